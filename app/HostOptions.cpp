@@ -1,0 +1,113 @@
+#include "HostOptions.h"
+
+#include <cstdlib>
+
+#include "platform/Numbers.h"
+
+namespace Ravik::Host
+{
+
+std::string DefaultDataDir()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return std::string(state) + "/ravik";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/state/ravik";
+    return ".ravik";
+}
+
+std::string HostUsage()
+{
+    return "usage: ravik [options]\n"
+           "  --data-dir DIR     the device's data folder (default: $XDG_STATE_HOME/ravik)\n"
+           "  --frames N         run N frames, then exit\n"
+           "  --seconds S        run S seconds of game time, then exit\n"
+           "  --frame-time S     fixed frame time in seconds (default 1/60)\n"
+           "  --seed N           seed of the random generator (default 1)\n"
+           "  --log-level L      message, warning, error or exception (default warning)\n"
+           "  --help             this text\n";
+}
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error)
+{
+    HostOptions o;
+    o.dataDir = DefaultDataDir();
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+            {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--data-dir")
+        {
+            if (!value(o.dataDir))
+                return std::nullopt;
+        }
+        else if (a == "--frames")
+        {
+            if (!value(v))
+                return std::nullopt;
+            auto n = Engine::Numbers::ParseInt64(v);
+            if (!n || *n < 0)
+            {
+                error = "--frames takes a whole number >= 0, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = *n;
+        }
+        else if (a == "--seconds" || a == "--frame-time")
+        {
+            if (!value(v))
+                return std::nullopt;
+            auto d = Engine::Numbers::ParseDouble(v);
+            if (!d || !(*d >= 0) || (a == "--frame-time" && *d <= 0))
+            {
+                error = a + " takes a positive number of seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            (a == "--seconds" ? o.seconds : o.frameTime) = *d;
+        }
+        else if (a == "--seed")
+        {
+            if (!value(v))
+                return std::nullopt;
+            auto n = Engine::Numbers::ParseInt64(v);
+            if (!n || *n < 0)
+            {
+                error = "--seed takes a whole number >= 0, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(*n);
+        }
+        else if (a == "--log-level")
+        {
+            if (!value(o.logLevel))
+                return std::nullopt;
+            if (o.logLevel != "message" && o.logLevel != "warning" && o.logLevel != "error" &&
+                o.logLevel != "exception")
+            {
+                error = "--log-level takes message, warning, error or exception, not '" + o.logLevel + "'";
+                return std::nullopt;
+            }
+        }
+        else
+        {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.frames < 0 && o.seconds < 0)
+        o.frames = 600;
+    return o;
+}
+
+} // namespace Ravik::Host

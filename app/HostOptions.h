@@ -1,0 +1,28 @@
+#pragma once
+// Command-line options of the headless game host.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ravik::Host
+{
+
+struct HostOptions
+{
+    std::string dataDir;          // the device's data folder
+    int64_t frames = -1;          // frames to run; -1 when --seconds decides
+    double seconds = -1;          // seconds of game time to run
+    double frameTime = 1.0 / 60;  // fixed unscaled frame time
+    uint64_t seed = 1;
+    std::string logLevel = "warning";
+    bool help = false;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
+std::string HostUsage();
+std::string DefaultDataDir();
+
+} // namespace Ravik::Host

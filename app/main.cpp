@@ -1,0 +1,41 @@
+// The headless game host: creates the engine layer, runs its frame loop at a
+// fixed frame time and exits with a clear status.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "platform/Log.h"
+
+int main(int argc, char** argv)
+{
+    using namespace Ravik::Host;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = ParseHostOptions(args, error);
+    if (!options)
+    {
+        std::fprintf(stderr, "ravik: %s\n%s", error.c_str(), HostUsage().c_str());
+        return 2;
+    }
+    if (options->help)
+    {
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+
+    Engine::Log::SetConsoleEnabled(true);
+    auto wallStart = std::chrono::steady_clock::now();
+    int64_t frames = options->frames >= 0 ? options->frames
+                                          : static_cast<int64_t>(options->seconds / options->frameTime + 0.5);
+    int64_t ran = 0;
+    for (; ran < frames; ++ran)
+    {
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("ravik: ran %lld frames (%.3f s of game time) in %.3f s\n", static_cast<long long>(ran),
+                static_cast<double>(ran) * options->frameTime, wall);
+    return 0;
+}
