@@ -1,0 +1,78 @@
+#pragma once
+// The engine layer's HTTP client. Requests run side by side without threads of
+// our own: the frame loop calls Poll() once per frame on the main thread, which
+// advances every transfer as far as it can without waiting and then calls the
+// completions of the requests that ended, in the order they ended. A completion
+// never runs inside Send(). TLS peer and host verification are always on.
+// Main thread only.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpRequest.h"
+
+namespace Engine
+{
+
+struct HttpSettings
+{
+    // A connection not made within this time ends as a connection error.
+    double connectTimeoutSeconds = 15.0;
+    // A transfer slower than lowSpeedLimitBytesPerSecond for this long (waiting
+    // for an answer included) ends as a connection error.
+    double lowSpeedTimeSeconds = 30.0;
+    long lowSpeedLimitBytesPerSecond = 1;
+    // Redirects followed (http and https only).
+    long maxRedirects = 10;
+    // Extra certificate authorities (a PEM file); empty: the system's store.
+    std::string caBundlePath;
+};
+
+class HttpClient
+{
+public:
+    using Completion = std::function<void(const std::shared_ptr<HttpRequest>&)>;
+
+    explicit HttpClient(HttpSettings settings = {});
+    // Requests still in flight are dropped without their completions.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The client the frame loop polls.
+    static HttpClient& Main();
+
+    // Applies to requests sent afterwards.
+    void SetSettings(HttpSettings value) { settings = std::move(value); }
+    const HttpSettings& Settings() const { return settings; }
+
+    // Starts the request. Its completion runs in a later Poll() with the request
+    // done, whatever the outcome. A request already sent, or none, is refused:
+    // an error is logged and false returned; the completion is not kept.
+    bool Send(std::shared_ptr<HttpRequest> request, Completion completion = {});
+
+    // One step of every transfer, never waiting; then the completions.
+    void Poll();
+
+    // Waits up to `timeout` for socket activity of the transfers in flight (or
+    // returns at once when none is). For hosts idling between frames and for
+    // tests pumping a real loopback server; the frame loop never calls it.
+    void WaitForActivity(std::chrono::milliseconds timeout);
+
+    // Requests sent and not yet completed (their completion not yet run).
+    std::size_t PendingCount() const;
+
+private:
+    friend class HttpRequest;
+    struct Impl;
+    void Abort(HttpRequest& request);
+
+    HttpSettings settings;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace Engine
