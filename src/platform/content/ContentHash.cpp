@@ -1,0 +1,134 @@
+#include "platform/content/ContentHash.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace Engine
+{
+
+namespace
+{
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool Hash128::IsHashText(std::string_view text)
+{
+    if (text.size() != TextLength)
+        return false;
+    for (char c : text)
+        if (HexValue(c) < 0)
+            return false;
+    return true;
+}
+
+std::optional<Hash128> Hash128::Parse(std::string_view text)
+{
+    if (!IsHashText(text))
+        return std::nullopt;
+    std::array<uint8_t, 16> b{};
+    for (size_t i = 0; i < 16; ++i)
+        b[i] = static_cast<uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+    return Hash128(b);
+}
+
+std::string Hash128::ToText() const
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string s(TextLength, '0');
+    for (size_t i = 0; i < 16; ++i)
+    {
+        s[2 * i] = digits[bytes[i] >> 4];
+        s[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return s;
+}
+
+bool Hash128::IsValid() const
+{
+    for (uint8_t b : bytes)
+        if (b != 0)
+            return true;
+    return false;
+}
+
+Hash128 Hash128::Of(std::span<const uint8_t> data)
+{
+    ContentHasher h;
+    h.Add(data);
+    return h.Finish();
+}
+
+ContentHasher::ContentHasher() : context(EVP_MD_CTX_new())
+{
+    if (!context || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("ContentHasher: SHA-256 is not available");
+}
+
+ContentHasher::~ContentHasher()
+{
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context));
+}
+
+void ContentHasher::Add(std::span<const uint8_t> data)
+{
+    if (!data.empty())
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context), data.data(), data.size());
+}
+
+void ContentHasher::Add(std::string_view text)
+{
+    Add(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void ContentHasher::AddEntry(std::string_view name, std::span<const uint8_t> data)
+{
+    Add(name);
+    uint8_t sep[9] = {0};
+    uint64_t n = data.size();
+    for (int i = 0; i < 8; ++i)
+        sep[1 + i] = static_cast<uint8_t>(n >> (8 * i));
+    Add(std::span<const uint8_t>(sep, sizeof sep));
+    Add(data);
+}
+
+Hash128 ContentHasher::Finish()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context), digest, &length);
+    std::array<uint8_t, 16> b{};
+    for (size_t i = 0; i < 16; ++i)
+        b[i] = digest[i];
+    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context), EVP_sha256(), nullptr);
+    return Hash128(b);
+}
+
+uint32_t Crc32(std::span<const uint8_t> data)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const uint8_t* p = data.data();
+    size_t left = data.size();
+    while (left > 0)
+    {
+        uInt chunk = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
+        crc = crc32(crc, p, chunk);
+        p += chunk;
+        left -= chunk;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+} // namespace Engine

@@ -1,0 +1,66 @@
+#pragma once
+// Fingerprints of content bundles as the manifest records them: the 128-bit
+// content hash (its text form is 32 lowercase hexadecimal digits) and the CRC32
+// of the bundle file's bytes.
+//
+// The content hash is the first 128 bits of SHA-256 over the bundle's entries
+// (see Hash128::OfEntries), so it names what a bundle holds, independent of how
+// the archive was compressed. The CRC32 (zlib's polynomial) covers the file as
+// stored and is what a freshly downloaded or opened bundle is checked against.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Engine
+{
+
+class Hash128
+{
+public:
+    static constexpr size_t TextLength = 32;
+
+    Hash128() = default; // all zero: "not set"
+    explicit Hash128(const std::array<uint8_t, 16>& bytes) : bytes(bytes) {}
+
+    // 32 hexadecimal digits, either case; anything else gives nothing.
+    static std::optional<Hash128> Parse(std::string_view text);
+    static bool IsHashText(std::string_view text);
+    // The first 128 bits of SHA-256 of the bytes.
+    static Hash128 Of(std::span<const uint8_t> data);
+
+    std::string ToText() const; // 32 lowercase hexadecimal digits
+    bool IsValid() const;       // not all zero
+    const std::array<uint8_t, 16>& Bytes() const { return bytes; }
+
+    friend bool operator==(const Hash128&, const Hash128&) = default;
+
+private:
+    std::array<uint8_t, 16> bytes{};
+};
+
+// Incremental form of the content hash; Finish gives the first 128 bits of SHA-256.
+class ContentHasher
+{
+public:
+    ContentHasher();
+    ~ContentHasher();
+    ContentHasher(const ContentHasher&) = delete;
+    ContentHasher& operator=(const ContentHasher&) = delete;
+
+    void Add(std::span<const uint8_t> data);
+    void Add(std::string_view text);
+    // One archive entry: its name, a zero byte, the size as 8 little-endian bytes, the bytes.
+    void AddEntry(std::string_view name, std::span<const uint8_t> data);
+    Hash128 Finish();
+
+private:
+    void* context; // the digest context
+};
+
+uint32_t Crc32(std::span<const uint8_t> data);
+
+} // namespace Engine
