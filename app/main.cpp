@@ -3,11 +3,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "HostOptions.h"
 #include "platform/Log.h"
+#include "platform/storage/AppStorage.h"
+#include "platform/storage/SettingsStore.h"
 
 int main(int argc, char** argv)
 {
@@ -27,6 +30,14 @@ int main(int argc, char** argv)
     }
 
     Engine::Log::SetConsoleEnabled(true);
+    // The device's folders and stored settings live under the data folder.
+    if (!Engine::AppStorage::SetDataFolder(options->dataDir) ||
+        !Engine::AppStorage::SetCacheFolder(std::filesystem::path(options->dataDir) / "cache") ||
+        !Engine::StoredSettings::Open(options->dataDir))
+    {
+        std::fprintf(stderr, "ravik: cannot use the data folder \"%s\"\n", options->dataDir.c_str());
+        return 1;
+    }
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = options->frames >= 0 ? options->frames
                                           : static_cast<int64_t>(options->seconds / options->frameTime + 0.5);
@@ -34,8 +45,9 @@ int main(int argc, char** argv)
     for (; ran < frames; ++ran)
     {
     }
+    bool settingsSaved = Engine::StoredSettings::Close();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("ravik: ran %lld frames (%.3f s of game time) in %.3f s\n", static_cast<long long>(ran),
                 static_cast<double>(ran) * options->frameTime, wall);
-    return 0;
+    return settingsSaved ? 0 : 1;
 }

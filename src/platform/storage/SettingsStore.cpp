@@ -1,0 +1,358 @@
+#include "platform/storage/SettingsStore.h"
+
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/Text.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+constexpr std::string_view OpenError = "Stored settings \"{0}\" cannot be opened: {1}";
+constexpr std::string_view CorruptError = "Stored settings \"{0}\" are unreadable ({1}); kept aside as \"{2}\", starting empty.";
+constexpr std::string_view FlushError = "Stored settings \"{0}\" could not be flushed: {1}";
+constexpr std::string_view NoStoreError = "Stored settings are not open; the changes are not saved.";
+constexpr std::string_view CorruptSuffix = ".corrupt";
+
+constexpr const char* Schema =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+constexpr const char* SelectAll = "SELECT key, type, value FROM settings";
+constexpr const char* Upsert = "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)";
+constexpr const char* DeleteOne = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* DeleteEverything = "DELETE FROM settings";
+
+// Stored type numbers of the value column.
+enum StoredType
+{
+    IntType = 0,
+    FloatType = 1,
+    StringType = 2,
+};
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool Ok() const { return rc == SQLITE_OK; }
+    sqlite3_stmt* Get() const { return stmt; }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_ERROR;
+};
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+} // namespace
+
+std::unique_ptr<SettingsStore> SettingsStore::InMemory() { return std::unique_ptr<SettingsStore>(new SettingsStore()); }
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file)
+{
+    std::unique_ptr<SettingsStore> store(new SettingsStore());
+    store->file = file;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        int rc = sqlite3_open_v2(file.c_str(), &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK)
+        {
+            Log::Error(Format(OpenError, file.string(), ErrorText(store->db)));
+            return nullptr;
+        }
+        sqlite3_busy_timeout(store->db, 2000);
+        if (store->Load())
+            return store;
+        std::string reason = ErrorText(store->db);
+        int code = sqlite3_errcode(store->db);
+        sqlite3_close(store->db);
+        store->db = nullptr;
+        store->values.clear();
+        // Only a file that is damaged is moved aside; a busy or unreachable one is left alone.
+        if (attempt > 0 || (code != SQLITE_NOTADB && code != SQLITE_CORRUPT && code != SQLITE_ERROR))
+        {
+            Log::Error(Format(OpenError, file.string(), reason));
+            return nullptr;
+        }
+        std::filesystem::path aside = file.string() + std::string(CorruptSuffix);
+        std::error_code ec;
+        std::filesystem::rename(file, aside, ec);
+        if (ec)
+        {
+            Log::Error(Format(OpenError, file.string(), reason));
+            return nullptr;
+        }
+        std::filesystem::remove(file.string() + "-journal", ec);
+        Log::Error(Format(CorruptError, file.string(), reason, aside.string()));
+    }
+    return nullptr;
+}
+
+bool SettingsStore::Load()
+{
+    // Durability comes from the rollback journal with full syncs: a commit is on
+    // disk when it returns, and an interrupted one is rolled back on next open.
+    if (!Exec(db, "PRAGMA synchronous = FULL") || !Exec(db, Schema))
+        return false;
+    Statement select(db, SelectAll);
+    if (!select.Ok())
+        return false;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(select.Get())) == SQLITE_ROW)
+    {
+        auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select.Get(), 0)));
+        int type = sqlite3_column_int(select.Get(), 1);
+        switch (type)
+        {
+        case IntType:
+            values[key] = static_cast<int32_t>(sqlite3_column_int64(select.Get(), 2));
+            break;
+        case FloatType:
+            // SQLite keeps no NaN; a NULL real stands for it.
+            values[key] = sqlite3_column_type(select.Get(), 2) == SQLITE_NULL
+                              ? std::numeric_limits<float>::quiet_NaN()
+                              : static_cast<float>(sqlite3_column_double(select.Get(), 2));
+            break;
+        case StringType:
+        {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 2));
+            values[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select.Get(), 2)));
+            break;
+        }
+        default:
+            break; // a type this build does not know is skipped, not lost: it stays in the file
+        }
+    }
+    return rc == SQLITE_DONE;
+}
+
+SettingsStore::~SettingsStore()
+{
+    if (db)
+        sqlite3_close(db);
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value)
+{
+    std::lock_guard lock(mutex);
+    values.insert_or_assign(std::string(key), std::string(value));
+    changedKeys.emplace(key);
+}
+
+void SettingsStore::SetInt(std::string_view key, int32_t value)
+{
+    std::lock_guard lock(mutex);
+    values.insert_or_assign(std::string(key), value);
+    changedKeys.emplace(key);
+}
+
+void SettingsStore::SetFloat(std::string_view key, float value)
+{
+    std::lock_guard lock(mutex);
+    values.insert_or_assign(std::string(key), value);
+    changedKeys.emplace(key);
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it != values.end())
+        if (auto* value = std::get_if<std::string>(&it->second))
+            return *value;
+    return std::string(defaultValue);
+}
+
+int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const
+{
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it != values.end())
+        if (auto* value = std::get_if<int32_t>(&it->second))
+            return *value;
+    return defaultValue;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float defaultValue) const
+{
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it != values.end())
+        if (auto* value = std::get_if<float>(&it->second))
+            return *value;
+    return defaultValue;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const
+{
+    std::lock_guard lock(mutex);
+    return values.find(key) != values.end();
+}
+
+void SettingsStore::DeleteKey(std::string_view key)
+{
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it == values.end())
+        return;
+    values.erase(it);
+    changedKeys.emplace(key);
+}
+
+void SettingsStore::DeleteAll()
+{
+    std::lock_guard lock(mutex);
+    values.clear();
+    changedKeys.clear();
+    clearPending = true;
+}
+
+bool SettingsStore::Flush()
+{
+    std::lock_guard lock(mutex);
+    ++flushCount;
+    if (flushFails)
+    {
+        Log::Error(NoStoreError);
+        return false;
+    }
+    if (!db || (!clearPending && changedKeys.empty()))
+    {
+        changedKeys.clear();
+        clearPending = false;
+        return true;
+    }
+    std::string error;
+    if (!WriteChanges(error))
+    {
+        Log::Error(Format(FlushError, file.string(), error));
+        return false;
+    }
+    changedKeys.clear();
+    clearPending = false;
+    return true;
+}
+
+bool SettingsStore::WriteChanges(std::string& error)
+{
+    if (!Exec(db, "BEGIN IMMEDIATE"))
+    {
+        error = ErrorText(db);
+        return false;
+    }
+    auto fail = [this, &error] {
+        // Keep the message of the failed step, not of the rollback.
+        error = ErrorText(db);
+        Exec(db, "ROLLBACK");
+        return false;
+    };
+    if (clearPending && !Exec(db, DeleteEverything))
+        return fail();
+    Statement upsert(db, Upsert);
+    Statement remove(db, DeleteOne);
+    if (!upsert.Ok() || !remove.Ok())
+        return fail();
+    for (const std::string& key : changedKeys)
+    {
+        auto it = values.find(key);
+        sqlite3_stmt* stmt = it == values.end() ? remove.Get() : upsert.Get();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (it != values.end())
+        {
+            const Value& value = it->second;
+            if (auto* i = std::get_if<int32_t>(&value))
+            {
+                sqlite3_bind_int(stmt, 2, IntType);
+                sqlite3_bind_int64(stmt, 3, *i);
+            }
+            else if (auto* f = std::get_if<float>(&value))
+            {
+                sqlite3_bind_int(stmt, 2, FloatType);
+                if (std::isnan(*f))
+                    sqlite3_bind_null(stmt, 3);
+                else
+                    sqlite3_bind_double(stmt, 3, *f);
+            }
+            else
+            {
+                const auto& s = std::get<std::string>(value);
+                sqlite3_bind_int(stmt, 2, StringType);
+                sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            }
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            return fail();
+    }
+    if (!Exec(db, "COMMIT"))
+        return fail();
+    return true;
+}
+
+int32_t SettingsStore::FlushCount() const
+{
+    std::lock_guard lock(mutex);
+    return flushCount;
+}
+
+bool SettingsStore::HasUnflushedChanges() const
+{
+    std::lock_guard lock(mutex);
+    return clearPending || !changedKeys.empty();
+}
+
+namespace
+{
+
+std::unique_ptr<SettingsStore>& CurrentStore()
+{
+    static std::unique_ptr<SettingsStore> store = SettingsStore::InMemory();
+    return store;
+}
+
+} // namespace
+
+bool StoredSettings::Open(const std::filesystem::path& dataFolder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dataFolder, ec);
+    auto store = SettingsStore::Open(dataFolder / SettingsStore::FileName);
+    if (!store)
+    {
+        store = SettingsStore::InMemory();
+        store->flushFails = true;
+        CurrentStore() = std::move(store);
+        return false;
+    }
+    CurrentStore() = std::move(store);
+    return true;
+}
+
+bool StoredSettings::Close()
+{
+    bool ok = CurrentStore()->Flush();
+    CurrentStore() = SettingsStore::InMemory();
+    return ok;
+}
+
+void StoredSettings::Discard() { CurrentStore() = SettingsStore::InMemory(); }
+
+SettingsStore& StoredSettings::Current() { return *CurrentStore(); }
+
+} // namespace Engine

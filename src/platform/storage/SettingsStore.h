@@ -1,0 +1,115 @@
+#pragma once
+// The device's stored key-value settings: texts, 32-bit integers and single
+// reals by key. A write is visible to reads at once; Flush makes every change
+// since the last flush durable in one SQLite transaction, so a crash at any
+// moment leaves the store as of the last completed flush, never a part of one.
+// Values are typed: reading a key with another type's getter gives the default.
+//
+// Keys and values always travel as bound parameters, never as SQL text.
+// Thread-safe (one lock around the values and the database).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace Engine
+{
+
+class SettingsStore
+{
+public:
+    // The store file's name inside the data folder.
+    static constexpr std::string_view FileName = "settings.sqlite";
+
+    // A store held in memory only: Flush succeeds and writes nothing (tests, tools).
+    static std::unique_ptr<SettingsStore> InMemory();
+    // Opens or creates the store file and reads every value. A file that is not a
+    // readable store is kept aside as "<file>.corrupt" (logged as an error) and an
+    // empty store starts in its place. Returns nullptr (logged) when the file
+    // cannot be opened or created at all.
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+
+    // Unflushed changes are dropped, as in a crash; call Flush first to keep them.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the changes since the last flush in one transaction. On failure the
+    // error is logged, the file keeps its previous state, the changes stay pending
+    // and false is returned.
+    bool Flush();
+    // Every call of Flush, successful or not (tests count them).
+    int32_t FlushCount() const;
+    bool HasUnflushedChanges() const;
+    const std::filesystem::path& File() const { return file; }
+
+private:
+    using Value = std::variant<int32_t, float, std::string>;
+    SettingsStore() = default;
+    bool Load();
+    bool WriteChanges(std::string& error);
+
+    mutable std::mutex mutex;
+    std::map<std::string, Value, std::less<>> values;
+    std::set<std::string, std::less<>> changedKeys;
+    bool clearPending = false;
+    int32_t flushCount = 0;
+    bool flushFails = false;
+    std::filesystem::path file;
+    sqlite3* db = nullptr;
+
+    friend class StoredSettings;
+};
+
+// The application's one store, reached from anywhere. Until Open succeeds it is
+// an in-memory store; after a failed Open every Flush fails (and logs) so that a
+// lost store is never reported as saved.
+class StoredSettings
+{
+public:
+    // Opens "settings.sqlite" in the given data folder (created when missing).
+    static bool Open(const std::filesystem::path& dataFolder);
+    // Flushes, closes, and goes back to an in-memory store.
+    static bool Close();
+    // Drops the current store without flushing (tests simulating a restart).
+    static void Discard();
+    static SettingsStore& Current();
+
+    static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
+    static void SetInt(std::string_view key, int32_t value) { Current().SetInt(key, value); }
+    static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {})
+    {
+        return Current().GetString(key, defaultValue);
+    }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Current().GetInt(key, defaultValue); }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f)
+    {
+        return Current().GetFloat(key, defaultValue);
+    }
+    static bool HasKey(std::string_view key) { return Current().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Current().DeleteKey(key); }
+    static void DeleteAll() { Current().DeleteAll(); }
+    static bool Flush() { return Current().Flush(); }
+    static int32_t FlushCount() { return Current().FlushCount(); }
+};
+
+} // namespace Engine

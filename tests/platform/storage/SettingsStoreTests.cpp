@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Log.h"
+#include "platform/storage/SettingsStore.h"
+#include "support/TestSupport.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    fs::path File() const { return temp.Path() / SettingsStore::FileName; }
+    std::unique_ptr<SettingsStore> OpenStore() { return SettingsStore::Open(File()); }
+
+    // Runs `body` in a child process; once the child writes a byte to the given
+    // descriptor it is killed with SIGKILL, as a crash or a task kill would.
+    void RunChildAndKill(const std::function<void(int notify)>& body)
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            close(fds[0]);
+            body(fds[1]);
+            for (;;)
+                pause();
+        }
+        close(fds[1]);
+        char byte = 0;
+        ssize_t n = read(fds[0], &byte, 1);
+        close(fds[0]);
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(n, 1) << "the child ended before reaching its kill point";
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    }
+
+    RavikTest::TempDir temp;
+    LogCapture log;
+};
+
+void Notify(int fd)
+{
+    char byte = 1;
+    if (write(fd, &byte, 1) != 1)
+        _exit(3);
+}
+
+} // namespace
+
+TEST_F(SettingsStoreTest, TypedValuesAreVisibleAtOnce)
+{
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->HasKey("sm_music"));
+    EXPECT_EQ(store->GetInt("sm_music", 7), 7);
+
+    store->SetInt("sm_music", 1);
+    store->SetFloat("skill_target_offset_y", 0.25f);
+    store->SetString("selectedLanguage", "de");
+    EXPECT_TRUE(store->HasKey("sm_music"));
+    EXPECT_EQ(store->GetInt("sm_music"), 1);
+    EXPECT_EQ(store->GetFloat("skill_target_offset_y"), 0.25f);
+    EXPECT_EQ(store->GetString("selectedLanguage"), "de");
+
+    // Another type's getter gives its default; a new write replaces the type.
+    EXPECT_EQ(store->GetString("sm_music", "none"), "none");
+    EXPECT_EQ(store->GetInt("selectedLanguage", -1), -1);
+    EXPECT_EQ(store->GetFloat("sm_music", 2.5f), 2.5f);
+    store->SetString("sm_music", "on");
+    EXPECT_EQ(store->GetInt("sm_music", -1), -1);
+    EXPECT_EQ(store->GetString("sm_music"), "on");
+
+    store->DeleteKey("sm_music");
+    EXPECT_FALSE(store->HasKey("sm_music"));
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("selectedLanguage"));
+    EXPECT_EQ(store->GetString("selectedLanguage", "en"), "en");
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SettingsStoreTest, FlushMakesEveryKindOfChangeDurable)
+{
+    const std::string hostileKey = "k'); DROP TABLE settings; --";
+    const std::string nulText("a\0b", 3);
+    {
+        auto store = OpenStore();
+        store->SetInt("int", INT32_MIN);
+        store->SetFloat("float", 3.14159274f);
+        store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store->SetFloat("inf", -std::numeric_limits<float>::infinity());
+        store->SetString("text", "Grüße \"quoted\" 'single'");
+        store->SetString(hostileKey, nulText);
+        store->SetString("gone", "soon");
+        EXPECT_TRUE(store->HasUnflushedChanges());
+        ASSERT_TRUE(store->Flush());
+        EXPECT_FALSE(store->HasUnflushedChanges());
+        store->DeleteKey("gone");
+        ASSERT_TRUE(store->Flush());
+        EXPECT_EQ(store->FlushCount(), 2);
+    }
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetInt("int"), INT32_MIN);
+        EXPECT_EQ(store->GetFloat("float"), 3.14159274f);
+        EXPECT_TRUE(std::isnan(store->GetFloat("nan")));
+        EXPECT_EQ(store->GetFloat("inf"), -std::numeric_limits<float>::infinity());
+        EXPECT_EQ(store->GetString("text"), "Grüße \"quoted\" 'single'");
+        EXPECT_EQ(store->GetString(hostileKey), nulText);
+        EXPECT_FALSE(store->HasKey("gone"));
+        EXPECT_EQ(store->FlushCount(), 0);
+
+        // Delete all, then a new key in the same flush: only the new key remains.
+        store->DeleteAll();
+        store->SetInt("after", 5);
+        ASSERT_TRUE(store->Flush());
+        store->SetInt("unflushed", 1); // dropped with the store
+    }
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("after"), 5);
+    EXPECT_FALSE(store->HasKey("int"));
+    EXPECT_FALSE(store->HasKey(hostileKey));
+    EXPECT_FALSE(store->HasKey("unflushed"));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SettingsStoreTest, HardKillLosesOnlyTheUnflushedWrite)
+{
+    {
+        auto store = OpenStore();
+        store->SetString("ab_manifest_current", "{\"version\":1}");
+        ASSERT_TRUE(store->Flush());
+    }
+    RunChildAndKill([this](int notify) {
+        auto store = OpenStore();
+        if (!store)
+            _exit(2);
+        store->SetInt("sm_sfx", 1);
+        store->SetString("ab_manifest_latest", "{\"version\":2}");
+        if (!store->Flush())
+            _exit(2);
+        store->SetInt("sm_sfx", 0); // never flushed
+        store->SetString("selectedLanguage", "fr");
+        Notify(notify);
+    });
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("ab_manifest_current"), "{\"version\":1}");
+    EXPECT_EQ(store->GetString("ab_manifest_latest"), "{\"version\":2}");
+    EXPECT_EQ(store->GetInt("sm_sfx", -1), 1);
+    EXPECT_FALSE(store->HasKey("selectedLanguage"));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SettingsStoreTest, KillDuringFlushesLeavesOneWholeGeneration)
+{
+    constexpr int Keys = 200;
+    RunChildAndKill([this](int notify) {
+        auto store = OpenStore();
+        if (!store)
+            _exit(2);
+        for (int generation = 1;; ++generation)
+        {
+            for (int k = 0; k < Keys; ++k)
+                store->SetInt("key" + std::to_string(k), generation);
+            if (!store->Flush())
+                _exit(2);
+            if (generation == 1)
+                Notify(notify); // the kill lands in one of the following flushes
+        }
+    });
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    int generation = store->GetInt("key0", -1);
+    EXPECT_GE(generation, 1);
+    for (int k = 0; k < Keys; ++k)
+        ASSERT_EQ(store->GetInt("key" + std::to_string(k), -1), generation) << k;
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAStoreStarts)
+{
+    std::ofstream(File()) << "this is not a database, but it may be all the player has";
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->HasKey("anything"));
+    store->SetInt("fresh", 1);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(fs::exists(File().string() + ".corrupt"));
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Texts(LogLevel::Error)[0].find("kept aside as"), std::string::npos);
+    EXPECT_EQ(OpenStore()->GetInt("fresh"), 1);
+}
+
+TEST_F(SettingsStoreTest, StoredSettingsFacade)
+{
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    StoredSettings::SetInt("hidden_debug_menu", 1);
+    EXPECT_EQ(StoredSettings::GetInt("hidden_debug_menu"), 1);
+    EXPECT_EQ(StoredSettings::FlushCount(), 0);
+    EXPECT_TRUE(StoredSettings::Flush());
+    EXPECT_EQ(StoredSettings::FlushCount(), 1);
+    StoredSettings::SetFloat("volume", 0.5f);
+    StoredSettings::Discard(); // a restart without flush
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    EXPECT_EQ(StoredSettings::GetInt("hidden_debug_menu"), 1);
+    EXPECT_FALSE(StoredSettings::HasKey("volume"));
+    StoredSettings::SetFloat("volume", 0.5f);
+    EXPECT_TRUE(StoredSettings::Close()); // closing flushes
+    EXPECT_FALSE(StoredSettings::HasKey("volume"));
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    EXPECT_EQ(StoredSettings::GetFloat("volume"), 0.5f);
+
+    // A store that cannot be opened never reports a flush as done.
+    std::ofstream(temp.Path() / "file") << "x";
+    EXPECT_FALSE(StoredSettings::Open(temp.Path() / "file"));
+    StoredSettings::SetInt("x", 1);
+    EXPECT_EQ(StoredSettings::GetInt("x"), 1);
+    EXPECT_FALSE(StoredSettings::Flush());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Stored settings are not open; the changes are not saved."));
+    StoredSettings::Discard();
+    EXPECT_TRUE(StoredSettings::Flush()); // the in-memory store of tests
+}
