@@ -1,0 +1,44 @@
+#pragma once
+// An array node: an ordered list of nodes. Reads outside the list give a
+// placeholder that appends when written through; there is no removal.
+
+#include <vector>
+
+#include "foundation/json/JSONNode.h"
+
+namespace Kelvo::JSON
+{
+
+class JSONArray : public JSONNode
+{
+public:
+    using JSONNode::Add;
+
+    NodeType Type() const override { return NodeType::Array; }
+
+    // Appends (the name is ignored); a null node or placeholder is stored as a JSON null.
+    void Add(std::string_view name, JSONNodePtr node) override;
+    // The element, or a placeholder bound to this array outside 0..Count-1.
+    JSONNodePtr At(int index) const override;
+    // Replaces inside the range; a negative position or one at or past Count appends.
+    void SetAt(int index, JSONNodePtr node) override;
+    // A placeholder bound to this array (arrays have no names).
+    JSONNodePtr Get(std::string_view name) const override;
+    // Appends.
+    void Set(std::string_view name, JSONNodePtr node) override;
+    int Count() const override { return static_cast<int>(list.size()); }
+    void Iterate(const JSONIterateCallback& callback) const override;
+    void Stringify(std::string& builder, bool pretty, int indent) const override;
+    std::string AsString() const override { return ToString(); }
+
+    // Range-for over the elements: `for (const JSONNodePtr& e : *arr)`.
+    std::vector<JSONNodePtr>::const_iterator begin() const { return list.begin(); }
+    std::vector<JSONNodePtr>::const_iterator end() const { return list.end(); }
+
+    void Reserve(size_t n) { list.reserve(n); }
+
+private:
+    std::vector<JSONNodePtr> list;
+};
+
+} // namespace Kelvo::JSON

@@ -1,0 +1,115 @@
+#pragma once
+// An object node: named members in enumeration order. The order is insertion
+// order, except that a removed member's position is reused by the next member
+// added (last freed, first reused), which stored documents keep. Names are
+// unique and case-sensitive. Lookup by name is constant time on average.
+
+#include <vector>
+
+#include "foundation/json/JSONNode.h"
+
+namespace Kelvo::JSON
+{
+
+struct JSONMember
+{
+    std::string name;
+    JSONNodePtr node;
+};
+
+class JSONClass : public JSONNode
+{
+public:
+    using JSONNode::Add;
+
+    NodeType Type() const override { return NodeType::Object; }
+
+    // A null or empty name gets a fresh GUID name; an existing member is replaced
+    // in place; a null node or placeholder is stored as a JSON null.
+    void Add(std::string_view name, JSONNodePtr node) override;
+    // The member at that enumeration position, null outside 0..Count-1.
+    JSONNodePtr At(int index) const override;
+    // Replaces the member at that position (name kept); outside the range nothing.
+    void SetAt(int index, JSONNodePtr node) override;
+    // The member, or a placeholder bound to this object and the name (nothing added).
+    JSONNodePtr Get(std::string_view name) const override;
+    // Replaces or adds the member; null and placeholders store a JSON null.
+    void Set(std::string_view name, JSONNodePtr node) override;
+    int Count() const override { return count; }
+    JSONNodePtr Remove(std::string_view name) override;
+    void Iterate(const JSONIterateCallback& callback) const override;
+    void Stringify(std::string& builder, bool pretty, int indent) const override;
+    std::string AsString() const override { return ToString(); }
+
+    bool ContainsKey(std::string_view name) const { return FindSlot(name) >= 0; }
+    // The names in enumeration order.
+    std::vector<std::string> Keys() const;
+    // The member node, or null when absent (no placeholder).
+    JSONNodePtr GetIfPresent(std::string_view name) const;
+
+    // Range-for over the members in enumeration order: `for (auto& [name, node] : *obj)`.
+    class Iterator
+    {
+    public:
+        using value_type = JSONMember;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const JSONClass* owner, size_t slot) : owner(owner), slot(slot) { Skip(); }
+        const JSONMember& operator*() const { return owner->members[slot]; }
+        const JSONMember* operator->() const { return &owner->members[slot]; }
+        Iterator& operator++()
+        {
+            ++slot;
+            Skip();
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const Iterator& other) const { return slot == other.slot; }
+
+    private:
+        void Skip()
+        {
+            while (slot < owner->members.size() && owner->nextFree[slot] != Used)
+                ++slot;
+        }
+        const JSONClass* owner = nullptr;
+        size_t slot = 0;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, members.size()); }
+
+    // Room for `n` members without reallocating.
+    void Reserve(size_t n);
+
+private:
+    static constexpr int32_t Used = -2;
+    static constexpr int32_t EndOfFree = -1;
+    static constexpr size_t IndexThreshold = 8;
+
+    std::vector<JSONMember> members; // slots; freed ones have an empty node
+    std::vector<uint32_t> hashes;    // per slot
+    std::vector<int32_t> nextFree;   // per slot: Used, or the next freed slot
+    int32_t freeHead = EndOfFree;
+    int count = 0;
+    // Open-addressing table of slot numbers (empty: -1, deleted: -2), built once
+    // the object grows beyond a handful of members.
+    std::vector<int32_t> table;
+    size_t tableUsed = 0; // live and deleted entries
+    // Slot of each enumeration position, rebuilt on demand while slots are free.
+    mutable std::vector<int32_t> order;
+    mutable bool orderValid = false;
+
+    int32_t FindSlot(std::string_view name) const;
+    int32_t FindSlot(std::string_view name, uint32_t hash) const;
+    void Insert(std::string_view name, uint32_t hash, JSONNodePtr node);
+    void TableInsert(int32_t slot);
+    void Rehash(size_t capacity);
+    int32_t SlotAt(int position) const;
+};
+
+} // namespace Kelvo::JSON

@@ -1,0 +1,158 @@
+#include "foundation/json/JSONNode.h"
+
+#include "foundation/json/JSONArray.h"
+#include "foundation/json/JSONClass.h"
+#include "foundation/json/JSONData.h"
+#include "foundation/json/JSONLazyCreator.h"
+
+namespace Kelvo::JSON
+{
+
+namespace Detail
+{
+
+void ThrowNullNode(const char* operation)
+{
+    throw JSONInvalidOperationException(std::string("JSON: ") + operation + " of a null node");
+}
+
+std::shared_ptr<JSONNode> MakeText(std::string_view text) { return std::make_shared<JSONData>(std::string(text)); }
+
+std::shared_ptr<JSONNode> MakeNullData() { return std::make_shared<JSONData>(); }
+
+} // namespace Detail
+
+namespace
+{
+
+template <class T>
+T ExactScalar(const JSONNode& node, const char* what)
+{
+    JSONScalar v = node.Value();
+    if (auto* p = std::get_if<T>(&v))
+        return *p;
+    throw JSONInvalidOperationException(std::string("JSON: ") + what + " of a node without a scalar value");
+}
+
+} // namespace
+
+// ---- JSONSlot ----------------------------------------------------------------
+
+JSONSlot::JSONSlot(JSONHandle<JSONNode> read, JSONHandle<JSONNode> container_, std::string name_)
+    : JSONHandle<JSONNode>(std::move(read)), container(std::move(container_)), name(std::move(name_)), byName(true)
+{
+}
+
+JSONSlot::JSONSlot(JSONHandle<JSONNode> read, JSONHandle<JSONNode> container_, int index_)
+    : JSONHandle<JSONNode>(std::move(read)), container(std::move(container_)), index(index_), byName(false)
+{
+}
+
+JSONSlot& JSONSlot::operator=(const JSONHandle<JSONNode>& node)
+{
+    JSONHandle<JSONNode> stored = Detail::IsNullLike(node.get()) ? JSONHandle<JSONNode>(Detail::MakeNullData()) : node;
+    if (byName)
+        container->Set(name, stored);
+    else
+        container->SetAt(index, stored);
+    static_cast<std::shared_ptr<JSONNode>&>(*this) = stored;
+    return *this;
+}
+
+// ---- JSONNode base behaviour ---------------------------------------------------
+
+void JSONNode::Add(std::string_view, JSONNodePtr) {}
+void JSONNode::Add(JSONNodePtr node) { Add(std::string_view(), std::move(node)); }
+JSONNodePtr JSONNode::At(int) const { return nullptr; }
+void JSONNode::SetAt(int, JSONNodePtr) {}
+JSONNodePtr JSONNode::Get(std::string_view) const { return nullptr; }
+void JSONNode::Set(std::string_view, JSONNodePtr) {}
+JSONScalar JSONNode::Value() const { return std::monostate{}; }
+void JSONNode::SetValue(JSONScalar) {}
+JSONNodePtr JSONNode::Remove(std::string_view) { return nullptr; }
+void JSONNode::Iterate(const JSONIterateCallback&) const {}
+void JSONNode::Stringify(std::string&, bool, int) const {}
+
+std::string JSONNode::AsString() const { return std::string(); }
+void JSONNode::SetAsString(std::string_view value) { SetValue(std::string(value)); }
+uint8_t JSONNode::AsByte() const { return ExactScalar<uint8_t>(*this, "AsByte"); }
+int16_t JSONNode::AsShort() const { return ExactScalar<int16_t>(*this, "AsShort"); }
+uint16_t JSONNode::AsUShort() const { return ExactScalar<uint16_t>(*this, "AsUShort"); }
+int32_t JSONNode::AsInt() const { return ExactScalar<int32_t>(*this, "AsInt"); }
+void JSONNode::SetAsInt(int32_t value) { SetValue(value); }
+uint32_t JSONNode::AsUInt() const { return ExactScalar<uint32_t>(*this, "AsUInt"); }
+int64_t JSONNode::AsLong() const { return ExactScalar<int64_t>(*this, "AsLong"); }
+void JSONNode::SetAsLong(int64_t value) { SetValue(value); }
+uint64_t JSONNode::AsULong() const { return ExactScalar<uint64_t>(*this, "AsULong"); }
+void JSONNode::SetAsULong(uint64_t value) { SetValue(value); }
+float JSONNode::AsFloat() const { return ExactScalar<float>(*this, "AsFloat"); }
+void JSONNode::SetAsFloat(float value) { SetValue(value); }
+double JSONNode::AsDouble() const { return ExactScalar<double>(*this, "AsDouble"); }
+void JSONNode::SetAsDouble(double value) { SetValue(value); }
+Decimal JSONNode::AsDecimal() const { return ExactScalar<Decimal>(*this, "AsDecimal"); }
+void JSONNode::SetAsDecimal(Decimal value) { SetValue(value); }
+bool JSONNode::AsBool() const { return ExactScalar<bool>(*this, "AsBool"); }
+void JSONNode::SetAsBool(bool value) { SetValue(value); }
+
+JSONArrayPtr JSONNode::AsArray() const { return std::dynamic_pointer_cast<JSONArray>(Self()); }
+JSONClassPtr JSONNode::AsObject() const { return std::dynamic_pointer_cast<JSONClass>(Self()); }
+
+std::string JSONNode::ToString() const
+{
+    std::string builder;
+    Stringify(builder, false, 1);
+    return builder;
+}
+
+std::string JSONNode::ToPrettyString() const
+{
+    std::string builder;
+    Stringify(builder, true, 1);
+    return builder;
+}
+
+std::string JSONNode::Escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    Escape(text, out);
+    return out;
+}
+
+// Escapes backspace, tab, line feed, form feed, carriage return, the quotation
+// mark and the backslash with their short forms, and the other control
+// characters (U+0000..U+001F) as \u00XX so strict readers accept the text; our
+// parser reads both back unchanged. '/' and non-ASCII characters are copied.
+void JSONNode::Escape(std::string_view text, std::string& builder)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* run = p;
+    for (; p != end; ++p)
+    {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        builder.append(run, p);
+        run = p + 1;
+        switch (c)
+        {
+        case '\b': builder += "\\b"; break;
+        case '\t': builder += "\\t"; break;
+        case '\n': builder += "\\n"; break;
+        case '\f': builder += "\\f"; break;
+        case '\r': builder += "\\r"; break;
+        case '"': builder += "\\\""; break;
+        case '\\': builder += "\\\\"; break;
+        default:
+        {
+            char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            builder.append(u, 6);
+        }
+        }
+    }
+    builder.append(run, end);
+}
+
+} // namespace Kelvo::JSON

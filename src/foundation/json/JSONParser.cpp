@@ -1,0 +1,504 @@
+// JSONNode::Parse: a single lenient pass over the text with two reused text
+// buffers, a stack of open containers and a typing step for values.
+//
+// What it accepts is part of the stored format and is kept as is:
+// - '}' and ']' close whatever is open; a value with no container is dropped
+//   (`42`, `"abc"`, text after the root); a later root replaces the earlier.
+// - Names are trimmed of Unicode white space when a container opens or closes
+//   after them, not at a comma. Members without a name are dropped.
+// - A quoted value stays text when its closing quotation mark stands close
+//   enough to the delimiter (distance in 16-bit units at most the value's
+//   length); otherwise the text is typed like an unquoted value: null, bools in
+//   any case, 32-bit, 64-bit and unsigned 64-bit integers, reals, or text.
+// - Raw line breaks inside quotation marks are kept only inside an object
+//   member's text after its first character.
+// - A backslash outside quotation marks swallows itself and the next character.
+//
+// Reals are typed as single reals when they have at most 7 significant digits
+// and lie in the single range, so what this library writes for a single real
+// reads back as one; longer reals (a double written with 15 digits) are typed
+// as double reals so they keep their digits.
+//
+// A document that ends while a container is still open (a file cut off
+// mid-write) is an error, so a truncated save is never read as a shorter one.
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "foundation/json/JSONArray.h"
+#include "foundation/json/JSONClass.h"
+#include "foundation/json/JSONData.h"
+#include "foundation/json/NumberText.h"
+
+namespace Kelvo::JSON
+{
+
+namespace ParseMessages
+{
+constexpr const char* TooManyClosing = "JSON Parse: Too many closing brackets";
+constexpr const char* QuotationMessedUp = "JSON Parse: Quotation marks seems to be messed up.";
+constexpr const char* NotClosed = "JSON Parse: Missing closing brackets, the text ends inside an open container";
+constexpr const char* EscapeAtEnd = "JSON Parse: Escape sequence at the end of the text";
+constexpr const char* BadUnicodeEscape = "JSON Parse: Bad \\u escape sequence";
+constexpr const char* NoContainer = "JSON Parse: Value outside of any container";
+constexpr const char* NullText = "JSON Parse: No text";
+} // namespace ParseMessages
+
+namespace
+{
+
+// 16-bit units of each UTF-8 byte: continuation bytes 0, four-byte leads 2.
+constexpr uint8_t UnitsOf(unsigned char b) { return (b & 0xC0) == 0x80 ? 0 : (b >= 0xF0 ? 2 : 1); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool EqualsNoCase(std::string_view t, const char* lower)
+{
+    size_t n = std::strlen(lower);
+    if (t.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        char c = t[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// Types an unquoted (or far-quoted) value.
+JSONNodePtr TypedValue(const std::string& t)
+{
+    const char* p = t.data();
+    const char* end = p + t.size();
+    if (t == "null")
+        return std::make_shared<JSONData>();
+    if (EqualsNoCase(t, "true"))
+        return std::make_shared<JSONData>(true);
+    if (EqualsNoCase(t, "false"))
+        return std::make_shared<JSONData>(false);
+
+    // Integers: optional sign and digits only.
+    {
+        const char* q = p;
+        bool negative = false;
+        if (q != end && (*q == '+' || *q == '-'))
+            negative = *q++ == '-';
+        const char* digits = q;
+        uint64_t m = 0;
+        bool overflow = false;
+        for (; q != end && IsDigit(*q); ++q)
+        {
+            unsigned d = static_cast<unsigned>(*q - '0');
+            if (m > (UINT64_MAX - d) / 10)
+                overflow = true;
+            else
+                m = m * 10 + d;
+        }
+        if (q == end && q != digits && !overflow)
+        {
+            if (negative)
+            {
+                if (m <= 2147483648ull)
+                    return std::make_shared<JSONData>(static_cast<int32_t>(-static_cast<int64_t>(m)));
+                if (m <= 9223372036854775808ull)
+                    return std::make_shared<JSONData>(static_cast<int64_t>(0 - m));
+            }
+            else
+            {
+                if (m <= 2147483647ull)
+                    return std::make_shared<JSONData>(static_cast<int32_t>(m));
+                if (m <= 9223372036854775807ull)
+                    return std::make_shared<JSONData>(static_cast<int64_t>(m));
+                if (p[0] != '+')
+                    return std::make_shared<JSONData>(m);
+            }
+        }
+    }
+
+    // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
+    if (t == "NaN")
+        return std::make_shared<JSONData>(std::numeric_limits<float>::quiet_NaN());
+    if (t == "Infinity")
+        return std::make_shared<JSONData>(std::numeric_limits<float>::infinity());
+    if (t == "-Infinity")
+        return std::make_shared<JSONData>(-std::numeric_limits<float>::infinity());
+    {
+        const char* q = p;
+        if (q != end && (*q == '+' || *q == '-'))
+            ++q;
+        int significant = 0, pendingZeros = 0;
+        bool seenNonZero = false, anyDigit = false;
+        auto digit = [&](char c)
+        {
+            anyDigit = true;
+            if (c == '0')
+            {
+                if (seenNonZero)
+                    ++pendingZeros;
+            }
+            else
+            {
+                seenNonZero = true;
+                significant += pendingZeros + 1;
+                pendingZeros = 0;
+            }
+        };
+        for (; q != end && IsDigit(*q); ++q)
+            digit(*q);
+        if (q != end && *q == '.')
+            for (++q; q != end && IsDigit(*q); ++q)
+                digit(*q);
+        bool ok = anyDigit;
+        if (ok && q != end && (*q == 'e' || *q == 'E'))
+        {
+            ++q;
+            if (q != end && (*q == '+' || *q == '-'))
+                ++q;
+            const char* e = q;
+            while (q != end && IsDigit(*q))
+                ++q;
+            ok = q != e;
+        }
+        if (ok && q == end)
+        {
+            auto r = NumberText::ParseReal(t);
+            if (r.status == NumberText::Status::Ok)
+            {
+                double a = r.value < 0 ? -r.value : r.value;
+                bool singleRange = a == 0 || (a >= static_cast<double>(std::numeric_limits<float>::min()) &&
+                                              a <= static_cast<double>(std::numeric_limits<float>::max()));
+                if (significant <= 7 && singleRange)
+                    return std::make_shared<JSONData>(static_cast<float>(r.value));
+                return std::make_shared<JSONData>(r.value);
+            }
+        }
+    }
+    return std::make_shared<JSONData>(t);
+}
+
+class Parser
+{
+public:
+    explicit Parser(std::string_view text) : text(text) {}
+
+    JSONNodePtr Run();
+
+private:
+    std::string_view text;
+    std::string valueText;
+    std::string nameText;
+    size_t valueUnits = 0; // length of valueText in 16-bit units
+    bool insideQuotes = false;
+    JSONNodePtr current;
+    std::vector<JSONNodePtr> stack;
+    long long index16 = 0; // position of the current character in 16-bit units
+    long long lastQuote16 = -1;
+
+    JSONNodePtr MakeValue(const std::string& t, size_t units) const
+    {
+        if (t.empty() || index16 - lastQuote16 <= static_cast<long long>(units))
+            return std::make_shared<JSONData>(t);
+        return TypedValue(t);
+    }
+
+    void AddToCurrent(JSONNodePtr node)
+    {
+        if (current.get() && current->Type() == NodeType::Array)
+            current->Add(std::move(node));
+        else if (!nameText.empty())
+        {
+            if (!current.get())
+                throw JSONParseException(ParseMessages::NoContainer);
+            current->Add(nameText, std::move(node));
+        }
+    }
+
+    void TrimName()
+    {
+        std::string_view n = nameText;
+        size_t start = 0, end = n.size();
+        while (size_t w = NumberText::WhiteSpaceAt(n, start))
+            start += w;
+        while (end > start)
+        {
+            size_t w = NumberText::WhiteSpaceBefore(n.substr(0, end), end);
+            if (!w)
+                break;
+            end -= w;
+        }
+        if (start != 0 || end != n.size())
+            nameText = std::string(n.substr(start, end - start));
+    }
+
+    void ClearTokens()
+    {
+        nameText.clear();
+        valueText.clear();
+        valueUnits = 0;
+    }
+
+    void AppendValue(const char* from, const char* to)
+    {
+        valueText.append(from, to);
+        for (const char* q = from; q != to; ++q)
+            valueUnits += UnitsOf(static_cast<unsigned char>(*q));
+    }
+
+    void AppendCodeUnit(uint32_t c)
+    {
+        // Appends one UTF-16 code point as UTF-8.
+        if (c < 0x80)
+            valueText += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            valueText += static_cast<char>(0xC0 | (c >> 6));
+            valueText += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            valueText += static_cast<char>(0xE0 | (c >> 12));
+            valueText += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            valueText += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            valueText += static_cast<char>(0xF0 | (c >> 18));
+            valueText += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            valueText += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            valueText += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    // Reads the four hexadecimal digits at `pos`; -1 when they are not there.
+    int Hex4(size_t pos) const
+    {
+        if (pos + 4 > text.size())
+            return -1;
+        int v = 0;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            char c = text[pos + k];
+            int d;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return -1;
+            v = v * 16 + d;
+        }
+        return v;
+    }
+};
+
+JSONNodePtr Parser::Run()
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* p = begin;
+    while (p < end)
+    {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (insideQuotes)
+        {
+            // Copy the run of ordinary characters at once.
+            const char* q = p;
+            while (q < end && *q != '"' && *q != '\\' && *q != '\r' && *q != '\n')
+                ++q;
+            if (q != p)
+            {
+                size_t before = valueUnits;
+                AppendValue(p, q);
+                index16 += static_cast<long long>(valueUnits - before);
+                p = q;
+                continue;
+            }
+            switch (c)
+            {
+            case '"':
+                lastQuote16 = index16;
+                insideQuotes = false;
+                if (valueText.empty())
+                    AddToCurrent(std::make_shared<JSONData>(std::string()));
+                break;
+            case '\r':
+            case '\n':
+                if (!nameText.empty() && !valueText.empty())
+                {
+                    valueText += static_cast<char>(c);
+                    ++valueUnits;
+                }
+                break;
+            case '\\':
+            {
+                ++p;
+                ++index16;
+                if (p >= end)
+                    throw JSONParseException(ParseMessages::EscapeAtEnd);
+                char e = *p;
+                switch (e)
+                {
+                case 'b': valueText += '\b'; ++valueUnits; break;
+                case 'f': valueText += '\f'; ++valueUnits; break;
+                case 'n': valueText += '\n'; ++valueUnits; break;
+                case 'r': valueText += '\r'; ++valueUnits; break;
+                case 't': valueText += '\t'; ++valueUnits; break;
+                case 'u':
+                {
+                    size_t pos = static_cast<size_t>(p - begin) + 1;
+                    int u = Hex4(pos);
+                    if (u < 0)
+                        throw JSONParseException(ParseMessages::BadUnicodeEscape);
+                    p += 4;
+                    index16 += 4;
+                    if (u >= 0xD800 && u <= 0xDBFF && pos + 10 <= text.size() && text[pos + 4] == '\\' &&
+                        text[pos + 5] == 'u')
+                    {
+                        int low = Hex4(pos + 6);
+                        if (low >= 0xDC00 && low <= 0xDFFF)
+                        {
+                            AppendCodeUnit(0x10000 + ((static_cast<uint32_t>(u) - 0xD800) << 10) +
+                                           (static_cast<uint32_t>(low) - 0xDC00));
+                            valueUnits += 2;
+                            p += 6;
+                            index16 += 6;
+                            break;
+                        }
+                    }
+                    // A lone surrogate has no UTF-8 form.
+                    AppendCodeUnit(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : static_cast<uint32_t>(u));
+                    ++valueUnits;
+                    break;
+                }
+                default:
+                {
+                    // The character itself, whole even when it is not ASCII.
+                    const char* q = p + 1;
+                    while (q < end && (static_cast<unsigned char>(*q) & 0xC0) == 0x80)
+                        ++q;
+                    size_t before = valueUnits;
+                    AppendValue(p, q);
+                    index16 += static_cast<long long>(valueUnits - before) - 1;
+                    p = q - 1;
+                }
+                }
+                break;
+            }
+            }
+            ++p;
+            ++index16;
+            continue;
+        }
+
+        switch (c)
+        {
+        case '{':
+        case '[':
+        {
+            JSONNodePtr node;
+            if (c == '{')
+                node = std::make_shared<JSONClass>();
+            else
+                node = std::make_shared<JSONArray>();
+            stack.push_back(node);
+            if (current.get())
+            {
+                TrimName();
+                if (current->Type() == NodeType::Array)
+                    current->Add(node);
+                else if (!nameText.empty())
+                    current->Add(nameText, node);
+            }
+            ClearTokens();
+            current = std::move(node);
+            break;
+        }
+        case '}':
+        case ']':
+            if (stack.empty())
+                throw JSONParseException(ParseMessages::TooManyClosing);
+            stack.pop_back();
+            if (!valueText.empty())
+            {
+                TrimName();
+                AddToCurrent(MakeValue(valueText, valueUnits));
+            }
+            ClearTokens();
+            if (!stack.empty())
+                current = stack.back();
+            break;
+        case ':':
+            nameText.swap(valueText);
+            valueText.clear();
+            valueUnits = 0;
+            break;
+        case '"':
+            lastQuote16 = index16;
+            insideQuotes = true;
+            break;
+        case ',':
+            if (!valueText.empty())
+                AddToCurrent(MakeValue(valueText, valueUnits));
+            ClearTokens();
+            break;
+        case '\r':
+        case '\n':
+        case ' ':
+        case '\t':
+            break;
+        case '\\':
+        {
+            // Swallows itself and the next character (all of it, if not ASCII).
+            ++p;
+            ++index16;
+            if (p < end)
+            {
+                const char* q = p + 1;
+                while (q < end && (static_cast<unsigned char>(*q) & 0xC0) == 0x80)
+                    ++q;
+                index16 += UnitsOf(static_cast<unsigned char>(*p)) - 1;
+                p = q - 1;
+            }
+            break;
+        }
+        default:
+        {
+            const char* q = p;
+            while (q < end && *q != '{' && *q != '[' && *q != '}' && *q != ']' && *q != ':' && *q != '"' &&
+                   *q != ',' && *q != '\r' && *q != '\n' && *q != ' ' && *q != '\t' && *q != '\\')
+                ++q;
+            size_t before = valueUnits;
+            AppendValue(p, q);
+            index16 += static_cast<long long>(valueUnits - before);
+            p = q;
+            continue;
+        }
+        }
+        ++p;
+        ++index16;
+    }
+    if (insideQuotes)
+        throw JSONParseException(ParseMessages::QuotationMessedUp);
+    if (!stack.empty())
+        throw JSONParseException(ParseMessages::NotClosed);
+    return current;
+}
+
+} // namespace
+
+JSONNodePtr JSONNode::Parse(std::string_view text) { return Parser(text).Run(); }
+
+JSONNodePtr JSONNode::Parse(const char* text)
+{
+    if (!text)
+        throw JSONParseException(ParseMessages::NullText);
+    return Parse(std::string_view(text));
+}
+
+} // namespace Kelvo::JSON

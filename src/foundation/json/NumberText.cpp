@@ -1,0 +1,268 @@
+#include "foundation/json/NumberText.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "platform/Numbers.h"
+
+namespace Kelvo::JSON::NumberText
+{
+
+namespace
+{
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view TrimAscii(std::string_view t)
+{
+    while (!t.empty() && IsAsciiSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && IsAsciiSpace(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Copies the real's text into `out` in the form from_chars reads (no sign '+',
+// no groups). False when it is not a real.
+bool CleanReal(std::string_view t, std::string& out, bool& special, double& specialValue)
+{
+    special = false;
+    std::string_view body = t;
+    bool negative = false;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-'))
+    {
+        negative = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    if (EqualsNoCase(t, "NaN"))
+    {
+        special = true;
+        specialValue = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (EqualsNoCase(body, "Infinity"))
+    {
+        special = true;
+        specialValue = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    out.clear();
+    if (negative)
+        out += '-';
+    size_t i = 0, n = body.size();
+    bool intDigits = false, fracDigits = false;
+    for (; i < n; ++i)
+    {
+        char c = body[i];
+        if (c >= '0' && c <= '9')
+        {
+            out += c;
+            intDigits = true;
+        }
+        else if (c == ',' && intDigits)
+            continue;
+        else
+            break;
+    }
+    if (i < n && body[i] == '.')
+    {
+        out += '.';
+        for (++i; i < n && body[i] >= '0' && body[i] <= '9'; ++i)
+        {
+            out += body[i];
+            fracDigits = true;
+        }
+    }
+    if (!intDigits && !fracDigits)
+        return false;
+    if (i < n && (body[i] == 'e' || body[i] == 'E'))
+    {
+        out += 'e';
+        ++i;
+        if (i < n && (body[i] == '+' || body[i] == '-'))
+            out += body[i++];
+        bool expDigits = false;
+        for (; i < n && body[i] >= '0' && body[i] <= '9'; ++i)
+        {
+            out += body[i];
+            expDigits = true;
+        }
+        if (!expDigits)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+void AppendGeneral(std::string& builder, double value, int precision)
+{
+    builder += Engine::Numbers::General(value, precision);
+}
+
+void AppendInteger(std::string& builder, int64_t value)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    builder.append(buf, r.ptr);
+}
+
+void AppendUnsigned(std::string& builder, uint64_t value)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    builder.append(buf, r.ptr);
+}
+
+IntegerText ParseInteger(std::string_view text, std::string_view negativeSign)
+{
+    IntegerText r;
+    std::string_view t = TrimAscii(text);
+    if (!t.empty() && t[0] == '+')
+        t.remove_prefix(1);
+    else if (!negativeSign.empty() && t.substr(0, negativeSign.size()) == negativeSign)
+    {
+        r.negative = true;
+        t.remove_prefix(negativeSign.size());
+    }
+    else if (!t.empty() && t[0] == '-')
+    {
+        r.negative = true;
+        t.remove_prefix(1);
+    }
+    if (t.empty())
+        return r;
+    uint64_t m = 0;
+    bool overflow = false;
+    for (char c : t)
+    {
+        if (c < '0' || c > '9')
+            return r;
+        unsigned d = static_cast<unsigned>(c - '0');
+        if (m > (UINT64_MAX - d) / 10)
+            overflow = true;
+        else
+            m = m * 10 + d;
+    }
+    r.magnitude = m;
+    r.status = overflow ? Status::Overflow : Status::Ok;
+    return r;
+}
+
+RealText ParseReal(std::string_view text)
+{
+    RealText r;
+    std::string_view t = TrimAscii(text);
+    std::string clean;
+    bool special = false;
+    double sv = 0;
+    if (!CleanReal(t, clean, special, sv))
+        return r;
+    if (special)
+    {
+        r.status = Status::Ok;
+        r.value = sv;
+        return r;
+    }
+    double v = 0;
+    auto res = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+    {
+        // Tell underflow (reads as 0) from overflow by the exponent's sign.
+        size_t e = clean.find('e');
+        bool tiny = e != std::string::npos && e + 1 < clean.size() && clean[e + 1] == '-';
+        if (!tiny)
+        {
+            r.status = Status::Overflow;
+            return r;
+        }
+        v = clean[0] == '-' ? -0.0 : 0.0;
+    }
+    else if (res.ec != std::errc() || res.ptr != clean.data() + clean.size())
+        return r;
+    r.status = Status::Ok;
+    r.value = v;
+    return r;
+}
+
+SingleText ParseSingle(std::string_view text)
+{
+    SingleText r;
+    std::string_view t = TrimAscii(text);
+    std::string clean;
+    bool special = false;
+    double sv = 0;
+    if (!CleanReal(t, clean, special, sv))
+        return r;
+    if (special)
+    {
+        r.status = Status::Ok;
+        r.value = static_cast<float>(sv);
+        return r;
+    }
+    float v = 0;
+    auto res = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+    {
+        size_t e = clean.find('e');
+        bool tiny = e != std::string::npos && e + 1 < clean.size() && clean[e + 1] == '-';
+        if (!tiny)
+        {
+            r.status = Status::Overflow;
+            return r;
+        }
+        v = clean[0] == '-' ? -0.0f : 0.0f;
+    }
+    else if (res.ec != std::errc() || res.ptr != clean.data() + clean.size())
+        return r;
+    r.status = Status::Ok;
+    r.value = v;
+    return r;
+}
+
+size_t WhiteSpaceAt(std::string_view t, size_t i)
+{
+    if (i >= t.size())
+        return 0;
+    auto b = [&](size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 0u; };
+    unsigned c = b(i);
+    if (c == ' ' || (c >= '\t' && c <= '\r'))
+        return 1;
+    if (c == 0xC2 && (b(i + 1) == 0x85 || b(i + 1) == 0xA0))
+        return 2;
+    if (c == 0xE1 && b(i + 1) == 0x9A && b(i + 2) == 0x80)
+        return 3; // U+1680
+    if (c == 0xE2 && b(i + 1) == 0x80 && ((b(i + 2) >= 0x80 && b(i + 2) <= 0x8A) || b(i + 2) == 0xA8 || b(i + 2) == 0xA9 || b(i + 2) == 0xAF))
+        return 3; // U+2000..U+200A, U+2028, U+2029, U+202F
+    if (c == 0xE2 && b(i + 1) == 0x81 && b(i + 2) == 0x9F)
+        return 3; // U+205F
+    if (c == 0xE3 && b(i + 1) == 0x80 && b(i + 2) == 0x80)
+        return 3; // U+3000
+    return 0;
+}
+
+size_t WhiteSpaceBefore(std::string_view t, size_t end)
+{
+    for (size_t len = 1; len <= 3 && len <= end; ++len)
+    {
+        size_t start = end - len;
+        if (WhiteSpaceAt(t, start) == len)
+            return len;
+    }
+    return 0;
+}
+
+} // namespace Kelvo::JSON::NumberText

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "foundation/json/JSON.h"
+
+using namespace Kelvo::JSON;
+
+namespace
+{
+
+std::string ParseMessage(const char* text)
+{
+    try
+    {
+        JSONNode::Parse(text);
+    }
+    catch (const JSONParseException& e)
+    {
+        return e.what();
+    }
+    catch (const JSONException& e)
+    {
+        return std::string("other: ") + e.what();
+    }
+    return "no error";
+}
+
+const JSONData& Data(const JSONNodePtr& n) { return dynamic_cast<const JSONData&>(*n); }
+
+} // namespace
+
+TEST(JSONParser, TextsWithoutContainerGiveNull)
+{
+    for (const char* t : {"", "   \n", "42", "\"abc\"", "\"\""})
+        EXPECT_EQ(JSONNode::Parse(t).get(), nullptr) << t;
+    EXPECT_THROW(JSONNode::Parse(static_cast<const char*>(nullptr)), JSONParseException);
+}
+
+TEST(JSONParser, TypesValuesByQuotesAndForm)
+{
+    JSONNodePtr arr = JSONNode::Parse("[1,\"1\",true,\"true\",null,\"null\",1.5,3000000000,-1,abc,TRUE,"
+                                      "18446744073709551615,0.123456789,1e999,1.2.3,0x1F,1E-50]");
+    ASSERT_EQ(arr->Count(), 17);
+    struct Expect
+    {
+        size_t kind;
+        const char* text;
+    };
+    // Kinds are JSONScalar indexes: 0 null, 1 bool, 5 int, 7 long, 8 ulong, 9 float, 10 double, 12 text.
+    Expect e[] = {{5, "1"},    {12, "\"1\""},   {1, "true"},   {12, "\"true\""},
+                  {0, "null"}, {12, "\"null\""}, {9, "1.5"},    {7, "3000000000"},
+                  {5, "-1"},   {12, "\"abc\""}, {1, "true"},   {8, "18446744073709551615"},
+                  {10, "0.123456789"}, {12, "\"1e999\""}, {12, "\"1.2.3\""}, {12, "\"0x1F\""},
+                  {10, "1E-50"}};
+    for (int i = 0; i < 17; ++i)
+    {
+        EXPECT_EQ(Data(arr[i]).StoredValue().index(), e[i].kind) << i;
+        EXPECT_EQ(arr[i]->ToString(), e[i].text) << i;
+    }
+}
+
+TEST(JSONParser, QuoteDistanceTyping)
+{
+    EXPECT_EQ(Data(JSONNode::Parse("{\"a\": \"5\" }")["a"]).StoredValue().index(), 5u);
+    EXPECT_EQ(Data(JSONNode::Parse("{\"a\":\"5\"}")["a"]).StoredValue().index(), 12u);
+    EXPECT_EQ(Data(JSONNode::Parse("{\"a\":\"5\" ,\"b\":1}")["a"]).StoredValue().index(), 5u);
+    EXPECT_EQ(Data(JSONNode::Parse("{\"a\":\"50\" ,\"b\":1}")["a"]).StoredValue().index(), 12u);
+    EXPECT_EQ(Data(JSONNode::Parse("{\"a\":\"5\"\n}")["a"]).StoredValue().index(), 5u);
+    // Distances count 16-bit units: one non-ASCII letter is one unit.
+    EXPECT_EQ(JSONNode::Parse("{\"a\":\"é\" }")["a"]->AsString(), "é");
+    EXPECT_EQ(JSONNode::Parse("{\"a\":\"x\"y}")["a"]->AsString(), "xy");
+}
+
+TEST(JSONParser, NamesEmptyValuesAndDuplicates)
+{
+    EXPECT_EQ(JSONNode::Parse("{\"a\":\"\",\"b\":[\"\"]}")->ToString(), "{\"a\":\"\",\"b\":[\"\"]}");
+    EXPECT_EQ(JSONNode::Parse("{\"\":1}")->ToString(), "{}");
+    EXPECT_EQ(JSONNode::Parse("{5}")->ToString(), "{}");
+    EXPECT_EQ(JSONNode::Parse("{\"a\":1,\"b\":2,\"a\":3}")->ToString(), "{\"a\":3,\"b\":2}");
+    EXPECT_EQ(JSONNode::Parse("{\" a \":1}")->AsObject()->Keys(), std::vector<std::string>{"a"});
+    EXPECT_EQ(JSONNode::Parse("{\" a \":1,\"b\":2}")->AsObject()->Keys(), (std::vector<std::string>{" a ", "b"}));
+    EXPECT_EQ(JSONNode::Parse("{\"\xC2\xA0x\xE3\x80\x80\":{}}")->AsObject()->Keys(), std::vector<std::string>{"x"});
+    EXPECT_EQ(JSONNode::Parse("{a:1}")["a"]->AsInt(), 1);
+}
+
+TEST(JSONParser, RawLineBreaksAndEscapes)
+{
+    EXPECT_EQ(JSONNode::Parse("{\"a\":\"x\ny\"}")["a"]->AsString(), "x\ny");
+    EXPECT_EQ(JSONNode::Parse("{\"a\":\"\nxy\"}")["a"]->AsString(), "xy");
+    EXPECT_EQ(JSONNode::Parse("[\"x\ny\"]")[0]->AsString(), "xy");
+    EXPECT_EQ(JSONNode::Parse("[\"x\\ny\"]")[0]->AsString(), "x\ny");
+    EXPECT_EQ(JSONNode::Parse("[\"\\u0041\\/\"]")[0]->AsString(), "A/");
+    EXPECT_EQ(JSONNode::Parse("[\"\\ud83d\\ude00\\u00e9\"]")[0]->AsString(), "\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_EQ(JSONNode::Parse("[\"\\ud83d!\"]")[0]->AsString(), "\xEF\xBF\xBD!");
+    EXPECT_EQ(JSONNode::Parse("[1,\\x2]")->ToString(), "[1,2]");
+}
+
+TEST(JSONParser, MultipleRootsAndErrors)
+{
+    EXPECT_EQ(JSONNode::Parse("{\"a\":1}{\"b\":2}")->ToString(), "{\"b\":2}");
+    EXPECT_EQ(JSONNode::Parse("{\"a\":1} 5")->ToString(), "{\"a\":1}");
+    EXPECT_EQ(JSONNode::Parse("{\"a\":[1}}")->ToString(), "{\"a\":[1]}");
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\"a\":1}]", "JSON Parse: Too many closing brackets"},
+        {"{\"a\":\"x}", "JSON Parse: Quotation marks seems to be messed up."},
+        {"{\"a\":1", "JSON Parse: Missing closing brackets, the text ends inside an open container"},
+        {"{\"a\":{\"b\":1}", "JSON Parse: Missing closing brackets, the text ends inside an open container"},
+        {"[\"ab\\", "JSON Parse: Escape sequence at the end of the text"},
+        {"[\"\\u12\"]", "JSON Parse: Bad \\u escape sequence"},
+        {"[\"\\u12G4\"]", "JSON Parse: Bad \\u escape sequence"},
+        {"a:1,", "JSON Parse: Value outside of any container"},
+        {"a:\"\"", "JSON Parse: Value outside of any container"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseMessage(c.text), c.message) << c.text;
+}
+
+TEST(JSONParser, RoundTripsWhatTheTreeWrites)
+{
+    auto obj = std::make_shared<JSONClass>();
+    obj->Add("text", JSONData::Make("1.50"));
+    obj->Add("tricky", JSONData::Make("a\"b\\c\n\t\x01 {}[]:,"));
+    obj->Add("empty", JSONData::Make(""));
+    obj->Add("int", JSONData::Make(-5));
+    obj->Add("long", JSONData::Make(int64_t(-9000000000)));
+    obj->Add("bool", JSONData::Make(false));
+    obj->Add("null", std::make_shared<JSONData>());
+    obj->Add("single", JSONData::Make(0.1f));
+    obj->Add("double", JSONData::Make(0.123456789012345));
+    obj->Add("shortDouble", JSONData::Make(0.5));
+    auto arr = std::make_shared<JSONArray>();
+    arr->Add(JSONData::Make(""));
+    arr->Add(std::make_shared<JSONClass>());
+    obj->Add("arr", arr);
+    std::string text = obj->ToString();
+    JSONNodePtr back = JSONNode::Parse(text);
+    EXPECT_EQ(back->ToString(), text);
+    EXPECT_EQ(back["text"]->Type(), NodeType::String);
+    EXPECT_EQ(back["tricky"]->AsString(), "a\"b\\c\n\t\x01 {}[]:,");
+    EXPECT_EQ(Data(back["single"]).StoredValue().index(), 9u);
+    EXPECT_FLOAT_EQ(back["single"]->AsFloat(), 0.1f);
+    EXPECT_DOUBLE_EQ(back["double"]->AsDouble(), 0.123456789012345);
+    // A double with at most 7 significant digits comes back as a single real.
+    EXPECT_EQ(Data(back["shortDouble"]).StoredValue().index(), 9u);
+    EXPECT_EQ(JSONNode::Parse(obj->ToPrettyString())->ToString(), text);
+}
