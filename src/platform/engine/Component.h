@@ -1,0 +1,90 @@
+#pragma once
+// The base of every behaviour attached to a scene object. The engine calls the
+// lifecycle operations below; see Runtime.h for when and in which order.
+//
+// A component is owned by its object. Hold it through Handle<T>, which reads null
+// once the component (or its object) has been destroyed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Handle.h"
+
+namespace Engine
+{
+
+class Object;
+class Runtime;
+class Routine;
+class RoutineHandle;
+
+class Component : public Trackable
+{
+public:
+    ~Component() override;
+
+    // The object this component is attached to (never null while the component lives).
+    Object* GetObject() const { return owner; }
+    const std::string& Name() const;
+
+    // A disabled component gets no frame callbacks; its OnDeactivate runs when it
+    // is disabled while active.
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in the hierarchy, created and not being destroyed.
+    bool IsActiveAndEnabled() const { return activated; }
+    // Destroy was called; the component gets no further callbacks but OnDeactivate
+    // and OnDestroyed, and its handles read null after the end of the frame.
+    bool IsDestroying() const { return destroyPending; }
+
+    // Searches of the owner object (see Object).
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Routines run on this component; see Routine.h. Starting one on a component
+    // that is not active and enabled logs an error and returns a null handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
+    void StopAllRoutines();
+
+    // Lifecycle operations, overridden by behaviours. The engine calls them.
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnDestroyed() {}
+    virtual void OnAppPause(bool paused) { (void)paused; }
+    virtual void OnAppFocus(bool focused) { (void)focused; }
+
+protected:
+    Component() = default;
+    // Copies the behaviour's own state for instantiation; the copy belongs to no
+    // object until attached.
+    Component(const Component& other) : Trackable(other), enabled(other.enabled) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    friend class Object;
+    friend class Runtime;
+    using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+
+    Object* owner = nullptr;
+    CloneFn cloneFn = nullptr;
+    uint64_t creationSerial = 0;
+    bool enabled = true;
+    bool live = false;  // OnCreate has run; the frame driver knows this component
+    bool activated = false;
+    bool firstFrameDone = false;
+    bool destroyPending = false;
+};
+
+} // namespace Engine

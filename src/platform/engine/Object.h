@@ -1,0 +1,236 @@
+#pragma once
+// A scene object: a name, its own active flag and the one it has in the
+// hierarchy, a parent and ordered children, a transform, a layer, the scene it
+// belongs to and components attached by type in insertion order.
+//
+// Objects are created and destroyed through the Runtime (or the free functions
+// of Runtime.h). Hold them through Handle<Object>; a raw pointer is good only
+// within the current callback.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Engine
+{
+
+class Scene;
+
+class Object final : public Trackable
+{
+public:
+    ~Object() override;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Runtime& GetRuntime() const { return *runtime; }
+    const std::string& Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const;
+    // Runs OnActivate / OnDeactivate at once on every component whose state changes
+    // (this object's first, then its children's, depth first). Deactivation stops
+    // the routines of the affected components.
+    void SetActive(bool value);
+
+    // A template (registered, never live) gets no callbacks.
+    bool IsTemplate() const;
+    // Destroy was called on it or an ancestor; it will be gone after this frame.
+    bool IsDestroying() const { return destroyPending; }
+
+    int Layer() const { return layer; }
+    void SetLayer(int value);
+
+    Scene* GetScene() const { return scene; }
+    // Keeps this object's root (and all below it) when single scene loads unload
+    // the other scenes; the root moves to the runtime's persistent scene.
+    void MarkSurviveSceneLoads();
+
+    // --- Hierarchy ---
+    Object* Parent() const { return parent; }
+    Object* Root();
+    // Moves under `newParent` (null: a root of its scene) as the last child. With
+    // worldPositionStays the world position, rotation and scale are kept;
+    // otherwise the local values are. Refused (logged) when it would make a loop
+    // or mix a template with live objects.
+    bool SetParent(Object* newParent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    // Null when out of range.
+    Object* Child(int index) const;
+    int SiblingIndex() const;
+    // Negative is 0; an index past the end means last.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    // A descendant by a '/'-separated path of names ("Panel/Button"), null if none.
+    Object* Find(std::string_view path) const;
+    bool IsChildOf(const Object* ancestor) const;
+
+    // --- Transform ---
+    Vector3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vector3 v) { localPosition = v; }
+    Quaternion LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quaternion q) { localRotation = q; }
+    Vector3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 v) { localScale = v; }
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    // The product of the scales up the hierarchy (ignores rotation skew).
+    Vector3 LossyScale() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    // --- Components ---
+    // Constructs T on this object. On a live object its OnCreate runs at once and,
+    // when the object is active in the hierarchy, its OnActivate right after.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args);
+
+    int ComponentCount() const { return static_cast<int>(components.size()); }
+    Component* ComponentAt(int index) const;
+    // The first component of type T (or derived from it) on this object, or null.
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    // This object first, then each parent up to the root. Inactive objects are
+    // skipped unless includeInactive.
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    // This object first, then its descendants depth first in child order.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+private:
+    friend class Runtime;
+    friend class Scene;
+    friend class Component;
+    Object(Runtime& runtime, std::string name);
+
+    template <typename T>
+    void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
+    void AttachComponent(std::unique_ptr<Component> component);
+
+    Runtime* runtime;
+    std::string name;
+    Scene* scene = nullptr;
+    Object* parent = nullptr;
+    std::vector<std::unique_ptr<Object>> children;
+    std::vector<std::unique_ptr<Component>> components;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale = Vector3::One();
+    int layer = 0;
+    bool activeSelf = true;
+    bool destroyPending = false;
+};
+
+template <typename T, typename... Args>
+T* Object::AddComponent(Args&&... args)
+{
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
+    auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+    T* raw = component.get();
+    if constexpr (std::is_copy_constructible_v<T>)
+        raw->cloneFn = [](const Component& c) -> std::unique_ptr<Component> {
+            return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+        };
+    AttachComponent(std::move(component));
+    return raw;
+}
+
+template <typename T>
+T* Object::GetComponent() const
+{
+    for (const auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Object::GetComponents() const
+{
+    std::vector<T*> out;
+    for (const auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
+    return out;
+}
+
+template <typename T>
+T* Object::GetComponentInParent(bool includeInactive) const
+{
+    for (const Object* o = this; o; o = o->parent)
+        if (includeInactive || o->ActiveInHierarchy())
+            if (T* t = o->GetComponent<T>())
+                return t;
+    return nullptr;
+}
+
+template <typename T>
+void Object::CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const
+{
+    if (!includeInactive && !ActiveInHierarchy())
+        return;
+    for (const auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+        {
+            out.push_back(t);
+            if (firstOnly)
+                return;
+        }
+    for (const auto& child : children)
+    {
+        child->CollectInChildren(includeInactive, out, firstOnly);
+        if (firstOnly && !out.empty())
+            return;
+    }
+}
+
+template <typename T>
+T* Object::GetComponentInChildren(bool includeInactive) const
+{
+    std::vector<T*> out;
+    CollectInChildren(includeInactive, out, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <typename T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const
+{
+    std::vector<T*> out;
+    CollectInChildren(includeInactive, out, false);
+    return out;
+}
+
+template <typename T>
+T* Component::GetComponent() const
+{
+    return owner->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInParent(bool includeInactive) const
+{
+    return owner->GetComponentInParent<T>(includeInactive);
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const
+{
+    return owner->GetComponentInChildren<T>(includeInactive);
+}
+
+} // namespace Engine

@@ -1,0 +1,246 @@
+#include "platform/engine/Routine.h"
+
+#include <exception>
+
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/engine/Runtime.h"
+
+namespace Engine
+{
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(HandleType h) noexcept
+{
+    auto& p = h.promise();
+    if (p.continuation && p.record && !p.record->finished)
+        return p.continuation;
+    if (p.record)
+        p.record->finished = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        Log::Exception(e.what());
+    }
+    catch (...)
+    {
+        Log::Exception("unknown exception in a routine");
+    }
+    if (record)
+        record->finished = true;
+}
+
+std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(HandleType parent) noexcept
+{
+    auto& cp = child.promise();
+    cp.record = parent.promise().record;
+    cp.continuation = parent;
+    return child;
+}
+
+bool RoutineHandle::IsRunning() const
+{
+    return runtime && Runtime::Current() == runtime && runtime->Routines().IsRunning(id);
+}
+
+namespace Detail
+{
+bool SuspendRoutine(Routine::HandleType h, WaitSpec spec)
+{
+    RoutineRecord* r = h.promise().record;
+    if (!r)
+        return false;
+    const TimeState& clock = r->runtime->Clock();
+    r->current = h;
+    r->suspendFrame = clock.frameCount;
+    r->suspendPhase = r->scheduler->CurrentPhase();
+    if (spec.kind == WaitKind::ScaledSeconds)
+        r->target = clock.time + spec.seconds;
+    else if (spec.kind == WaitKind::RealSeconds)
+        r->target = clock.realtime + spec.seconds;
+    r->wait = std::move(spec);
+    return true;
+}
+} // namespace Detail
+
+RoutineScheduler::RoutineScheduler(Runtime& runtime) : runtime(runtime) {}
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
+{
+    auto h = routine.release();
+    if (!h)
+        return {};
+    auto record = std::make_unique<Detail::RoutineRecord>();
+    record->id = ++lastId;
+    record->owner = owner;
+    record->root = h;
+    record->current = h;
+    record->scheduler = this;
+    record->runtime = &runtime;
+    h.promise().record = record.get();
+    Detail::RoutineRecord& r = *record;
+    records.push_back(std::move(record));
+    RoutineHandle result(&runtime, r.id);
+    Resume(r);
+    if (passDepth == 0)
+        Compact();
+    return result;
+}
+
+void RoutineScheduler::Resume(Detail::RoutineRecord& r)
+{
+    r.running = true;
+    r.wait = {};
+    r.current.resume();
+    r.running = false;
+    if (r.finished || r.stopRequested)
+        Kill(r);
+}
+
+void RoutineScheduler::Kill(Detail::RoutineRecord& r)
+{
+    if (r.dead)
+        return;
+    if (r.running)
+    {
+        r.stopRequested = true;
+        return;
+    }
+    r.dead = true;
+    auto root = std::exchange(r.root, {});
+    r.wait = {};
+    if (root)
+        root.destroy();  // destroys nested frames through the awaiting temporaries
+}
+
+void RoutineScheduler::Stop(uint64_t id, const Component* owner)
+{
+    ++passDepth;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i] && records[i]->id == id && (!owner || records[i]->owner.Get() == owner))
+            Kill(*records[i]);
+    if (--passDepth == 0)
+        Compact();
+}
+
+void RoutineScheduler::StopAll(const Component* owner)
+{
+    ++passDepth;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        Detail::RoutineRecord* r = records[i].get();
+        if (r && !r->dead && r->owner.Get() == owner)
+            Kill(*r);
+    }
+    if (--passDepth == 0)
+        Compact();
+}
+
+void RoutineScheduler::StopEverything()
+{
+    ++passDepth;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i])
+            Kill(*records[i]);
+    if (--passDepth == 0)
+        Compact();
+}
+
+bool RoutineScheduler::IsRunning(uint64_t id) const
+{
+    for (const auto& r : records)
+        if (r && r->id == id)
+            return !r->dead && !r->stopRequested && !r->finished;
+    return false;
+}
+
+size_t RoutineScheduler::RunningCount() const
+{
+    size_t n = 0;
+    for (const auto& r : records)
+        if (r && !r->dead && !r->stopRequested && !r->finished)
+            ++n;
+    return n;
+}
+
+bool RoutineScheduler::Eligible(Detail::RoutineRecord& r, Pass pass, uint64_t passPhase)
+{
+    using Detail::WaitKind;
+    const TimeState& clock = runtime.Clock();
+    bool laterFrame = clock.frameCount > r.suspendFrame;
+    switch (r.wait.kind)
+    {
+    case WaitKind::None:
+        return false;
+    case WaitKind::NextFrame:
+        return pass == Pass::Frame && laterFrame;
+    case WaitKind::ScaledSeconds:
+        return pass == Pass::Frame && laterFrame && clock.time >= r.target;
+    case WaitKind::RealSeconds:
+        return pass == Pass::Frame && laterFrame && clock.realtime >= r.target;
+    case WaitKind::EndOfFrame:
+        return pass == Pass::EndOfFrame && r.suspendPhase < passPhase;
+    case WaitKind::PhysicsStep:
+        return pass == Pass::Physics && r.suspendPhase < passPhase;
+    case WaitKind::Condition:
+        if (pass != Pass::Frame || !laterFrame)
+            return false;
+        try
+        {
+            return r.wait.condition && r.wait.condition() == r.wait.resumeWhen;
+        }
+        catch (const std::exception& e)
+        {
+            Log::Exception(e.what());
+            Kill(r);
+            return false;
+        }
+    }
+    return false;
+}
+
+void RoutineScheduler::RunPass(Pass pass)
+{
+    uint64_t passPhase = ++phase;
+    ++passDepth;
+    size_t n = records.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Detail::RoutineRecord* r = records[i].get();
+        if (!r || r->dead)
+            continue;
+        Component* owner = r->owner.Get();
+        if (!owner)
+        {
+            Kill(*r);
+            continue;
+        }
+        if (owner->IsDestroying())
+            continue;  // stopped at the frame's safe point
+        if (Eligible(*r, pass, passPhase) && !r->dead)
+            Resume(*r);
+    }
+    --passDepth;
+    if (passDepth == 0)
+        Compact();
+}
+
+void RoutineScheduler::Compact()
+{
+    std::erase_if(records, [](const std::unique_ptr<Detail::RoutineRecord>& r) { return !r || r->dead; });
+}
+
+void RoutineScheduler::ResumePhysicsStep() { RunPass(Pass::Physics); }
+void RoutineScheduler::ResumeFrame() { RunPass(Pass::Frame); }
+void RoutineScheduler::ResumeEndOfFrame() { RunPass(Pass::EndOfFrame); }
+
+} // namespace Engine

@@ -1,0 +1,210 @@
+#include "platform/engine/Tween.h"
+
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/engine/Runtime.h"
+
+namespace Engine
+{
+
+Detail::TweenRecord* TweenHandle::Find() const
+{
+    if (!runtime || Runtime::Current() != runtime)
+        return nullptr;
+    Detail::TweenRecord* t = runtime->Tweens().Find(id);
+    return t && !t->ended ? t : nullptr;
+}
+
+bool TweenHandle::IsRunning() const { return Find() != nullptr; }
+
+TweenHandle& TweenHandle::SetEase(Ease ease)
+{
+    if (auto* t = Find())
+    {
+        t->ease = ease;
+        t->customEase = nullptr;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetEase(std::function<double(double)> curve)
+{
+    if (auto* t = Find())
+        t->customEase = std::move(curve);
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetDelay(double seconds)
+{
+    if (auto* t = Find())
+        t->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetUnscaled(bool unscaled)
+{
+    if (auto* t = Find())
+        t->unscaled = unscaled;
+    return *this;
+}
+
+TweenHandle& TweenHandle::OnStep(std::function<void(double)> callback)
+{
+    if (auto* t = Find())
+        t->onStep = std::move(callback);
+    return *this;
+}
+
+TweenHandle& TweenHandle::OnComplete(std::function<void()> callback)
+{
+    if (auto* t = Find())
+        t->onComplete = std::move(callback);
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetLink(const Object* object)
+{
+    if (auto* t = Find())
+    {
+        t->link = object;
+        t->linked = true;
+    }
+    return *this;
+}
+
+void TweenHandle::Kill(bool complete)
+{
+    auto* t = Find();
+    if (!t)
+        return;
+    if (!complete)
+    {
+        t->ended = true;
+        return;
+    }
+    t->ended = true;
+    double value = t->to;
+    auto onStep = t->onStep;
+    auto onComplete = t->onComplete;
+    if (onStep)
+        onStep(value);
+    if (onComplete)
+        onComplete();
+}
+
+TweenHandle Tween::To(double from, double to, double duration, std::function<void(double)> onStep)
+{
+    Runtime* runtime = Runtime::Current();
+    if (!runtime)
+    {
+        Log::Error("Tween.To: no engine runtime is running");
+        return {};
+    }
+    TweenHandle h = runtime->Tweens().Create(from, to, duration);
+    h.OnStep(std::move(onStep));
+    return h;
+}
+
+int Tween::KillLinked(const Object* object)
+{
+    Runtime* runtime = Runtime::Current();
+    return runtime ? runtime->Tweens().KillLinked(object) : 0;
+}
+
+TweenHandle TweenRunner::Create(double from, double to, double duration)
+{
+    auto t = std::make_unique<Detail::TweenRecord>();
+    t->id = ++lastId;
+    t->from = from;
+    t->to = to;
+    t->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+    tweens.push_back(std::move(t));
+    return TweenHandle(&runtime, lastId);
+}
+
+Detail::TweenRecord* TweenRunner::Find(uint64_t id)
+{
+    for (auto& t : tweens)
+        if (t->id == id)
+            return t.get();
+    return nullptr;
+}
+
+void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
+{
+    ++advancing;
+    size_t n = tweens.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Detail::TweenRecord* t = tweens[i].get();
+        if (t->ended)
+            continue;
+        if (t->linked)
+        {
+            Object* o = t->link.Get();
+            if (!o || o->IsDestroying())
+            {
+                t->ended = true;
+                continue;
+            }
+        }
+        t->elapsed += t->unscaled ? unscaledDelta : scaledDelta;
+        if (t->elapsed < t->delay)
+            continue;
+        double progress = t->duration > 0 ? (t->elapsed - t->delay) / t->duration : 1;
+        bool finished = progress >= 1;
+        double eased = finished ? 1 : (t->customEase ? t->customEase(progress) : Evaluate(t->ease, progress));
+        double value = finished ? t->to : t->from + (t->to - t->from) * eased;
+        if (finished)
+            t->ended = true;
+        // Copies: a callback may create tweens (growing the list) or kill this one.
+        if (t->onStep)
+        {
+            auto step = t->onStep;
+            step(value);
+        }
+        if (finished)
+        {
+            t = tweens[i].get();
+            if (t->onComplete)
+            {
+                auto done = t->onComplete;
+                done();
+            }
+        }
+    }
+    if (--advancing == 0)
+        std::erase_if(tweens, [](const std::unique_ptr<Detail::TweenRecord>& t) { return t->ended; });
+}
+
+int TweenRunner::KillLinked(const Object* object)
+{
+    int n = 0;
+    for (auto& t : tweens)
+        if (!t->ended && t->linked && t->link.Get() == object)
+        {
+            t->ended = true;
+            ++n;
+        }
+    return n;
+}
+
+void TweenRunner::KillAll()
+{
+    for (auto& t : tweens)
+        t->ended = true;
+    if (advancing == 0)
+        tweens.clear();
+}
+
+size_t TweenRunner::RunningCount() const
+{
+    size_t n = 0;
+    for (const auto& t : tweens)
+        if (!t->ended)
+            ++n;
+    return n;
+}
+
+} // namespace Engine

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/Log.h"
+
+using namespace Engine;
+
+namespace
+{
+struct StepCounter : Component
+{
+    int steps = 0;
+    double stepDelta = -1;
+    void OnPhysicsStep() override
+    {
+        ++steps;
+        stepDelta = Time::DeltaTime();
+    }
+};
+} // namespace
+
+TEST(TimeTest, PhysicsStepsComeFromTheScaledAccumulator)
+{
+    struct Case
+    {
+        double frame, scale, fixed;
+        int frames;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {0.02, 1, 0.02, 10, 10},      // one step a frame
+        {1.0 / 60, 1, 1.0 / 60, 600, 600},
+        {0.05, 1, 0.02, 4, 10},       // 0.2 s holds ten steps
+        {0.01, 1, 0.02, 10, 5},
+        {0.02, 0.5, 0.02, 10, 5},     // scaled time fills the accumulator
+        {0.02, 0, 0.02, 10, 0},       // time scale 0: no steps
+        {0.02, 1, 0, 10, 0},          // fixed step 0: no steps, no division by zero
+    };
+    for (const Case& c : cases)
+    {
+        Runtime runtime;
+        auto* counter = runtime.CreateObject("O")->AddComponent<StepCounter>();
+        Time::SetTimeScale(c.scale);
+        Time::SetFixedDeltaTime(c.fixed);
+        for (int i = 0; i < c.frames; ++i)
+            runtime.Step(c.frame);
+        EXPECT_EQ(counter->steps, c.expectedSteps) << c.frame << " " << c.scale << " " << c.fixed;
+        EXPECT_EQ(Time::PhysicsStepCount(), c.expectedSteps);
+        if (c.expectedSteps > 0)
+        {
+            EXPECT_DOUBLE_EQ(counter->stepDelta, c.fixed) << "DeltaTime inside a physics step is the fixed step";
+        }
+    }
+}
+
+TEST(TimeTest, ScaledAndRealClocks)
+{
+    Runtime runtime;
+    EXPECT_EQ(Time::FrameCount(), 0);
+    runtime.Step(0.1);
+    Time::SetTimeScale(0);
+    runtime.Step(0.1);
+    runtime.Step(0.1);
+    EXPECT_EQ(Time::FrameCount(), 3);
+    EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0);
+    EXPECT_DOUBLE_EQ(Time::UnscaledDeltaTime(), 0.1);
+    EXPECT_DOUBLE_EQ(Time::TimeSinceStart(), 0.1);
+    EXPECT_NEAR(Time::RealtimeSinceStartup(), 0.3, 1e-12);
+    Time::SetTimeScale(2);
+    runtime.Step(0.1);
+    EXPECT_NEAR(Time::TimeSinceStart(), 0.3, 1e-12);
+    EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0.2);
+
+    LogCapture log;
+    Time::SetTimeScale(-1);
+    Time::SetFixedDeltaTime(-0.5);
+    runtime.Step(-1);
+    EXPECT_DOUBLE_EQ(Time::TimeScale(), 2);
+    EXPECT_DOUBLE_EQ(Time::FixedDeltaTime(), 0.02);
+    EXPECT_DOUBLE_EQ(Time::UnscaledDeltaTime(), 0);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 3u);
+}
+
+TEST(TimeTest, NoRuntimeReadsZero)
+{
+    EXPECT_EQ(Runtime::Current(), nullptr);
+    EXPECT_EQ(Time::FrameCount(), 0);
+    EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0);
+    Time::SetTimeScale(3);  // ignored
+    EXPECT_DOUBLE_EQ(Time::TimeScale(), 1);
+}
