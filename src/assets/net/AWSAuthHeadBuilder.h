@@ -1,0 +1,63 @@
+#pragma once
+// AWS Signature Version 4 for object-storage GET requests: builds the value of
+// the "Authorization" header from the request's address, the headers to sign
+// (in the order given, which must already be alphabetical: the builder does not
+// sort), the time and the key pair. Texts become bytes as ASCII (every other
+// character becomes '?'), so addresses must be ASCII (escaped) to be signed
+// correctly. The secret key never appears in any log text.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Kelvo::AssetSystem
+{
+
+using SignedHeaderList = std::vector<std::pair<std::string, std::string>>;
+
+class AWSAuthHeadBuilder
+{
+public:
+    enum class Method
+    {
+        GET = 0,
+        POST = 1,
+        PUT = 2,
+    };
+
+    // Receives the intermediate texts of each signing when set; empty by default.
+    static std::function<void(std::string_view)> OnLog;
+
+    static std::string Authorization(std::string_view URL, Method method, std::string_view accessKey,
+                                     std::string_view secretKey, std::string_view serviceName, std::string_view region,
+                                     std::chrono::system_clock::time_point dateTime,
+                                     const SignedHeaderList& encodeHeaders, std::string_view payload);
+
+    // Lower-case hex SHA-256 of the payload's bytes.
+    static std::string PayloadEncoded(std::string_view payload);
+
+    // "yyyyMMdd'T'HHmmss'Z'" and "yyyyMMdd" of a UTC time.
+    static std::string RequestDate(std::chrono::system_clock::time_point dateTime);
+    static std::string ShortDate(std::chrono::system_clock::time_point dateTime);
+
+    // The path and query of an address as it is written ("/" when it has none).
+    static std::string PathAndQuery(std::string_view url);
+    // The host name of an address, without user information and port.
+    static std::string HostName(std::string_view url);
+
+private:
+    static std::vector<std::uint8_t> S2BArr(std::string_view text);
+    static std::string BArr2S(const std::vector<std::uint8_t>& bytes);
+    static std::string Hex(const std::vector<std::uint8_t>& bytes);
+    static std::vector<std::uint8_t> SHA256(const std::vector<std::uint8_t>& bytes);
+    static std::vector<std::uint8_t> HMACSHA256(const std::vector<std::uint8_t>& key, const std::vector<std::uint8_t>& bytes);
+    static void Lg(std::string_view message);
+};
+
+const char* MethodName(AWSAuthHeadBuilder::Method method);
+
+} // namespace Kelvo::AssetSystem

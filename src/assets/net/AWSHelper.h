@@ -1,0 +1,41 @@
+#pragma once
+// Signs object-storage GET requests (AWS Signature Version 4, empty payload,
+// headers "host", "x-amz-content-sha256", "x-amz-date") before they are sent.
+// The signing time is the device's UTC time plus the clock correction that
+// start-up sets from the network clock, so a device whose clock is off still
+// gets its bundles. Main thread.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/net/HttpRequest.h"
+
+namespace Kelvo::AssetSystem
+{
+
+class AWSHelper
+{
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    static constexpr const char* ServiceName = "s3";
+
+    // Sets "Authorization", then "host", "x-amz-content-sha256" and "x-amz-date"
+    // on the request and returns it. An address that is not ASCII cannot be
+    // signed as sent: it is logged as an error (the server will refuse it).
+    static std::shared_ptr<Engine::HttpRequest> S3Signer(std::shared_ptr<Engine::HttpRequest> uwr,
+                                                         std::string_view accessKey, std::string_view secretKey,
+                                                         std::string_view region);
+
+    // Network UTC minus device UTC; 0 until start-up has synchronised the clock.
+    static void SetClockCorrection(std::chrono::milliseconds correction);
+    static std::chrono::milliseconds ClockCorrection();
+    // The device's UTC clock; empty restores the system clock. Tests fix it.
+    static void SetDeviceClock(Clock clock);
+    // Device UTC plus the correction.
+    static std::chrono::system_clock::time_point SigningTime();
+};
+
+} // namespace Kelvo::AssetSystem
