@@ -18,6 +18,8 @@ constexpr const char* CanonicalHeadersLog = "Canonical Headers:\n{0}\n";
 constexpr const char* CanonicalRequestLog = "Canonical Request:\n{0}\n";
 constexpr const char* StringToSignLog = "StringToSign:\n{0}\n";
 constexpr const char* SignatureLog = "Signature: [{0}]";
+constexpr const char* RequestDateFormat = "yyyyMMdd'T'HHmmss'Z'";
+constexpr const char* ShortDateFormat = "yyyyMMdd";
 
 std::string Lower(std::string_view text)
 {
@@ -51,7 +53,6 @@ std::string_view Authority(std::string_view url, size_t* pathStart)
     return url.substr(begin, end - begin);
 }
 
-std::string TwoDigits(unsigned value) { return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)}; }
 
 } // namespace
 
@@ -68,22 +69,9 @@ const char* MethodName(AWSAuthHeadBuilder::Method method)
     return "GET";
 }
 
-std::string AWSAuthHeadBuilder::ShortDate(std::chrono::system_clock::time_point dateTime)
-{
-    auto day = std::chrono::floor<std::chrono::days>(dateTime);
-    std::chrono::year_month_day ymd{day};
-    return std::to_string(static_cast<int>(ymd.year())) + TwoDigits(static_cast<unsigned>(ymd.month())) +
-           TwoDigits(static_cast<unsigned>(ymd.day()));
-}
+std::string AWSAuthHeadBuilder::ShortDate(Engine::DateTime dateTime) { return dateTime.Format(ShortDateFormat); }
 
-std::string AWSAuthHeadBuilder::RequestDate(std::chrono::system_clock::time_point dateTime)
-{
-    auto day = std::chrono::floor<std::chrono::days>(dateTime);
-    std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(dateTime - day)};
-    return ShortDate(dateTime) + "T" + TwoDigits(static_cast<unsigned>(time.hours().count())) +
-           TwoDigits(static_cast<unsigned>(time.minutes().count())) +
-           TwoDigits(static_cast<unsigned>(time.seconds().count())) + "Z";
-}
+std::string AWSAuthHeadBuilder::RequestDate(Engine::DateTime dateTime) { return dateTime.Format(RequestDateFormat); }
 
 std::string AWSAuthHeadBuilder::PathAndQuery(std::string_view url)
 {
@@ -174,7 +162,7 @@ std::string AWSAuthHeadBuilder::PayloadEncoded(std::string_view payload) { retur
 
 std::string AWSAuthHeadBuilder::Authorization(std::string_view URL, Method method, std::string_view accessKey,
                                               std::string_view secretKey, std::string_view serviceName,
-                                              std::string_view region, std::chrono::system_clock::time_point dateTime,
+                                              std::string_view region, Engine::DateTime dateTime,
                                               const SignedHeaderList& encodeHeaders, std::string_view payload)
 {
     std::string canonicalHeaders;

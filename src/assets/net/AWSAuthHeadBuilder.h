@@ -6,13 +6,14 @@
 // character becomes '?'), so addresses must be ASCII (escaped) to be signed
 // correctly. The secret key never appears in any log text.
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/time/DateTime.h"
 
 namespace Kelvo::AssetSystem
 {
@@ -34,15 +35,15 @@ public:
 
     static std::string Authorization(std::string_view URL, Method method, std::string_view accessKey,
                                      std::string_view secretKey, std::string_view serviceName, std::string_view region,
-                                     std::chrono::system_clock::time_point dateTime,
+                                     Engine::DateTime dateTime,
                                      const SignedHeaderList& encodeHeaders, std::string_view payload);
 
     // Lower-case hex SHA-256 of the payload's bytes.
     static std::string PayloadEncoded(std::string_view payload);
 
     // "yyyyMMdd'T'HHmmss'Z'" and "yyyyMMdd" of a UTC time.
-    static std::string RequestDate(std::chrono::system_clock::time_point dateTime);
-    static std::string ShortDate(std::chrono::system_clock::time_point dateTime);
+    static std::string RequestDate(Engine::DateTime dateTime);
+    static std::string ShortDate(Engine::DateTime dateTime);
 
     // The path and query of an address as it is written ("/" when it has none).
     static std::string PathAndQuery(std::string_view url);

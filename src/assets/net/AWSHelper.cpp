@@ -3,6 +3,7 @@
 #include "assets/net/AWSAuthHeadBuilder.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/time/DeviceClock.h"
 
 namespace Kelvo::AssetSystem
 {
@@ -17,16 +18,10 @@ constexpr const char* AuthorizationHeader = "Authorization";
 constexpr const char* NotAsciiError =
     "AWSHelper.S3Signer({0}): the address is not ASCII and cannot be signed as sent; bundle names must be ASCII.";
 
-struct SigningClock
+Engine::TimeSpan& Correction()
 {
-    AWSHelper::Clock device;
-    std::chrono::milliseconds correction{0};
-};
-
-SigningClock& State()
-{
-    static SigningClock state;
-    return state;
+    static Engine::TimeSpan correction;
+    return correction;
 }
 
 bool IsAscii(std::string_view text)
@@ -39,18 +34,11 @@ bool IsAscii(std::string_view text)
 
 } // namespace
 
-void AWSHelper::SetClockCorrection(std::chrono::milliseconds correction) { State().correction = correction; }
+void AWSHelper::SetClockCorrection(Engine::TimeSpan correction) { Correction() = correction; }
 
-std::chrono::milliseconds AWSHelper::ClockCorrection() { return State().correction; }
+Engine::TimeSpan AWSHelper::ClockCorrection() { return Correction(); }
 
-void AWSHelper::SetDeviceClock(Clock clock) { State().device = std::move(clock); }
-
-std::chrono::system_clock::time_point AWSHelper::SigningTime()
-{
-    auto& state = State();
-    auto now = state.device ? state.device() : std::chrono::system_clock::now();
-    return now + state.correction;
-}
+Engine::DateTime AWSHelper::SigningTime() { return Engine::DeviceClock::UtcNow() + Correction(); }
 
 std::shared_ptr<Engine::HttpRequest> AWSHelper::S3Signer(std::shared_ptr<Engine::HttpRequest> uwr,
                                                          std::string_view accessKey, std::string_view secretKey,

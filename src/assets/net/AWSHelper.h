@@ -5,12 +5,12 @@
 // start-up sets from the network clock, so a device whose clock is off still
 // gets its bundles. Main thread.
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "platform/net/HttpRequest.h"
+#include "platform/time/DateTime.h"
+#include "platform/time/TimeSpan.h"
 
 namespace Kelvo::AssetSystem
 {
@@ -18,8 +18,6 @@ namespace Kelvo::AssetSystem
 class AWSHelper
 {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
-
     static constexpr const char* ServiceName = "s3";
 
     // Sets "Authorization", then "host", "x-amz-content-sha256" and "x-amz-date"
@@ -29,13 +27,11 @@ public:
                                                          std::string_view accessKey, std::string_view secretKey,
                                                          std::string_view region);
 
-    // Network UTC minus device UTC; 0 until start-up has synchronised the clock.
-    static void SetClockCorrection(std::chrono::milliseconds correction);
-    static std::chrono::milliseconds ClockCorrection();
-    // The device's UTC clock; empty restores the system clock. Tests fix it.
-    static void SetDeviceClock(Clock clock);
-    // Device UTC plus the correction.
-    static std::chrono::system_clock::time_point SigningTime();
+    // Network UTC minus device UTC; zero until start-up has synchronised the clock.
+    static void SetClockCorrection(Engine::TimeSpan correction);
+    static Engine::TimeSpan ClockCorrection();
+    // The device clock's UTC time plus the correction.
+    static Engine::DateTime SigningTime();
 };
 
 } // namespace Kelvo::AssetSystem

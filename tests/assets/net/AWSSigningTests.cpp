@@ -11,11 +11,11 @@
 #include "assets/net/ServerProviderLocal.h"
 #include "platform/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/time/DeviceClock.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MotoServer.h"
 
 using namespace Kelvo::AssetSystem;
-using namespace std::chrono;
 
 namespace
 {
@@ -25,11 +25,7 @@ constexpr const char* AccessKey = "AKIAIOSFODNN7EXAMPLE";
 constexpr const char* SecretKey = "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY";
 constexpr const char* EmptyHash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
-// 2024-01-02 03:04:05 UTC.
-system_clock::time_point SigningMoment()
-{
-    return sys_days{year{2024} / January / 2} + hours{3} + minutes{4} + seconds{5};
-}
+Engine::DateTime SigningMoment() { return Engine::DateTime(2024, 1, 2, 3, 4, 5, Engine::DateTimeKind::Utc); }
 
 // Reference values computed once with an independent implementation of the
 // signature (botocore's S3 signer; tests/assets/net/data/make_signing_vectors.py).
@@ -89,15 +85,15 @@ struct SigningTest : ::testing::Test
 
     void SetUp() override
     {
-        AWSHelper::SetDeviceClock([] { return SigningMoment(); });
-        AWSHelper::SetClockCorrection(milliseconds(0));
+        Engine::DeviceClock::SetFixed(SigningMoment());
+        AWSHelper::SetClockCorrection(Engine::TimeSpan::Zero());
         ObjectStorageKeys::Set({AccessKey, SecretKey});
     }
     void TearDown() override
     {
         AWSAuthHeadBuilder::OnLog = nullptr;
-        AWSHelper::SetDeviceClock(nullptr);
-        AWSHelper::SetClockCorrection(milliseconds(0));
+        Engine::DeviceClock::ResetSource();
+        AWSHelper::SetClockCorrection(Engine::TimeSpan::Zero());
         ObjectStorageKeys::Reset();
     }
     void CaptureLog()
@@ -159,8 +155,8 @@ TEST_F(SigningTest, HelpersFormatDatesHashesAndAddresses)
 TEST_F(SigningTest, SignerSetsTheHeadersAtTheCorrectedTime)
 {
     // The device clock is 4 min 5 s behind the network clock.
-    AWSHelper::SetDeviceClock([] { return SigningMoment() - seconds(245); });
-    AWSHelper::SetClockCorrection(milliseconds(245000));
+    Engine::DeviceClock::SetFixed(SigningMoment() - Engine::TimeSpan::FromSeconds(245));
+    AWSHelper::SetClockCorrection(Engine::TimeSpan::FromSeconds(245));
     auto request = Engine::HttpRequest::Get(Vectors[0].url);
     auto same = AWSHelper::S3Signer(request, AccessKey, SecretKey, "eu-central-1");
     EXPECT_EQ(same, request);
