@@ -9,6 +9,7 @@
 
 #include "HostOptions.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     }
 
     Engine::Log::SetConsoleEnabled(true);
+    Engine::Random::InitState(options->seed);
     // The device's folders and stored settings live under the data folder.
     if (!Engine::AppStorage::SetDataFolder(options->dataDir) ||
         !Engine::AppStorage::SetCacheFolder(std::filesystem::path(options->dataDir) / "cache") ||

@@ -9,7 +9,8 @@
 //   InsideUnitCircle / InsideUnitSphere / OnUnitSphere.
 // RandomGenerator is a separate instance generator (Next(n) in [0, n)), for code
 // that keeps its own stream. Both draw 32-bit words from a RandomSource, which tests
-// replace with a SequenceSource to hit exact bounds.
+// replace with a SequenceSource to hit exact bounds. Main thread only, like all
+// game logic; the host seeds the global generator from its --seed option.
 
 #include <cstdint>
 #include <memory>
