@@ -1,0 +1,46 @@
+#pragma once
+// The markers of the record mapping and its after-read hook. A record's
+// declaration (Record.h) attaches the markers to its members:
+//   KeyName            admits a non-public member; KeyName("key") also renames it
+//   Ignore             removes a public member
+// and a record that must finish its own set-up after being read implements
+// IFeedback.
+
+#include <cstdint>
+
+namespace Kelvo::JSON
+{
+
+struct KeyName
+{
+    // The JSON key; null or empty keeps the member's own name.
+    const char* fieldName = nullptr;
+
+    constexpr KeyName() = default;
+    constexpr explicit KeyName(const char* name) : fieldName(name) {}
+};
+
+enum class IgnoreMode : int32_t
+{
+    Default = 0,
+    PrimitiveTypeWithDefaultValues = 1,
+};
+
+struct Ignore
+{
+    // Kept for the authoring tools; the mapping never looks at it.
+    IgnoreMode mode = IgnoreMode::Default;
+
+    constexpr Ignore() = default;
+    constexpr explicit Ignore(IgnoreMode mode) : mode(mode) {}
+};
+
+// Told once every member of the record has been filled from a tree.
+class IFeedback
+{
+public:
+    virtual ~IFeedback() = default;
+    virtual void Deserialized() = 0;
+};
+
+} // namespace Kelvo::JSON

@@ -1,0 +1,217 @@
+#pragma once
+// The record mapping's shared rules: the depth limit, the kinds every C++ type
+// falls into, the short type names used in its error texts, and its errors.
+//
+// Kinds (checked at compile time):
+// - value: bool, 8-bit unsigned and 16/32/64-bit integers, float, double,
+//   enumerations (32-bit), std::string, Engine::DateTime, and std::optional of
+//   any of these;
+// - node: a JSON node handle (JSONNodePtr, JSONClassPtr, ...): kept as it is;
+// - list: std::vector; dictionary: std::map / std::unordered_map;
+// - nullable: std::optional, std::shared_ptr, std::unique_ptr of the above;
+// - record: a type with a member declaration (Record.h).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/json/JSONNode.h"
+#include "foundation/json/Record.h"
+#include "platform/time/DateTime.h"
+
+namespace Kelvo::JSON
+{
+
+// A tree that the mapping cannot turn into the record asked for (a value that
+// does not parse, a duplicate dictionary key, a node of the wrong class).
+class JSONMappingException : public JSONException
+{
+public:
+    using JSONException::JSONException;
+};
+
+// A record tree deeper than Tools::maxDepth: writing it would drop the deeper
+// part, so the write fails instead (a reference cycle ends here too).
+class JSONDepthException : public JSONMappingException
+{
+public:
+    using JSONMappingException::JSONMappingException;
+};
+
+namespace Detail
+{
+
+template <class T>
+struct OptionalTraits : std::false_type
+{
+};
+template <class T>
+struct OptionalTraits<std::optional<T>> : std::true_type
+{
+    using Inner = T;
+};
+
+template <class T>
+struct SharedTraits : std::false_type
+{
+};
+template <class T>
+struct SharedTraits<std::shared_ptr<T>> : std::true_type
+{
+    using Inner = T;
+};
+
+template <class T>
+struct UniqueTraits : std::false_type
+{
+};
+template <class T>
+struct UniqueTraits<std::unique_ptr<T>> : std::true_type
+{
+    using Inner = T;
+};
+
+template <class T>
+struct NodeHandleTraits : std::false_type
+{
+};
+template <class N>
+struct NodeHandleTraits<JSONHandle<N>> : std::true_type
+{
+    using Node = N;
+};
+
+template <class T>
+struct ListTraits : std::false_type
+{
+};
+template <class E, class A>
+struct ListTraits<std::vector<E, A>> : std::true_type
+{
+    using Element = E;
+};
+
+template <class T>
+struct DictionaryTraits : std::false_type
+{
+};
+template <class K, class V, class C, class A>
+struct DictionaryTraits<std::map<K, V, C, A>> : std::true_type
+{
+    using Key = K;
+    using Value = V;
+};
+template <class K, class V, class H, class E, class A>
+struct DictionaryTraits<std::unordered_map<K, V, H, E, A>> : std::true_type
+{
+    using Key = K;
+    using Value = V;
+};
+
+// The compiler's spelling of T, reduced to its unqualified name.
+template <class T>
+constexpr std::string_view PrettyName()
+{
+    std::string_view f = __PRETTY_FUNCTION__;
+    auto start = f.find("T = ") + 4;
+    auto end = f.find_first_of(";]", start);
+    std::string_view full = f.substr(start, end - start);
+    // Drop template arguments, then namespaces and enclosing classes.
+    size_t depth = 0;
+    size_t cut = full.size();
+    for (size_t i = 0; i < full.size(); ++i)
+    {
+        if (full[i] == '<')
+        {
+            if (depth++ == 0)
+                cut = i;
+        }
+        else if (full[i] == '>')
+            --depth;
+    }
+    full = full.substr(0, cut);
+    auto colon = full.rfind("::");
+    return colon == std::string_view::npos ? full : full.substr(colon + 2);
+}
+
+} // namespace Detail
+
+class Tools
+{
+public:
+    // Records, lists and dictionaries below this depth are not written (the top
+    // call is depth 0; members are one level deeper, list elements and
+    // dictionary values two).
+    static inline int maxDepth = 32;
+
+    template <class T>
+    static constexpr bool IsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                      !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+                                      !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                                      !std::is_same_v<T, char32_t> && (sizeof(T) > 1 || std::is_unsigned_v<T>);
+
+    template <class T>
+    static constexpr bool IsPlainValue = std::is_same_v<T, bool> || IsInteger<T> || std::is_same_v<T, float> ||
+                                         std::is_same_v<T, double> || std::is_enum_v<T> ||
+                                         std::is_same_v<T, std::string> || std::is_same_v<T, Engine::DateTime>;
+
+    template <class T>
+    static constexpr bool IsValue()
+    {
+        if constexpr (Detail::OptionalTraits<T>::value)
+            return IsPlainValue<typename Detail::OptionalTraits<T>::Inner>;
+        else
+            return IsPlainValue<T>;
+    }
+
+    template <class T>
+    static constexpr bool IsNode = Detail::NodeHandleTraits<T>::value;
+    template <class T>
+    static constexpr bool IsList = Detail::ListTraits<T>::value;
+    template <class T>
+    static constexpr bool IsDictionary = Detail::DictionaryTraits<T>::value;
+    template <class T>
+    static constexpr bool IsRecord = isDeclaredRecord<T>;
+    // Optional, shared and unique wrappers: null is "nothing".
+    template <class T>
+    static constexpr bool IsNullable = Detail::OptionalTraits<T>::value || Detail::SharedTraits<T>::value ||
+                                       Detail::UniqueTraits<T>::value;
+
+    // The short type name of the error texts ("Int32", "String", "ItemType").
+    template <class T>
+    static constexpr std::string_view ShortName()
+    {
+        if constexpr (Detail::OptionalTraits<T>::value)
+            return ShortName<typename Detail::OptionalTraits<T>::Inner>();
+        else if constexpr (std::is_same_v<T, bool>)
+            return "Boolean";
+        else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, char16_t>)
+            return "Char";
+        else if constexpr (std::is_integral_v<T> && sizeof(T) == 1)
+            return std::is_signed_v<T> ? "SByte" : "Byte";
+        else if constexpr (std::is_integral_v<T> && sizeof(T) == 2)
+            return std::is_signed_v<T> ? "Int16" : "UInt16";
+        else if constexpr (std::is_integral_v<T> && sizeof(T) == 4)
+            return std::is_signed_v<T> ? "Int32" : "UInt32";
+        else if constexpr (std::is_integral_v<T> && sizeof(T) == 8)
+            return std::is_signed_v<T> ? "Int64" : "UInt64";
+        else if constexpr (std::is_same_v<T, float>)
+            return "Single";
+        else if constexpr (std::is_same_v<T, double>)
+            return "Double";
+        else if constexpr (std::is_same_v<T, std::string>)
+            return "String";
+        else if constexpr (std::is_same_v<T, Engine::DateTime>)
+            return "DateTime";
+        else
+            return Detail::PrettyName<T>();
+    }
+};
+
+} // namespace Kelvo::JSON
