@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Tween.h"
+#include "platform/net/HttpClient.h"
 
 namespace Engine
 {
@@ -211,6 +212,9 @@ void Runtime::Step(double unscaledFrameTime)
     ++clock.frameCount;
 
     ServeSceneOperations();
+    // Web requests finished since the last frame complete here, before any
+    // component's frame callbacks.
+    Guarded([] { HttpClient::PollMain(); });
 
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)

@@ -255,10 +255,22 @@ HttpClient::HttpClient(HttpSettings settings) : settings(std::move(settings)), i
 
 HttpClient::~HttpClient() = default;
 
+namespace
+{
+HttpClient* mainClient = nullptr;
+}
+
 HttpClient& HttpClient::Main()
 {
     static HttpClient client;
+    mainClient = &client;
     return client;
+}
+
+void HttpClient::PollMain()
+{
+    if (mainClient)
+        mainClient->Poll();
 }
 
 bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completion)

@@ -45,6 +45,9 @@ public:
 
     // The client the frame loop polls.
     static HttpClient& Main();
+    // Polls Main() when it has been used; the frame driver calls this once per
+    // frame, early in the frame.
+    static void PollMain();
 
     // Applies to requests sent afterwards.
     void SetSettings(HttpSettings value) { settings = std::move(value); }

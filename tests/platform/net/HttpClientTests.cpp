@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
@@ -291,4 +292,26 @@ TEST_F(HttpClientTest, FileAddressesReadLocalFiles)
     EXPECT_EQ(present->Result(), HttpResult::Success);
     EXPECT_EQ(present->ResponseText(), "20230315143005123");
     EXPECT_EQ(missing->Result(), HttpResult::ConnectionError);
+}
+
+TEST(HttpClientFrames, TheFrameDriverCompletesRequestsOfTheMainClient)
+{
+    LoopbackHttpServer server;
+    server.Set("/ping", Reply(200, "pong"));
+    Runtime runtime;
+    runtime.Start();
+    bool inFrame = false;
+    std::string body;
+    HttpClient::Main().Send(HttpRequest::Get(server.Url("/ping")), [&](const std::shared_ptr<HttpRequest>& r) {
+        inFrame = runtime.InFrame();
+        body = r->ResponseText();
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (body.empty() && std::chrono::steady_clock::now() < deadline)
+    {
+        HttpClient::Main().WaitForActivity(std::chrono::milliseconds(10));
+        runtime.Step(0.016);
+    }
+    EXPECT_EQ(body, "pong");
+    EXPECT_TRUE(inFrame);
 }
