@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/WorkerPool.h"
+
+using namespace Engine;
+
+namespace
+{
+
+class WorkerPoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainThread::SetReceiver(nullptr);
+        MainThread::DefaultQueue().TakeAll();
+    }
+    void TearDown() override { SetUp(); }
+};
+
+} // namespace
+
+TEST_F(WorkerPoolTest, ResultsReachTheMainThreadOnlyThroughTheQueue)
+{
+    const std::thread::id mainThread = std::this_thread::get_id();
+    WorkerPool pool(3);
+    EXPECT_EQ(pool.ThreadCount(), 3u);
+    std::atomic<int> ranOnWorkers{0};
+    std::vector<int> results;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(pool.SubmitThen(
+            [i, &ranOnWorkers, mainThread] {
+                if (std::this_thread::get_id() != mainThread)
+                    ++ranOnWorkers;
+                return i * i;
+            },
+            [&results, mainThread](int square) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                results.push_back(square);
+            }));
+    bool voidDone = false;
+    ASSERT_TRUE(pool.SubmitThen([] {}, [&] { voidDone = true; }));
+    pool.WaitIdle();
+    EXPECT_EQ(ranOnWorkers.load(), 20);
+    EXPECT_TRUE(results.empty()); // nothing runs on the main thread until it drains
+    EXPECT_EQ(MainThread::Drain(), 21u);
+    ASSERT_EQ(results.size(), 20u);
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results[19], 361);
+    EXPECT_TRUE(voidDone);
+}
+
+TEST_F(WorkerPoolTest, FailingTaskIsLoggedOnTheMainThreadAndThePoolGoesOn)
+{
+    LogCapture log;
+    WorkerPool pool(1);
+    pool.Submit([] { throw std::runtime_error("conversion failed"); });
+    std::atomic<bool> after{false};
+    pool.Submit([&] { after = true; });
+    pool.WaitIdle();
+    EXPECT_TRUE(after.load());
+    EXPECT_TRUE(log.Entries().empty());
+    MainThread::Drain();
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "conversion failed"));
+}
+
+TEST_F(WorkerPoolTest, ShutdownFinishesWaitingTasksAndRefusesNewOnes)
+{
+    std::atomic<int> done{0};
+    {
+        WorkerPool pool(2);
+        for (int i = 0; i < 50; ++i)
+            pool.Submit([&] { ++done; });
+        pool.Shutdown();
+        EXPECT_EQ(done.load(), 50);
+        EXPECT_FALSE(pool.Submit([&] { ++done; }));
+        pool.Shutdown();
+    }
+    EXPECT_EQ(done.load(), 50);
+}
+
+TEST_F(WorkerPoolTest, ReceiverGetsWaitingAndLaterActionsInOrder)
+{
+    std::vector<int> order;
+    MainThread::Post([&] { order.push_back(1); });
+    MainThread::Post([&] { order.push_back(2); });
+    MainThreadQueue dispatcher;
+    MainThread::SetReceiver([&](std::function<void()> action) { dispatcher.Post(std::move(action)); });
+    EXPECT_EQ(MainThread::DefaultQueue().Size(), 0u);
+    MainThread::Post([&] {
+        order.push_back(3);
+        MainThread::Post([&] { order.push_back(4); }); // posted while draining: same drain
+    });
+    EXPECT_EQ(dispatcher.Drain(), 4u);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
