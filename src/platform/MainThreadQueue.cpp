@@ -8,8 +8,7 @@ namespace Engine
 
 void MainThreadQueue::Post(std::function<void()> action)
 {
-    if (!action)
-        return;
+    if (!action) return;
     std::lock_guard lock(mutex);
     actions.push_back(std::move(action));
 }
@@ -22,8 +21,7 @@ size_t MainThreadQueue::Drain()
         std::function<void()> action;
         {
             std::lock_guard lock(mutex);
-            if (actions.empty())
-                return ran;
+            if (actions.empty()) return ran;
             action = std::move(actions.front());
             actions.pop_front();
         }

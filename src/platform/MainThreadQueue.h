@@ -17,7 +17,7 @@ namespace Engine
 // while an action runs, so an action may post further actions.
 class MainThreadQueue
 {
-public:
+  public:
     void Post(std::function<void()> action);
     // Runs the waiting actions in order on the calling thread, including ones
     // posted while it runs; returns how many ran.
@@ -26,14 +26,14 @@ public:
     // Takes every waiting action out without running it.
     std::deque<std::function<void()>> TakeAll();
 
-private:
+  private:
     mutable std::mutex mutex;
     std::deque<std::function<void()>> actions;
 };
 
 class MainThread
 {
-public:
+  public:
     using Receiver = std::function<void(std::function<void()>)>;
 
     // Any thread.

@@ -92,7 +92,7 @@ std::string ToText(SystemLanguage language);
 
 class PlatformInfo
 {
-public:
+  public:
     // Defaults: an Android phone build in play mode, not a development or debug
     // build, English, 1080 x 1920 at 420 dots per inch, the whole screen safe,
     // the system's sleep setting.

@@ -17,14 +17,16 @@ constexpr const char* UnknownTaskError = "A worker task failed with an unknown e
 
 WorkerPool::WorkerPool(size_t count)
 {
-    if (count == 0)
-        count = 1;
+    if (count == 0) count = 1;
     threads.reserve(count);
     for (size_t i = 0; i < count; ++i)
         threads.emplace_back([this] { Run(); });
 }
 
-WorkerPool::~WorkerPool() { Shutdown(); }
+WorkerPool::~WorkerPool()
+{
+    Shutdown();
+}
 
 WorkerPool& WorkerPool::Shared()
 {
@@ -34,12 +36,10 @@ WorkerPool& WorkerPool::Shared()
 
 bool WorkerPool::Submit(std::function<void()> task)
 {
-    if (!task)
-        return false;
+    if (!task) return false;
     {
         std::lock_guard lock(mutex);
-        if (stopping)
-            return false;
+        if (stopping) return false;
         tasks.push_back(std::move(task));
     }
     wake.notify_one();
@@ -56,14 +56,12 @@ void WorkerPool::Shutdown()
 {
     {
         std::lock_guard lock(mutex);
-        if (stopping && threads.empty())
-            return;
+        if (stopping && threads.empty()) return;
         stopping = true;
     }
     wake.notify_all();
     for (std::thread& thread : threads)
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
-            thread.join();
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
     threads.clear();
 }
 
@@ -75,8 +73,7 @@ void WorkerPool::Run()
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [this] { return stopping || !tasks.empty(); });
-            if (tasks.empty())
-                return; // stopping, and nothing left to finish
+            if (tasks.empty()) return; // stopping, and nothing left to finish
             task = std::move(tasks.front());
             tasks.pop_front();
             ++running;
@@ -95,13 +92,11 @@ void WorkerPool::Run()
             failure = UnknownTaskError;
         }
         // The log is main-thread state, so the failure is reported from there.
-        if (!failure.empty())
-            MainThread::Post([failure] { Log::Exception(failure); });
+        if (!failure.empty()) MainThread::Post([failure] { Log::Exception(failure); });
         {
             std::lock_guard lock(mutex);
             --running;
-            if (tasks.empty() && running == 0)
-                idle.notify_all();
+            if (tasks.empty() && running == 0) idle.notify_all();
         }
     }
 }

@@ -23,7 +23,7 @@ namespace Engine
 
 class WorkerPool
 {
-public:
+  public:
     explicit WorkerPool(size_t threads = 2);
     // Finishes the waiting tasks, then joins the threads.
     ~WorkerPool();
@@ -36,21 +36,23 @@ public:
     // Any thread. False (nothing queued) once shut down.
     bool Submit(std::function<void()> task);
     // Runs `work` on a worker and then `done(result)` on the main thread.
-    template <typename Work, typename Done>
-    bool SubmitThen(Work work, Done done)
+    template <typename Work, typename Done> bool SubmitThen(Work work, Done done)
     {
-        return Submit([work = std::move(work), done = std::move(done)]() mutable {
-            if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
+        return Submit(
+            [work = std::move(work), done = std::move(done)]() mutable
             {
-                work();
-                MainThread::Post(std::move(done));
-            }
-            else
-            {
-                auto result = std::make_shared<std::invoke_result_t<Work&>>(work());
-                MainThread::Post([done = std::move(done), result]() mutable { done(std::move(*result)); });
-            }
-        });
+                if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
+                {
+                    work();
+                    MainThread::Post(std::move(done));
+                }
+                else
+                {
+                    auto result = std::make_shared<std::invoke_result_t<Work&>>(work());
+                    MainThread::Post([done = std::move(done), result]() mutable
+                                     { done(std::move(*result)); });
+                }
+            });
     }
 
     // Blocks until no task waits or runs (tests, shutdown paths).
@@ -59,7 +61,7 @@ public:
     void Shutdown();
     size_t ThreadCount() const { return threads.size(); }
 
-private:
+  private:
     void Run();
 
     std::mutex mutex;

@@ -10,7 +10,7 @@ namespace
 
 class PlatformInfoTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { PlatformInfo::Reset(); }
     void TearDown() override { PlatformInfo::Reset(); }
 };
@@ -58,7 +58,8 @@ TEST_F(PlatformInfoTest, PlatformKindsAndFlags)
     }
     EXPECT_EQ(static_cast<int>(RuntimePlatform::Android), 11);
     EXPECT_EQ(static_cast<int>(SystemLanguage::Unknown), 42);
-    EXPECT_EQ(Format("{0} {1}", RuntimePlatform::IPhonePlayer, SystemLanguage::German), "IPhonePlayer German");
+    EXPECT_EQ(Format("{0} {1}", RuntimePlatform::IPhonePlayer, SystemLanguage::German),
+              "IPhonePlayer German");
 
     PlatformInfo::SetIsPlaying(false);
     PlatformInfo::SetDevelopmentBuild(true);

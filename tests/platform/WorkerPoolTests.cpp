@@ -16,7 +16,7 @@ namespace
 
 class WorkerPoolTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainThread::SetReceiver(nullptr);
@@ -36,12 +36,13 @@ TEST_F(WorkerPoolTest, ResultsReachTheMainThreadOnlyThroughTheQueue)
     std::vector<int> results;
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(pool.SubmitThen(
-            [i, &ranOnWorkers, mainThread] {
-                if (std::this_thread::get_id() != mainThread)
-                    ++ranOnWorkers;
+            [i, &ranOnWorkers, mainThread]
+            {
+                if (std::this_thread::get_id() != mainThread) ++ranOnWorkers;
                 return i * i;
             },
-            [&results, mainThread](int square) {
+            [&results, mainThread](int square)
+            {
                 EXPECT_EQ(std::this_thread::get_id(), mainThread);
                 results.push_back(square);
             }));
@@ -94,10 +95,12 @@ TEST_F(WorkerPoolTest, ReceiverGetsWaitingAndLaterActionsInOrder)
     MainThreadQueue dispatcher;
     MainThread::SetReceiver([&](std::function<void()> action) { dispatcher.Post(std::move(action)); });
     EXPECT_EQ(MainThread::DefaultQueue().Size(), 0u);
-    MainThread::Post([&] {
-        order.push_back(3);
-        MainThread::Post([&] { order.push_back(4); }); // posted while draining: same drain
-    });
+    MainThread::Post(
+        [&]
+        {
+            order.push_back(3);
+            MainThread::Post([&] { order.push_back(4); }); // posted while draining: same drain
+        });
     EXPECT_EQ(dispatcher.Drain(), 4u);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }

@@ -45,7 +45,10 @@ bool SetWritable(StorageFolder& folder, const std::filesystem::path& root, const
 
 } // namespace
 
-bool AppStorage::SetDataFolder(const std::filesystem::path& root) { return SetWritable(State().data, root, DataName); }
+bool AppStorage::SetDataFolder(const std::filesystem::path& root)
+{
+    return SetWritable(State().data, root, DataName);
+}
 
 bool AppStorage::SetCacheFolder(const std::filesystem::path& root)
 {
@@ -64,10 +67,22 @@ bool AppStorage::SetPackagedDataFolder(const std::filesystem::path& root)
     return true;
 }
 
-void AppStorage::Reset() { State() = Folders{}; }
+void AppStorage::Reset()
+{
+    State() = Folders{};
+}
 
-StorageFolder& AppStorage::Data() { return State().data; }
-StorageFolder& AppStorage::Cache() { return State().cache; }
-const StorageFolder& AppStorage::PackagedData() { return State().packaged; }
+StorageFolder& AppStorage::Data()
+{
+    return State().data;
+}
+StorageFolder& AppStorage::Cache()
+{
+    return State().cache;
+}
+const StorageFolder& AppStorage::PackagedData()
+{
+    return State().packaged;
+}
 
 } // namespace Engine

@@ -14,7 +14,7 @@ namespace Engine
 
 class AppStorage
 {
-public:
+  public:
     // Creates the folder when missing. Returns false (and logs) when it cannot.
     static bool SetDataFolder(const std::filesystem::path& root);
     static bool SetCacheFolder(const std::filesystem::path& root);

@@ -28,8 +28,7 @@ const std::any* BuiltinResources::Find(std::string_view name)
     {
         // Copied so a provider that replaces itself stays alive during the call.
         Provider provider = CurrentProvider();
-        if (provider(name))
-            it = entries.find(name);
+        if (provider(name)) it = entries.find(name);
     }
     return it == entries.end() ? nullptr : &it->second;
 }
@@ -37,16 +36,14 @@ const std::any* BuiltinResources::Find(std::string_view name)
 std::optional<std::string> BuiltinResources::LoadText(std::string_view name)
 {
     const std::any* entry = Find(name);
-    if (auto* text = entry ? std::any_cast<std::string>(entry) : nullptr)
-        return *text;
+    if (auto* text = entry ? std::any_cast<std::string>(entry) : nullptr) return *text;
     return std::nullopt;
 }
 
 void BuiltinResources::Remove(std::string_view name)
 {
     auto& entries = Entries();
-    if (auto it = entries.find(name); it != entries.end())
-        entries.erase(it);
+    if (auto it = entries.find(name); it != entries.end()) entries.erase(it);
 }
 
 void BuiltinResources::Clear()
@@ -55,6 +52,9 @@ void BuiltinResources::Clear()
     CurrentProvider() = nullptr;
 }
 
-void BuiltinResources::SetProvider(Provider provider) { CurrentProvider() = std::move(provider); }
+void BuiltinResources::SetProvider(Provider provider)
+{
+    CurrentProvider() = std::move(provider);
+}
 
 } // namespace Engine

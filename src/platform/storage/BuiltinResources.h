@@ -18,13 +18,12 @@ namespace Engine
 
 class BuiltinResources
 {
-public:
+  public:
     // Called with a name that is not registered; it may Register it and return
     // true, after which the lookup is tried again.
     using Provider = std::function<bool(std::string_view name)>;
 
-    template <typename T>
-    static void Register(std::string name, std::shared_ptr<T> record)
+    template <typename T> static void Register(std::string name, std::shared_ptr<T> record)
     {
         Entries().insert_or_assign(std::move(name), std::any(std::shared_ptr<T>(std::move(record))));
     }
@@ -34,12 +33,10 @@ public:
     }
 
     // The record of that name and type; nullptr when there is none or it has another type.
-    template <typename T>
-    static std::shared_ptr<T> Load(std::string_view name)
+    template <typename T> static std::shared_ptr<T> Load(std::string_view name)
     {
         const std::any* entry = Find(name);
-        if (auto* record = entry ? std::any_cast<std::shared_ptr<T>>(entry) : nullptr)
-            return *record;
+        if (auto* record = entry ? std::any_cast<std::shared_ptr<T>>(entry) : nullptr) return *record;
         return nullptr;
     }
     // The text resource of that name; nullopt when there is none.
@@ -51,7 +48,7 @@ public:
     static void Clear();
     static void SetProvider(Provider provider);
 
-private:
+  private:
     static std::map<std::string, std::any, std::less<>>& Entries();
     static const std::any* Find(std::string_view name);
 };

@@ -15,17 +15,17 @@ namespace
 {
 
 constexpr std::string_view OpenError = "Stored settings \"{0}\" cannot be opened: {1}";
-constexpr std::string_view CorruptError = "Stored settings \"{0}\" are unreadable ({1}); kept aside as \"{2}\", starting empty.";
+constexpr std::string_view CorruptError =
+    "Stored settings \"{0}\" are unreadable ({1}); kept aside as \"{2}\", starting empty.";
 constexpr std::string_view FlushError = "Stored settings \"{0}\" could not be flushed: {1}";
 constexpr std::string_view NoStoreError = "Stored settings are not open; the changes are not saved.";
 constexpr std::string_view CorruptSuffix = ".corrupt";
 
-constexpr const char* Schema =
-    "CREATE TABLE IF NOT EXISTS settings ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " type INTEGER NOT NULL,"
-    " value"
-    ") WITHOUT ROWID";
+constexpr const char* Schema = "CREATE TABLE IF NOT EXISTS settings ("
+                               " key TEXT PRIMARY KEY NOT NULL,"
+                               " type INTEGER NOT NULL,"
+                               " value"
+                               ") WITHOUT ROWID";
 constexpr const char* SelectAll = "SELECT key, type, value FROM settings";
 constexpr const char* Upsert = "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* DeleteOne = "DELETE FROM settings WHERE key = ?1";
@@ -41,7 +41,7 @@ enum StoredType
 
 class Statement
 {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
     ~Statement() { sqlite3_finalize(stmt); }
     Statement(const Statement&) = delete;
@@ -49,18 +49,27 @@ public:
     bool Ok() const { return rc == SQLITE_OK; }
     sqlite3_stmt* Get() const { return stmt; }
 
-private:
+  private:
     sqlite3_stmt* stmt = nullptr;
     int rc = SQLITE_ERROR;
 };
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
-std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string ErrorText(sqlite3* db)
+{
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 } // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::InMemory() { return std::unique_ptr<SettingsStore>(new SettingsStore()); }
+std::unique_ptr<SettingsStore> SettingsStore::InMemory()
+{
+    return std::unique_ptr<SettingsStore>(new SettingsStore());
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file)
 {
@@ -68,15 +77,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     store->file = file;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        int rc = sqlite3_open_v2(file.c_str(), &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc =
+            sqlite3_open_v2(file.c_str(), &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
         {
             Log::Error(Format(OpenError, file.string(), ErrorText(store->db)));
             return nullptr;
         }
         sqlite3_busy_timeout(store->db, 2000);
-        if (store->Load())
-            return store;
+        if (store->Load()) return store;
         std::string reason = ErrorText(store->db);
         int code = sqlite3_errcode(store->db);
         sqlite3_close(store->db);
@@ -106,11 +115,9 @@ bool SettingsStore::Load()
 {
     // Durability comes from the rollback journal with full syncs: a commit is on
     // disk when it returns, and an interrupted one is rolled back on next open.
-    if (!Exec(db, "PRAGMA synchronous = FULL") || !Exec(db, Schema))
-        return false;
+    if (!Exec(db, "PRAGMA synchronous = FULL") || !Exec(db, Schema)) return false;
     Statement select(db, SelectAll);
-    if (!select.Ok())
-        return false;
+    if (!select.Ok()) return false;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(select.Get())) == SQLITE_ROW)
     {
@@ -131,7 +138,8 @@ bool SettingsStore::Load()
         case StringType:
         {
             auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 2));
-            values[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select.Get(), 2)));
+            values[key] =
+                std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select.Get(), 2)));
             break;
         }
         default:
@@ -143,8 +151,7 @@ bool SettingsStore::Load()
 
 SettingsStore::~SettingsStore()
 {
-    if (db)
-        sqlite3_close(db);
+    if (db) sqlite3_close(db);
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value)
@@ -173,8 +180,7 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
     std::lock_guard lock(mutex);
     auto it = values.find(key);
     if (it != values.end())
-        if (auto* value = std::get_if<std::string>(&it->second))
-            return *value;
+        if (auto* value = std::get_if<std::string>(&it->second)) return *value;
     return std::string(defaultValue);
 }
 
@@ -183,8 +189,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const
     std::lock_guard lock(mutex);
     auto it = values.find(key);
     if (it != values.end())
-        if (auto* value = std::get_if<int32_t>(&it->second))
-            return *value;
+        if (auto* value = std::get_if<int32_t>(&it->second)) return *value;
     return defaultValue;
 }
 
@@ -193,8 +198,7 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const
     std::lock_guard lock(mutex);
     auto it = values.find(key);
     if (it != values.end())
-        if (auto* value = std::get_if<float>(&it->second))
-            return *value;
+        if (auto* value = std::get_if<float>(&it->second)) return *value;
     return defaultValue;
 }
 
@@ -208,8 +212,7 @@ void SettingsStore::DeleteKey(std::string_view key)
 {
     std::lock_guard lock(mutex);
     auto it = values.find(key);
-    if (it == values.end())
-        return;
+    if (it == values.end()) return;
     values.erase(it);
     changedKeys.emplace(key);
 }
@@ -255,18 +258,17 @@ bool SettingsStore::WriteChanges(std::string& error)
         error = ErrorText(db);
         return false;
     }
-    auto fail = [this, &error] {
+    auto fail = [this, &error]
+    {
         // Keep the message of the failed step, not of the rollback.
         error = ErrorText(db);
         Exec(db, "ROLLBACK");
         return false;
     };
-    if (clearPending && !Exec(db, DeleteEverything))
-        return fail();
+    if (clearPending && !Exec(db, DeleteEverything)) return fail();
     Statement upsert(db, Upsert);
     Statement remove(db, DeleteOne);
-    if (!upsert.Ok() || !remove.Ok())
-        return fail();
+    if (!upsert.Ok() || !remove.Ok()) return fail();
     for (const std::string& key : changedKeys)
     {
         auto it = values.find(key);
@@ -297,11 +299,9 @@ bool SettingsStore::WriteChanges(std::string& error)
                 sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
             }
         }
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            return fail();
+        if (sqlite3_step(stmt) != SQLITE_DONE) return fail();
     }
-    if (!Exec(db, "COMMIT"))
-        return fail();
+    if (!Exec(db, "COMMIT")) return fail();
     return true;
 }
 
@@ -351,8 +351,14 @@ bool StoredSettings::Close()
     return ok;
 }
 
-void StoredSettings::Discard() { CurrentStore() = SettingsStore::InMemory(); }
+void StoredSettings::Discard()
+{
+    CurrentStore() = SettingsStore::InMemory();
+}
 
-SettingsStore& StoredSettings::Current() { return *CurrentStore(); }
+SettingsStore& StoredSettings::Current()
+{
+    return *CurrentStore();
+}
 
 } // namespace Engine

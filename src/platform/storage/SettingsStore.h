@@ -25,7 +25,7 @@ namespace Engine
 
 class SettingsStore
 {
-public:
+  public:
     // The store file's name inside the data folder.
     static constexpr std::string_view FileName = "settings.sqlite";
 
@@ -61,7 +61,7 @@ public:
     bool HasUnflushedChanges() const;
     const std::filesystem::path& File() const { return file; }
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
     SettingsStore() = default;
     bool Load();
@@ -84,7 +84,7 @@ private:
 // lost store is never reported as saved.
 class StoredSettings
 {
-public:
+  public:
     // Opens "settings.sqlite" in the given data folder (created when missing).
     static bool Open(const std::filesystem::path& dataFolder);
     // Flushes, closes, and goes back to an in-memory store.
@@ -100,7 +100,10 @@ public:
     {
         return Current().GetString(key, defaultValue);
     }
-    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Current().GetInt(key, defaultValue); }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0)
+    {
+        return Current().GetInt(key, defaultValue);
+    }
     static float GetFloat(std::string_view key, float defaultValue = 0.0f)
     {
         return Current().GetFloat(key, defaultValue);

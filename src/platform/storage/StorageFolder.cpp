@@ -21,7 +21,8 @@ namespace
 {
 
 constexpr std::string_view NotSetError = "The {0} folder is not set; cannot use \"{1}\".";
-constexpr std::string_view OutsideError = "Storage path \"{0}\" is not a relative path inside the {1} folder.";
+constexpr std::string_view OutsideError =
+    "Storage path \"{0}\" is not a relative path inside the {1} folder.";
 constexpr std::string_view ReadOnlyError = "The {0} folder is read-only; cannot {1} \"{2}\".";
 constexpr std::string_view ReadError = "Cannot read \"{0}\" in the {1} folder: {2}";
 constexpr std::string_view WriteError = "Cannot write \"{0}\" in the {1} folder: {2}";
@@ -39,8 +40,7 @@ bool WriteAll(int fd, const void* data, size_t size)
         ssize_t n = ::write(fd, p, size);
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         p += n;
@@ -91,8 +91,7 @@ std::optional<fs::path> StorageFolder::Resolve(std::string_view relative, bool a
     bool ok = relative.find('\0') == std::string_view::npos && !path.is_absolute() && !path.has_root_name() &&
               (allowRoot || !relative.empty());
     for (const fs::path& part : path)
-        if (part == "..")
-            ok = false;
+        if (part == "..") ok = false;
     if (!ok)
     {
         Log::Error(Format(OutsideError, relative, name));
@@ -101,12 +100,14 @@ std::optional<fs::path> StorageFolder::Resolve(std::string_view relative, bool a
     return relative.empty() ? root : root / path;
 }
 
-std::optional<fs::path> StorageFolder::FullPath(std::string_view relative) const { return Resolve(relative, true); }
+std::optional<fs::path> StorageFolder::FullPath(std::string_view relative) const
+{
+    return Resolve(relative, true);
+}
 
 bool StorageFolder::Writable(std::string_view operation, std::string_view relative) const
 {
-    if (!readOnly)
-        return true;
+    if (!readOnly) return true;
     Log::Error(Format(ReadOnlyError, name, operation, relative));
     return false;
 }
@@ -135,8 +136,7 @@ bool StorageFolder::FolderExists(std::string_view relative) const
 std::optional<std::vector<uint8_t>> StorageFolder::ReadBytes(std::string_view relative) const
 {
     auto path = Resolve(relative, false);
-    if (!path)
-        return std::nullopt;
+    if (!path) return std::nullopt;
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec))
     {
@@ -167,8 +167,7 @@ std::optional<std::vector<uint8_t>> StorageFolder::ReadBytes(std::string_view re
 std::optional<std::string> StorageFolder::ReadText(std::string_view relative) const
 {
     auto bytes = ReadBytes(relative);
-    if (!bytes)
-        return std::nullopt;
+    if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -185,8 +184,7 @@ bool StorageFolder::WriteBytes(std::string_view relative, std::span<const uint8_
 bool StorageFolder::WriteAtomically(std::string_view relative, const void* data, size_t size)
 {
     auto path = Resolve(relative, false);
-    if (!path || !Writable("write", relative))
-        return false;
+    if (!path || !Writable("write", relative)) return false;
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);
     if (fs::is_directory(*path, ec))
@@ -205,10 +203,8 @@ bool StorageFolder::WriteAtomically(std::string_view relative, const void* data,
     ::fchmod(fd, 0644);
     bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok)
-        ok = false, error = errno;
-    if (ok && ::rename(temp.c_str(), path->c_str()) != 0)
-        ok = false, error = errno;
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (ok && ::rename(temp.c_str(), path->c_str()) != 0) ok = false, error = errno;
     if (!ok)
     {
         ::unlink(temp.c_str());
@@ -222,8 +218,7 @@ bool StorageFolder::WriteAtomically(std::string_view relative, const void* data,
 bool StorageFolder::Delete(std::string_view relative)
 {
     auto path = Resolve(relative, false);
-    if (!path || !Writable("delete", relative))
-        return false;
+    if (!path || !Writable("delete", relative)) return false;
     std::error_code ec;
     if (fs::is_directory(*path, ec))
     {
@@ -242,13 +237,13 @@ bool StorageFolder::Delete(std::string_view relative)
 bool StorageFolder::CreateFolder(std::string_view relative)
 {
     auto path = Resolve(relative, false);
-    if (!path || !Writable("create", relative))
-        return false;
+    if (!path || !Writable("create", relative)) return false;
     std::error_code ec;
     fs::create_directories(*path, ec);
     if (ec || !fs::is_directory(*path, ec))
     {
-        Log::Error(Format(FolderError, relative, name, ec ? ec.message() : std::string("a file has that name")));
+        Log::Error(
+            Format(FolderError, relative, name, ec ? ec.message() : std::string("a file has that name")));
         return false;
     }
     return true;
@@ -257,8 +252,7 @@ bool StorageFolder::CreateFolder(std::string_view relative)
 bool StorageFolder::DeleteFolder(std::string_view relative)
 {
     auto path = Resolve(relative, false);
-    if (!path || !Writable("delete", relative))
-        return false;
+    if (!path || !Writable("delete", relative)) return false;
     std::error_code ec;
     if (fs::exists(*path, ec) && !fs::is_directory(*path, ec))
     {
@@ -277,24 +271,20 @@ bool StorageFolder::DeleteFolder(std::string_view relative)
 std::vector<std::string> StorageFolder::ListFiles(std::string_view relative) const
 {
     auto path = Resolve(relative, true);
-    if (!path)
-        return {};
+    if (!path) return {};
     std::error_code ec;
     auto names = List(*path, false, ec);
-    if (ec)
-        Log::Error(Format(ListError, relative, name, ec.message()));
+    if (ec) Log::Error(Format(ListError, relative, name, ec.message()));
     return names;
 }
 
 std::vector<std::string> StorageFolder::ListFolders(std::string_view relative) const
 {
     auto path = Resolve(relative, true);
-    if (!path)
-        return {};
+    if (!path) return {};
     std::error_code ec;
     auto names = List(*path, true, ec);
-    if (ec)
-        Log::Error(Format(ListError, relative, name, ec.message()));
+    if (ec) Log::Error(Format(ListError, relative, name, ec.message()));
     return names;
 }
 
@@ -302,8 +292,7 @@ bool StorageFolder::CopyFolder(std::string_view from, std::string_view to)
 {
     auto source = Resolve(from, false);
     auto target = Resolve(to, false);
-    if (!source || !target || !Writable("copy into", to))
-        return false;
+    if (!source || !target || !Writable("copy into", to)) return false;
     std::error_code ec;
     if (!fs::is_directory(*source, ec))
     {

@@ -21,7 +21,7 @@ namespace Engine
 
 class StorageFolder
 {
-public:
+  public:
     // A folder without a root: every operation fails with "not set" in the log.
     StorageFolder() = default;
     // `name` names the folder in log lines ("data", "cache", "packaged data").
@@ -57,7 +57,7 @@ public:
     // Copies a folder with everything in it, replacing files of the same names.
     bool CopyFolder(std::string_view from, std::string_view to);
 
-private:
+  private:
     std::optional<std::filesystem::path> Resolve(std::string_view relative, bool allowRoot) const;
     bool Writable(std::string_view operation, std::string_view relative) const;
     bool WriteAtomically(std::string_view relative, const void* data, size_t size);

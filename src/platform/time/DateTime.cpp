@@ -15,10 +15,13 @@ namespace Engine
 namespace
 {
 
-constexpr std::array<int32_t, 13> DaysToMonth365 = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-constexpr std::array<int32_t, 13> DaysToMonth366 = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
+constexpr std::array<int32_t, 13> DaysToMonth365 = {0,   31,  59,  90,  120, 151, 181,
+                                                    212, 243, 273, 304, 334, 365};
+constexpr std::array<int32_t, 13> DaysToMonth366 = {0,   31,  60,  91,  121, 152, 182,
+                                                    213, 244, 274, 305, 335, 366};
 
-constexpr const char* DayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* DayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                    "Thursday", "Friday", "Saturday"};
 constexpr const char* DayAbbreviations[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                       "July",    "August",   "September", "October", "November", "December"};
@@ -42,14 +45,12 @@ Civil CivilFromTicks(int64_t ticks)
     int64_t y400 = n / 146097;
     n -= y400 * 146097;
     int64_t y100 = n / 36524;
-    if (y100 == 4)
-        y100 = 3;
+    if (y100 == 4) y100 = 3;
     n -= y100 * 36524;
     int64_t y4 = n / 1461;
     n -= y4 * 1461;
     int64_t y1 = n / 365;
-    if (y1 == 4)
-        y1 = 3;
+    if (y1 == 4) y1 = 3;
     n -= y1 * 365;
     Civil c{};
     c.year = static_cast<int32_t>(y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1);
@@ -76,18 +77,20 @@ int64_t TimeTicks(int32_t hour, int32_t minute, int32_t second, int32_t millisec
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
         millisecond > 999)
         throw std::out_of_range("Hour, minute, second or millisecond is out of range");
-    return ((hour * 60LL + minute) * 60 + second) * TimeSpan::TicksPerSecond + millisecond * TimeSpan::TicksPerMillisecond;
+    return ((hour * 60LL + minute) * 60 + second) * TimeSpan::TicksPerSecond +
+           millisecond * TimeSpan::TicksPerMillisecond;
 }
 
 int64_t ClampTicks(int64_t ticks)
 {
-    return ticks < DateTime::MinTicks ? DateTime::MinTicks : ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks;
+    return ticks < DateTime::MinTicks   ? DateTime::MinTicks
+           : ticks > DateTime::MaxTicks ? DateTime::MaxTicks
+                                        : ticks;
 }
 
 DateTime AddScaled(const DateTime& value, double amount, double millisecondsPerUnit)
 {
-    if (std::isnan(amount))
-        throw std::out_of_range("The added or subtracted value is not a number");
+    if (std::isnan(amount)) throw std::out_of_range("The added or subtracted value is not a number");
     double millis = amount * millisecondsPerUnit + (amount >= 0 ? 0.5 : -0.5);
     constexpr double limit = static_cast<double>(DateTime::MaxTicks / TimeSpan::TicksPerMillisecond) + 1;
     if (millis <= -limit || millis >= limit)
@@ -106,8 +109,7 @@ void AppendPadded(std::string& out, int64_t value, int digits)
 // zone's for the others.
 TimeSpan FormatOffset(const DateTime& value)
 {
-    if (value.Kind() == DateTimeKind::Utc)
-        return TimeSpan::Zero();
+    if (value.Kind() == DateTimeKind::Utc) return TimeSpan::Zero();
     return DeviceClock::LocalTimeZone()->OffsetAtLocal(value.Ticks());
 }
 
@@ -115,8 +117,7 @@ void AppendOffset(std::string& out, TimeSpan offset, int form, char timeSeparato
 {
     int64_t minutes = offset.Ticks() / TimeSpan::TicksPerMinute;
     out += minutes < 0 ? '-' : '+';
-    if (minutes < 0)
-        minutes = -minutes;
+    if (minutes < 0) minutes = -minutes;
     if (form == 1)
         AppendPadded(out, minutes / 60, 1);
     else
@@ -130,27 +131,38 @@ void AppendOffset(std::string& out, TimeSpan offset, int form, char timeSeparato
 
 std::string_view ExpandStandard(std::string_view pattern)
 {
-    if (pattern.size() != 1)
-        return pattern;
+    if (pattern.size() != 1) return pattern;
     switch (pattern[0])
     {
-    case 'd': return "MM/dd/yyyy";
-    case 'D': return "dddd, dd MMMM yyyy";
-    case 't': return "HH:mm";
-    case 'T': return "HH:mm:ss";
-    case 'g': return "MM/dd/yyyy HH:mm";
-    case 'G': return "MM/dd/yyyy HH:mm:ss";
-    case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-    case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+    case 'd':
+        return "MM/dd/yyyy";
+    case 'D':
+        return "dddd, dd MMMM yyyy";
+    case 't':
+        return "HH:mm";
+    case 'T':
+        return "HH:mm:ss";
+    case 'g':
+        return "MM/dd/yyyy HH:mm";
+    case 'G':
+        return "MM/dd/yyyy HH:mm:ss";
+    case 's':
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+    case 'u':
+        return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
     case 'r':
-    case 'R': return Rfc1123Pattern;
+    case 'R':
+        return Rfc1123Pattern;
     case 'o':
-    case 'O': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
-    default: return pattern;
+    case 'O':
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+    default:
+        return pattern;
     }
 }
 
-std::string FormatWith(const DateTime& source, std::string_view pattern, char dateSeparator, char timeSeparator)
+std::string FormatWith(const DateTime& source, std::string_view pattern, char dateSeparator,
+                       char timeSeparator)
 {
     DateTime value = source;
     if (pattern.size() == 1 && (pattern[0] == 'r' || pattern[0] == 'R' || pattern[0] == 'u'))
@@ -197,20 +209,25 @@ std::string FormatWith(const DateTime& source, std::string_view pattern, char da
             else
                 AppendPadded(out, civil.year, static_cast<int>(run));
             break;
-        case 'H': AppendPadded(out, value.Hour(), run >= 2 ? 2 : 1); break;
+        case 'H':
+            AppendPadded(out, value.Hour(), run >= 2 ? 2 : 1);
+            break;
         case 'h':
         {
             int32_t h = value.Hour() % 12;
             AppendPadded(out, h == 0 ? 12 : h, run >= 2 ? 2 : 1);
             break;
         }
-        case 'm': AppendPadded(out, value.Minute(), run >= 2 ? 2 : 1); break;
-        case 's': AppendPadded(out, value.Second(), run >= 2 ? 2 : 1); break;
+        case 'm':
+            AppendPadded(out, value.Minute(), run >= 2 ? 2 : 1);
+            break;
+        case 's':
+            AppendPadded(out, value.Second(), run >= 2 ? 2 : 1);
+            break;
         case 'f':
         case 'F':
         {
-            if (run > 7)
-                throw std::invalid_argument("Input string was not in a correct format");
+            if (run > 7) throw std::invalid_argument("Input string was not in a correct format");
             int64_t fraction = value.Ticks() % TimeSpan::TicksPerSecond;
             for (size_t k = run; k < 7; ++k)
                 fraction /= 10;
@@ -220,8 +237,7 @@ std::string FormatWith(const DateTime& source, std::string_view pattern, char da
             {
                 while (!digits.empty() && digits.back() == '0')
                     digits.pop_back();
-                if (digits.empty() && !out.empty() && out.back() == '.')
-                    out.pop_back();
+                if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
             }
             out += digits;
             break;
@@ -232,8 +248,12 @@ std::string FormatWith(const DateTime& source, std::string_view pattern, char da
             else
                 out += value.Hour() < 12 ? "AM" : "PM";
             break;
-        case 'g': out += "A.D."; break;
-        case 'z': AppendOffset(out, FormatOffset(value), run >= 3 ? 3 : static_cast<int>(run), timeSeparator); break;
+        case 'g':
+            out += "A.D.";
+            break;
+        case 'z':
+            AppendOffset(out, FormatOffset(value), run >= 3 ? 3 : static_cast<int>(run), timeSeparator);
+            break;
         case 'K':
             for (size_t k = 0; k < run; ++k)
             {
@@ -257,8 +277,7 @@ std::string FormatWith(const DateTime& source, std::string_view pattern, char da
             std::string literal;
             while (end < pattern.size() && pattern[end] != c)
             {
-                if (pattern[end] == '\\' && end + 1 < pattern.size())
-                    ++end;
+                if (pattern[end] == '\\' && end + 1 < pattern.size()) ++end;
                 literal += pattern[end];
                 ++end;
             }
@@ -293,8 +312,7 @@ bool ParseDigits(std::string_view text, size_t at, size_t count, int32_t& value)
     for (size_t k = 0; k < count; ++k)
     {
         char c = text[at + k];
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
     return true;
@@ -303,8 +321,7 @@ bool ParseDigits(std::string_view text, size_t at, size_t count, int32_t& value)
 int IndexOfName(std::string_view text, const char* const* names, int count)
 {
     for (int k = 0; k < count; ++k)
-        if (text == names[k])
-            return k;
+        if (text == names[k]) return k;
     return -1;
 }
 
@@ -320,7 +337,10 @@ int64_t DaysFromCivil(int32_t year, int32_t month, int32_t day)
     return y * 365 + y / 4 - y / 100 + y / 400 + table[month - 1] + day - 1;
 }
 
-DayOfWeek DayOfWeekOfDayNumber(int64_t dayNumber) { return static_cast<DayOfWeek>((dayNumber + 1) % 7); }
+DayOfWeek DayOfWeekOfDayNumber(int64_t dayNumber)
+{
+    return static_cast<DayOfWeek>((dayNumber + 1) % 7);
+}
 
 } // namespace Calendar
 
@@ -347,33 +367,58 @@ DateTime::DateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32
             TimeTicks(hour, minute, second, millisecond);
 }
 
-DateTime DateTime::UtcNow() { return DateTime(DeviceClock::UtcNowTicks(), DateTimeKind::Utc); }
-DateTime DateTime::Now() { return DeviceClock::Now(); }
-DateTime DateTime::Today() { return Now().Date(); }
+DateTime DateTime::UtcNow()
+{
+    return DateTime(DeviceClock::UtcNowTicks(), DateTimeKind::Utc);
+}
+DateTime DateTime::Now()
+{
+    return DeviceClock::Now();
+}
+DateTime DateTime::Today()
+{
+    return Now().Date();
+}
 
 bool DateTime::IsLeapYear(int32_t year)
 {
-    if (year < 1 || year > 9999)
-        throw std::out_of_range("Year must be between 1 and 9999");
+    if (year < 1 || year > 9999) throw std::out_of_range("Year must be between 1 and 9999");
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 int32_t DateTime::DaysInMonth(int32_t year, int32_t month)
 {
-    if (month < 1 || month > 12)
-        throw std::out_of_range("Month must be between 1 and 12");
+    if (month < 1 || month > 12) throw std::out_of_range("Month must be between 1 and 12");
     const auto& table = IsLeapYear(year) ? DaysToMonth366 : DaysToMonth365;
     return table[month] - table[month - 1];
 }
 
-int32_t DateTime::Year() const { return CivilFromTicks(ticks).year; }
-int32_t DateTime::Month() const { return CivilFromTicks(ticks).month; }
-int32_t DateTime::Day() const { return CivilFromTicks(ticks).day; }
-int32_t DateTime::DayOfYear() const { return CivilFromTicks(ticks).dayOfYear + 1; }
+int32_t DateTime::Year() const
+{
+    return CivilFromTicks(ticks).year;
+}
+int32_t DateTime::Month() const
+{
+    return CivilFromTicks(ticks).month;
+}
+int32_t DateTime::Day() const
+{
+    return CivilFromTicks(ticks).day;
+}
+int32_t DateTime::DayOfYear() const
+{
+    return CivilFromTicks(ticks).dayOfYear + 1;
+}
 
-DayOfWeek DateTime::DayOfWeek() const { return Calendar::DayOfWeekOfDayNumber(ticks / TimeSpan::TicksPerDay); }
+DayOfWeek DateTime::DayOfWeek() const
+{
+    return Calendar::DayOfWeekOfDayNumber(ticks / TimeSpan::TicksPerDay);
+}
 
-DateTime DateTime::Date() const { return DateTime(ticks - ticks % TimeSpan::TicksPerDay, kind); }
+DateTime DateTime::Date() const
+{
+    return DateTime(ticks - ticks % TimeSpan::TicksPerDay, kind);
+}
 
 DateTime DateTime::AddTicks(int64_t value) const
 {
@@ -382,18 +427,36 @@ DateTime DateTime::AddTicks(int64_t value) const
     return DateTime(ticks + value, kind);
 }
 
-DateTime DateTime::Add(TimeSpan value) const { return AddTicks(value.Ticks()); }
+DateTime DateTime::Add(TimeSpan value) const
+{
+    return AddTicks(value.Ticks());
+}
 DateTime DateTime::Subtract(TimeSpan value) const
 {
     if (value.Ticks() == INT64_MIN)
         throw std::out_of_range("The added or subtracted value results in an un-representable DateTime");
     return AddTicks(-value.Ticks());
 }
-DateTime DateTime::AddMilliseconds(double value) const { return AddScaled(*this, value, 1.0); }
-DateTime DateTime::AddSeconds(double value) const { return AddScaled(*this, value, 1000.0); }
-DateTime DateTime::AddMinutes(double value) const { return AddScaled(*this, value, 60'000.0); }
-DateTime DateTime::AddHours(double value) const { return AddScaled(*this, value, 3'600'000.0); }
-DateTime DateTime::AddDays(double value) const { return AddScaled(*this, value, 86'400'000.0); }
+DateTime DateTime::AddMilliseconds(double value) const
+{
+    return AddScaled(*this, value, 1.0);
+}
+DateTime DateTime::AddSeconds(double value) const
+{
+    return AddScaled(*this, value, 1000.0);
+}
+DateTime DateTime::AddMinutes(double value) const
+{
+    return AddScaled(*this, value, 60'000.0);
+}
+DateTime DateTime::AddHours(double value) const
+{
+    return AddScaled(*this, value, 3'600'000.0);
+}
+DateTime DateTime::AddDays(double value) const
+{
+    return AddScaled(*this, value, 86'400'000.0);
+}
 
 DateTime DateTime::AddMonths(int32_t months) const
 {
@@ -412,28 +475,28 @@ DateTime DateTime::AddMonths(int32_t months) const
 
 DateTime DateTime::AddYears(int32_t years) const
 {
-    if (years < -10000 || years > 10000)
-        throw std::out_of_range("Years must be between -10000 and 10000");
+    if (years < -10000 || years > 10000) throw std::out_of_range("Years must be between -10000 and 10000");
     return AddMonths(years * 12);
 }
 
 DateTime DateTime::ToUniversalTime() const
 {
-    if (kind == DateTimeKind::Utc)
-        return *this;
+    if (kind == DateTimeKind::Utc) return *this;
     TimeSpan offset = DeviceClock::LocalTimeZone()->OffsetAtLocal(ticks);
     return DateTime(ClampTicks(ticks - offset.Ticks()), DateTimeKind::Utc);
 }
 
 DateTime DateTime::ToLocalTime() const
 {
-    if (kind == DateTimeKind::Local)
-        return *this;
+    if (kind == DateTimeKind::Local) return *this;
     TimeSpan offset = DeviceClock::LocalTimeZone()->OffsetAtUtc(ticks);
     return DateTime(ClampTicks(ticks + offset.Ticks()), DateTimeKind::Local);
 }
 
-std::string DateTime::Format(std::string_view pattern) const { return FormatWith(*this, pattern, '/', ':'); }
+std::string DateTime::Format(std::string_view pattern) const
+{
+    return FormatWith(*this, pattern, '/', ':');
+}
 
 std::string DateTime::FormatLocal(std::string_view pattern) const
 {
@@ -441,37 +504,47 @@ std::string DateTime::FormatLocal(std::string_view pattern) const
     return FormatWith(*this, pattern, locale.dateSeparator, locale.timeSeparator);
 }
 
-std::string DateTime::ToString() const { return Format("G"); }
+std::string DateTime::ToString() const
+{
+    return Format("G");
+}
 
 std::optional<DateTime> DateTime::ParseRfc1123(std::string_view text)
 {
     // "Tue, 15 Nov 1994 08:12:31 GMT": fixed positions, 29 characters.
-    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' || text[16] != ' ' ||
-        text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
         return std::nullopt;
     int dayName = IndexOfName(text.substr(0, 3), DayAbbreviations, 7);
     int monthIndex = IndexOfName(text.substr(8, 3), MonthAbbreviations, 12);
     int32_t day = 0, year = 0, hour = 0, minute = 0, second = 0;
     if (dayName < 0 || monthIndex < 0 || !ParseDigits(text, 5, 2, day) || !ParseDigits(text, 12, 4, year) ||
-        !ParseDigits(text, 17, 2, hour) || !ParseDigits(text, 20, 2, minute) || !ParseDigits(text, 23, 2, second))
+        !ParseDigits(text, 17, 2, hour) || !ParseDigits(text, 20, 2, minute) ||
+        !ParseDigits(text, 23, 2, second))
         return std::nullopt;
-    if (year < 1 || day < 1 || day > DaysInMonth(year, monthIndex + 1) || hour > 23 || minute > 59 || second > 59)
+    if (year < 1 || day < 1 || day > DaysInMonth(year, monthIndex + 1) || hour > 23 || minute > 59 ||
+        second > 59)
         return std::nullopt;
     DateTime result(year, monthIndex + 1, day, hour, minute, second, DateTimeKind::Utc);
-    if (static_cast<int>(result.DayOfWeek()) != dayName)
-        return std::nullopt;
+    if (static_cast<int>(result.DayOfWeek()) != dayName) return std::nullopt;
     return result;
 }
 
-std::string ToText(const DateTime& value) { return value.ToString(); }
+std::string ToText(const DateTime& value)
+{
+    return value.ToString();
+}
 
 std::string ToText(DateTimeKind kind)
 {
     switch (kind)
     {
-    case DateTimeKind::Utc: return "Utc";
-    case DateTimeKind::Local: return "Local";
-    default: return "Unspecified";
+    case DateTimeKind::Utc:
+        return "Utc";
+    case DateTimeKind::Local:
+        return "Local";
+    default:
+        return "Unspecified";
     }
 }
 

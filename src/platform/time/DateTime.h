@@ -38,7 +38,7 @@ enum class DayOfWeek
 
 class DateTime
 {
-public:
+  public:
     static constexpr int64_t MinTicks = 0;
     static constexpr int64_t MaxTicks = 3'652'059 * TimeSpan::TicksPerDay - 1; // 9999-12-31 23:59:59.9999999
     // Ticks of 1970-01-01 00:00.
@@ -125,7 +125,7 @@ public:
     constexpr bool operator==(const DateTime& o) const { return ticks == o.ticks; }
     constexpr auto operator<=>(const DateTime& o) const { return ticks <=> o.ticks; }
 
-private:
+  private:
     int64_t ticks = 0;
     DateTimeKind kind = DateTimeKind::Unspecified;
 };

@@ -38,16 +38,21 @@ int64_t DeviceClock::UtcNowTicks()
     Source source;
     {
         std::lock_guard lock(State().mutex);
-        if (State().fixedTicks)
-            return *State().fixedTicks;
+        if (State().fixedTicks) return *State().fixedTicks;
         source = State().source;
     }
     return source ? source() : SystemUtcTicks();
 }
 
-DateTime DeviceClock::UtcNow() { return DateTime(UtcNowTicks(), DateTimeKind::Utc); }
+DateTime DeviceClock::UtcNow()
+{
+    return DateTime(UtcNowTicks(), DateTimeKind::Utc);
+}
 
-DateTime DeviceClock::Now() { return UtcNow().ToLocalTime(); }
+DateTime DeviceClock::Now()
+{
+    return UtcNow().ToLocalTime();
+}
 
 void DeviceClock::SetSource(Source source)
 {
@@ -56,7 +61,10 @@ void DeviceClock::SetSource(Source source)
     State().source = std::move(source);
 }
 
-void DeviceClock::ResetSource() { SetSource(nullptr); }
+void DeviceClock::ResetSource()
+{
+    SetSource(nullptr);
+}
 
 void DeviceClock::SetFixed(DateTime moment)
 {
@@ -69,8 +77,7 @@ void DeviceClock::SetFixed(DateTime moment)
 void DeviceClock::Advance(TimeSpan by)
 {
     std::lock_guard lock(State().mutex);
-    if (State().fixedTicks)
-        State().fixedTicks = DateTime(*State().fixedTicks).Add(by).Ticks();
+    if (State().fixedTicks) State().fixedTicks = DateTime(*State().fixedTicks).Add(by).Ticks();
 }
 
 std::shared_ptr<const TimeZone> DeviceClock::LocalTimeZone()

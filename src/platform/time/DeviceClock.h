@@ -19,7 +19,7 @@ namespace Engine
 
 class DeviceClock
 {
-public:
+  public:
     // Returns the current universal time in DateTime ticks.
     using Source = std::function<int64_t()>;
 

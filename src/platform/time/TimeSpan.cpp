@@ -20,8 +20,7 @@ constexpr int64_t MinMilliseconds = INT64_MIN / TimeSpan::TicksPerMillisecond;
 
 TimeSpan Interval(double value, double millisecondsPerUnit)
 {
-    if (std::isnan(value))
-        throw std::overflow_error("TimeSpan does not accept NaN");
+    if (std::isnan(value)) throw std::overflow_error("TimeSpan does not accept NaN");
     double millis = value * millisecondsPerUnit;
     millis += value >= 0 ? 0.5 : -0.5;
     if (millis > static_cast<double>(MaxMilliseconds) || millis < static_cast<double>(MinMilliseconds))
@@ -50,23 +49,48 @@ TimeSpan::TimeSpan(int32_t days, int32_t hours, int32_t minutes, int32_t seconds
 {
 }
 
-TimeSpan TimeSpan::FromDays(double value) { return Interval(value, 86'400'000.0); }
-TimeSpan TimeSpan::FromHours(double value) { return Interval(value, 3'600'000.0); }
-TimeSpan TimeSpan::FromMinutes(double value) { return Interval(value, 60'000.0); }
-TimeSpan TimeSpan::FromSeconds(double value) { return Interval(value, 1000.0); }
-TimeSpan TimeSpan::FromMilliseconds(double value) { return Interval(value, 1.0); }
+TimeSpan TimeSpan::FromDays(double value)
+{
+    return Interval(value, 86'400'000.0);
+}
+TimeSpan TimeSpan::FromHours(double value)
+{
+    return Interval(value, 3'600'000.0);
+}
+TimeSpan TimeSpan::FromMinutes(double value)
+{
+    return Interval(value, 60'000.0);
+}
+TimeSpan TimeSpan::FromSeconds(double value)
+{
+    return Interval(value, 1000.0);
+}
+TimeSpan TimeSpan::FromMilliseconds(double value)
+{
+    return Interval(value, 1.0);
+}
 
-double TimeSpan::TotalDays() const { return static_cast<double>(ticks) * DaysPerTick; }
-double TimeSpan::TotalHours() const { return static_cast<double>(ticks) * HoursPerTick; }
-double TimeSpan::TotalMinutes() const { return static_cast<double>(ticks) * MinutesPerTick; }
-double TimeSpan::TotalSeconds() const { return static_cast<double>(ticks) * SecondsPerTick; }
+double TimeSpan::TotalDays() const
+{
+    return static_cast<double>(ticks) * DaysPerTick;
+}
+double TimeSpan::TotalHours() const
+{
+    return static_cast<double>(ticks) * HoursPerTick;
+}
+double TimeSpan::TotalMinutes() const
+{
+    return static_cast<double>(ticks) * MinutesPerTick;
+}
+double TimeSpan::TotalSeconds() const
+{
+    return static_cast<double>(ticks) * SecondsPerTick;
+}
 double TimeSpan::TotalMilliseconds() const
 {
     double value = static_cast<double>(ticks) * MillisecondsPerTick;
-    if (value > static_cast<double>(MaxMilliseconds))
-        return static_cast<double>(MaxMilliseconds);
-    if (value < static_cast<double>(MinMilliseconds))
-        return static_cast<double>(MinMilliseconds);
+    if (value > static_cast<double>(MaxMilliseconds)) return static_cast<double>(MaxMilliseconds);
+    if (value < static_cast<double>(MinMilliseconds)) return static_cast<double>(MinMilliseconds);
     return value;
 }
 
@@ -88,12 +112,14 @@ TimeSpan TimeSpan::Subtract(TimeSpan other) const
 
 TimeSpan TimeSpan::Negate() const
 {
-    if (ticks == INT64_MIN)
-        throw std::overflow_error("The negation of the minimum TimeSpan is invalid");
+    if (ticks == INT64_MIN) throw std::overflow_error("The negation of the minimum TimeSpan is invalid");
     return TimeSpan(-ticks);
 }
 
-TimeSpan TimeSpan::Duration() const { return ticks < 0 ? Negate() : *this; }
+TimeSpan TimeSpan::Duration() const
+{
+    return ticks < 0 ? Negate() : *this;
+}
 
 std::string TimeSpan::ToString() const
 {
@@ -114,6 +140,9 @@ std::string TimeSpan::ToString() const
     return buffer;
 }
 
-std::string ToText(const TimeSpan& value) { return value.ToString(); }
+std::string ToText(const TimeSpan& value)
+{
+    return value.ToString();
+}
 
 } // namespace Engine

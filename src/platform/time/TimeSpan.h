@@ -11,7 +11,7 @@ namespace Engine
 
 class TimeSpan
 {
-public:
+  public:
     static constexpr int64_t TicksPerMillisecond = 10'000;
     static constexpr int64_t TicksPerSecond = TicksPerMillisecond * 1000;
     static constexpr int64_t TicksPerMinute = TicksPerSecond * 60;
@@ -43,7 +43,10 @@ public:
     constexpr int32_t Hours() const { return static_cast<int32_t>((ticks / TicksPerHour) % 24); }
     constexpr int32_t Minutes() const { return static_cast<int32_t>((ticks / TicksPerMinute) % 60); }
     constexpr int32_t Seconds() const { return static_cast<int32_t>((ticks / TicksPerSecond) % 60); }
-    constexpr int32_t Milliseconds() const { return static_cast<int32_t>((ticks / TicksPerMillisecond) % 1000); }
+    constexpr int32_t Milliseconds() const
+    {
+        return static_cast<int32_t>((ticks / TicksPerMillisecond) % 1000);
+    }
 
     double TotalDays() const;
     double TotalHours() const;
@@ -65,7 +68,7 @@ public:
     TimeSpan operator-() const { return Negate(); }
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
-private:
+  private:
     int64_t ticks = 0;
 };
 

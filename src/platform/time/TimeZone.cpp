@@ -10,7 +10,7 @@ namespace
 
 class FixedZone final : public TimeZone
 {
-public:
+  public:
     FixedZone(std::string id, TimeSpan offset) : TimeZone(std::move(id), offset) {}
     TimeSpan OffsetAtUtc(int64_t) const override { return BaseOffset(); }
     TimeSpan OffsetAtLocal(int64_t) const override { return BaseOffset(); }
@@ -29,16 +29,14 @@ int64_t TransitionLocalTicks(int32_t year, const TimeZone::TransitionRule& rule)
 
 int32_t YearOfTicks(int64_t ticks)
 {
-    if (ticks < DateTime::MinTicks)
-        return 1;
-    if (ticks > DateTime::MaxTicks)
-        return 9999;
+    if (ticks < DateTime::MinTicks) return 1;
+    if (ticks > DateTime::MaxTicks) return 9999;
     return DateTime(ticks).Year();
 }
 
 class RuleZone final : public TimeZone
 {
-public:
+  public:
     RuleZone(std::string id, TimeSpan base, TimeSpan delta, TransitionRule start, TransitionRule end)
         : TimeZone(std::move(id), base), delta(delta), start(start), end(end)
     {
@@ -64,11 +62,10 @@ public:
         return InDaylight(localTicks, daylightFrom, daylightUntil) ? BaseOffset() + delta : BaseOffset();
     }
 
-private:
+  private:
     static bool InDaylight(int64_t t, int64_t from, int64_t until)
     {
-        if (from <= until)
-            return t >= from && t < until;
+        if (from <= until) return t >= from && t < until;
         return t >= from || t < until; // southern hemisphere: daylight spans the year end
     }
 
@@ -79,7 +76,7 @@ private:
 
 class SystemZone final : public TimeZone
 {
-public:
+  public:
     SystemZone() : TimeZone("System", OffsetOf(0)) {}
 
     TimeSpan OffsetAtUtc(int64_t utcTicks) const override
@@ -92,26 +89,22 @@ public:
         const int64_t local = (localTicks - DateTime::UnixEpochTicks) / TimeSpan::TicksPerSecond;
         TimeSpan guess = OffsetOf(local);
         TimeSpan corrected = OffsetOf(local - guess.Ticks() / TimeSpan::TicksPerSecond);
-        if (corrected == guess)
-            return guess;
+        if (corrected == guess) return guess;
         // Near a change: prefer the offset that maps back to this wall time, the smaller on a tie.
         TimeSpan again = OffsetOf(local - corrected.Ticks() / TimeSpan::TicksPerSecond);
         return again == corrected ? corrected : (guess < corrected ? guess : corrected);
     }
 
-private:
+  private:
     static TimeSpan OffsetOf(int64_t unixSeconds)
     {
         // Keep inside what the C library handles everywhere.
         constexpr int64_t limit = 253'402'300'799LL; // 9999-12-31 23:59:59
-        if (unixSeconds < -62'135'596'800LL)
-            unixSeconds = -62'135'596'800LL;
-        if (unixSeconds > limit)
-            unixSeconds = limit;
+        if (unixSeconds < -62'135'596'800LL) unixSeconds = -62'135'596'800LL;
+        if (unixSeconds > limit) unixSeconds = limit;
         std::time_t t = static_cast<std::time_t>(unixSeconds);
         std::tm parts{};
-        if (!localtime_r(&t, &parts))
-            return TimeSpan::Zero();
+        if (!localtime_r(&t, &parts)) return TimeSpan::Zero();
         return TimeSpan(static_cast<int64_t>(parts.tm_gmtoff) * TimeSpan::TicksPerSecond);
     }
 };

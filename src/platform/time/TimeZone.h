@@ -17,7 +17,7 @@ namespace Engine
 
 class TimeZone
 {
-public:
+  public:
     // A yearly moment: the week-th weekday of the month (week 5 = the last one),
     // at the given local wall-clock time of day (of the time in force before the change).
     struct TransitionRule
@@ -53,10 +53,10 @@ public:
     // The host's zone as the C library reports it (TZ, /etc/localtime).
     static std::shared_ptr<const TimeZone> System();
 
-protected:
+  protected:
     TimeZone(std::string id, TimeSpan baseOffset) : id(std::move(id)), baseOffset(baseOffset) {}
 
-private:
+  private:
     std::string id;
     TimeSpan baseOffset;
 };

@@ -17,7 +17,7 @@ struct OtherRecord
 
 class BuiltinResourcesTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { BuiltinResources::Clear(); }
 };
 
@@ -45,13 +45,15 @@ TEST_F(BuiltinResourcesTest, RecordsAndTextsByName)
 TEST_F(BuiltinResourcesTest, ProviderFillsMissingNamesOnDemand)
 {
     int asked = 0;
-    BuiltinResources::SetProvider([&](std::string_view name) {
-        ++asked;
-        if (name != "AssetSystemSettings")
-            return false;
-        BuiltinResources::Register("AssetSystemSettings", std::make_shared<VersionRecord>(VersionRecord{9}));
-        return true;
-    });
+    BuiltinResources::SetProvider(
+        [&](std::string_view name)
+        {
+            ++asked;
+            if (name != "AssetSystemSettings") return false;
+            BuiltinResources::Register("AssetSystemSettings",
+                                       std::make_shared<VersionRecord>(VersionRecord{9}));
+            return true;
+        });
     EXPECT_EQ(BuiltinResources::Load<VersionRecord>("AssetSystemSettings")->major, 9);
     EXPECT_EQ(BuiltinResources::Load<VersionRecord>("AssetSystemSettings")->major, 9);
     EXPECT_EQ(asked, 1); // kept after the first load

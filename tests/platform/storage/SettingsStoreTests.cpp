@@ -20,7 +20,7 @@ namespace
 
 class SettingsStoreTest : public ::testing::Test
 {
-protected:
+  protected:
     fs::path File() const { return temp.Path() / SettingsStore::FileName; }
     std::unique_ptr<SettingsStore> OpenStore() { return SettingsStore::Open(File()); }
 
@@ -58,8 +58,7 @@ protected:
 void Notify(int fd)
 {
     char byte = 1;
-    if (write(fd, &byte, 1) != 1)
-        _exit(3);
+    if (write(fd, &byte, 1) != 1) _exit(3);
 }
 
 } // namespace
@@ -147,18 +146,18 @@ TEST_F(SettingsStoreTest, HardKillLosesOnlyTheUnflushedWrite)
         store->SetString("ab_manifest_current", "{\"version\":1}");
         ASSERT_TRUE(store->Flush());
     }
-    RunChildAndKill([this](int notify) {
-        auto store = OpenStore();
-        if (!store)
-            _exit(2);
-        store->SetInt("sm_sfx", 1);
-        store->SetString("ab_manifest_latest", "{\"version\":2}");
-        if (!store->Flush())
-            _exit(2);
-        store->SetInt("sm_sfx", 0); // never flushed
-        store->SetString("selectedLanguage", "fr");
-        Notify(notify);
-    });
+    RunChildAndKill(
+        [this](int notify)
+        {
+            auto store = OpenStore();
+            if (!store) _exit(2);
+            store->SetInt("sm_sfx", 1);
+            store->SetString("ab_manifest_latest", "{\"version\":2}");
+            if (!store->Flush()) _exit(2);
+            store->SetInt("sm_sfx", 0); // never flushed
+            store->SetString("selectedLanguage", "fr");
+            Notify(notify);
+        });
     auto store = OpenStore();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetString("ab_manifest_current"), "{\"version\":1}");
@@ -171,20 +170,19 @@ TEST_F(SettingsStoreTest, HardKillLosesOnlyTheUnflushedWrite)
 TEST_F(SettingsStoreTest, KillDuringFlushesLeavesOneWholeGeneration)
 {
     constexpr int Keys = 200;
-    RunChildAndKill([this](int notify) {
-        auto store = OpenStore();
-        if (!store)
-            _exit(2);
-        for (int generation = 1;; ++generation)
+    RunChildAndKill(
+        [this](int notify)
         {
-            for (int k = 0; k < Keys; ++k)
-                store->SetInt("key" + std::to_string(k), generation);
-            if (!store->Flush())
-                _exit(2);
-            if (generation == 1)
-                Notify(notify); // the kill lands in one of the following flushes
-        }
-    });
+            auto store = OpenStore();
+            if (!store) _exit(2);
+            for (int generation = 1;; ++generation)
+            {
+                for (int k = 0; k < Keys; ++k)
+                    store->SetInt("key" + std::to_string(k), generation);
+                if (!store->Flush()) _exit(2);
+                if (generation == 1) Notify(notify); // the kill lands in one of the following flushes
+            }
+        });
     auto store = OpenStore();
     ASSERT_TRUE(store);
     int generation = store->GetInt("key0", -1);

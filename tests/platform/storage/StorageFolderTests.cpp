@@ -15,7 +15,7 @@ namespace
 
 class StorageFolderTest : public ::testing::Test
 {
-protected:
+  protected:
     RavikTest::TempDir temp;
     StorageFolder folder{temp.Path(), "data"};
     LogCapture log;
@@ -40,7 +40,8 @@ TEST_F(StorageFolderTest, WritesReadsAndDeletesFiles)
 
     // No temporary files are left behind.
     EXPECT_EQ(folder.ListFiles(), (std::vector<std::string>{"dailyRewards.txt", "empty.txt"}));
-    EXPECT_EQ(fs::status(temp.Path() / "empty.txt").permissions() & fs::perms::others_read, fs::perms::others_read);
+    EXPECT_EQ(fs::status(temp.Path() / "empty.txt").permissions() & fs::perms::others_read,
+              fs::perms::others_read);
 
     EXPECT_TRUE(folder.Delete("dailyRewards.txt"));
     EXPECT_FALSE(folder.Exists("dailyRewards.txt"));
@@ -48,7 +49,8 @@ TEST_F(StorageFolderTest, WritesReadsAndDeletesFiles)
     EXPECT_TRUE(log.Entries().empty());
 
     EXPECT_FALSE(folder.ReadText("missing.txt").has_value());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot read \"missing.txt\" in the data folder: no such file"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Cannot read \"missing.txt\" in the data folder: no such file"));
 }
 
 TEST_F(StorageFolderTest, FoldersListAndCopy)
@@ -93,7 +95,8 @@ TEST_F(StorageFolderTest, PathsOutsideTheFolderAreRefused)
         EXPECT_FALSE(inner.CopyFolder(path, "copy"));
         EXPECT_FALSE(log.Texts(LogLevel::Error).empty());
     }
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Storage path \"\" is not a relative path inside the data folder."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Storage path \"\" is not a relative path inside the data folder."));
     EXPECT_FALSE(inner.DeleteFolder(".."));
     EXPECT_FALSE(inner.ListFiles("..").size());
     EXPECT_EQ(std::ifstream(temp.Path() / "secret.txt").get(), 'o');
@@ -109,7 +112,8 @@ TEST_F(StorageFolderTest, ReadOnlyAndUnsetFolders)
     EXPECT_FALSE(packaged.WriteText("x.txt", "x"));
     EXPECT_FALSE(packaged.Delete("bundles/latestVersion.txt"));
     EXPECT_TRUE(packaged.FileExists("bundles/latestVersion.txt"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "The packaged data folder is read-only; cannot write \"x.txt\"."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "The packaged data folder is read-only; cannot write \"x.txt\"."));
 
     StorageFolder unset;
     EXPECT_FALSE(unset.WriteText("a.txt", "x"));

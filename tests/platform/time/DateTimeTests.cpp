@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
+#include <string>
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -16,7 +19,7 @@ namespace
 
 class DateTimeTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override
     {
         DeviceClock::ResetLocalTimeZone();
@@ -187,14 +190,10 @@ TEST_F(DateTimeTest, Rfc1123Parse)
         "Tue, 15 Nov 1994 08:12:31 +0000", // numeric offset
         "Tue, 15 Nov 1994 08:12:31 UTC",
         "Wed, 15 Nov 1994 08:12:31 GMT", // wrong day name
-        "Tue, 15 Nov 1994 8:12:31 GMT",
-        " Tue, 15 Nov 1994 08:12:31 GMT",
-        "Tue, 15 nov 1994 08:12:31 GMT",
+        "Tue, 15 Nov 1994 8:12:31 GMT",    " Tue, 15 Nov 1994 08:12:31 GMT", "Tue, 15 nov 1994 08:12:31 GMT",
         "Tuesday, 15-Nov-94 08:12:31 GMT",
         "Thu, 29 Feb 2023 08:12:31 GMT", // no such day
-        "Tue, 15 Nov 1994 24:00:00 GMT",
-        "Mon, 01 Jan 0000 00:00:00 GMT",
-        "",
+        "Tue, 15 Nov 1994 24:00:00 GMT",   "Mon, 01 Jan 0000 00:00:00 GMT",  "",
     };
     for (const char* text : rejected)
         EXPECT_FALSE(DateTime::ParseRfc1123(text).has_value()) << text;
@@ -236,7 +235,7 @@ TEST_F(DateTimeTest, DaylightSavingZoneChangesAtItsRules)
         {DateTime(2024, 1, 15, 12, 0, 0), DateTime(2024, 1, 15, 13, 0, 0)},
         {DateTime(2024, 3, 31, 0, 59, 59), DateTime(2024, 3, 31, 1, 59, 59)}, // last Sunday of March
         {DateTime(2024, 3, 31, 1, 0, 0), DateTime(2024, 3, 31, 3, 0, 0)},
-        {DateTime(2024, 7, 1, 22, 0, 0), DateTime(2024, 7, 2, 0, 0, 0)},     // summer midnight
+        {DateTime(2024, 7, 1, 22, 0, 0), DateTime(2024, 7, 2, 0, 0, 0)}, // summer midnight
         {DateTime(2024, 10, 27, 0, 59, 59), DateTime(2024, 10, 27, 2, 59, 59)},
         {DateTime(2024, 10, 27, 1, 0, 0), DateTime(2024, 10, 27, 2, 0, 0)},  // back to standard
         {DateTime(2024, 12, 28, 23, 0, 0), DateTime(2024, 12, 29, 0, 0, 0)}, // Sunday 29 December
@@ -247,12 +246,16 @@ TEST_F(DateTimeTest, DaylightSavingZoneChangesAtItsRules)
         DateTime utc = DateTime::SpecifyKind(c.utc, DateTimeKind::Utc);
         EXPECT_EQ(utc.ToLocalTime(), c.local);
     }
-    EXPECT_EQ(DateTime(2024, 12, 28, 23, 0, 0, DateTimeKind::Utc).ToLocalTime().DayOfWeek(), DayOfWeek::Sunday);
+    EXPECT_EQ(DateTime(2024, 12, 28, 23, 0, 0, DateTimeKind::Utc).ToLocalTime().DayOfWeek(),
+              DayOfWeek::Sunday);
     // Summer wall time maps back with the summer offset.
-    EXPECT_EQ(DateTime(2024, 7, 2, 0, 0, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2024, 7, 1, 22, 0, 0));
+    EXPECT_EQ(DateTime(2024, 7, 2, 0, 0, 0, DateTimeKind::Local).ToUniversalTime(),
+              DateTime(2024, 7, 1, 22, 0, 0));
     // A skipped wall time and a repeated one both use the standard offset.
-    EXPECT_EQ(DateTime(2024, 3, 31, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2024, 3, 31, 1, 30, 0));
-    EXPECT_EQ(DateTime(2024, 10, 27, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2024, 10, 27, 1, 30, 0));
+    EXPECT_EQ(DateTime(2024, 3, 31, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(),
+              DateTime(2024, 3, 31, 1, 30, 0));
+    EXPECT_EQ(DateTime(2024, 10, 27, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(),
+              DateTime(2024, 10, 27, 1, 30, 0));
     EXPECT_TRUE(zone->IsDaylightSavingTime(DateTime(2024, 7, 1).Ticks()));
     EXPECT_FALSE(zone->IsDaylightSavingTime(DateTime(2024, 12, 1).Ticks()));
 
@@ -293,4 +296,32 @@ TEST_F(DateTimeTest, DeviceClockIsInjectable)
     DeviceClock::ResetSource();
     DateTime now = DateTime::UtcNow();
     EXPECT_GT(now.Year(), 2020);
+}
+
+TEST_F(DateTimeTest, SystemZoneFollowsTheHostRules)
+{
+    // A POSIX rule needs no zone database: the same rules as CentralEuropean.
+    const char* saved = std::getenv("TZ");
+    std::string previous = saved ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    auto system = TimeZone::System();
+    auto rules = TimeZone::CentralEuropean();
+    for (DateTime utc : {DateTime(2024, 1, 15, 12, 0, 0), DateTime(2024, 3, 31, 0, 59, 59),
+                         DateTime(2024, 3, 31, 1, 0, 0), DateTime(2024, 10, 27, 0, 59, 59),
+                         DateTime(2024, 10, 27, 1, 0, 0), DateTime(2024, 12, 28, 23, 0, 0)})
+    {
+        SCOPED_TRACE(utc.Format("o"));
+        EXPECT_EQ(system->OffsetAtUtc(utc.Ticks()), rules->OffsetAtUtc(utc.Ticks()));
+        DateTime local = utc + rules->OffsetAtUtc(utc.Ticks());
+        EXPECT_EQ(system->OffsetAtLocal(local.Ticks()), rules->OffsetAtLocal(local.Ticks()));
+    }
+    // Skipped and repeated wall times take the standard offset here too.
+    EXPECT_EQ(system->OffsetAtLocal(DateTime(2024, 3, 31, 2, 30, 0).Ticks()), TimeSpan(1, 0, 0));
+    EXPECT_EQ(system->OffsetAtLocal(DateTime(2024, 10, 27, 2, 30, 0).Ticks()), TimeSpan(1, 0, 0));
+    if (saved)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
