@@ -85,7 +85,6 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes,
     if (!ContentPath::IsSafeSegment(result->name))
         return {nullptr, Format(NotReadableText, origin, "bundle name [" + result->name + "] is not a safe name")};
 
-    ContentHasher hasher;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     std::set<std::string> seen;
     for (zip_int64_t i = 0; i < count; ++i)
@@ -112,7 +111,6 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes,
         if (got != static_cast<zip_int64_t>(data.size()) || tail != 0)
             return {nullptr, Format(NotReadableText, origin, "entry [" + entry + "] is damaged: " + zip_file_strerror(zf.get()))};
 
-        hasher.AddEntry(entry, data);
         auto& objects = result->assets[split->first];
         objects.push_back(BundleAssetObject{split->second, std::move(data)});
     }
@@ -126,7 +124,7 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes,
             return {nullptr, Format(NotReadableText, origin, "sub-assets without their asset [" + path + "]")};
         result->paths.push_back(path);
     }
-    result->contentHash = hasher.Finish();
+    result->contentHash = Hash128::Of(bytes);
     result->crc = actualCrc;
     result->size = bytes.size();
     return {result, std::string()};

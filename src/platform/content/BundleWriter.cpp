@@ -59,18 +59,6 @@ bool BundleWriter::AddAsset(std::string_view path, std::vector<uint8_t> data,
     return true;
 }
 
-Hash128 BundleWriter::ContentHash() const
-{
-    ContentHasher h;
-    for (const auto& [path, asset] : assets)
-    {
-        h.AddEntry(path, asset.data);
-        for (const auto& sub : asset.subAssets)
-            h.AddEntry(BundleAsset::SubAssetEntryName(path, sub.localId), sub.data);
-    }
-    return h.Finish();
-}
-
 std::vector<int64_t> BundleWriter::LocalIds(std::string_view path) const
 {
     auto it = assets.find(std::string(path));
@@ -97,6 +85,7 @@ std::optional<std::vector<uint8_t>> BundleWriter::Finish()
         bytes.push_back(static_cast<uint8_t>(name.size() & 0xff));
         bytes.push_back(static_cast<uint8_t>(name.size() >> 8));
         bytes.insert(bytes.end(), name.begin(), name.end());
+        contentHash = Hash128::Of(bytes);
         return bytes;
     }
     zip_error_t zerr;
@@ -177,6 +166,7 @@ std::optional<std::vector<uint8_t>> BundleWriter::Finish()
         }
     }
     zip_source_close(src);
+    contentHash = Hash128::Of(bytes);
     return bytes;
 }
 

@@ -40,8 +40,8 @@ public:
     // segment or the archive library fails.
     std::optional<std::vector<uint8_t>> Finish();
 
-    // The content hash of everything added, in archive order (see ContentHash.h).
-    Hash128 ContentHash() const;
+    // The content hash of the bytes the last Finish gave (see ContentHash.h).
+    Hash128 ContentHash() const { return contentHash; }
     // The local ids of an added asset, main first: the manifest's "localIds".
     std::vector<int64_t> LocalIds(std::string_view path) const;
     const std::string& Error() const { return error; }
@@ -57,6 +57,7 @@ private:
     BundleCompression compression;
     std::map<std::string, Asset> assets; // sorted by path: the archive order
     std::string error;
+    Hash128 contentHash;
 };
 
 } // namespace Engine

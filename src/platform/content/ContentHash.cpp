@@ -93,17 +93,6 @@ void ContentHasher::Add(std::string_view text)
     Add(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-void ContentHasher::AddEntry(std::string_view name, std::span<const uint8_t> data)
-{
-    Add(name);
-    uint8_t sep[9] = {0};
-    uint64_t n = data.size();
-    for (int i = 0; i < 8; ++i)
-        sep[1 + i] = static_cast<uint8_t>(n >> (8 * i));
-    Add(std::span<const uint8_t>(sep, sizeof sep));
-    Add(data);
-}
-
 Hash128 ContentHasher::Finish()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];

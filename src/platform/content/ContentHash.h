@@ -3,10 +3,11 @@
 // content hash (its text form is 32 lowercase hexadecimal digits) and the CRC32
 // of the bundle file's bytes.
 //
-// The content hash is the first 128 bits of SHA-256 over the bundle's entries
-// (see Hash128::OfEntries), so it names what a bundle holds, independent of how
-// the archive was compressed. The CRC32 (zlib's polynomial) covers the file as
-// stored and is what a freshly downloaded or opened bundle is checked against.
+// The content hash is the first 128 bits of SHA-256 over the bundle file's
+// bytes: bundles are built deterministically, so equal content gives equal bytes
+// and equal hashes, and the hash names exactly one file (the bundle cache keeps
+// versions by it). The CRC32 (zlib's polynomial) covers the same bytes and is
+// what a freshly downloaded or opened bundle is checked against.
 
 #include <array>
 #include <cstdint>
@@ -53,8 +54,6 @@ public:
 
     void Add(std::span<const uint8_t> data);
     void Add(std::string_view text);
-    // One archive entry: its name, a zero byte, the size as 8 little-endian bytes, the bytes.
-    void AddEntry(std::string_view name, std::span<const uint8_t> data);
     Hash128 Finish();
 
 private:

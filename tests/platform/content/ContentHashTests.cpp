@@ -30,15 +30,6 @@ TEST(ContentHash, IsTheFirst128BitsOfSha256AsLowercaseHex)
     EXPECT_FALSE(Hash128().IsValid());
 }
 
-TEST(ContentHash, EntriesAreFramedSoBoundariesCount)
-{
-    ContentHasher a;
-    a.AddEntry("ab", Bytes("c"));
-    ContentHasher b;
-    b.AddEntry("a", Bytes("bc"));
-    EXPECT_NE(a.Finish(), b.Finish());
-}
-
 TEST(ContentHash, Crc32IsZlibs)
 {
     EXPECT_EQ(Crc32(Bytes("123456789")), 0xCBF43926u);
