@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ContentBuild.h"
+#include "ContentVersion.h"
+#include "foundation/json/JSON.h"
+#include "platform/content/BundleFile.h"
+#include "platform/content/ContentSource.h"
+#include "support/TestSupport.h"
+
+using namespace Ravik::ContentTool;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Read(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path& p, std::string_view text)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every file of a tree with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
+    return files;
+}
+
+fs::file_time_type TimeOf(int64_t seconds)
+{
+    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
+}
+
+void SetAllTimes(const fs::path& root, fs::file_time_type t)
+{
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            fs::last_write_time(e.path(), t);
+}
+
+const BuiltBundle* Find(const BuildResult& r, std::string_view name)
+{
+    for (const auto& b : r.bundles)
+        if (b.name == name)
+            return &b;
+    return nullptr;
+}
+
+// A copy of the project's sample content with fixed file times.
+struct Sandbox
+{
+    RavikTest::TempDir dir;
+    fs::path content = dir.Path() / "content";
+    fs::path out = dir.Path() / "out";
+
+    Sandbox()
+    {
+        fs::copy(RavikTest::SourceDir() / "content", content, fs::copy_options::recursive);
+        SetAllTimes(content, TimeOf(1700000000));
+    }
+
+    BuildResult Build(const fs::path& to, std::optional<int64_t> version = std::nullopt)
+    {
+        BuildOptions o;
+        o.contentDir = content;
+        o.outDir = to;
+        o.version = version;
+        return ContentBuild::Run(o);
+    }
+
+};
+
+std::string Errors(const BuildResult& r)
+{
+    std::string s;
+    for (const auto& e : r.errors)
+        s += e + "\n";
+    return s;
+}
+
+struct ToolFixture : ::testing::Test, Sandbox
+{
+};
+
+} // namespace
+
+TEST(ContentVersion, IsTheUtcTimeStampOfSeventeenDigits)
+{
+    // 2023-11-14 22:13:20 UTC
+    EXPECT_EQ(ContentVersion::FromFileTime(TimeOf(1700000000)), 20231114221320000);
+    EXPECT_EQ(ContentVersion::Next(20231231235959999), 20240101000000000);
+    EXPECT_TRUE(ContentVersion::Parse("20230315143005123\n"));
+    for (const char* bad : {"2023031514300512", "20231315143005123", "20230230143005123", "20230315243005123", "abc"})
+        EXPECT_FALSE(ContentVersion::Parse(bad)) << bad;
+}
+
+TEST_F(ToolFixture, SameContentBuildsToTheSameBytesAndARebuildChangesNothing)
+{
+    auto first = Build(out);
+    ASSERT_TRUE(first.ok) << Errors(first);
+    EXPECT_EQ(first.version, 20231114221320000);
+    auto second = Build(dir.Path() / "elsewhere");
+    ASSERT_TRUE(second.ok) << Errors(second);
+    EXPECT_EQ(Tree(out), Tree(dir.Path() / "elsewhere"));
+
+    // Touching files without changing them keeps every hash and version.
+    const auto before = Tree(out);
+    SetAllTimes(content, TimeOf(1800000000));
+    auto again = Build(out);
+    ASSERT_TRUE(again.ok) << Errors(again);
+    EXPECT_EQ(Tree(out), before);
+    EXPECT_EQ(again.version, first.version);
+    for (const auto& b : again.bundles)
+        EXPECT_FALSE(b.changed) << b.name;
+}
+
+TEST_F(ToolFixture, ChangingOneRecordChangesOnlyItsBundle)
+{
+    auto first = Build(out);
+    ASSERT_TRUE(first.ok) << Errors(first);
+
+    const auto record = content / "Maelon/Data/Misc/LocalizationSettings.json";
+    std::string text = Read(record);
+    text.replace(text.find("\"defaultOption\": \"en\""), 21, "\"defaultOption\": \"de\"");
+    Write(record, text);
+    fs::last_write_time(record, TimeOf(1700000100));
+
+    auto second = Build(out);
+    ASSERT_TRUE(second.ok) << Errors(second);
+    EXPECT_EQ(second.version, 20231114221500000);
+    for (const char* name : {"templates", "scenes"})
+    {
+        EXPECT_EQ(Find(second, name)->hash, Find(first, name)->hash) << name;
+        EXPECT_EQ(Find(second, name)->version, Find(first, name)->version) << name;
+        EXPECT_FALSE(Find(second, name)->changed);
+    }
+    EXPECT_NE(Find(second, "settings")->hash, Find(first, "settings")->hash);
+    EXPECT_EQ(Find(second, "settings")->version, 20231114221500000);
+    EXPECT_TRUE(Find(second, "settings")->changed);
+    // Both content versions stay published; latestVersion.txt names the new one.
+    EXPECT_TRUE(fs::exists(first.manifestFile));
+    EXPECT_TRUE(fs::exists(Find(first, "settings")->file));
+    EXPECT_EQ(Read(out / "bundles/android/latestVersion.txt"), "20231114221500000");
+
+    // With a version given, only the changed bundle takes it.
+    Write(record, Read(record) + " ");
+    auto third = Build(out, 20250101120000000);
+    ASSERT_TRUE(third.ok) << Errors(third);
+    EXPECT_EQ(third.version, 20250101120000000);
+    EXPECT_EQ(Find(third, "settings")->version, 20250101120000000);
+    EXPECT_EQ(Find(third, "templates")->version, Find(first, "templates")->version);
+    // A published bundle version is never overwritten with other bytes.
+    Write(record, Read(record) + " ");
+    auto clash = Build(out, 20250101120000000);
+    EXPECT_FALSE(clash.ok);
+    ASSERT_EQ(clash.errors.size(), 1u);
+    EXPECT_NE(clash.errors[0].find("already published"), std::string::npos) << clash.errors[0];
+}
+
+TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
+{
+    Write(content / "Maelon/Textures/Misc/icons.json", "sheet");
+    Write(content / "Maelon/Textures/Misc/icons.json.sub/21300004.json", "four");
+    Write(content / "Maelon/Textures/Misc/icons.json.sub/21300002.json", "two");
+    Write(content / "Maelon/Textures/Misc/icons.json.meta", R"({"guid":"01234567-89AB-CDEF-0123-456789abcdef"})");
+    std::string layout = Read(content / "BundleLayout.json");
+    layout.replace(layout.find("\"Maelon/Templates\""), 18, "\"Maelon/Templates\", \"Maelon/Textures\"");
+    layout.replace(layout.find("\"areas\": []"), 11, "\"areas\": [\"Area 1\", \"Area 3\"]");
+    Write(content / "BundleLayout.json", layout);
+
+    auto r = Build(out);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    auto manifest = Kelvo::JSON::Parse(Read(r.manifestFile));
+    EXPECT_EQ(manifest->AsObject()->Keys(), (std::vector<std::string>{"version", "bundles"}));
+    EXPECT_EQ(manifest["version"]->AsLong(), r.version);
+    auto bundles = manifest["bundles"];
+    ASSERT_EQ(bundles->Count(), 3);
+    EXPECT_EQ(bundles[0]->AsObject()->Keys(),
+              (std::vector<std::string>{"name", "version", "hash", "crc", "size", "required", "persistent", "areas",
+                                        "dependencies", "assets"}));
+    EXPECT_EQ(bundles[0]["areas"]->AsInt(), 5);
+    EXPECT_EQ(bundles[1]["dependencies"]->ToString(), R"(["settings"])");
+
+    const Engine::FolderContentSource folder(content);
+    for (int i = 0; i < bundles->Count(); ++i)
+    {
+        auto b = bundles[i];
+        const std::string name = b["name"]->AsString();
+        auto file = out / "bundles/android/bundles" / std::to_string(b["version"]->AsLong()) / name;
+        auto opened = Engine::BundleFile::Open(file, static_cast<uint32_t>(b["crc"]->AsLong()));
+        ASSERT_TRUE(opened) << name;
+        EXPECT_EQ(opened->Name(), name);
+        EXPECT_EQ(opened->ContentHash().ToText(), b["hash"]->AsString());
+        EXPECT_EQ(static_cast<int64_t>(opened->Size()), b["size"]->AsLong());
+        std::vector<std::string> paths;
+        const Engine::BundleContentSource fromBundle(opened);
+        for (int a = 0; a < b["assets"]->Count(); ++a)
+        {
+            auto asset = b["assets"][a];
+            EXPECT_EQ(asset->AsObject()->Keys(), (std::vector<std::string>{"path", "guid", "localIds"}));
+            const std::string path = asset["path"]->AsString();
+            paths.push_back(path);
+            std::vector<int64_t> ids;
+            for (int k = 0; k < asset["localIds"]->Count(); ++k)
+                ids.push_back(asset["localIds"][k]->AsLong());
+            EXPECT_EQ(ids, opened->LocalIds(path)) << path;
+            // Editor mode (the folder) and Local mode (the bundle) read the same.
+            EXPECT_EQ(folder.ReadWithSubAssets(path), fromBundle.ReadWithSubAssets(path)) << path;
+        }
+        EXPECT_EQ(paths, opened->AssetPaths()) << name;
+    }
+    auto icons = bundles[1]["assets"][0];
+    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Templates/Misc/monster.json");
+    icons = bundles[1]["assets"][1];
+    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Textures/Misc/icons.json");
+    EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
+    EXPECT_EQ(icons["localIds"]->ToString(), "[1,21300002,21300004]");
+    // The built-in resources travel beside the bundles, unchanged.
+    EXPECT_EQ(Read(out / "Resources/VersionHolder.json"), Read(content / "Resources/VersionHolder.json"));
+}
+
+TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
+{
+    struct Case
+    {
+        std::function<void(Sandbox&)> change;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[](Sandbox& f) { Write(f.content / "Maelon/Loose/thing.json", "{}"); },
+         "Maelon/Loose/thing.json: in no bundle of "},
+        {[](Sandbox& f) {
+             Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":5,"include":["Maelon"]}]})");
+         },
+         "BundleLayout.json: bundles[0].name: expected a text"},
+        {[](Sandbox& f) {
+             Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"a","include":["../outside"]}]})");
+         },
+         "BundleLayout.json: bundles[0].include: [../outside] is not a safe content path"},
+        {[](Sandbox& f) {
+             Write(f.content / "BundleLayout.json",
+                   R"({"bundles":[{"name":"a","dependencies":["b"],"include":["Maelon"]}]})");
+         },
+         "BundleLayout.json: bundles[0].dependencies: [b] names no bundle of the layout"},
+        {[](Sandbox& f) {
+             Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"../a","include":["Maelon"]}]})");
+         },
+         "BundleLayout.json: bundles[0].name: [../a] is not a safe bundle name"},
+        {[](Sandbox& f) {
+             Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"a","areas":["Area 99"],"include":["Maelon"]}]})");
+         },
+         "BundleLayout.json: bundles[0].areas: [Area 99] is not an area of the asset system settings"},
+        {[](Sandbox& f) {
+             const char* meta = R"({"guid":"01234567-89ab-cdef-0123-456789abcdef"})";
+             Write(f.content / "Maelon/Data/Language/en.json.meta", meta);
+             Write(f.content / "Maelon/Data/Language/de.json.meta", meta);
+         },
+         "Maelon/Data/Language/en.json: guid 01234567-89ab-cdef-0123-456789abcdef is also the guid of "
+         "Maelon/Data/Language/de.json"},
+        {[](Sandbox& f) { Write(f.content / "Maelon/Data/Misc/a#b.json", "{}"); }, "Maelon/Data/Misc/a#b.json: "},
+    };
+    for (const auto& c : cases)
+    {
+        Sandbox f;
+        c.change(f);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok) << c.expected;
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+        EXPECT_FALSE(fs::exists(f.out));
+    }
+}
