@@ -8,6 +8,12 @@
 
 namespace Engine
 {
+namespace
+{
+// A wait of N seconds ends on the frame that reaches N, even when the sum of the
+// frame times falls short of it by rounding.
+constexpr double TimeTolerance = 1e-9;
+} // namespace
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(HandleType h) noexcept
 {
@@ -184,9 +190,9 @@ bool RoutineScheduler::Eligible(Detail::RoutineRecord& r, Pass pass, uint64_t pa
     case WaitKind::NextFrame:
         return pass == Pass::Frame && laterFrame;
     case WaitKind::ScaledSeconds:
-        return pass == Pass::Frame && laterFrame && clock.time >= r.target;
+        return pass == Pass::Frame && laterFrame && clock.time + TimeTolerance >= r.target;
     case WaitKind::RealSeconds:
-        return pass == Pass::Frame && laterFrame && clock.realtime >= r.target;
+        return pass == Pass::Frame && laterFrame && clock.realtime + TimeTolerance >= r.target;
     case WaitKind::EndOfFrame:
         return pass == Pass::EndOfFrame && r.suspendPhase < passPhase;
     case WaitKind::PhysicsStep:
