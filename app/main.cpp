@@ -1,12 +1,12 @@
 // The headless game host: creates the engine layer, runs its frame loop at a
 // fixed frame time and exits with a clear status.
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "HostLoop.h"
 #include "HostOptions.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -40,16 +40,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ravik: cannot use the data folder \"%s\"\n", options->dataDir.c_str());
         return 1;
     }
-    auto wallStart = std::chrono::steady_clock::now();
-    int64_t frames = options->frames >= 0 ? options->frames
-                                          : static_cast<int64_t>(options->seconds / options->frameTime + 0.5);
-    int64_t ran = 0;
-    for (; ran < frames; ++ran)
-    {
-    }
+    HostRunResult run = RunFrameLoop(*options);
     bool settingsSaved = Engine::StoredSettings::Close();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("ravik: ran %lld frames (%.3f s of game time) in %.3f s\n", static_cast<long long>(ran),
-                static_cast<double>(ran) * options->frameTime, wall);
+    if (!run.started)
+    {
+        std::fprintf(stderr, "ravik: the engine did not start\n");
+        return 1;
+    }
+    std::printf("ravik: ran %lld frames (%.3f s of game time) in %.3f s\n", static_cast<long long>(run.frames),
+                run.gameSeconds, run.wallSeconds);
     return settingsSaved ? 0 : 1;
 }
