@@ -48,7 +48,7 @@
 // - Options, in any order: Private or Protected (the member is not public;
 //   Public is the default), PrivateSet / ProtectedSet / PrivateGet /
 //   ProtectedGet (one accessor of a property), KeyName() or KeyName("key"),
-//   Ignore().
+//   Ignore(), EnumMask() (an authoring hint, no effect).
 // - Types (what each becomes in JSON): bool, integers, float, double, enums
 //   (their 32-bit number), std::string (always written; std::optional<std::string>
 //   for a text that may be null), Engine::DateTime (universal ticks);
@@ -83,6 +83,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "foundation/json/EnumMask.h"
 #include "foundation/json/Markers.h"
 
 namespace Kelvo::JSON
@@ -137,7 +138,8 @@ struct IsVisibilityOption<VisibilityOption<A, V>> : std::true_type
 
 template <class O>
 inline constexpr bool isOption =
-    IsVisibilityOption<O>::value || std::is_same_v<O, KeyName> || std::is_same_v<O, Ignore>;
+    IsVisibilityOption<O>::value || std::is_same_v<O, KeyName> || std::is_same_v<O, Ignore> ||
+    std::is_same_v<O, ::Kelvo::EnumMask>;
 
 template <class O>
 constexpr bool IsWholeMemberOption()
@@ -252,7 +254,7 @@ template <class Owner, class M, class... Opts>
 constexpr auto Field(std::string_view name, M Owner::*member, Opts... opts)
 {
     static_assert(!std::is_function_v<M>, "a member function is a property: use KELVO_PROPERTY / Property");
-    static_assert((isOption<Opts> && ...), "options are Public, Protected, Private, KeyName(...) and Ignore()");
+    static_assert((isOption<Opts> && ...), "options are Public, Protected, Private, KeyName(...), Ignore() and EnumMask()");
     static_assert((IsWholeMemberOption<Opts>() && ...), "a field has one visibility: use Private or Protected");
     constexpr bool hasKeyName = (std::is_same_v<Opts, KeyName> || ...);
     constexpr bool hasIgnore = (std::is_same_v<Opts, Ignore> || ...);
@@ -267,7 +269,7 @@ constexpr auto Property(std::string_view name, Getter getter, Setter setter, Opt
     using M = std::remove_cvref_t<typename MemberFunctionClass<Getter>::Result>;
     static_assert(std::is_invocable_v<Setter, Owner&, M&&>, "the setter must take the getter's type");
     static_assert((isOption<Opts> && ...),
-                  "options are Public, Protected, Private, the ...Get / ...Set forms, KeyName(...) and Ignore()");
+                  "options are Public, Protected, Private, the ...Get / ...Set forms, KeyName(...), Ignore(), EnumMask()");
     constexpr bool hasKeyName = (std::is_same_v<Opts, KeyName> || ...);
     constexpr bool hasIgnore = (std::is_same_v<Opts, Ignore> || ...);
     return PropertyInfo<Owner, Getter, Setter, M, VisibilityOf<Opts...>(Accessor::Get),
@@ -425,6 +427,7 @@ inline constexpr size_t memberCount =
 #define KELVO_DETAIL_OPTION_NAMES                                                                                    \
     using ::Kelvo::JSON::KeyName;                                                                                    \
     using ::Kelvo::JSON::Ignore;                                                                                     \
+    using ::Kelvo::EnumMask;                                                                                         \
     using ::Kelvo::JSON::Declare::Field;                                                                             \
     using ::Kelvo::JSON::Declare::Property;                                                                          \
     using ::Kelvo::JSON::Declare::Public;                                                                            \

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "foundation/json/Record.h"
 #include "platform/math/Curve.h"
 
 namespace Kelvo
@@ -47,6 +48,9 @@ public:
 
 private:
     float Round(float y) const;
+
+    KELVO_RECORD(RoundedCurve, KELVO_FIELD(curve), KELVO_FIELD(mode), KELVO_FIELD(percentage),
+                 KELVO_FIELD(approximation))
 };
 
 } // namespace Kelvo

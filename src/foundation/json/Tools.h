@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/json/EngineRecords.h"
 #include "foundation/json/JSONNode.h"
 #include "foundation/json/Record.h"
 #include "platform/time/DateTime.h"

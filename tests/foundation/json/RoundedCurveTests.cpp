@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "foundation/json/RoundedCurve.h"
+#include "foundation/json/Utils.h"
 #include "platform/Log.h"
 
 using Kelvo::RoundedCurve;
@@ -74,4 +75,22 @@ TEST(RoundedCurve, DefaultsMatchTheContentDefaults)
     EXPECT_EQ(c.approximation, 1);
     EXPECT_EQ(c.Evaluate(4), 0.0f); // no keys
     EXPECT_EQ(RoundedCurve(RoundedCurveMode::Float).mode, RoundedCurveMode::Float);
+}
+
+TEST(RoundedCurve, ReadsFromContentAndClones)
+{
+    auto curve = Kelvo::JSON::Deserializer::Deserialize<RoundedCurve>(std::string_view(
+        R"({"curve":{"keys":[{"time":0,"value":0,"inTangent":0,"outTangent":100},)"
+        R"({"time":10,"value":1000,"inTangent":100,"outTangent":0}]},"mode":0,"percentage":0.5})"));
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->approximation, 1); // missing: default
+    EXPECT_EQ(curve->Evaluate(5), 500.0f);
+    EXPECT_EQ(curve->Evaluate(9.87f), 990.0f);
+
+    RoundedCurve copy = Kelvo::JSON::Utils::Clone(*curve);
+    EXPECT_EQ(copy.curve, curve->curve);
+    EXPECT_EQ(Kelvo::JSON::Serializer::Serialize(copy)->ToString(),
+              R"({"curve":{"keys":[{"time":0,"value":0,"inTangent":0,"outTangent":100},)"
+              R"({"time":10,"value":1000,"inTangent":100,"outTangent":0}]},"mode":0,"percentage":0.5,)"
+              R"("approximation":1})");
 }
