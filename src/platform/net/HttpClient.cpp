@@ -209,6 +209,9 @@ struct HttpClient::Impl
             long status = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
             request.responseCode = status;
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            request.expectedBytes = length > 0 ? static_cast<std::uint64_t>(length) : 0;
         }
         if (aborted)
         {
