@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/engine/DelayedCalls.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Runtime.h"
 
@@ -46,6 +47,38 @@ void Component::StopAllRoutines()
 {
     if (owner)
         owner->GetRuntime().Routines().StopAll(this);
+}
+
+void Component::Invoke(std::string name, double delaySeconds, std::function<void()> call)
+{
+    InvokeRepeating(std::move(name), delaySeconds, 0, std::move(call));
+}
+
+void Component::InvokeRepeating(std::string name, double delaySeconds, double intervalSeconds,
+                                std::function<void()> call)
+{
+    if (!owner || !live || destroyPending)
+        return;
+    owner->GetRuntime().Invokes().Schedule(this, std::move(name), delaySeconds, intervalSeconds, std::move(call));
+}
+
+void Component::CancelInvoke()
+{
+    if (owner)
+        owner->GetRuntime().Invokes().Cancel(this, nullptr);
+}
+
+void Component::CancelInvoke(const std::string& name)
+{
+    if (owner)
+        owner->GetRuntime().Invokes().Cancel(this, &name);
+}
+
+bool Component::IsInvoking() const { return owner && owner->GetRuntime().Invokes().IsPending(this, nullptr); }
+
+bool Component::IsInvoking(const std::string& name) const
+{
+    return owner && owner->GetRuntime().Invokes().IsPending(this, &name);
 }
 
 } // namespace Engine

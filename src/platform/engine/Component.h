@@ -6,6 +6,7 @@
 // once the component (or its object) has been destroyed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class Object;
 class Runtime;
 class Routine;
 class RoutineHandle;
+class CloneMap;
 
 class Component : public Trackable
 {
@@ -53,6 +55,16 @@ public:
     void StopRoutine(const RoutineHandle& routine);
     void StopAllRoutines();
 
+    // Delayed calls by name on scaled time; see DelayedCalls.h. They survive
+    // deactivation (pools cancel them when taking an object back) and end with
+    // the component.
+    void Invoke(std::string name, double delaySeconds, std::function<void()> call);
+    void InvokeRepeating(std::string name, double delaySeconds, double intervalSeconds, std::function<void()> call);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& name);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& name) const;
+
     // Lifecycle operations, overridden by behaviours. The engine calls them.
     virtual void OnCreate() {}
     virtual void OnActivate() {}
@@ -64,6 +76,10 @@ public:
     virtual void OnDestroyed() {}
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppFocus(bool focused) { (void)focused; }
+    // On a copy made by Instantiate, after the whole tree is copied and before any
+    // OnCreate: handles to objects and components inside the copied tree can be
+    // pointed at their copies with map.Remap (references outside stay as they are).
+    virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
 protected:
     Component() = default;
@@ -80,6 +96,7 @@ private:
     Object* owner = nullptr;
     CloneFn cloneFn = nullptr;
     uint64_t creationSerial = 0;
+    size_t orderIndex = 0;  // position in the runtime's creation-order list
     bool enabled = true;
     bool live = false;  // OnCreate has run; the frame driver knows this component
     bool activated = false;

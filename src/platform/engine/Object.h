@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,28 @@ private:
     int layer = 0;
     bool activeSelf = true;
     bool destroyPending = false;
+};
+
+// The originals of an instantiated tree and their copies (objects and components).
+class CloneMap
+{
+public:
+    // The copy of `original`, or `original` itself when it was not in the copied tree.
+    template <typename T>
+    T* Remap(T* original) const
+    {
+        auto it = copies.find(original);
+        return it == copies.end() ? original : static_cast<T*>(it->second);
+    }
+    template <typename T>
+    Handle<T> Remap(const Handle<T>& original) const
+    {
+        return Handle<T>(Remap(original.Get()));
+    }
+
+private:
+    friend class Runtime;
+    std::unordered_map<const Trackable*, Trackable*> copies;
 };
 
 template <typename T, typename... Args>

@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/engine/DelayedCalls.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Tween.h"
 #include "platform/net/HttpClient.h"
@@ -99,7 +100,7 @@ void StartupHooks::Unregister(int token)
 
 Runtime::Runtime()
     : previousCurrent(current), routines(std::make_unique<RoutineScheduler>(*this)),
-      tweens(std::make_unique<TweenRunner>(*this))
+      invokes(std::make_unique<DelayedCalls>(*this)), tweens(std::make_unique<TweenRunner>(*this))
 {
     current = this;
     persistentScene.reset(new Scene(*this, PersistentSceneName, PersistentSceneName));
@@ -134,6 +135,7 @@ Runtime::~Runtime()
         RunSafePoint();
     }
     routines->StopEverything();
+    invokes->CancelEverything();
     tweens->KillAll();
     templateStore->roots.clear();
     scenes.clear();
@@ -171,7 +173,7 @@ bool Runtime::Start(std::string_view firstScene)
         Log::Error("Runtime.Start: already started");
         return false;
     }
-    if (!firstScene.empty() && !FindRegistered(firstScene))
+    if (!firstScene.empty() && !Resolve(firstScene))
     {
         Log::Error(Format("Runtime.Start({0}): the scene is not registered", firstScene));
         return false;
@@ -251,6 +253,7 @@ void Runtime::Step(double unscaledFrameTime)
     }
 
     ForEachActiveComponent([](Component* c) { c->OnFrame(); });
+    invokes->RunDue();
     routines->ResumeFrame();
     tweens->Advance(clock.deltaTime, clock.unscaledDeltaTime);
     ForEachActiveComponent([](Component* c) { c->OnLateFrame(); });
@@ -306,6 +309,7 @@ void Runtime::ComponentAttached(Component* c)
         return;
     c->creationSerial = NextSerial();
     c->destroyPending = o->destroyPending;
+    c->orderIndex = componentsInOrder.size();
     componentsInOrder.push_back(c);
     if (creationDepth > 0)
     {
@@ -416,6 +420,16 @@ std::unique_ptr<Object> Runtime::Detach(Object* object)
     return owned;
 }
 
+void Runtime::RemoveFromOrder(Component* c)
+{
+    routines->StopAll(c);
+    invokes->Cancel(c, nullptr);
+    if (c->orderIndex < componentsInOrder.size() && componentsInOrder[c->orderIndex] == c)
+        componentsInOrder[c->orderIndex] = nullptr;
+    if (!pendingCreation.empty())
+        std::erase(pendingCreation, c);
+}
+
 void Runtime::DestroyNow(Object* object)
 {
     std::vector<Handle<Component>> list;
@@ -441,11 +455,7 @@ void Runtime::DestroyNow(Object* object)
     CollectComponents(object, list);
     for (auto& h : list)
         if (Component* c = h.Get())
-        {
-            routines->StopAll(c);
-            std::replace(componentsInOrder.begin(), componentsInOrder.end(), c, static_cast<Component*>(nullptr));
-            std::erase(pendingCreation, c);
-        }
+            RemoveFromOrder(c);
     tweens->KillLinked(object);
     auto owned = Detach(object);
     owned.reset();
@@ -464,9 +474,7 @@ void Runtime::DestroyComponentNow(Component* c)
         Guarded([&] { c->OnDestroyed(); });
     if (!h)
         return;
-    routines->StopAll(c);
-    std::replace(componentsInOrder.begin(), componentsInOrder.end(), c, static_cast<Component*>(nullptr));
-    std::erase(pendingCreation, c);
+    RemoveFromOrder(c);
     std::erase_if(c->owner->components, [c](const auto& p) { return p.get() == c; });
 }
 
@@ -484,16 +492,14 @@ void Runtime::RunSafePoint()
         auto objects = std::move(pendingDestroy);
         pendingDestroy.clear();
         for (auto& h : objects)
-            if (Object* o = h.Get(); o && o->destroyPending)
-            {
-                // A child whose parent is also going is destroyed with it.
-                bool parentGoing = o->parent && o->parent->destroyPending;
-                if (!parentGoing || std::none_of(objects.begin(), objects.end(),
-                                                 [o](const Handle<Object>& other) { return o->IsChildOf(other.Get()); }))
-                    DestroyNow(o);
-            }
+            // A child whose parent is also going is destroyed with it (a pending
+            // object's pending parent always has an ancestor in the list).
+            if (Object* o = h.Get(); o && o->destroyPending && !(o->parent && o->parent->destroyPending))
+                DestroyNow(o);
     }
     std::erase(componentsInOrder, nullptr);
+    for (size_t i = 0; i < componentsInOrder.size(); ++i)
+        componentsInOrder[i]->orderIndex = i;
     RemoveEmptyUnloadedScenes();
 }
 
@@ -523,9 +529,10 @@ Object* Runtime::FindObject(std::string_view name) const
 // ---------------------------------------------------------------------------
 // Instantiation and templates
 
-Object* Runtime::CloneTree(const Object& original, Object* parent)
+Object* Runtime::CloneTree(const Object& original, Object* parent, CloneMap& map)
 {
     Object* copy = CreateObject(original.name, parent);
+    map.copies[&original] = copy;
     copy->activeSelf = original.activeSelf;
     copy->localPosition = original.localPosition;
     copy->localRotation = original.localRotation;
@@ -539,10 +546,12 @@ Object* Runtime::CloneTree(const Object& original, Object* parent)
                               original.name, typeid(*c).name()));
             continue;
         }
-        copy->AttachComponent(c->cloneFn(*c));
+        auto clone = c->cloneFn(*c);
+        map.copies[c.get()] = clone.get();
+        copy->AttachComponent(std::move(clone));
     }
     for (const auto& child : original.children)
-        CloneTree(*child, copy);
+        CloneTree(*child, copy, map);
     return copy;
 }
 
@@ -558,9 +567,15 @@ Object* Runtime::Instantiate(const Object& original, Object* parent)
     Scene* previous = buildingScene;
     if (!parent && (!activeScene || !activeScene->loaded) && !buildingScene)
         buildingScene = scenes.empty() ? persistentScene.get() : scenes.back().get();
-    Object* copy = CloneTree(original, parent);
+    CloneMap map;
+    Object* copy = CloneTree(original, parent, map);
     buildingScene = previous;
     Handle<Object> h(copy);
+    std::vector<Handle<Component>> copied;
+    CollectComponents(copy, copied);
+    for (auto& c : copied)
+        if (Component* component = c.Get())
+            Guarded([&] { component->RemapReferences(map); });
     EndCreation();
     return h.Get();
 }
@@ -588,6 +603,13 @@ Object* Runtime::FindTemplate(std::string_view name) const
 Object* Runtime::Instantiate(std::string_view templateName, Object* parent)
 {
     const Object* t = FindTemplate(templateName);
+    if (!t && templateResolver)
+    {
+        auto resolver = templateResolver;
+        Guarded([&] { t = resolver(*this, templateName); });
+        if (t && !t->IsTemplate())
+            t = nullptr;
+    }
     if (!t)
     {
         Log::Error(Format("Instantiate({0}): no template of that name", templateName));
@@ -627,6 +649,21 @@ const Runtime::RegisteredScene* Runtime::FindRegistered(std::string_view nameOrP
     return nullptr;
 }
 
+const Runtime::RegisteredScene* Runtime::Resolve(std::string_view nameOrPath)
+{
+    if (const RegisteredScene* entry = FindRegistered(nameOrPath))
+        return entry;
+    if (!sceneResolver || nameOrPath.empty())
+        return nullptr;
+    SceneBuilder builder;
+    auto resolver = sceneResolver;
+    Guarded([&] { builder = resolver(nameOrPath); });
+    if (!builder)
+        return nullptr;
+    RegisterScene(std::string(nameOrPath), std::move(builder));
+    return FindRegistered(nameOrPath);
+}
+
 bool Runtime::IsSceneRegistered(std::string_view nameOrPath) const { return FindRegistered(nameOrPath) != nullptr; }
 
 Scene* Runtime::BuildScene(const RegisteredScene& entry, LoadSceneMode mode)
@@ -655,12 +692,14 @@ Scene* Runtime::BuildScene(const RegisteredScene& entry, LoadSceneMode mode)
     buildingScene = previous;
     scene->loaded = true;
     EndCreation();
+    if (Scene* loaded = h.Get(); loaded && loaded->loaded)
+        Guarded([&] { sceneLoaded.Raise(*loaded); });
     return h.Get();
 }
 
 Scene* Runtime::LoadScene(std::string_view nameOrPath, LoadSceneMode mode)
 {
-    const RegisteredScene* entry = FindRegistered(nameOrPath);
+    const RegisteredScene* entry = Resolve(nameOrPath);
     if (!entry)
     {
         Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been registered", nameOrPath));
@@ -671,7 +710,7 @@ Scene* Runtime::LoadScene(std::string_view nameOrPath, LoadSceneMode mode)
 
 std::shared_ptr<SceneOperation> Runtime::LoadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode, int priority)
 {
-    const RegisteredScene* entry = FindRegistered(nameOrPath);
+    const RegisteredScene* entry = Resolve(nameOrPath);
     if (!entry)
     {
         Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been registered", nameOrPath));
@@ -726,7 +765,17 @@ void Runtime::UnloadSceneNow(Scene* scene)
 
 void Runtime::RemoveEmptyUnloadedScenes()
 {
-    std::erase_if(scenes, [](const std::unique_ptr<Scene>& s) { return s->unloading && s->roots.empty(); });
+    for (size_t i = 0; i < scenes.size();)
+    {
+        if (scenes[i]->unloading && scenes[i]->roots.empty())
+        {
+            auto gone = std::move(scenes[i]);
+            scenes.erase(scenes.begin() + static_cast<std::ptrdiff_t>(i));
+            Guarded([&] { sceneUnloaded.Raise(*gone); });
+        }
+        else
+            ++i;
+    }
     if (!activeScene || std::none_of(scenes.begin(), scenes.end(), [this](const auto& s) {
             return s.get() == activeScene && s->loaded;
         }))

@@ -22,7 +22,8 @@
 //      when the fixed step is 0): OnPhysicsStep on every active component, then
 //      routines waiting for the physics step;
 //   5. OnFrame on every active component;
-//   6. routines waiting a frame, seconds (scaled or real) or a condition;
+//   6. delayed calls that are due (Component::Invoke), then routines waiting a
+//      frame, seconds (scaled or real) or a condition;
 //   7. tweens advance;
 //   8. OnLateFrame on every active component (after every OnFrame of the frame);
 //   9. routines waiting for the end of the frame;
@@ -50,6 +51,7 @@
 namespace Engine
 {
 
+class DelayedCalls;
 class RoutineScheduler;
 class TweenRunner;
 
@@ -133,12 +135,24 @@ public:
     // A deep copy of the named template under `parent`, keeping the template's
     // local transform (scale included). Null (logged) when there is none.
     Object* Instantiate(std::string_view templateName, Object* parent = nullptr);
+    // Creates templates that were not registered (content data): called with an
+    // unknown name, it may build one with CreateTemplate and return it.
+    using TemplateResolver = std::function<Object*(Runtime& runtime, std::string_view name)>;
+    void SetTemplateResolver(TemplateResolver resolver) { templateResolver = std::move(resolver); }
 
     // --- Scenes ---
     // Registers a scene under a path ("Scenes/Main") or a bare name; it can then be
     // loaded by the path or by its last segment.
     void RegisterScene(const std::string& path, SceneBuilder builder);
     bool IsSceneRegistered(std::string_view nameOrPath) const;
+    // Supplies builders for scenes that were not registered (content data); asked
+    // once per unknown name on load, and a builder it returns is registered.
+    using SceneResolver = std::function<SceneBuilder(std::string_view nameOrPath)>;
+    void SetSceneResolver(SceneResolver resolver) { sceneResolver = std::move(resolver); }
+    // Raised after a scene's objects had OnCreate / OnActivate, before their
+    // OnFirstFrame; and once an unloaded scene's objects are destroyed.
+    Event<Scene&> sceneLoaded;
+    Event<Scene&> sceneUnloaded;
     // Loads at once. Single marks every other scene's objects (except those that
     // survive scene loads) for destruction at the safe point and makes the new
     // scene active; Additive keeps the others. Null (logged) when not registered.
@@ -163,6 +177,7 @@ public:
 
     // --- Internals used by components, routines and tweens ---
     RoutineScheduler& Routines() { return *routines; }
+    DelayedCalls& Invokes() { return *invokes; }
     TweenRunner& Tweens() { return *tweens; }
     uint64_t NextSerial() { return ++serial; }
 
@@ -186,7 +201,9 @@ private:
     void MarkDestroyPending(Object* root);
     std::unique_ptr<Object> Detach(Object* object);
     void UpdateComponentActivation(Component* component);
-    Object* CloneTree(const Object& original, Object* parent);
+    Object* CloneTree(const Object& original, Object* parent, CloneMap& map);
+    void RemoveFromOrder(Component* component);
+    const RegisteredScene* Resolve(std::string_view nameOrPath);
     void DestroyNow(Object* object);
     void DestroyComponentNow(Component* component);
     void RunSafePoint();
@@ -219,7 +236,10 @@ private:
     std::vector<RegisteredScene> registeredScenes;
     std::vector<std::shared_ptr<SceneOperation>> sceneOperations;
     std::vector<std::pair<StartupTiming, std::function<void()>>> hooks;
+    SceneResolver sceneResolver;
+    TemplateResolver templateResolver;
     std::unique_ptr<RoutineScheduler> routines;
+    std::unique_ptr<DelayedCalls> invokes;
     std::unique_ptr<TweenRunner> tweens;
 };
 

@@ -172,3 +172,34 @@ TEST_F(RoutineTest, ConditionsAndFailures)
     EXPECT_FALSE(t.IsRunning());
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "routine failed"));
 }
+
+TEST_F(RoutineTest, DelayedCallsByNameOnScaledTime)
+{
+    int launches = 0, ticks = 0;
+    runner->Invoke("LaunchEnd", 0.1, [&] { ++launches; });
+    runner->InvokeRepeating("Tick", 0.05, 0.05, [&] { ++ticks; });
+    EXPECT_TRUE(runner->IsInvoking("LaunchEnd"));
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 10; ++i)
+        runtime.Step(0.05);
+    EXPECT_EQ(launches + ticks, 0) << "battle time is paused";
+    Time::SetTimeScale(1);
+    runtime.Step(0.05);
+    runtime.Step(0.05);
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(runner->IsInvoking("LaunchEnd"));
+
+    runner->GetObject()->SetActive(false);  // deactivation keeps them
+    runtime.Step(0.05);
+    EXPECT_EQ(ticks, 3);
+    runner->CancelInvoke("Tick");
+    runtime.Step(0.05);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(runner->IsInvoking());
+
+    runner->Invoke("Late", 0.01, [&] { ++launches; });
+    Destroy(runner);
+    runtime.Step(0.05);
+    EXPECT_EQ(launches, 1) << "a destroyed component's calls are cancelled";
+}

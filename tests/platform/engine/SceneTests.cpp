@@ -190,3 +190,56 @@ TEST(SceneTest, TemplatesAreDeepCopied)
     EXPECT_EQ(runtime.Instantiate("Nothing"), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
 }
+
+namespace
+{
+// Holds handles into its own template tree; copies must point at their own tree.
+struct Rig : Component
+{
+    Handle<Object> muzzle;
+    Handle<Object> outside;
+    void RemapReferences(const CloneMap& map) override
+    {
+        muzzle = map.Remap(muzzle);
+        outside = map.Remap(outside);
+    }
+};
+} // namespace
+
+TEST(SceneTest, InstantiateRemapsReferencesAndResolvesUnknownNames)
+{
+    Runtime runtime;
+    Object* world = runtime.CreateObject("World");
+    Object* t = runtime.CreateTemplate("Tower");
+    auto* rig = t->AddComponent<Rig>();
+    rig->muzzle = runtime.CreateObject("Muzzle", t);
+    rig->outside = world;
+    Object* copy = runtime.Instantiate("Tower");
+    auto* copied = copy->GetComponent<Rig>();
+    EXPECT_EQ(copied->muzzle.Get(), copy->Find("Muzzle"));
+    EXPECT_EQ(copied->outside.Get(), world);
+
+    std::vector<std::string> asked;
+    runtime.SetTemplateResolver([&](Runtime& r, std::string_view name) -> Object* {
+        asked.emplace_back(name);
+        return name == "FromContent" ? r.CreateTemplate("FromContent") : nullptr;
+    });
+    EXPECT_NE(runtime.Instantiate("FromContent"), nullptr);
+    EXPECT_NE(runtime.Instantiate("FromContent"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"FromContent"}));
+
+    std::vector<std::string> loaded, unloaded;
+    runtime.sceneLoaded.Add([&](Scene& s) { loaded.push_back(s.Name()); });
+    runtime.sceneUnloaded.Add([&](Scene& s) { unloaded.push_back(s.Name()); });
+    runtime.SetSceneResolver([](std::string_view name) -> SceneBuilder {
+        if (name != "Scenes/Loader")
+            return nullptr;
+        return [](Scene& s) { s.CreateObject("Overlay"); };
+    });
+    ASSERT_NE(runtime.LoadScene("Scenes/Loader", LoadSceneMode::Additive), nullptr);
+    EXPECT_TRUE(runtime.IsSceneRegistered("Loader"));
+    runtime.UnloadSceneAsync(runtime.FindScene("Loader"));
+    runtime.Step(0.02);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Loader"}));
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Loader"}));
+}
