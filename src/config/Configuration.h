@@ -1,0 +1,297 @@
+#pragma once
+// The root of the read-only game data: eight sections (general, items, towers,
+// quests, skills, talents, control, unlocks) whose members reference every other
+// content record, and the lookups the rest of the program uses to find skills
+// and unlock rules. Sub-records are direct references, shared with the records
+// that also hold them. Nothing writes content at run time.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/AssetRef.h"
+#include "config/Asset.h"
+#include "config/enums/EnumText.h"
+#include "config/enums/ItemType.h"
+#include "config/enums/ProgressDifficulty.h"
+#include "config/enums/UnlockSourceType.h"
+#include "config/enums/UnlockTargetType.h"
+#include "foundation/json/RoundedCurve.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+
+namespace Ravik
+{
+class StaticConfiguration;
+class ShopConfiguration;
+class DailyRewardsConfiguration;
+class LootboxConfiguration;
+class AFKChestSettings;
+class DailyTasksConfiguration;
+class AchievementsConfiguration;
+class BattlePassMaster;
+} // namespace Ravik
+
+namespace Data
+{
+
+class Balance;
+class Monster;
+class Tower;
+class Item;
+class DropEntity;
+class Chapter;
+class SkillSet;
+class Skill;
+class SkillCard;
+class Talent;
+class Effect;
+enum class PropertyType : int32_t;
+
+class Configuration : public Asset
+{
+public:
+    static constexpr const char* CardBanPointIDFormat = "card_ban_point_{0}";
+    static constexpr const char* SkillIdNotFoundText = "Configuration.Skills.FindSkillIdBySkill() skill NOT found!";
+
+    class General
+    {
+    public:
+        int32_t gold = 0;
+        int32_t gems = 0;
+        std::shared_ptr<Data::Balance> balance;
+        // The player's battle unit definition.
+        std::shared_ptr<Monster> player;
+        // The tower selected for a new player.
+        std::shared_ptr<Tower> defaultTower;
+        std::shared_ptr<Ravik::StaticConfiguration> staticConfiguration;
+        std::shared_ptr<Ravik::ShopConfiguration> shopConfiguration;
+        std::shared_ptr<Ravik::DailyRewardsConfiguration> dailyRewardsConfiguration;
+        std::shared_ptr<Ravik::LootboxConfiguration> lootboxConfiguration;
+        std::shared_ptr<Ravik::AFKChestSettings> afkChestSettings;
+        std::shared_ptr<Ravik::DailyTasksConfiguration> dailyTasksConfiguration;
+        std::shared_ptr<Ravik::AchievementsConfiguration> achievementsConfiguration;
+        // The drop table of a timed loot box when the caller names none.
+        std::shared_ptr<DropEntity> timedChestDropEntity;
+        std::shared_ptr<Ravik::BattlePassMaster> battlePassMaster;
+        Kelvo::AssetSystem::SceneRef sceneTutorialBattle;
+        std::vector<Kelvo::AssetSystem::AudioClipRef> music;
+        // Colours of the difference an effect description shows after a value
+        // whose next-level value differs: above 0, and otherwise.
+        Engine::Color effectFutureValueColorPositive;
+        Engine::Color effectFutureValueColorNegative;
+        // Multiplies a monster's radius for path finding.
+        float monsterNavigationRadiusAmplifier = 1;
+        // Multiplies monster skin scale.
+        float monsterScaleAmplifier = 1;
+        // Seconds added to the length of every level.
+        float levelTimeAddition = 10;
+        // Count multiplier of rewards doubled by an ad: ceiling(count x multiplier).
+        float battleRewardsAdsMultiplier = 2;
+        // Time scales of the battle clock: its default maximum and its raised maximum.
+        float timeScaleNormal = 1.2f;
+        float timeScaleMax = 2;
+    };
+
+    class Items
+    {
+    public:
+        class ItemRef
+        {
+        public:
+            std::shared_ptr<Data::Item> item;
+            // Only droppable entries feed wild-card drops.
+            bool droppable = false;
+        };
+
+        std::vector<ItemRef> usedItemRefs;
+        // Rolled once each to give a new player the first items.
+        std::vector<std::shared_ptr<DropEntity>> initialItemsSources;
+    };
+
+    class Towers
+    {
+    public:
+        enum class TowerAvailability : int32_t
+        {
+            Available = 0,
+            Purchaseable = 1,
+        };
+
+        class Tower
+        {
+        public:
+            std::string id;
+            std::shared_ptr<Data::Tower> tower;
+            TowerAvailability availability = TowerAvailability::Available;
+            // Item type of the tower's token item.
+            ItemType token = ItemType::Any;
+
+            const std::shared_ptr<Data::Tower>& TowerAsset() const { return tower; }
+        };
+
+        std::vector<Tower> towers;
+    };
+
+    class Quests
+    {
+    public:
+        // A monster stat amplifier of a difficulty over the level.
+        class LevelAmplifierItem
+        {
+        public:
+            PropertyType property{};
+            Kelvo::RoundedCurve curve;
+        };
+
+        class DifficultyAmplifierItem
+        {
+        public:
+            Ravik::ProgressDifficulty difficulty = Ravik::ProgressDifficulty::Normal;
+            std::vector<LevelAmplifierItem> amplifiers;
+        };
+
+        std::vector<std::shared_ptr<Chapter>> questline;
+        std::vector<DifficultyAmplifierItem> difficultyAmplifiers;
+    };
+
+    class Skills
+    {
+    public:
+        // A catalogue entry of a skill with its card.
+        class Skill
+        {
+        public:
+            Skill();
+
+            std::string id;
+            std::string analyticsId;
+            // Localisation keys.
+            std::string title;
+            std::string description;
+            Kelvo::AssetSystem::SpriteRef iconSprite;
+            std::shared_ptr<Data::Skill> skill;
+            std::shared_ptr<SkillCard> skillCard;
+        };
+
+        // The card deck.
+        std::shared_ptr<SkillSet> skillset;
+        int32_t startingCards = 5;
+        int32_t initialBanPoints = 4;
+        int32_t unlockableBanPoints = 4;
+        std::vector<Skill> skills;
+
+        // The id of the catalogue entry holding that very skill record; empty,
+        // with an error, when none does.
+        std::string FindSkillIdBySkill(const std::shared_ptr<Data::Skill>& skill) const;
+    };
+
+    class Talents
+    {
+    public:
+        class Talent
+        {
+        public:
+            std::string id;
+            std::string analyticsId;
+            std::shared_ptr<Data::Talent> talent;
+        };
+
+        std::vector<Talent> talents;
+    };
+
+    class Control
+    {
+    public:
+        enum class ItemType : int32_t
+        {
+            Effect = 0,
+        };
+
+        // A control bonus: an effect whose synergies grow with the player's Control stat.
+        class Item
+        {
+        public:
+            ItemType type = ItemType::Effect;
+            std::string description;
+            std::shared_ptr<Data::Effect> effect;
+            // One curve per synergy of the effect.
+            std::vector<Kelvo::RoundedCurve> curves;
+        };
+
+        // Localisation key.
+        std::string title;
+        int32_t levelMax = 5;
+        std::vector<Item> items;
+    };
+
+    class Unlocks
+    {
+    public:
+        class Unlock
+        {
+        public:
+            Unlock();
+
+            std::string id;
+            UnlockSourceType sourceType = UnlockSourceType::ChapterQuestCompletion;
+            // The quest id whose completion unlocks.
+            std::string sourceValue;
+            UnlockTargetType targetType{};
+            // Id or name of what is unlocked.
+            std::string targetValue;
+            bool viewable = false;
+            bool visitable = false;
+            // Localisation keys.
+            std::string titleSuper;
+            std::string title;
+            std::string description;
+            Kelvo::AssetSystem::SpriteRef icon;
+            Engine::Vector2 iconSize{320, 320};
+
+            const std::string& ID() const { return id; }
+        };
+
+        std::vector<Unlock> list;
+
+        // The ID of the first unlock whose targetValue equals; nothing otherwise.
+        std::optional<std::string> FindUnlockIDByTargetValue(std::string_view targetValue) const;
+        // "card_ban_point_{0}" filled with index + 1.
+        static std::string GetCardBanPointID(int32_t index);
+    };
+
+    General general;
+    Items items;
+    Towers towers;
+    Quests quests;
+    Skills skills;
+    Talents talents;
+    Control control;
+    Unlocks unlocks;
+
+    const std::shared_ptr<Data::Balance>& Balance() const { return general.balance; }
+
+    // The catalogue entry with that id, or null (no message).
+    const Skills::Skill* FindSkillByID(std::string_view id) const;
+};
+
+constexpr Ravik::EnumTable<Configuration::Towers::TowerAvailability, 2> EnumNames(
+    Configuration::Towers::TowerAvailability)
+{
+    using E = Configuration::Towers::TowerAvailability;
+    return {false, {{{E::Available, "Available"}, {E::Purchaseable, "Purchaseable"}}}};
+}
+
+inline std::string ToText(Configuration::Towers::TowerAvailability value) { return Ravik::EnumText(value); }
+
+constexpr Ravik::EnumTable<Configuration::Control::ItemType, 1> EnumNames(Configuration::Control::ItemType)
+{
+    return {false, {{{Configuration::Control::ItemType::Effect, "Effect"}}}};
+}
+
+inline std::string ToText(Configuration::Control::ItemType value) { return Ravik::EnumText(value); }
+
+} // namespace Data
