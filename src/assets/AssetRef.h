@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/json/Record.h"
+
 namespace Kelvo::AssetSystem
 {
 
@@ -26,24 +28,30 @@ public:
     bool isMainAsset = false;
 
     bool IsNull() const { return guid.empty(); }
+
+    KELVO_RECORD(AssetRef, KELVO_FIELD(guid), KELVO_FIELD(localId), KELVO_FIELD(isMainAsset))
 };
 
 // Typed references of the asset kinds that content records hold.
 class SpriteRef : public AssetRef
 {
+    KELVO_RECORD_DERIVED(SpriteRef, AssetRef)
 };
 
 class AudioClipRef : public AssetRef
 {
+    KELVO_RECORD_DERIVED(AudioClipRef, AssetRef)
 };
 
 class TemplateObjectRef : public AssetRef
 {
+    KELVO_RECORD_DERIVED(TemplateObjectRef, AssetRef)
 };
 
 // Names a scene asset.
 class SceneRef : public AssetRef
 {
+    KELVO_RECORD_DERIVED(SceneRef, AssetRef)
 };
 
 } // namespace Kelvo::AssetSystem

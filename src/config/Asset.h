@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/json/Record.h"
+
 namespace Data
 {
 
@@ -29,6 +31,8 @@ public:
 
 private:
     std::string objectName;
+
+    KELVO_RECORD(Asset, KELVO_FIELD(id), KELVO_FIELD(objectName, Private))
 };
 
 } // namespace Data

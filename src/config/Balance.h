@@ -12,6 +12,7 @@
 #include "config/Asset.h"
 #include "config/enums/EquipmentType.h"
 #include "config/enums/ItemRarity.h"
+#include "foundation/json/Record.h"
 #include "foundation/json/RoundedCurve.h"
 #include "platform/math/Curve.h"
 
@@ -41,6 +42,9 @@ public:
         int32_t initialStarExperience = 0;
         // Rarity experience needed for star j of this rarity, j from 1.
         Kelvo::RoundedCurve valuePerStar;
+
+        KELVO_RECORD(ItemRarityResource, KELVO_FIELD(rarity), KELVO_FIELD(itemRarityMin), KELVO_FIELD(itemRarityMax),
+                     KELVO_FIELD(starsCount), KELVO_FIELD(initialStarExperience), KELVO_FIELD(valuePerStar))
     };
 
     // Level-up costs of one equipment type, over the item's current level.
@@ -50,6 +54,9 @@ public:
         EquipmentType equipmentType = EquipmentType::Any;
         Kelvo::RoundedCurve goldCostPerLevel;
         Kelvo::RoundedCurve materialCostPerLevel;
+
+        KELVO_RECORD(EquipmentLevelUpgradeItem, KELVO_FIELD(equipmentType), KELVO_FIELD(goldCostPerLevel),
+                     KELVO_FIELD(materialCostPerLevel))
     };
 
     // Level-up costs of towers, over the tower's current level.
@@ -58,6 +65,8 @@ public:
     public:
         Kelvo::RoundedCurve goldCostPerLevel;
         Kelvo::RoundedCurve materialCostPerLevel;
+
+        KELVO_RECORD(TowerLevelUpgradeItem, KELVO_FIELD(goldCostPerLevel), KELVO_FIELD(materialCostPerLevel))
     };
 
     int32_t playerLevelMax = 100;
@@ -140,6 +149,26 @@ public:
     // A curve's value at x truncated toward zero. Content whose rounding
     // settings cannot be evaluated gives 0 after an error naming the operation.
     static int32_t Truncated(const Kelvo::RoundedCurve& curve, int32_t x, const char* operation);
+
+    KELVO_RECORD_DERIVED(Balance, Asset, KELVO_FIELD(playerLevelMax), KELVO_FIELD(equipmentItemMaxLevel),
+                         KELVO_FIELD(equipmentStarsMax), KELVO_FIELD(rarityExpToGoldCostRate),
+                         KELVO_FIELD(rarityExpReturnRate), KELVO_FIELD(rarityGoldReturnRate),
+                         KELVO_FIELD(rarityMaterialReturnRate), KELVO_FIELD(towersMaxLevel),
+                         KELVO_FIELD(skillDecksCount), KELVO_FIELD(skillDeckSize), KELVO_FIELD(skillsMaxLevel),
+                         KELVO_FIELD(skillGoldCostPerLevel), KELVO_FIELD(skillCardCostPerLevel),
+                         KELVO_FIELD(battlePassProgressWithGemsCost), KELVO_FIELD(raidStaminaCost),
+                         KELVO_FIELD(talentsPointCost), KELVO_FIELD(staminaRegenPerPlayerLevel),
+                         KELVO_FIELD(experiencePerPlayerLevel), KELVO_FIELD(towerToPlayerLevelLimit),
+                         KELVO_FIELD(cardsRepeatedDropDelay), KELVO_FIELD(playerPowerItemsLevelArmor),
+                         KELVO_FIELD(playerPowerItemsLevelGear), KELVO_FIELD(playerPowerItemsLevelTrinket),
+                         KELVO_FIELD(playerPowerItemsLevelWeapon1), KELVO_FIELD(playerPowerItemsLevelWeapon2),
+                         KELVO_FIELD(playerPowerItemsRarity), KELVO_FIELD(playerPowerTalents),
+                         KELVO_FIELD(playerPowerPlayerLevel), KELVO_FIELD(playerPowerSkillLevel),
+                         KELVO_FIELD(playerLevelHP), KELVO_FIELD(staminaPerPlayerLevel),
+                         KELVO_FIELD(dropForPreviousCompletedLevelD1), KELVO_FIELD(dropForPreviousCompletedLevelD2),
+                         KELVO_FIELD(dropForPreviousCompletedLevelD3), KELVO_FIELD(chanceToTryGenerateLootbox),
+                         KELVO_FIELD(itemRarityStarCost), KELVO_FIELD(equipmentLevelUpgradeCost),
+                         KELVO_FIELD(towerLevelUpgrade))
 };
 
 } // namespace Data

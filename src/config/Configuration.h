@@ -14,11 +14,13 @@
 
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
+#include "config/Balance.h"
 #include "config/enums/EnumText.h"
 #include "config/enums/ItemType.h"
 #include "config/enums/ProgressDifficulty.h"
 #include "config/enums/UnlockSourceType.h"
 #include "config/enums/UnlockTargetType.h"
+#include "foundation/json/Record.h"
 #include "foundation/json/RoundedCurve.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -38,7 +40,6 @@ class BattlePassMaster;
 namespace Data
 {
 
-class Balance;
 class Monster;
 class Tower;
 class Item;
@@ -94,6 +95,14 @@ public:
         // Time scales of the battle clock: its default maximum and its raised maximum.
         float timeScaleNormal = 1.2f;
         float timeScaleMax = 2;
+
+        // Members of record types not yet declared for the mapping are listed
+        // here, in their place, once they are.
+        KELVO_RECORD(General, KELVO_FIELD(gold), KELVO_FIELD(gems), KELVO_FIELD(balance),
+                     KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
+                     KELVO_FIELD(effectFutureValueColorNegative), KELVO_FIELD(monsterNavigationRadiusAmplifier),
+                     KELVO_FIELD(monsterScaleAmplifier), KELVO_FIELD(levelTimeAddition),
+                     KELVO_FIELD(battleRewardsAdsMultiplier), KELVO_FIELD(timeScaleNormal), KELVO_FIELD(timeScaleMax))
     };
 
     class Items
@@ -105,11 +114,15 @@ public:
             std::shared_ptr<Data::Item> item;
             // Only droppable entries feed wild-card drops.
             bool droppable = false;
+
+            KELVO_RECORD(ItemRef, KELVO_FIELD(droppable))
         };
 
         std::vector<ItemRef> usedItemRefs;
         // Rolled once each to give a new player the first items.
         std::vector<std::shared_ptr<DropEntity>> initialItemsSources;
+
+        KELVO_RECORD(Items, KELVO_FIELD(usedItemRefs))
     };
 
     class Towers
@@ -131,9 +144,13 @@ public:
             ItemType token = ItemType::Any;
 
             const std::shared_ptr<Data::Tower>& TowerAsset() const { return tower; }
+
+            KELVO_RECORD(Tower, KELVO_FIELD(id), KELVO_FIELD(availability), KELVO_FIELD(token))
         };
 
         std::vector<Tower> towers;
+
+        KELVO_RECORD(Towers, KELVO_FIELD(towers))
     };
 
     class Quests
@@ -145,6 +162,8 @@ public:
         public:
             PropertyType property{};
             Kelvo::RoundedCurve curve;
+
+            KELVO_RECORD(LevelAmplifierItem, KELVO_FIELD(property), KELVO_FIELD(curve))
         };
 
         class DifficultyAmplifierItem
@@ -152,10 +171,14 @@ public:
         public:
             Ravik::ProgressDifficulty difficulty = Ravik::ProgressDifficulty::Normal;
             std::vector<LevelAmplifierItem> amplifiers;
+
+            KELVO_RECORD(DifficultyAmplifierItem, KELVO_FIELD(difficulty), KELVO_FIELD(amplifiers))
         };
 
         std::vector<std::shared_ptr<Chapter>> questline;
         std::vector<DifficultyAmplifierItem> difficultyAmplifiers;
+
+        KELVO_RECORD(Quests, KELVO_FIELD(difficultyAmplifiers))
     };
 
     class Skills
@@ -175,6 +198,9 @@ public:
             Kelvo::AssetSystem::SpriteRef iconSprite;
             std::shared_ptr<Data::Skill> skill;
             std::shared_ptr<SkillCard> skillCard;
+
+            KELVO_RECORD(Skill, KELVO_FIELD(id), KELVO_FIELD(analyticsId), KELVO_FIELD(title), KELVO_FIELD(description),
+                         KELVO_FIELD(iconSprite))
         };
 
         // The card deck.
@@ -187,6 +213,9 @@ public:
         // The id of the catalogue entry holding that very skill record; empty,
         // with an error, when none does.
         std::string FindSkillIdBySkill(const std::shared_ptr<Data::Skill>& skill) const;
+
+        KELVO_RECORD(Skills, KELVO_FIELD(startingCards), KELVO_FIELD(initialBanPoints),
+                     KELVO_FIELD(unlockableBanPoints), KELVO_FIELD(skills))
     };
 
     class Talents
@@ -198,9 +227,13 @@ public:
             std::string id;
             std::string analyticsId;
             std::shared_ptr<Data::Talent> talent;
+
+            KELVO_RECORD(Talent, KELVO_FIELD(id), KELVO_FIELD(analyticsId))
         };
 
         std::vector<Talent> talents;
+
+        KELVO_RECORD(Talents, KELVO_FIELD(talents))
     };
 
     class Control
@@ -220,12 +253,16 @@ public:
             std::shared_ptr<Data::Effect> effect;
             // One curve per synergy of the effect.
             std::vector<Kelvo::RoundedCurve> curves;
+
+            KELVO_RECORD(Item, KELVO_FIELD(type), KELVO_FIELD(description), KELVO_FIELD(curves))
         };
 
         // Localisation key.
         std::string title;
         int32_t levelMax = 5;
         std::vector<Item> items;
+
+        KELVO_RECORD(Control, KELVO_FIELD(title), KELVO_FIELD(levelMax), KELVO_FIELD(items))
     };
 
     class Unlocks
@@ -253,6 +290,11 @@ public:
             Engine::Vector2 iconSize{320, 320};
 
             const std::string& ID() const { return id; }
+
+            KELVO_RECORD(Unlock, KELVO_FIELD(id), KELVO_FIELD(sourceType), KELVO_FIELD(sourceValue),
+                         KELVO_FIELD(targetType), KELVO_FIELD(targetValue), KELVO_FIELD(viewable),
+                         KELVO_FIELD(visitable), KELVO_FIELD(titleSuper), KELVO_FIELD(title), KELVO_FIELD(description),
+                         KELVO_FIELD(icon), KELVO_FIELD(iconSize))
         };
 
         std::vector<Unlock> list;
@@ -261,6 +303,8 @@ public:
         std::optional<std::string> FindUnlockIDByTargetValue(std::string_view targetValue) const;
         // "card_ban_point_{0}" filled with index + 1.
         static std::string GetCardBanPointID(int32_t index);
+
+        KELVO_RECORD(Unlocks, KELVO_FIELD(list))
     };
 
     General general;
@@ -276,6 +320,10 @@ public:
 
     // The catalogue entry with that id, or null (no message).
     const Skills::Skill* FindSkillByID(std::string_view id) const;
+
+    KELVO_RECORD_DERIVED(Configuration, Asset, KELVO_FIELD(general), KELVO_FIELD(items), KELVO_FIELD(towers),
+                         KELVO_FIELD(quests), KELVO_FIELD(skills), KELVO_FIELD(talents), KELVO_FIELD(control),
+                         KELVO_FIELD(unlocks))
 };
 
 constexpr Ravik::EnumTable<Configuration::Towers::TowerAvailability, 2> EnumNames(

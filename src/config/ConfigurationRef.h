@@ -9,6 +9,7 @@ namespace Data
 
 class ConfigurationRef : public Kelvo::AssetSystem::AssetRef
 {
+    KELVO_RECORD_DERIVED(ConfigurationRef, Kelvo::AssetSystem::AssetRef)
 };
 
 } // namespace Data
