@@ -32,6 +32,11 @@ public:
     float Range(const BattleEffect&) override { return Zero("Range"); }
     float ChanceToExecute(const BattleEffect&) override { return Zero("ChanceToExecute"); }
     float ChanceForGetHit(const BattleEffect&) override { return Zero("ChanceForGetHit"); }
+    EffectCondition Condition(const BattleEffect&) override
+    {
+        NotInstalled("Condition");
+        return EffectCondition{};
+    }
     BattleMonster* Caster(const BattleEffect&) override { return None<BattleMonster>("Caster"); }
     BattleSkill* ParentSkill(const BattleEffect&) override { return None<BattleSkill>("ParentSkill"); }
     float EffectValue(const BattleEffect&, BattleMonster*, BattleMonster*, HitInfo*) override

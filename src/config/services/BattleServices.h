@@ -26,6 +26,7 @@ class Effect;
 class Skill;
 enum class EffectFloatField : int32_t;
 enum class EffectFieldMode : int32_t;
+enum class EffectCondition : int32_t;
 enum class PropertyType : int32_t;
 enum class PropertyValueType : int32_t;
 } // namespace Data
@@ -63,6 +64,8 @@ public:
     virtual float Range(const BattleEffect& effect) = 0;
     virtual float ChanceToExecute(const BattleEffect& effect) = 0;
     virtual float ChanceForGetHit(const BattleEffect& effect) = 0;
+    // The definition's condition.
+    virtual EffectCondition Condition(const BattleEffect& effect) = 0;
     virtual BattleMonster* Caster(const BattleEffect& effect) = 0;
     virtual BattleSkill* ParentSkill(const BattleEffect& effect) = 0;
     virtual float EffectValue(const BattleEffect& effect, BattleMonster* caster, BattleMonster* target,

@@ -49,6 +49,7 @@ float FakeBattleServices::Duration(const BattleEffect&) { return 0; }
 float FakeBattleServices::Range(const BattleEffect&) { return 0; }
 float FakeBattleServices::ChanceToExecute(const BattleEffect&) { return 1; }
 float FakeBattleServices::ChanceForGetHit(const BattleEffect&) { return 1; }
+Data::EffectCondition FakeBattleServices::Condition(const BattleEffect&) { return Data::EffectCondition{}; }
 BattleMonster* FakeBattleServices::Caster(const BattleEffect& effect) { return effect.caster; }
 BattleSkill* FakeBattleServices::ParentSkill(const BattleEffect& effect) { return effect.skill; }
 

@@ -92,6 +92,7 @@ public:
     float Range(const BattleEffect& effect) override;
     float ChanceToExecute(const BattleEffect& effect) override;
     float ChanceForGetHit(const BattleEffect& effect) override;
+    Data::EffectCondition Condition(const BattleEffect& effect) override;
     BattleMonster* Caster(const BattleEffect& effect) override;
     BattleSkill* ParentSkill(const BattleEffect& effect) override;
     float EffectValue(const BattleEffect& effect, BattleMonster* caster, BattleMonster* target,

@@ -1,0 +1,36 @@
+#include "config/RootSettings.h"
+
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/storage/BuiltinResources.h"
+
+namespace Ravik
+{
+
+namespace
+{
+std::shared_ptr<RootSettings>& Held()
+{
+    static std::shared_ptr<RootSettings> held;
+    return held;
+}
+} // namespace
+
+std::shared_ptr<RootSettings> RootSettings::Instance()
+{
+    auto& held = Held();
+    if (!held)
+    {
+        held = Engine::BuiltinResources::Load<RootSettings>(ResourceName);
+        if (!held)
+            Engine::Log::Error(Engine::Format(NotFoundText, ResourceName));
+    }
+    return held;
+}
+
+void RootSettings::Reset()
+{
+    Held().reset();
+}
+
+} // namespace Ravik

@@ -1,0 +1,33 @@
+#pragma once
+// The small record built into the application that points at the one
+// Configuration record through a typed asset reference. It is loaded by name
+// from the built-in resources on first use, and again whenever no instance is
+// held, then kept for the life of the process.
+
+#include <memory>
+
+#include "config/ConfigurationRef.h"
+#include "foundation/json/Record.h"
+
+namespace Ravik
+{
+
+class RootSettings
+{
+public:
+    // The name the record is loaded under from the built-in resources.
+    static constexpr const char* ResourceName = "RootSettings";
+    static constexpr const char* NotFoundText = "RootSettings: no built-in resource [{0}]!";
+
+    Data::ConfigurationRef configuration;
+
+    // The held instance, loaded when none is held; null (after an error) when
+    // the built-in resources have no such record.
+    static std::shared_ptr<RootSettings> Instance();
+    // Forgets the held instance, so the next use loads it again (tests).
+    static void Reset();
+
+    KELVO_RECORD(RootSettings, KELVO_FIELD(configuration))
+};
+
+} // namespace Ravik
