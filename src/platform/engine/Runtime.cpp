@@ -10,6 +10,7 @@
 #include "platform/engine/DelayedCalls.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Tween.h"
+#include "platform/content/BundleFile.h"
 #include "platform/net/HttpClient.h"
 
 namespace Engine
@@ -217,6 +218,8 @@ void Runtime::Step(double unscaledFrameTime)
     // Web requests finished since the last frame complete here, before any
     // component's frame callbacks.
     Guarded([] { HttpClient::PollMain(); });
+    // Bundle opens started before this frame complete here.
+    Guarded([] { ContentOperations::Update(); });
 
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)

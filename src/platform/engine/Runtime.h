@@ -16,7 +16,8 @@
 // One frame, Step(unscaledFrameTime):
 //   1. the clock advances (scaled time = unscaled x time scale);
 //   2. queued scene operations are served (loads built, unloads destroyed);
-//      then the main HTTP client is polled (web request completions run here);
+//      then the main HTTP client is polled (web request completions run here)
+//      and asynchronous bundle opens complete (ContentOperations::Update);
 //   3. OnFirstFrame for each active component that has not had it yet;
 //   4. physics steps: while the scaled accumulator holds a whole fixed step (none
 //      when the fixed step is 0): OnPhysicsStep on every active component, then

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/engine/Runtime.h"
 #include "platform/content/BundleFile.h"
 #include "platform/content/BundleWriter.h"
 #include "support/TestSupport.h"
@@ -239,4 +240,18 @@ TEST(BundleFile, AsyncOpenCompletesAtTheNextUpdateNeverDuringTheCall)
     ContentOperations::Update();
     EXPECT_EQ(calls.back(), "late");
     EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST(BundleFile, TheFrameLoopCompletesAsyncOpens)
+{
+    RavikTest::TempDir dir;
+    auto bytes = SampleBundle();
+    WriteFile(dir.Path() / "good", bytes);
+    Runtime runtime;
+    std::shared_ptr<BundleFile> opened;
+    BundleFile::OpenAsync(dir.Path() / "good", Crc32(bytes), [&](std::shared_ptr<BundleFile> b) { opened = b; });
+    EXPECT_FALSE(opened);
+    runtime.Step(0.02);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Name(), "settings");
 }
