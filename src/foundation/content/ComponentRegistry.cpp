@@ -1,0 +1,31 @@
+#include "foundation/content/ComponentRegistry.h"
+
+namespace Kelvo::Content
+{
+
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& ComponentRegistry::Entries()
+{
+    static std::map<std::string, Factory, std::less<>> entries;
+    return entries;
+}
+
+void ComponentRegistry::Register(std::string typeName, Factory factory)
+{
+    Entries().insert_or_assign(std::move(typeName), std::move(factory));
+}
+
+void ComponentRegistry::Unregister(std::string_view typeName)
+{
+    auto& e = Entries();
+    if (auto it = e.find(typeName); it != e.end())
+        e.erase(it);
+}
+
+const ComponentRegistry::Factory* ComponentRegistry::Find(std::string_view typeName)
+{
+    auto& e = Entries();
+    auto it = e.find(typeName);
+    return it == e.end() ? nullptr : &it->second;
+}
+
+} // namespace Kelvo::Content

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/content/ComponentRegistry.h"
+#include "foundation/content/ObjectTreeData.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/engine/Runtime.h"
+#include "support/TestSupport.h"
+
+using namespace Engine;
+using namespace Kelvo::Content;
+using namespace Kelvo::JSON;
+
+namespace
+{
+
+class TestHealth : public Component
+{
+public:
+    int maxHp = 10;
+    std::string label = "none";
+};
+
+// Registered by hand here; mapped components register through the record mapping.
+void RegisterTestHealth()
+{
+    ComponentRegistry::Register("TestHealth", [](Object& o, const JSONNodePtr& fields,
+                                                 const ComponentRegistry::FieldReport& report) -> Component* {
+        auto* c = o.AddComponent<TestHealth>();
+        for (const auto& [key, value] : *fields->AsObject())
+        {
+            if (key == "maxHp" && value->Type() == NodeType::Number)
+                c->maxHp = value->AsInt();
+            else if (key == "label" && value->Type() == NodeType::String)
+                c->label = value->AsString();
+            else
+                report(key, key == "maxHp" || key == "label" ? "wrong type" : "unknown field");
+        }
+        return c;
+    });
+}
+
+std::string Read(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The tree as text: name, active flag, layer, position, components, children.
+std::string Dump(const Object& o)
+{
+    std::string s = o.Name() + (o.ActiveSelf() ? "" : "(off)") + "@" + std::to_string(o.Layer()) + " " +
+                    Numbers::General(o.LocalPosition().y) + "[";
+    for (int i = 0; i < o.ComponentCount(); ++i)
+        if (auto* h = dynamic_cast<TestHealth*>(o.ComponentAt(i)))
+            s += "TestHealth " + std::to_string(h->maxHp) + " " + h->label + ";";
+    s += "]{";
+    for (int i = 0; i < o.ChildCount(); ++i)
+        s += Dump(*o.Child(i)) + ",";
+    return s + "}";
+}
+
+struct TreeFixture : ::testing::Test
+{
+    Runtime runtime;
+    void SetUp() override { RegisterTestHealth(); }
+    void TearDown() override { ComponentRegistry::Unregister("TestHealth"); }
+};
+
+} // namespace
+
+TEST_F(TreeFixture, TheSampleTemplateBuildsItsTree)
+{
+    const auto file = RavikTest::SourceDir() / "content/Maelon/Templates/Misc/monster.json";
+    LogCapture log;
+    Object* t = ObjectTreeData::RegisterTemplate(runtime, "monster", Read(file), "Maelon/Templates/Misc/monster.json");
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(log.Entries().empty()) << log.Texts()[0];
+    EXPECT_EQ(runtime.FindTemplate("monster"), t);
+    Object* copy = runtime.Instantiate("monster");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Dump(*copy), "monster@11 0[]{Skin@0 0.5[]{},HealthBar(off)@0 2[]{},}");
+}
+
+TEST_F(TreeFixture, BadComponentsAndFieldsAreReportedAndTheRestLoads)
+{
+    const char* text = R"({"name":"ignored","components":[{"type":"TestHealth","fields":{"maxHp":50}}],
+        "children":[{"name":"Skin","components":[
+            {"type":"NoSuchThing","fields":{"a":1}},
+            {"type":"TestHealth","fields":{"maxHp":"lots","label":"skin"}}],
+          "children":[{"name":"Eye","active":"yes","position":{"x":1,"y":"up"}}]}]})";
+    LogCapture log;
+    Object* t = ObjectTreeData::RegisterTemplate(runtime, "monster", text, "Maelon/Templates/Misc/monster.json");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+              (std::vector<std::string>{
+                  "Maelon/Templates/Misc/monster.json: object [monster/Skin] component [NoSuchThing]: unknown component "
+                  "type, left out",
+                  "Maelon/Templates/Misc/monster.json: object [monster/Skin] component [TestHealth] field [maxHp]: wrong "
+                  "type",
+                  "Maelon/Templates/Misc/monster.json: object [monster/Skin/Eye] field [active]: expected true or false, "
+                  "found a text",
+                  "Maelon/Templates/Misc/monster.json: object [monster/Skin/Eye] field [position.y]: expected a number, "
+                  "found a text",
+              }));
+    EXPECT_EQ(Dump(*t), "monster@0 0[TestHealth 50 none;]{Skin@0 0[TestHealth 10 skin;]{Eye@0 0[]{},},}");
+    EXPECT_EQ(t->Child(0)->Child(0)->LocalPosition().x, 1.0f);
+}
+
+TEST_F(TreeFixture, TheSampleSceneLoadsFromData)
+{
+    const auto file = RavikTest::SourceDir() / "content/Maelon/Scenes/Start.scene";
+    ASSERT_TRUE(ObjectTreeData::RegisterScene(runtime, "Maelon/Scenes/Start.scene", Read(file), "Maelon/Scenes/Start.scene"));
+    LogCapture log;
+    Scene* scene = runtime.LoadScene("Maelon/Scenes/Start.scene");
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(log.Entries().empty());
+    ASSERT_EQ(scene->RootCount(), 2);
+    EXPECT_EQ(Dump(*scene->Root(0)), "Main Camera@0 10[]{}");
+    EXPECT_EQ(Dump(*scene->Root(1)), "Bootstrap@0 0[]{Loader@0 0[]{},}");
+    EXPECT_TRUE(runtime.FindObject("Loader"));
+}
+
+TEST_F(TreeFixture, AFileThatIsNoTreeIsAnError)
+{
+    for (const char* text : {"", "[1,2]", "{\"a\":\"unclosed}"})
+    {
+        LogCapture log;
+        EXPECT_FALSE(ObjectTreeData::RegisterTemplate(runtime, "t", text, "t.json")) << text;
+        EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u) << text;
+    }
+    LogCapture log;
+    EXPECT_FALSE(ObjectTreeData::RegisterScene(runtime, "s.scene", R"({"objects":{}})", "s.scene"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, Format(ObjectTreeData::NotATreeText, "s.scene",
+                                                     "\"objects\" is not an array of objects")));
+    EXPECT_FALSE(runtime.IsSceneRegistered("s.scene"));
+}
