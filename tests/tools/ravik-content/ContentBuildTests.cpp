@@ -4,7 +4,11 @@
 
 #include "ContentBuild.h"
 #include "ContentVersion.h"
+#include "foundation/content/ContentRecords.h"
+#include "foundation/content/ObjectTreeData.h"
 #include "foundation/json/JSON.h"
+#include "foundation/json/Serializer.h"
+#include "platform/engine/Runtime.h"
 #include "platform/content/BundleFile.h"
 #include "platform/content/ContentSource.h"
 #include "support/TestSupport.h"
@@ -92,6 +96,41 @@ std::string Errors(const BuildResult& r)
 struct ToolFixture : ::testing::Test, Sandbox
 {
 };
+
+// The fields of the localisation settings record, as the sample content holds them.
+struct LanguageOptionRecord
+{
+    std::string id;
+    bool enabled = false;
+    int32_t systemLanguage = 0;
+    std::string title;
+    bool isRightToLeftText = false;
+    KELVO_RECORD(LanguageOptionRecord, KELVO_FIELD(id), KELVO_FIELD(enabled), KELVO_FIELD(systemLanguage),
+                 KELVO_FIELD(title), KELVO_FIELD(isRightToLeftText))
+};
+
+struct LanguageSourceRecord
+{
+    std::string projectPath, spreadsheetId, spreadsheetRange;
+    KELVO_RECORD(LanguageSourceRecord, KELVO_FIELD(projectPath), KELVO_FIELD(spreadsheetId),
+                 KELVO_FIELD(spreadsheetRange))
+};
+
+struct LanguageSettingsRecord
+{
+    std::string defaultOption;
+    std::vector<LanguageOptionRecord> options;
+    std::vector<LanguageSourceRecord> sources;
+    KELVO_RECORD(LanguageSettingsRecord, KELVO_FIELD(defaultOption), KELVO_FIELD(options), KELVO_FIELD(sources))
+};
+
+std::string Names(const Engine::Object& o)
+{
+    std::string s = o.Name() + (o.ActiveSelf() ? "" : "(off)") + "{";
+    for (int i = 0; i < o.ChildCount(); ++i)
+        s += Names(*o.Child(i)) + ",";
+    return s + "}";
+}
 
 } // namespace
 
@@ -280,4 +319,40 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
         EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
         EXPECT_FALSE(fs::exists(f.out));
     }
+}
+
+TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
+{
+    auto r = Build(out);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    const Engine::FolderContentSource editor(content);
+    auto open = [&](const char* name) {
+        return Engine::BundleContentSource(Engine::BundleFile::Open(Find(r, name)->file, Find(r, name)->crc));
+    };
+    const auto settingsBundle = open("settings");
+    ASSERT_TRUE(settingsBundle.Bundle());
+
+    const char* path = "Maelon/Data/Misc/LocalizationSettings.json";
+    auto fromFolder = Kelvo::Content::ContentRecords::Read<LanguageSettingsRecord>(editor, path);
+    auto fromBundle = Kelvo::Content::ContentRecords::Read<LanguageSettingsRecord>(settingsBundle, path);
+    ASSERT_TRUE(fromFolder && fromBundle);
+    EXPECT_EQ(Kelvo::JSON::Serializer::Serialize(*fromFolder)->ToString(),
+              Kelvo::JSON::Serializer::Serialize(*fromBundle)->ToString());
+    EXPECT_EQ(fromBundle->defaultOption, "en");
+    ASSERT_EQ(fromBundle->options.size(), 2u);
+    EXPECT_EQ(fromBundle->options[1].id, "de");
+    EXPECT_EQ(fromBundle->options[1].systemLanguage, 15);
+    EXPECT_EQ(fromBundle->sources[0].projectPath, "Maelon/Data/Language");
+
+    // A template reads the same way from both.
+    Engine::Runtime runtime;
+    const char* templatePath = "Maelon/Templates/Misc/monster.json";
+    auto text = [](const std::optional<std::vector<uint8_t>>& b) { return std::string(b->begin(), b->end()); };
+    auto* a = Kelvo::Content::ObjectTreeData::RegisterTemplate(runtime, "a", text(editor.ReadAsset(templatePath)),
+                                                               templatePath);
+    auto* b = Kelvo::Content::ObjectTreeData::RegisterTemplate(runtime, "b", text(open("templates").ReadAsset(templatePath)),
+                                                               templatePath);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(Names(*a).substr(1), Names(*b).substr(1));
+    EXPECT_EQ(Names(*a), "a{Skin{},HealthBar(off){},}");
 }

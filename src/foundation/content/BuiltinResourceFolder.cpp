@@ -1,0 +1,41 @@
+#include "foundation/content/BuiltinResourceFolder.h"
+
+#include "platform/content/ContentPath.h"
+#include "platform/content/ContentSource.h"
+
+namespace Kelvo::Content
+{
+
+std::map<std::string, BuiltinResourceFolder::Reader, std::less<>>& BuiltinResourceFolder::Types()
+{
+    static std::map<std::string, Reader, std::less<>> types;
+    return types;
+}
+
+void BuiltinResourceFolder::Install(std::filesystem::path folder)
+{
+    Engine::BuiltinResources::SetProvider([folder = std::move(folder)](std::string_view name) {
+        if (!Engine::ContentPath::IsSafe(name))
+            return false;
+        Engine::FolderContentSource source(folder);
+        const std::string json = std::string(name) + ".json";
+        auto& types = Types();
+        if (auto it = types.find(name); it != types.end())
+        {
+            auto bytes = source.ReadAsset(json);
+            if (!bytes)
+                return false;
+            return it->second(name, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                              json);
+        }
+        for (const std::string& file : {json, std::string(name) + ".txt"})
+            if (auto bytes = source.ReadAsset(file))
+            {
+                Engine::BuiltinResources::RegisterText(std::string(name), std::string(bytes->begin(), bytes->end()));
+                return true;
+            }
+        return false;
+    });
+}
+
+} // namespace Kelvo::Content

@@ -1,0 +1,48 @@
+#pragma once
+// Answers the engine's built-in resources ("AssetSystemSettings",
+// "VersionHolder", "RootSettings", text resources) from a folder: the content
+// tree's Resources folder in Editor mode, the packaged-data folder's copy of it
+// otherwise. A name whose record type is registered is read from "{name}.json"
+// and mapped as that type; any other name found as "{name}.json" or "{name}.txt"
+// becomes a text resource. Names are checked like asset paths.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/content/ContentRecords.h"
+#include "platform/storage/BuiltinResources.h"
+
+namespace Kelvo::Content
+{
+
+class BuiltinResourceFolder
+{
+public:
+    static constexpr std::string_view FolderName = "Resources";
+
+    // Makes the folder the provider of missing built-in resources.
+    static void Install(std::filesystem::path folder);
+
+    // Records named `name` are read as T.
+    template <class T>
+    static void RegisterType(std::string name)
+    {
+        Types()[std::move(name)] = [](std::string_view resourceName, std::string_view text, std::string_view file) {
+            auto record = ContentRecords::Parse<T>(text, file);
+            if (!record)
+                return false;
+            Engine::BuiltinResources::Register<T>(std::string(resourceName), record);
+            return true;
+        };
+    }
+
+private:
+    using Reader = std::function<bool(std::string_view name, std::string_view text, std::string_view file)>;
+    static std::map<std::string, Reader, std::less<>>& Types();
+};
+
+} // namespace Kelvo::Content
