@@ -10,10 +10,8 @@ namespace Ravik::Host
 
 int64_t FramesToRun(const HostOptions& options)
 {
-    if (options.frames >= 0)
-        return options.frames;
-    if (options.seconds <= 0 || options.frameTime <= 0)
-        return 0;
+    if (options.frames >= 0) return options.frames;
+    if (options.seconds <= 0 || options.frameTime <= 0) return 0;
     return static_cast<int64_t>(std::llround(options.seconds / options.frameTime));
 }
 
@@ -22,8 +20,7 @@ HostRunResult RunFrameLoop(const HostOptions& options)
     HostRunResult result;
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
-    if (!runtime.Start(HostSceneName))
-        return result;
+    if (!runtime.Start(HostSceneName)) return result;
     result.started = true;
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.

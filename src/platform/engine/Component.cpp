@@ -19,19 +19,17 @@ const std::string& Component::Name() const
 
 void Component::SetEnabled(bool value)
 {
-    if (enabled == value)
-        return;
+    if (enabled == value) return;
     enabled = value;
-    if (owner && live)
-        owner->GetRuntime().UpdateComponentActivation(this);
+    if (owner && live) owner->GetRuntime().UpdateComponentActivation(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine)
 {
     if (!owner || !live || destroyPending || !owner->ActiveInHierarchy())
     {
-        Log::Error(Format("Routine couldn't be started because the object '{0}' is inactive or being destroyed!",
-                          Name()));
+        Log::Error(Format(
+            "Routine couldn't be started because the object '{0}' is inactive or being destroyed!", Name()));
         return {};
     }
     return owner->GetRuntime().Routines().Start(this, std::move(routine));
@@ -39,14 +37,12 @@ RoutineHandle Component::StartRoutine(Routine routine)
 
 void Component::StopRoutine(const RoutineHandle& routine)
 {
-    if (owner && routine.Id() != 0)
-        owner->GetRuntime().Routines().Stop(routine.Id(), this);
+    if (owner && routine.Id() != 0) owner->GetRuntime().Routines().Stop(routine.Id(), this);
 }
 
 void Component::StopAllRoutines()
 {
-    if (owner)
-        owner->GetRuntime().Routines().StopAll(this);
+    if (owner) owner->GetRuntime().Routines().StopAll(this);
 }
 
 void Component::Invoke(std::string name, double delaySeconds, std::function<void()> call)
@@ -57,24 +53,25 @@ void Component::Invoke(std::string name, double delaySeconds, std::function<void
 void Component::InvokeRepeating(std::string name, double delaySeconds, double intervalSeconds,
                                 std::function<void()> call)
 {
-    if (!owner || !live || destroyPending)
-        return;
-    owner->GetRuntime().Invokes().Schedule(this, std::move(name), delaySeconds, intervalSeconds, std::move(call));
+    if (!owner || !live || destroyPending) return;
+    owner->GetRuntime().Invokes().Schedule(this, std::move(name), delaySeconds, intervalSeconds,
+                                           std::move(call));
 }
 
 void Component::CancelInvoke()
 {
-    if (owner)
-        owner->GetRuntime().Invokes().Cancel(this, nullptr);
+    if (owner) owner->GetRuntime().Invokes().Cancel(this, nullptr);
 }
 
 void Component::CancelInvoke(const std::string& name)
 {
-    if (owner)
-        owner->GetRuntime().Invokes().Cancel(this, &name);
+    if (owner) owner->GetRuntime().Invokes().Cancel(this, &name);
 }
 
-bool Component::IsInvoking() const { return owner && owner->GetRuntime().Invokes().IsPending(this, nullptr); }
+bool Component::IsInvoking() const
+{
+    return owner && owner->GetRuntime().Invokes().IsPending(this, nullptr);
+}
 
 bool Component::IsInvoking(const std::string& name) const
 {

@@ -24,7 +24,7 @@ class CloneMap;
 
 class Component : public Trackable
 {
-public:
+  public:
     ~Component() override;
 
     // The object this component is attached to (never null while the component lives).
@@ -42,12 +42,9 @@ public:
     bool IsDestroying() const { return destroyPending; }
 
     // Searches of the owner object (see Object).
-    template <typename T>
-    T* GetComponent() const;
-    template <typename T>
-    T* GetComponentInParent(bool includeInactive = false) const;
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponent() const;
+    template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     // Routines run on this component; see Routine.h. Starting one on a component
     // that is not active and enabled logs an error and returns a null handle.
@@ -59,7 +56,8 @@ public:
     // deactivation (pools cancel them when taking an object back) and end with
     // the component.
     void Invoke(std::string name, double delaySeconds, std::function<void()> call);
-    void InvokeRepeating(std::string name, double delaySeconds, double intervalSeconds, std::function<void()> call);
+    void InvokeRepeating(std::string name, double delaySeconds, double intervalSeconds,
+                         std::function<void()> call);
     void CancelInvoke();
     void CancelInvoke(const std::string& name);
     bool IsInvoking() const;
@@ -81,14 +79,14 @@ public:
     // pointed at their copies with map.Remap (references outside stay as they are).
     virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
-protected:
+  protected:
     Component() = default;
     // Copies the behaviour's own state for instantiation; the copy belongs to no
     // object until attached.
     Component(const Component& other) : Trackable(other), enabled(other.enabled) {}
     Component& operator=(const Component&) = delete;
 
-private:
+  private:
     friend class Object;
     friend class Runtime;
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
@@ -96,9 +94,9 @@ private:
     Object* owner = nullptr;
     CloneFn cloneFn = nullptr;
     uint64_t creationSerial = 0;
-    size_t orderIndex = 0;  // position in the runtime's creation-order list
+    size_t orderIndex = 0; // position in the runtime's creation-order list
     bool enabled = true;
-    bool live = false;  // OnCreate has run; the frame driver knows this component
+    bool live = false; // OnCreate has run; the frame driver knows this component
     bool activated = false;
     bool firstFrameDone = false;
     bool destroyPending = false;

@@ -17,12 +17,9 @@ constexpr double TimeTolerance = 1e-9;
 void DelayedCalls::Schedule(Component* owner, std::string name, double delay, double interval,
                             std::function<void()> call)
 {
-    if (!call)
-        return;
-    if (!std::isfinite(delay) || delay < 0)
-        delay = 0;
-    if (!std::isfinite(interval) || interval < 0)
-        interval = 0;
+    if (!call) return;
+    if (!std::isfinite(delay) || delay < 0) delay = 0;
+    if (!std::isfinite(interval) || interval < 0) interval = 0;
     auto c = std::make_unique<Call>();
     c->owner = owner;
     c->ownerAddress = owner;
@@ -36,15 +33,15 @@ void DelayedCalls::Schedule(Component* owner, std::string name, double delay, do
 void DelayedCalls::Cancel(const Component* owner, const std::string* name)
 {
     for (auto& c : calls)
-        if (!c->cancelled && c->ownerAddress == owner && c->owner.Get() == owner && (!name || c->name == *name))
+        if (!c->cancelled && c->ownerAddress == owner && c->owner.Get() == owner &&
+            (!name || c->name == *name))
             c->cancelled = true;
 }
 
 bool DelayedCalls::IsPending(const Component* owner, const std::string* name) const
 {
     for (const auto& c : calls)
-        if (!c->cancelled && c->owner.Get() == owner && (!name || c->name == *name))
-            return true;
+        if (!c->cancelled && c->owner.Get() == owner && (!name || c->name == *name)) return true;
     return false;
 }
 
@@ -56,21 +53,19 @@ void DelayedCalls::RunDue()
     for (size_t i = 0; i < n; ++i)
     {
         Call* c = calls[i].get();
-        if (c->cancelled)
-            continue;
+        if (c->cancelled) continue;
         Component* owner = c->owner.Get();
         if (!owner)
         {
             c->cancelled = true;
             continue;
         }
-        if (owner->IsDestroying() || now + TimeTolerance < c->due)
-            continue;
+        if (owner->IsDestroying() || now + TimeTolerance < c->due) continue;
         if (c->interval > 0)
             c->due += c->interval;
         else
             c->cancelled = true;
-        auto call = c->call;  // the call may cancel itself or schedule more
+        auto call = c->call; // the call may cancel itself or schedule more
         try
         {
             call();
@@ -80,16 +75,14 @@ void DelayedCalls::RunDue()
             Log::Exception(e.what());
         }
     }
-    if (--running == 0)
-        std::erase_if(calls, [](const std::unique_ptr<Call>& c) { return c->cancelled; });
+    if (--running == 0) std::erase_if(calls, [](const std::unique_ptr<Call>& c) { return c->cancelled; });
 }
 
 void DelayedCalls::CancelEverything()
 {
     for (auto& c : calls)
         c->cancelled = true;
-    if (running == 0)
-        calls.clear();
+    if (running == 0) calls.clear();
 }
 
 } // namespace Engine

@@ -22,17 +22,18 @@ class Runtime;
 
 class DelayedCalls
 {
-public:
+  public:
     explicit DelayedCalls(Runtime& runtime) : runtime(runtime) {}
     // interval > 0 repeats the call every interval seconds after the first.
-    void Schedule(Component* owner, std::string name, double delay, double interval, std::function<void()> call);
+    void Schedule(Component* owner, std::string name, double delay, double interval,
+                  std::function<void()> call);
     // Cancels the owner's calls with this name (all of them when name is null).
     void Cancel(const Component* owner, const std::string* name);
     bool IsPending(const Component* owner, const std::string* name) const;
     void RunDue();
     void CancelEverything();
 
-private:
+  private:
     struct Call
     {
         Handle<Component> owner;

@@ -18,18 +18,16 @@ namespace Engine
 // Names one added listener; 0 is never issued.
 using ListenerId = uint64_t;
 
-template <typename... Args>
-class Event
+template <typename... Args> class Event
 {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Adds a listener at the end; returns the id to remove it with. An empty
     // function is ignored and gets id 0.
     ListenerId Add(Listener listener)
     {
-        if (!listener)
-            return 0;
+        if (!listener) return 0;
         ListenerId id = ++lastId;
         listeners.push_back({id, std::make_shared<Listener>(std::move(listener))});
         return id;
@@ -54,8 +52,7 @@ public:
     // a captured invocation list.
     void Raise(Args... args) const
     {
-        if (listeners.empty())
-            return;
+        if (listeners.empty()) return;
         std::vector<std::shared_ptr<Listener>> captured;
         captured.reserve(listeners.size());
         for (const auto& entry : listeners)
@@ -65,11 +62,11 @@ public:
     }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
-private:
+  private:
     struct Entry
     {
         ListenerId id;
-        std::shared_ptr<Listener> fn;  // shared so a raise in progress keeps it alive
+        std::shared_ptr<Listener> fn; // shared so a raise in progress keeps it alive
     };
     std::vector<Entry> listeners;
     ListenerId lastId = 0;
@@ -79,14 +76,16 @@ private:
 // outlive the subscription.
 class Subscription
 {
-public:
+  public:
     Subscription() = default;
     template <typename... Args>
-    Subscription(Event<Args...>& event, ListenerId id)
-        : remover([&event, id] { event.Remove(id); })
+    Subscription(Event<Args...>& event, ListenerId id) : remover([&event, id] { event.Remove(id); })
     {
     }
-    Subscription(Subscription&& other) noexcept : remover(std::move(other.remover)) { other.remover = nullptr; }
+    Subscription(Subscription&& other) noexcept : remover(std::move(other.remover))
+    {
+        other.remover = nullptr;
+    }
     Subscription& operator=(Subscription&& other) noexcept
     {
         if (this != &other)
@@ -111,7 +110,7 @@ public:
         }
     }
 
-private:
+  private:
     std::function<void()> remover;
 };
 

@@ -51,8 +51,7 @@ Trackable::~Trackable()
     Slot& s = t.slots[slotIndex];
     s.thing = nullptr;
     // Skip 0 on wrap-around: it is the null handle's generation.
-    if (++s.generation == 0)
-        s.generation = 1;
+    if (++s.generation == 0) s.generation = 1;
     t.free.push_back(slotIndex);
     --t.live;
 }
@@ -62,13 +61,15 @@ namespace Detail
 Trackable* ResolveSlot(uint32_t index, uint32_t generation)
 {
     SlotTable& t = Table();
-    if (index >= t.slots.size())
-        return nullptr;
+    if (index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[index];
     return s.generation == generation ? s.thing : nullptr;
 }
 
-std::size_t LiveSlotCount() { return Table().live; }
+std::size_t LiveSlotCount()
+{
+    return Table().live;
+}
 } // namespace Detail
 
 } // namespace Engine

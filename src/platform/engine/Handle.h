@@ -16,16 +16,16 @@ namespace Engine
 // retires it on destruction.
 class Trackable
 {
-public:
+  public:
     Trackable();
-    Trackable(const Trackable&);  // a copy is a new thing with a slot of its own
+    Trackable(const Trackable&); // a copy is a new thing with a slot of its own
     Trackable& operator=(const Trackable&) { return *this; }
     virtual ~Trackable();
 
     uint32_t SlotIndex() const { return slotIndex; }
     uint32_t SlotGeneration() const { return slotGeneration; }
 
-private:
+  private:
     uint32_t slotIndex;
     uint32_t slotGeneration;
 };
@@ -37,10 +37,9 @@ Trackable* ResolveSlot(uint32_t index, uint32_t generation);
 std::size_t LiveSlotCount();
 } // namespace Detail
 
-template <typename T>
-class Handle
+template <typename T> class Handle
 {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(const T* thing)
@@ -52,16 +51,15 @@ public:
         }
     }
     template <typename U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Handle(const Handle<U>& other) : Handle(other.Get())
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Handle(const Handle<U>& other)
+        : Handle(other.Get())
     {
     }
 
     // The thing, or null once it is destroyed.
     T* Get() const
     {
-        if (generation == 0)
-            return nullptr;
+        if (generation == 0) return nullptr;
         return static_cast<T*>(Detail::ResolveSlot(index, generation));
     }
     T* operator->() const { return Get(); }
@@ -71,8 +69,7 @@ public:
     void Reset() { index = generation = 0; }
 
     // Two handles are equal when they name the same thing, or both read null.
-    template <typename U>
-    bool operator==(const Handle<U>& other) const
+    template <typename U> bool operator==(const Handle<U>& other) const
     {
         const void* a = Get();
         const void* b = other.Get();
@@ -83,14 +80,13 @@ public:
     uint32_t Index() const { return index; }
     uint32_t Generation() const { return generation; }
 
-private:
+  private:
     uint32_t index = 0;
-    uint32_t generation = 0;  // 0 never names a live slot
+    uint32_t generation = 0; // 0 never names a live slot
 };
 
 // A handle to a derived type when the thing is one, else null.
-template <typename T, typename U>
-Handle<T> HandleCast(const Handle<U>& h)
+template <typename T, typename U> Handle<T> HandleCast(const Handle<U>& h)
 {
     return Handle<T>(dynamic_cast<T*>(h.Get()));
 }

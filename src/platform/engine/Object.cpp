@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
-#include "platform/Layers.h"
 #include "platform/engine/Runtime.h"
 
 namespace Engine
@@ -30,21 +30,21 @@ Object::~Object()
 bool Object::ActiveInHierarchy() const
 {
     for (const Object* o = this; o; o = o->parent)
-        if (!o->activeSelf)
-            return false;
+        if (!o->activeSelf) return false;
     return true;
 }
 
 void Object::SetActive(bool value)
 {
-    if (activeSelf == value)
-        return;
+    if (activeSelf == value) return;
     activeSelf = value;
-    if (!IsTemplate())
-        runtime->RefreshActivation(this);
+    if (!IsTemplate()) runtime->RefreshActivation(this);
 }
 
-bool Object::IsTemplate() const { return scene && scene->templates; }
+bool Object::IsTemplate() const
+{
+    return scene && scene->templates;
+}
 
 void Object::SetLayer(int value)
 {
@@ -59,8 +59,7 @@ void Object::SetLayer(int value)
 void Object::MarkSurviveSceneLoads()
 {
     Object* root = Root();
-    if (root->IsTemplate() || root->scene == runtime->persistentScene.get())
-        return;
+    if (root->IsTemplate() || root->scene == runtime->persistentScene.get()) return;
     runtime->MoveObjectToScene(root, runtime->persistentScene.get());
 }
 
@@ -81,8 +80,7 @@ int Object::SiblingIndex() const
 {
     const auto& list = parent ? parent->children : scene->roots;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this)
-            return static_cast<int>(i);
+        if (list[i].get() == this) return static_cast<int>(i);
     return 0;
 }
 
@@ -90,8 +88,7 @@ void Object::SetSiblingIndex(int index)
 {
     auto& list = parent ? parent->children : scene->roots;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
-    if (it == list.end())
-        return;
+    if (it == list.end()) return;
     auto owned = std::move(*it);
     list.erase(it);
     size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list.size());
@@ -106,8 +103,7 @@ Object* Object::Find(std::string_view path) const
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (part.empty())
-            continue;
+        if (part.empty()) continue;
         const Object* next = nullptr;
         for (const auto& c : o->children)
             if (c->name == part)
@@ -115,8 +111,7 @@ Object* Object::Find(std::string_view path) const
                 next = c.get();
                 break;
             }
-        if (!next)
-            return nullptr;
+        if (!next) return nullptr;
         o = next;
     }
     return o == this ? nullptr : const_cast<Object*>(o);
@@ -125,18 +120,17 @@ Object* Object::Find(std::string_view path) const
 bool Object::IsChildOf(const Object* ancestor) const
 {
     for (const Object* o = parent; o; o = o->parent)
-        if (o == ancestor)
-            return true;
+        if (o == ancestor) return true;
     return false;
 }
 
 bool Object::SetParent(Object* newParent, bool worldPositionStays)
 {
-    if (newParent == parent)
-        return true;
+    if (newParent == parent) return true;
     if (newParent && (newParent == this || newParent->IsChildOf(this)))
     {
-        Log::Error(Format("Object.SetParent: '{0}' cannot become a child of itself or of its own child", name));
+        Log::Error(
+            Format("Object.SetParent: '{0}' cannot become a child of itself or of its own child", name));
         return false;
     }
     if (newParent && newParent->IsTemplate() != IsTemplate())
@@ -169,17 +163,26 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
         if (newParent && newParent->destroyPending && !destroyPending)
             runtime->MarkDestroyPending(this);
         else if (destroyPending && !(newParent && newParent->destroyPending))
-            runtime->pendingDestroy.push_back(this);  // no longer goes with its old parent
+            runtime->pendingDestroy.push_back(this); // no longer goes with its old parent
         runtime->RefreshActivation(this);
     }
     return true;
 }
 
-Vector3 Object::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vector3 Object::Position() const
+{
+    return parent ? parent->TransformPoint(localPosition) : localPosition;
+}
 
-void Object::SetPosition(Vector3 world) { localPosition = parent ? parent->InverseTransformPoint(world) : world; }
+void Object::SetPosition(Vector3 world)
+{
+    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
 
-Quaternion Object::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+Quaternion Object::Rotation() const
+{
+    return parent ? parent->Rotation() * localRotation : localRotation;
+}
 
 void Object::SetRotation(Quaternion world)
 {

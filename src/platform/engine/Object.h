@@ -27,7 +27,7 @@ class Scene;
 
 class Object final : public Trackable
 {
-public:
+  public:
     ~Object() override;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -95,27 +95,21 @@ public:
     // --- Components ---
     // Constructs T on this object. On a live object its OnCreate runs at once and,
     // when the object is active in the hierarchy, its OnActivate right after.
-    template <typename T, typename... Args>
-    T* AddComponent(Args&&... args);
+    template <typename T, typename... Args> T* AddComponent(Args&&... args);
 
     int ComponentCount() const { return static_cast<int>(components.size()); }
     Component* ComponentAt(int index) const;
     // The first component of type T (or derived from it) on this object, or null.
-    template <typename T>
-    T* GetComponent() const;
-    template <typename T>
-    std::vector<T*> GetComponents() const;
+    template <typename T> T* GetComponent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
     // This object first, then each parent up to the root. Inactive objects are
     // skipped unless includeInactive.
-    template <typename T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
     // This object first, then its descendants depth first in child order.
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-private:
+  private:
     friend class Runtime;
     friend class Scene;
     friend class Component;
@@ -142,116 +136,98 @@ private:
 // The originals of an instantiated tree and their copies (objects and components).
 class CloneMap
 {
-public:
+  public:
     // The copy of `original`, or `original` itself when it was not in the copied tree.
-    template <typename T>
-    T* Remap(T* original) const
+    template <typename T> T* Remap(T* original) const
     {
         auto it = copies.find(original);
         return it == copies.end() ? original : static_cast<T*>(it->second);
     }
-    template <typename T>
-    Handle<T> Remap(const Handle<T>& original) const
+    template <typename T> Handle<T> Remap(const Handle<T>& original) const
     {
         return Handle<T>(Remap(original.Get()));
     }
 
-private:
+  private:
     friend class Runtime;
     std::unordered_map<const Trackable*, Trackable*> copies;
 };
 
-template <typename T, typename... Args>
-T* Object::AddComponent(Args&&... args)
+template <typename T, typename... Args> T* Object::AddComponent(Args&&... args)
 {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
     auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
     T* raw = component.get();
     if constexpr (std::is_copy_constructible_v<T>)
-        raw->cloneFn = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
-        };
+        raw->cloneFn = [](const Component& c) -> std::unique_ptr<Component>
+        { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
     AttachComponent(std::move(component));
     return raw;
 }
 
-template <typename T>
-T* Object::GetComponent() const
+template <typename T> T* Object::GetComponent() const
 {
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()))
-            return t;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
-template <typename T>
-std::vector<T*> Object::GetComponents() const
+template <typename T> std::vector<T*> Object::GetComponents() const
 {
     std::vector<T*> out;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()))
-            out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 
-template <typename T>
-T* Object::GetComponentInParent(bool includeInactive) const
+template <typename T> T* Object::GetComponentInParent(bool includeInactive) const
 {
     for (const Object* o = this; o; o = o->parent)
         if (includeInactive || o->ActiveInHierarchy())
-            if (T* t = o->GetComponent<T>())
-                return t;
+            if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
 }
 
 template <typename T>
 void Object::CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const
 {
-    if (!includeInactive && !ActiveInHierarchy())
-        return;
+    if (!includeInactive && !ActiveInHierarchy()) return;
     for (const auto& c : components)
         if (auto* t = dynamic_cast<T*>(c.get()))
         {
             out.push_back(t);
-            if (firstOnly)
-                return;
+            if (firstOnly) return;
         }
     for (const auto& child : children)
     {
         child->CollectInChildren(includeInactive, out, firstOnly);
-        if (firstOnly && !out.empty())
-            return;
+        if (firstOnly && !out.empty()) return;
     }
 }
 
-template <typename T>
-T* Object::GetComponentInChildren(bool includeInactive) const
+template <typename T> T* Object::GetComponentInChildren(bool includeInactive) const
 {
     std::vector<T*> out;
     CollectInChildren(includeInactive, out, true);
     return out.empty() ? nullptr : out.front();
 }
 
-template <typename T>
-std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const
+template <typename T> std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> out;
     CollectInChildren(includeInactive, out, false);
     return out;
 }
 
-template <typename T>
-T* Component::GetComponent() const
+template <typename T> T* Component::GetComponent() const
 {
     return owner->GetComponent<T>();
 }
-template <typename T>
-T* Component::GetComponentInParent(bool includeInactive) const
+template <typename T> T* Component::GetComponentInParent(bool includeInactive) const
 {
     return owner->GetComponentInParent<T>(includeInactive);
 }
-template <typename T>
-T* Component::GetComponentInChildren(bool includeInactive) const
+template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const
 {
     return owner->GetComponentInChildren<T>(includeInactive);
 }

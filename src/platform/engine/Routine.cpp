@@ -10,6 +10,9 @@ namespace Engine
 {
 namespace
 {
+// Ids are unique across runtimes, so a handle kept from an earlier runtime never
+// names a newer one's entry.
+uint64_t lastIssuedId = 0;
 // A wait of N seconds ends on the frame that reaches N, even when the sum of the
 // frame times falls short of it by rounding.
 constexpr double TimeTolerance = 1e-9;
@@ -18,10 +21,8 @@ constexpr double TimeTolerance = 1e-9;
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(HandleType h) noexcept
 {
     auto& p = h.promise();
-    if (p.continuation && p.record && !p.record->finished)
-        return p.continuation;
-    if (p.record)
-        p.record->finished = true;
+    if (p.continuation && p.record && !p.record->finished) return p.continuation;
+    if (p.record) p.record->finished = true;
     return std::noop_coroutine();
 }
 
@@ -39,8 +40,7 @@ void Routine::promise_type::unhandled_exception()
     {
         Log::Exception("unknown exception in a routine");
     }
-    if (record)
-        record->finished = true;
+    if (record) record->finished = true;
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(HandleType parent) noexcept
@@ -61,8 +61,7 @@ namespace Detail
 bool SuspendRoutine(Routine::HandleType h, WaitSpec spec)
 {
     RoutineRecord* r = h.promise().record;
-    if (!r)
-        return false;
+    if (!r) return false;
     const TimeState& clock = r->runtime->Clock();
     r->current = h;
     r->suspendFrame = clock.frameCount;
@@ -78,15 +77,17 @@ bool SuspendRoutine(Routine::HandleType h, WaitSpec spec)
 
 RoutineScheduler::RoutineScheduler(Runtime& runtime) : runtime(runtime) {}
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler()
+{
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
 {
     auto h = routine.release();
-    if (!h)
-        return {};
+    if (!h) return {};
     auto record = std::make_unique<Detail::RoutineRecord>();
-    record->id = ++lastId;
+    record->id = ++lastIssuedId;
     record->owner = owner;
     record->root = h;
     record->current = h;
@@ -97,8 +98,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
     records.push_back(std::move(record));
     RoutineHandle result(&runtime, r.id);
     Resume(r);
-    if (passDepth == 0)
-        Compact();
+    if (passDepth == 0) Compact();
     return result;
 }
 
@@ -108,14 +108,12 @@ void RoutineScheduler::Resume(Detail::RoutineRecord& r)
     r.wait = {};
     r.current.resume();
     r.running = false;
-    if (r.finished || r.stopRequested)
-        Kill(r);
+    if (r.finished || r.stopRequested) Kill(r);
 }
 
 void RoutineScheduler::Kill(Detail::RoutineRecord& r)
 {
-    if (r.dead)
-        return;
+    if (r.dead) return;
     if (r.running)
     {
         r.stopRequested = true;
@@ -124,8 +122,7 @@ void RoutineScheduler::Kill(Detail::RoutineRecord& r)
     r.dead = true;
     auto root = std::exchange(r.root, {});
     r.wait = {};
-    if (root)
-        root.destroy();  // destroys nested frames through the awaiting temporaries
+    if (root) root.destroy(); // destroys nested frames through the awaiting temporaries
 }
 
 void RoutineScheduler::Stop(uint64_t id, const Component* owner)
@@ -134,8 +131,7 @@ void RoutineScheduler::Stop(uint64_t id, const Component* owner)
     for (size_t i = 0; i < records.size(); ++i)
         if (records[i] && records[i]->id == id && (!owner || records[i]->owner.Get() == owner))
             Kill(*records[i]);
-    if (--passDepth == 0)
-        Compact();
+    if (--passDepth == 0) Compact();
 }
 
 void RoutineScheduler::StopAll(const Component* owner)
@@ -144,28 +140,23 @@ void RoutineScheduler::StopAll(const Component* owner)
     for (size_t i = 0; i < records.size(); ++i)
     {
         Detail::RoutineRecord* r = records[i].get();
-        if (r && !r->dead && r->owner.Get() == owner)
-            Kill(*r);
+        if (r && !r->dead && r->owner.Get() == owner) Kill(*r);
     }
-    if (--passDepth == 0)
-        Compact();
+    if (--passDepth == 0) Compact();
 }
 
 void RoutineScheduler::StopEverything()
 {
     ++passDepth;
     for (size_t i = 0; i < records.size(); ++i)
-        if (records[i])
-            Kill(*records[i]);
-    if (--passDepth == 0)
-        Compact();
+        if (records[i]) Kill(*records[i]);
+    if (--passDepth == 0) Compact();
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const
 {
     for (const auto& r : records)
-        if (r && r->id == id)
-            return !r->dead && !r->stopRequested && !r->finished;
+        if (r && r->id == id) return !r->dead && !r->stopRequested && !r->finished;
     return false;
 }
 
@@ -173,8 +164,7 @@ size_t RoutineScheduler::RunningCount() const
 {
     size_t n = 0;
     for (const auto& r : records)
-        if (r && !r->dead && !r->stopRequested && !r->finished)
-            ++n;
+        if (r && !r->dead && !r->stopRequested && !r->finished) ++n;
     return n;
 }
 
@@ -198,8 +188,7 @@ bool RoutineScheduler::Eligible(Detail::RoutineRecord& r, Pass pass, uint64_t pa
     case WaitKind::PhysicsStep:
         return pass == Pass::Physics && r.suspendPhase < passPhase;
     case WaitKind::Condition:
-        if (pass != Pass::Frame || !laterFrame)
-            return false;
+        if (pass != Pass::Frame || !laterFrame) return false;
         try
         {
             return r.wait.condition && r.wait.condition() == r.wait.resumeWhen;
@@ -222,22 +211,18 @@ void RoutineScheduler::RunPass(Pass pass)
     for (size_t i = 0; i < n; ++i)
     {
         Detail::RoutineRecord* r = records[i].get();
-        if (!r || r->dead)
-            continue;
+        if (!r || r->dead) continue;
         Component* owner = r->owner.Get();
         if (!owner)
         {
             Kill(*r);
             continue;
         }
-        if (owner->IsDestroying())
-            continue;  // stopped at the frame's safe point
-        if (Eligible(*r, pass, passPhase) && !r->dead)
-            Resume(*r);
+        if (owner->IsDestroying()) continue; // stopped at the frame's safe point
+        if (Eligible(*r, pass, passPhase) && !r->dead) Resume(*r);
     }
     --passDepth;
-    if (passDepth == 0)
-        Compact();
+    if (passDepth == 0) Compact();
 }
 
 void RoutineScheduler::Compact()
@@ -245,8 +230,17 @@ void RoutineScheduler::Compact()
     std::erase_if(records, [](const std::unique_ptr<Detail::RoutineRecord>& r) { return !r || r->dead; });
 }
 
-void RoutineScheduler::ResumePhysicsStep() { RunPass(Pass::Physics); }
-void RoutineScheduler::ResumeFrame() { RunPass(Pass::Frame); }
-void RoutineScheduler::ResumeEndOfFrame() { RunPass(Pass::EndOfFrame); }
+void RoutineScheduler::ResumePhysicsStep()
+{
+    RunPass(Pass::Physics);
+}
+void RoutineScheduler::ResumeFrame()
+{
+    RunPass(Pass::Frame);
+}
+void RoutineScheduler::ResumeEndOfFrame()
+{
+    RunPass(Pass::EndOfFrame);
+}
 
 } // namespace Engine

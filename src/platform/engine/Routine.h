@@ -54,14 +54,14 @@ struct RoutineRecord;
 
 class Routine
 {
-public:
+  public:
     struct promise_type;
     using HandleType = std::coroutine_handle<promise_type>;
 
     struct promise_type
     {
         Detail::RoutineRecord* record = nullptr;
-        std::coroutine_handle<> continuation;  // the awaiting routine, when nested
+        std::coroutine_handle<> continuation; // the awaiting routine, when nested
 
         Routine get_return_object() { return Routine(HandleType::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -81,8 +81,7 @@ public:
     {
         if (this != &other)
         {
-            if (handle)
-                handle.destroy();
+            if (handle) handle.destroy();
             handle = std::exchange(other.handle, {});
         }
         return *this;
@@ -91,8 +90,7 @@ public:
     Routine& operator=(const Routine&) = delete;
     ~Routine()
     {
-        if (handle)
-            handle.destroy();
+        if (handle) handle.destroy();
     }
 
     // Awaiting a routine runs it nested in the awaiting one.
@@ -105,7 +103,7 @@ public:
     };
     NestedAwaiter operator co_await() && noexcept { return {handle}; }
 
-private:
+  private:
     friend class RoutineScheduler;
     explicit Routine(HandleType h) : handle(h) {}
     HandleType release() { return std::exchange(handle, {}); }
@@ -115,13 +113,13 @@ private:
 // Names one started routine. Reads as not running once it has ended or stopped.
 class RoutineHandle
 {
-public:
+  public:
     RoutineHandle() = default;
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
     uint64_t Id() const { return id; }
 
-private:
+  private:
     friend class RoutineScheduler;
     RoutineHandle(Runtime* runtime, uint64_t id) : runtime(runtime), id(id) {}
     Runtime* runtime = nullptr;
@@ -146,15 +144,14 @@ struct WaitSpec
     WaitKind kind = WaitKind::None;
     double seconds = 0;
     std::function<bool()> condition;
-    bool resumeWhen = true;  // resume when condition() equals this
+    bool resumeWhen = true; // resume when condition() equals this
 };
 
 // Records the wait on the routine's record; false when the routine is not run
 // by a scheduler (it then does not suspend).
 bool SuspendRoutine(Routine::HandleType h, WaitSpec spec);
 
-template <WaitKind Kind>
-struct SimpleWait
+template <WaitKind Kind> struct SimpleWait
 {
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::HandleType h) const { return SuspendRoutine(h, {Kind, 0, {}, true}); }
@@ -217,7 +214,7 @@ struct WaitWhile
 // The runtime's list of running routines. Used by Component and the frame driver.
 class RoutineScheduler
 {
-public:
+  public:
     explicit RoutineScheduler(Runtime& runtime);
     ~RoutineScheduler();
     RoutineHandle Start(Component* owner, Routine routine);
@@ -234,7 +231,7 @@ public:
     void ResumeFrame();
     void ResumeEndOfFrame();
 
-private:
+  private:
     enum class Pass
     {
         Physics,
@@ -249,7 +246,6 @@ private:
 
     Runtime& runtime;
     std::vector<std::unique_ptr<Detail::RoutineRecord>> records;
-    uint64_t lastId = 0;
     uint64_t phase = 0;
     int passDepth = 0;
 };

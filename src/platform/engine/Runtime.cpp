@@ -46,8 +46,7 @@ std::string NameFromPath(std::string_view path)
     size_t slash = path.find_last_of('/');
     std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     size_t dot = last.find_last_of('.');
-    if (dot != std::string_view::npos && dot > 0)
-        last = last.substr(0, dot);
+    if (dot != std::string_view::npos && dot > 0) last = last.substr(0, dot);
     return std::string(last);
 }
 
@@ -60,8 +59,7 @@ std::string WithoutExtension(std::string_view path)
     return std::string(path);
 }
 
-template <typename F>
-void Guarded(F&& f)
+template <typename F> void Guarded(F&& f)
 {
     try
     {
@@ -121,7 +119,8 @@ Runtime::~Runtime()
     for (int round = 0; round < MaxSafePointRounds; ++round)
     {
         bool any = false;
-        auto destroyAll = [&](Scene* s) {
+        auto destroyAll = [&](Scene* s)
+        {
             for (Object* root : s->Roots())
             {
                 Destroy(root);
@@ -131,8 +130,7 @@ Runtime::~Runtime()
         for (size_t i = 0; i < scenes.size(); ++i)
             destroyAll(scenes[i].get());
         destroyAll(persistentScene.get());
-        if (!any)
-            break;
+        if (!any) break;
         RunSafePoint();
     }
     routines->StopEverything();
@@ -141,11 +139,13 @@ Runtime::~Runtime()
     templateStore->roots.clear();
     scenes.clear();
     persistentScene.reset();
-    if (current == this)
-        current = previousCurrent;
+    if (current == this) current = previousCurrent;
 }
 
-Runtime* Runtime::Current() { return current; }
+Runtime* Runtime::Current()
+{
+    return current;
+}
 
 // ---------------------------------------------------------------------------
 // Start-up and frames
@@ -157,14 +157,12 @@ void Runtime::AddStartupHook(StartupTiming timing, std::function<void()> hook)
 
 void Runtime::RunHooks(StartupTiming timing)
 {
-    auto global = GlobalHooks();  // a hook may register or remove hooks
+    auto global = GlobalHooks(); // a hook may register or remove hooks
     for (auto& h : global)
-        if (h.timing == timing && h.hook)
-            Guarded(h.hook);
+        if (h.timing == timing && h.hook) Guarded(h.hook);
     auto own = hooks;
     for (auto& [t, hook] : own)
-        if (t == timing && hook)
-            Guarded(hook);
+        if (t == timing && hook) Guarded(hook);
 }
 
 bool Runtime::Start(std::string_view firstScene)
@@ -181,21 +179,18 @@ bool Runtime::Start(std::string_view firstScene)
     }
     started = true;
     RunHooks(StartupTiming::BeforeSceneLoad);
-    if (!firstScene.empty())
-        LoadScene(firstScene, LoadSceneMode::Single);
+    if (!firstScene.empty()) LoadScene(firstScene, LoadSceneMode::Single);
     RunHooks(StartupTiming::AfterSceneLoad);
     return true;
 }
 
-template <typename F>
-void Runtime::ForEachActiveComponent(F&& call)
+template <typename F> void Runtime::ForEachActiveComponent(F&& call)
 {
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)
     {
         Component* c = componentsInOrder[i];
-        if (c && c->activated && !c->destroyPending && c->firstFrameDone)
-            Guarded([&] { call(c); });
+        if (c && c->activated && !c->destroyPending && c->firstFrameDone) Guarded([&] { call(c); });
     }
 }
 
@@ -203,7 +198,8 @@ void Runtime::Step(double unscaledFrameTime)
 {
     if (!std::isfinite(unscaledFrameTime) || unscaledFrameTime < 0)
     {
-        Log::Error(Format("Runtime.Step({0}): the frame time must be a finite number >= 0", unscaledFrameTime));
+        Log::Error(
+            Format("Runtime.Step({0}): the frame time must be a finite number >= 0", unscaledFrameTime));
         unscaledFrameTime = 0;
     }
     inFrame = true;
@@ -284,7 +280,10 @@ void Runtime::SetAppFocused(bool focused)
 // ---------------------------------------------------------------------------
 // Objects and components
 
-Scene* Runtime::TargetSceneForNewRoot() const { return buildingScene ? buildingScene : activeScene; }
+Scene* Runtime::TargetSceneForNewRoot() const
+{
+    return buildingScene ? buildingScene : activeScene;
+}
 
 Object* Runtime::CreateObject(std::string name, Object* parent)
 {
@@ -308,8 +307,7 @@ Object* Runtime::CreateObject(std::string name, Object* parent)
 void Runtime::ComponentAttached(Component* c)
 {
     Object* o = c->owner;
-    if (o->IsTemplate())
-        return;
+    if (o->IsTemplate()) return;
     c->creationSerial = NextSerial();
     c->destroyPending = o->destroyPending;
     c->orderIndex = componentsInOrder.size();
@@ -322,25 +320,21 @@ void Runtime::ComponentAttached(Component* c)
     Handle<Component> h(c);
     c->live = true;
     Guarded([&] { c->OnCreate(); });
-    if (h)
-        UpdateComponentActivation(c);
+    if (h) UpdateComponentActivation(c);
 }
 
 void Runtime::EndCreation()
 {
-    if (--creationDepth > 0)
-        return;
+    if (--creationDepth > 0) return;
     std::vector<Handle<Component>> batch(pendingCreation.begin(), pendingCreation.end());
     pendingCreation.clear();
     for (auto& h : batch)
     {
         Component* c = h.Get();
-        if (!c || c->live)
-            continue;
+        if (!c || c->live) continue;
         c->live = true;
         Guarded([&] { c->OnCreate(); });
-        if (h)
-            UpdateComponentActivation(c);
+        if (h) UpdateComponentActivation(c);
     }
 }
 
@@ -348,10 +342,8 @@ void Runtime::UpdateComponentActivation(Component* c)
 {
     bool objectActive = c->owner->ActiveInHierarchy();
     bool should = c->live && !c->destroyPending && c->enabled && objectActive;
-    if (!objectActive)
-        routines->StopAll(c);
-    if (should == c->activated)
-        return;
+    if (!objectActive) routines->StopAll(c);
+    if (should == c->activated) return;
     c->activated = should;
     if (should)
         Guarded([&] { c->OnActivate(); });
@@ -364,8 +356,7 @@ void Runtime::RefreshActivation(Object* root)
     std::vector<Handle<Component>> list;
     CollectComponents(root, list);
     for (auto& h : list)
-        if (Component* c = h.Get(); c && c->live)
-            UpdateComponentActivation(c);
+        if (Component* c = h.Get(); c && c->live) UpdateComponentActivation(c);
 }
 
 void Runtime::SetSceneOfTree(Object* root, Scene* scene)
@@ -386,11 +377,10 @@ void Runtime::MarkDestroyPending(Object* root)
 
 void Runtime::Destroy(Object* object)
 {
-    if (!object || object->destroyPending)
-        return;
+    if (!object || object->destroyPending) return;
     if (object->IsTemplate())
     {
-        Detach(object);  // templates have no callbacks to run
+        Detach(object); // templates have no callbacks to run
         return;
     }
     MarkDestroyPending(object);
@@ -399,8 +389,7 @@ void Runtime::Destroy(Object* object)
 
 void Runtime::Destroy(Component* component)
 {
-    if (!component || component->destroyPending)
-        return;
+    if (!component || component->destroyPending) return;
     Object* o = component->owner;
     if (o && o->IsTemplate())
     {
@@ -415,8 +404,7 @@ std::unique_ptr<Object> Runtime::Detach(Object* object)
 {
     auto& list = object->parent ? object->parent->children : object->scene->roots;
     auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
-    if (it == list.end())
-        return nullptr;
+    if (it == list.end()) return nullptr;
     auto owned = std::move(*it);
     list.erase(it);
     object->parent = nullptr;
@@ -429,8 +417,7 @@ void Runtime::RemoveFromOrder(Component* c)
     invokes->Cancel(c, nullptr);
     if (c->orderIndex < componentsInOrder.size() && componentsInOrder[c->orderIndex] == c)
         componentsInOrder[c->orderIndex] = nullptr;
-    if (!pendingCreation.empty())
-        std::erase(pendingCreation, c);
+    if (!pendingCreation.empty()) std::erase(pendingCreation, c);
 }
 
 void Runtime::DestroyNow(Object* object)
@@ -448,17 +435,14 @@ void Runtime::DestroyNow(Object* object)
         if (Component* c = h.Get())
         {
             routines->StopAll(c);
-            if (c->live)
-                Guarded([&] { c->OnDestroyed(); });
+            if (c->live) Guarded([&] { c->OnDestroyed(); });
         }
     Handle<Object> self(object);
-    if (!self)
-        return;
+    if (!self) return;
     list.clear();
     CollectComponents(object, list);
     for (auto& h : list)
-        if (Component* c = h.Get())
-            RemoveFromOrder(c);
+        if (Component* c = h.Get()) RemoveFromOrder(c);
     tweens->KillLinked(object);
     auto owned = Detach(object);
     owned.reset();
@@ -473,10 +457,8 @@ void Runtime::DestroyComponentNow(Component* c)
         Guarded([&] { c->OnDeactivate(); });
     }
     Handle<Component> h(c);
-    if (h && c->live)
-        Guarded([&] { c->OnDestroyed(); });
-    if (!h)
-        return;
+    if (h && c->live) Guarded([&] { c->OnDestroyed(); });
+    if (!h) return;
     RemoveFromOrder(c);
     std::erase_if(c->owner->components, [c](const auto& p) { return p.get() == c; });
 }
@@ -485,13 +467,11 @@ void Runtime::RunSafePoint()
 {
     for (int round = 0; round < MaxSafePointRounds; ++round)
     {
-        if (pendingDestroy.empty() && pendingComponentDestroy.empty())
-            break;
+        if (pendingDestroy.empty() && pendingComponentDestroy.empty()) break;
         auto components = std::move(pendingComponentDestroy);
         pendingComponentDestroy.clear();
         for (auto& h : components)
-            if (Component* c = h.Get())
-                DestroyComponentNow(c);
+            if (Component* c = h.Get()) DestroyComponentNow(c);
         auto objects = std::move(pendingDestroy);
         pendingDestroy.clear();
         for (auto& h : objects)
@@ -508,24 +488,20 @@ void Runtime::RunSafePoint()
 
 Object* Runtime::FindObject(std::string_view name) const
 {
-    std::function<Object*(Object*)> search = [&](Object* o) -> Object* {
-        if (!o->ActiveInHierarchy() || o->IsDestroying())
-            return nullptr;
-        if (o->Name() == name)
-            return o;
+    std::function<Object*(Object*)> search = [&](Object* o) -> Object*
+    {
+        if (!o->ActiveInHierarchy() || o->IsDestroying()) return nullptr;
+        if (o->Name() == name) return o;
         for (auto& c : o->children)
-            if (Object* f = search(c.get()))
-                return f;
+            if (Object* f = search(c.get())) return f;
         return nullptr;
     };
     for (const auto& s : scenes)
         if (s->loaded)
             for (auto& r : s->roots)
-                if (Object* f = search(r.get()))
-                    return f;
+                if (Object* f = search(r.get())) return f;
     for (auto& r : persistentScene->roots)
-        if (Object* f = search(r.get()))
-            return f;
+        if (Object* f = search(r.get())) return f;
     return nullptr;
 }
 
@@ -577,8 +553,7 @@ Object* Runtime::Instantiate(const Object& original, Object* parent)
     std::vector<Handle<Component>> copied;
     CollectComponents(copy, copied);
     for (auto& c : copied)
-        if (Component* component = c.Get())
-            Guarded([&] { component->RemapReferences(map); });
+        if (Component* component = c.Get()) Guarded([&] { component->RemapReferences(map); });
     EndCreation();
     return h.Get();
 }
@@ -586,8 +561,7 @@ Object* Runtime::Instantiate(const Object& original, Object* parent)
 Object* Runtime::CreateTemplate(const std::string& name)
 {
     for (auto& r : templateStore->Roots())
-        if (r->Name() == name)
-            Detach(r);
+        if (r->Name() == name) Detach(r);
     auto owned = std::unique_ptr<Object>(new Object(*this, name));
     Object* o = owned.get();
     o->scene = templateStore.get();
@@ -598,8 +572,7 @@ Object* Runtime::CreateTemplate(const std::string& name)
 Object* Runtime::FindTemplate(std::string_view name) const
 {
     for (auto& r : templateStore->roots)
-        if (r->Name() == name)
-            return r.get();
+        if (r->Name() == name) return r.get();
     return nullptr;
 }
 
@@ -610,8 +583,7 @@ Object* Runtime::Instantiate(std::string_view templateName, Object* parent)
     {
         auto resolver = templateResolver;
         Guarded([&] { t = resolver(*this, templateName); });
-        if (t && !t->IsTemplate())
-            t = nullptr;
+        if (t && !t->IsTemplate()) t = nullptr;
     }
     if (!t)
     {
@@ -637,37 +609,33 @@ void Runtime::RegisterScene(const std::string& path, SceneBuilder builder)
 
 const Runtime::RegisteredScene* Runtime::FindRegistered(std::string_view nameOrPath) const
 {
-    if (nameOrPath.empty())
-        return nullptr;
+    if (nameOrPath.empty()) return nullptr;
     for (auto& r : registeredScenes)
-        if (r.path == nameOrPath)
-            return &r;
+        if (r.path == nameOrPath) return &r;
     std::string bare = WithoutExtension(nameOrPath);
     for (auto& r : registeredScenes)
-        if (WithoutExtension(r.path) == bare)
-            return &r;
+        if (WithoutExtension(r.path) == bare) return &r;
     for (auto& r : registeredScenes)
-        if (r.name == bare)
-            return &r;
+        if (r.name == bare) return &r;
     return nullptr;
 }
 
 const Runtime::RegisteredScene* Runtime::Resolve(std::string_view nameOrPath)
 {
-    if (const RegisteredScene* entry = FindRegistered(nameOrPath))
-        return entry;
-    if (!sceneResolver || nameOrPath.empty())
-        return nullptr;
+    if (const RegisteredScene* entry = FindRegistered(nameOrPath)) return entry;
+    if (!sceneResolver || nameOrPath.empty()) return nullptr;
     SceneBuilder builder;
     auto resolver = sceneResolver;
     Guarded([&] { builder = resolver(nameOrPath); });
-    if (!builder)
-        return nullptr;
+    if (!builder) return nullptr;
     RegisterScene(std::string(nameOrPath), std::move(builder));
     return FindRegistered(nameOrPath);
 }
 
-bool Runtime::IsSceneRegistered(std::string_view nameOrPath) const { return FindRegistered(nameOrPath) != nullptr; }
+bool Runtime::IsSceneRegistered(std::string_view nameOrPath) const
+{
+    return FindRegistered(nameOrPath) != nullptr;
+}
 
 Scene* Runtime::BuildScene(const RegisteredScene& entry, LoadSceneMode mode)
 {
@@ -683,20 +651,17 @@ Scene* Runtime::BuildScene(const RegisteredScene& entry, LoadSceneMode mode)
     auto owned = std::unique_ptr<Scene>(new Scene(*this, entry.path, entry.name));
     Scene* scene = owned.get();
     scenes.push_back(std::move(owned));
-    if (mode == LoadSceneMode::Single || !activeScene || !activeScene->loaded)
-        activeScene = scene;
+    if (mode == LoadSceneMode::Single || !activeScene || !activeScene->loaded) activeScene = scene;
     Handle<Scene> h(scene);
     BeginCreation();
     Scene* previous = buildingScene;
     buildingScene = scene;
-    SceneBuilder builder = entry.builder;  // the builder may register scenes
-    if (builder)
-        Guarded([&] { builder(*scene); });
+    SceneBuilder builder = entry.builder; // the builder may register scenes
+    if (builder) Guarded([&] { builder(*scene); });
     buildingScene = previous;
     scene->loaded = true;
     EndCreation();
-    if (Scene* loaded = h.Get(); loaded && loaded->loaded)
-        Guarded([&] { sceneLoaded.Raise(*loaded); });
+    if (Scene* loaded = h.Get(); loaded && loaded->loaded) Guarded([&] { sceneLoaded.Raise(*loaded); });
     return h.Get();
 }
 
@@ -711,7 +676,8 @@ Scene* Runtime::LoadScene(std::string_view nameOrPath, LoadSceneMode mode)
     return BuildScene(*entry, mode);
 }
 
-std::shared_ptr<SceneOperation> Runtime::LoadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode, int priority)
+std::shared_ptr<SceneOperation> Runtime::LoadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode,
+                                                        int priority)
 {
     const RegisteredScene* entry = Resolve(nameOrPath);
     if (!entry)
@@ -738,7 +704,8 @@ std::shared_ptr<SceneOperation> Runtime::UnloadSceneAsync(Scene* scene)
     }
     if (SceneCount() <= 1)
     {
-        Log::Error(Format("Runtime.UnloadSceneAsync({0}): the last loaded scene cannot be unloaded", scene->name));
+        Log::Error(
+            Format("Runtime.UnloadSceneAsync({0}): the last loaded scene cannot be unloaded", scene->name));
         return nullptr;
     }
     auto op = std::make_shared<SceneOperation>();
@@ -763,7 +730,7 @@ void Runtime::UnloadSceneNow(Scene* scene)
             MarkDestroyPending(o);
             DestroyNow(o);
         }
-    RunSafePoint();  // anything the OnDestroyed callbacks destroyed
+    RunSafePoint(); // anything the OnDestroyed callbacks destroyed
 }
 
 void Runtime::RemoveEmptyUnloadedScenes()
@@ -779,9 +746,8 @@ void Runtime::RemoveEmptyUnloadedScenes()
         else
             ++i;
     }
-    if (!activeScene || std::none_of(scenes.begin(), scenes.end(), [this](const auto& s) {
-            return s.get() == activeScene && s->loaded;
-        }))
+    if (!activeScene || std::none_of(scenes.begin(), scenes.end(),
+                                     [this](const auto& s) { return s.get() == activeScene && s->loaded; }))
     {
         activeScene = nullptr;
         for (auto& s : scenes)
@@ -795,14 +761,14 @@ void Runtime::RemoveEmptyUnloadedScenes()
 
 void Runtime::ServeSceneOperations()
 {
-    if (sceneOperations.empty())
-        return;
+    if (sceneOperations.empty()) return;
     auto queue = sceneOperations;
-    std::stable_sort(queue.begin(), queue.end(), [](const auto& a, const auto& b) {
-        if (a->priority != b->priority)
-            return a->priority > b->priority;
-        return a->serial < b->serial;
-    });
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const auto& a, const auto& b)
+                     {
+                         if (a->priority != b->priority) return a->priority > b->priority;
+                         return a->serial < b->serial;
+                     });
     for (auto& op : queue)
     {
         if (!op->loadedStage)
@@ -810,12 +776,10 @@ void Runtime::ServeSceneOperations()
             op->loadedStage = true;
             op->progress = 0.9;
         }
-        if (!op->allowActivation)
-            break;  // a held operation keeps the later ones waiting
+        if (!op->allowActivation) break; // a held operation keeps the later ones waiting
         if (op->unload)
         {
-            if (Scene* s = op->unloadScene.Get(); s && s->loaded)
-                UnloadSceneNow(s);
+            if (Scene* s = op->unloadScene.Get(); s && s->loaded) UnloadSceneNow(s);
         }
         else if (const RegisteredScene* entry = FindRegistered(op->target))
         {
@@ -828,7 +792,10 @@ void Runtime::ServeSceneOperations()
     }
 }
 
-Scene* Runtime::ActiveScene() const { return activeScene; }
+Scene* Runtime::ActiveScene() const
+{
+    return activeScene;
+}
 
 bool Runtime::SetActiveScene(Scene* scene)
 {
@@ -843,15 +810,15 @@ bool Runtime::SetActiveScene(Scene* scene)
 
 int Runtime::SceneCount() const
 {
-    return static_cast<int>(std::count_if(scenes.begin(), scenes.end(), [](const auto& s) { return s->loaded; }));
+    return static_cast<int>(
+        std::count_if(scenes.begin(), scenes.end(), [](const auto& s) { return s->loaded; }));
 }
 
 Scene* Runtime::SceneAt(int index) const
 {
     int i = 0;
     for (auto& s : scenes)
-        if (s->loaded && i++ == index)
-            return s.get();
+        if (s->loaded && i++ == index) return s.get();
     return nullptr;
 }
 
@@ -871,8 +838,7 @@ bool Runtime::MoveObjectToScene(Object* object, Scene* scene)
         Log::Error("Runtime.MoveObjectToScene: only a live root object moves, into a loaded scene");
         return false;
     }
-    if (object->scene == scene)
-        return true;
+    if (object->scene == scene) return true;
     auto owned = Detach(object);
     scene->roots.push_back(std::move(owned));
     SetSceneOfTree(object, scene);
@@ -887,27 +853,30 @@ namespace
 Runtime& Require()
 {
     Runtime* r = Runtime::Current();
-    if (!r)
-        throw std::logic_error("no engine runtime is running");
+    if (!r) throw std::logic_error("no engine runtime is running");
     return *r;
 }
 } // namespace
 
-Object* CreateObject(std::string name, Object* parent) { return Require().CreateObject(std::move(name), parent); }
+Object* CreateObject(std::string name, Object* parent)
+{
+    return Require().CreateObject(std::move(name), parent);
+}
 void Destroy(Object* object)
 {
-    if (Runtime* r = Runtime::Current())
-        r->Destroy(object);
+    if (Runtime* r = Runtime::Current()) r->Destroy(object);
 }
 void Destroy(Component* component)
 {
-    if (Runtime* r = Runtime::Current())
-        r->Destroy(component);
+    if (Runtime* r = Runtime::Current()) r->Destroy(component);
 }
 Object* Instantiate(std::string_view templateName, Object* parent)
 {
     return Require().Instantiate(templateName, parent);
 }
-Object* Instantiate(const Object& original, Object* parent) { return Require().Instantiate(original, parent); }
+Object* Instantiate(const Object& original, Object* parent)
+{
+    return Require().Instantiate(original, parent);
+}
 
 } // namespace Engine

@@ -58,22 +58,22 @@ class TweenRunner;
 
 enum class StartupTiming
 {
-    BeforeSceneLoad,  // before the first scene loads
-    AfterSceneLoad,   // after its objects' OnCreate / OnActivate, before their OnFirstFrame
+    BeforeSceneLoad, // before the first scene loads
+    AfterSceneLoad,  // after its objects' OnCreate / OnActivate, before their OnFirstFrame
 };
 
 // Start-up hooks that subsystems register once (for example from their install
 // function); every runtime runs them at Start, in registration order.
 class StartupHooks
 {
-public:
+  public:
     static int Register(StartupTiming timing, std::string name, std::function<void()> hook);
     static void Unregister(int token);
 };
 
 class Runtime
 {
-public:
+  public:
     // Name of the scene every runtime starts with, so objects always have one.
     static constexpr const char* InitialSceneName = "Untitled";
     static constexpr const char* PersistentSceneName = "DontDestroyOnLoad";
@@ -119,13 +119,11 @@ public:
     // The first active object with this name in the loaded scenes (roots and
     // descendants, scenes in load order), or null.
     Object* FindObject(std::string_view name) const;
-    template <typename T>
-    T* FindComponentOfType(bool includeInactive = false) const;
+    template <typename T> T* FindComponentOfType(bool includeInactive = false) const;
 
     // Finds the component T on the persistent root object `name`, or creates
     // that object (marked to survive scene loads) with a new T.
-    template <typename T>
-    T* EnsureSingleton(const std::string& name);
+    template <typename T> T* EnsureSingleton(const std::string& name);
 
     // --- Templates ---
     // A new template root named `name`, replacing any earlier one of that name.
@@ -159,8 +157,8 @@ public:
     // scene active; Additive keeps the others. Null (logged) when not registered.
     Scene* LoadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
     // Queues a load served by the frame driver. Null (logged) when not registered.
-    std::shared_ptr<SceneOperation> LoadSceneAsync(std::string_view nameOrPath,
-                                                   LoadSceneMode mode = LoadSceneMode::Single, int priority = 0);
+    std::shared_ptr<SceneOperation>
+    LoadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single, int priority = 0);
     // Queues an unload: on its frame the scene's objects are destroyed (with
     // OnDestroyed) and the scene removed. Null (logged) for a scene that is not
     // loaded, the persistent scene, or the last loaded scene.
@@ -182,7 +180,7 @@ public:
     TweenRunner& Tweens() { return *tweens; }
     uint64_t NextSerial() { return ++serial; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
     friend class Scene;
@@ -214,8 +212,7 @@ private:
     void RemoveEmptyUnloadedScenes();
     const RegisteredScene* FindRegistered(std::string_view nameOrPath) const;
     void RunHooks(StartupTiming timing);
-    template <typename F>
-    void ForEachActiveComponent(F&& call);
+    template <typename F> void ForEachActiveComponent(F&& call);
     Scene* TargetSceneForNewRoot() const;
 
     TimeState clock;
@@ -229,7 +226,7 @@ private:
     std::vector<Component*> componentsInOrder;
     std::vector<Handle<Object>> pendingDestroy;
     std::vector<Handle<Component>> pendingComponentDestroy;
-    std::vector<std::unique_ptr<Scene>> scenes;  // loaded (and unloading) scenes in load order
+    std::vector<std::unique_ptr<Scene>> scenes; // loaded (and unloading) scenes in load order
     std::unique_ptr<Scene> persistentScene;
     std::unique_ptr<Scene> templateStore;
     Scene* activeScene = nullptr;
@@ -244,29 +241,25 @@ private:
     std::unique_ptr<TweenRunner> tweens;
 };
 
-template <typename T>
-T* Runtime::FindComponentOfType(bool includeInactive) const
+template <typename T> T* Runtime::FindComponentOfType(bool includeInactive) const
 {
-    auto search = [&](const Scene* s) -> T* {
+    auto search = [&](const Scene* s) -> T*
+    {
         for (const auto& root : s->roots)
-            if (T* t = root->GetComponentInChildren<T>(includeInactive))
-                return t;
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     };
     for (const auto& s : scenes)
         if (s->loaded)
-            if (T* t = search(s.get()))
-                return t;
+            if (T* t = search(s.get())) return t;
     return search(persistentScene.get());
 }
 
-template <typename T>
-T* Runtime::EnsureSingleton(const std::string& name)
+template <typename T> T* Runtime::EnsureSingleton(const std::string& name)
 {
     for (const auto& root : persistentScene->roots)
         if (root->Name() == name && !root->IsDestroying())
-            if (T* t = root->GetComponent<T>())
-                return t;
+            if (T* t = root->GetComponent<T>()) return t;
     Object* object = CreateObject(name);
     object->MarkSurviveSceneLoads();
     return object->AddComponent<T>();

@@ -12,7 +12,10 @@ Scene::Scene(Runtime& runtime, std::string path, std::string name)
 
 Scene::~Scene() = default;
 
-int Scene::RootCount() const { return static_cast<int>(roots.size()); }
+int Scene::RootCount() const
+{
+    return static_cast<int>(roots.size());
+}
 
 Object* Scene::Root(int index) const
 {
@@ -36,12 +39,14 @@ Object* Scene::CreateObject(std::string objectName)
     return o;
 }
 
-void SceneOperation::SetPriority(int value) { priority = value; }
+void SceneOperation::SetPriority(int value)
+{
+    priority = value;
+}
 
 void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback)
 {
-    if (!callback)
-        return;
+    if (!callback) return;
     if (done)
         callback(*this);
     else

@@ -19,13 +19,13 @@ class Runtime;
 
 enum class LoadSceneMode
 {
-    Single,    // unloads every other loaded scene (objects marked to survive stay)
-    Additive,  // keeps the loaded scenes
+    Single,   // unloads every other loaded scene (objects marked to survive stay)
+    Additive, // keeps the loaded scenes
 };
 
 class Scene final : public Trackable
 {
-public:
+  public:
     ~Scene() override;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -46,7 +46,7 @@ public:
     // Creates a root object in this scene.
     Object* CreateObject(std::string objectName);
 
-private:
+  private:
     friend class Runtime;
     friend class Object;
     Scene(Runtime& runtime, std::string path, std::string name);
@@ -58,7 +58,7 @@ private:
     bool loaded = false;
     bool unloading = false;
     bool persistent = false;
-    bool templates = false;  // the hidden store of registered templates
+    bool templates = false; // the hidden store of registered templates
 };
 
 // Builds a scene's objects into it.
@@ -71,7 +71,7 @@ using SceneBuilder = std::function<void(Scene& scene)>;
 // with one loading queue.
 class SceneOperation
 {
-public:
+  public:
     bool IsDone() const { return done; }
     // 0 when queued, 0.9 when loaded and waiting for activation, 1 when done.
     double Progress() const { return progress; }
@@ -84,11 +84,11 @@ public:
     // Runs once when the operation is done; at once when it already is.
     void OnCompleted(std::function<void(SceneOperation&)> callback);
 
-private:
+  private:
     friend class Runtime;
     Runtime* runtime = nullptr;
     bool unload = false;
-    std::string target;       // registered key of the scene to load
+    std::string target; // registered key of the scene to load
     Handle<Scene> unloadScene;
     LoadSceneMode mode = LoadSceneMode::Single;
     int priority = 0;

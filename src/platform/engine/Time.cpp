@@ -60,16 +60,15 @@ double Time::FixedDeltaTime()
 void Time::SetFixedDeltaTime(double seconds)
 {
     auto* c = MutableClock();
-    if (!c)
-        return;
+    if (!c) return;
     if (!std::isfinite(seconds) || seconds < 0)
     {
-        Log::Error(Format("Time.SetFixedDeltaTime({0}): the fixed step must be a finite number >= 0", seconds));
+        Log::Error(
+            Format("Time.SetFixedDeltaTime({0}): the fixed step must be a finite number >= 0", seconds));
         return;
     }
     c->fixedDeltaTime = seconds;
-    if (seconds == 0)
-        c->fixedAccumulator = 0;
+    if (seconds == 0) c->fixedAccumulator = 0;
 }
 double Time::TimeScale()
 {
@@ -79,8 +78,7 @@ double Time::TimeScale()
 void Time::SetTimeScale(double scale)
 {
     auto* c = MutableClock();
-    if (!c)
-        return;
+    if (!c) return;
     if (!std::isfinite(scale) || scale < 0)
     {
         Log::Error(Format("Time.SetTimeScale({0}): the time scale must be a finite number >= 0", scale));

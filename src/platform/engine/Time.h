@@ -15,14 +15,14 @@ namespace Engine
 // One runtime's clock values. Runtime owns one; the static Time reads it.
 struct TimeState
 {
-    double deltaTime = 0;          // scaled time of the current frame
-    double unscaledDeltaTime = 0;  // the frame time given to Step
+    double deltaTime = 0;         // scaled time of the current frame
+    double unscaledDeltaTime = 0; // the frame time given to Step
     double timeScale = 1;
-    double fixedDeltaTime = 0.02;  // 0 turns physics steps off
-    double time = 0;               // scaled seconds since start
+    double fixedDeltaTime = 0.02; // 0 turns physics steps off
+    double time = 0;              // scaled seconds since start
     double unscaledTime = 0;
-    double realtime = 0;           // unscaled seconds since start
-    double fixedTime = 0;          // scaled time of the last physics step
+    double realtime = 0;  // unscaled seconds since start
+    double fixedTime = 0; // scaled time of the last physics step
     double fixedAccumulator = 0;
     int64_t frameCount = 0;
     int64_t physicsStepCount = 0;
@@ -31,7 +31,7 @@ struct TimeState
 
 class Time
 {
-public:
+  public:
     // Scaled time of this frame; inside OnPhysicsStep it is the fixed step.
     static double DeltaTime();
     static double UnscaledDeltaTime();

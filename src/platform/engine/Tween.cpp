@@ -7,16 +7,24 @@
 
 namespace Engine
 {
+namespace
+{
+// Ids are unique across runtimes, so a handle kept from an earlier runtime never
+// names a newer one's entry.
+uint64_t lastIssuedId = 0;
+} // namespace
 
 Detail::TweenRecord* TweenHandle::Find() const
 {
-    if (!runtime || Runtime::Current() != runtime)
-        return nullptr;
+    if (!runtime || Runtime::Current() != runtime) return nullptr;
     Detail::TweenRecord* t = runtime->Tweens().Find(id);
     return t && !t->ended ? t : nullptr;
 }
 
-bool TweenHandle::IsRunning() const { return Find() != nullptr; }
+bool TweenHandle::IsRunning() const
+{
+    return Find() != nullptr;
+}
 
 TweenHandle& TweenHandle::SetEase(Ease ease)
 {
@@ -30,36 +38,31 @@ TweenHandle& TweenHandle::SetEase(Ease ease)
 
 TweenHandle& TweenHandle::SetEase(std::function<double(double)> curve)
 {
-    if (auto* t = Find())
-        t->customEase = std::move(curve);
+    if (auto* t = Find()) t->customEase = std::move(curve);
     return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(double seconds)
 {
-    if (auto* t = Find())
-        t->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (auto* t = Find()) t->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetUnscaled(bool unscaled)
 {
-    if (auto* t = Find())
-        t->unscaled = unscaled;
+    if (auto* t = Find()) t->unscaled = unscaled;
     return *this;
 }
 
 TweenHandle& TweenHandle::OnStep(std::function<void(double)> callback)
 {
-    if (auto* t = Find())
-        t->onStep = std::move(callback);
+    if (auto* t = Find()) t->onStep = std::move(callback);
     return *this;
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> callback)
 {
-    if (auto* t = Find())
-        t->onComplete = std::move(callback);
+    if (auto* t = Find()) t->onComplete = std::move(callback);
     return *this;
 }
 
@@ -76,8 +79,7 @@ TweenHandle& TweenHandle::SetLink(const Object* object)
 void TweenHandle::Kill(bool complete)
 {
     auto* t = Find();
-    if (!t)
-        return;
+    if (!t) return;
     if (!complete)
     {
         t->ended = true;
@@ -87,10 +89,8 @@ void TweenHandle::Kill(bool complete)
     double value = t->to;
     auto onStep = t->onStep;
     auto onComplete = t->onComplete;
-    if (onStep)
-        onStep(value);
-    if (onComplete)
-        onComplete();
+    if (onStep) onStep(value);
+    if (onComplete) onComplete();
 }
 
 TweenHandle Tween::To(double from, double to, double duration, std::function<void(double)> onStep)
@@ -115,19 +115,19 @@ int Tween::KillLinked(const Object* object)
 TweenHandle TweenRunner::Create(double from, double to, double duration)
 {
     auto t = std::make_unique<Detail::TweenRecord>();
-    t->id = ++lastId;
+    uint64_t id = ++lastIssuedId;
+    t->id = id;
     t->from = from;
     t->to = to;
     t->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
     tweens.push_back(std::move(t));
-    return TweenHandle(&runtime, lastId);
+    return TweenHandle(&runtime, id);
 }
 
 Detail::TweenRecord* TweenRunner::Find(uint64_t id)
 {
     for (auto& t : tweens)
-        if (t->id == id)
-            return t.get();
+        if (t->id == id) return t.get();
     return nullptr;
 }
 
@@ -138,8 +138,7 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
     for (size_t i = 0; i < n; ++i)
     {
         Detail::TweenRecord* t = tweens[i].get();
-        if (t->ended)
-            continue;
+        if (t->ended) continue;
         if (t->linked)
         {
             Object* o = t->link.Get();
@@ -150,14 +149,12 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
             }
         }
         t->elapsed += t->unscaled ? unscaledDelta : scaledDelta;
-        if (t->elapsed < t->delay)
-            continue;
+        if (t->elapsed < t->delay) continue;
         double progress = t->duration > 0 ? (t->elapsed - t->delay) / t->duration : 1;
         bool finished = progress >= 1;
         double eased = finished ? 1 : (t->customEase ? t->customEase(progress) : Evaluate(t->ease, progress));
         double value = finished ? t->to : t->from + (t->to - t->from) * eased;
-        if (finished)
-            t->ended = true;
+        if (finished) t->ended = true;
         // Copies: a callback may create tweens (growing the list) or kill this one.
         if (t->onStep)
         {
@@ -194,16 +191,14 @@ void TweenRunner::KillAll()
 {
     for (auto& t : tweens)
         t->ended = true;
-    if (advancing == 0)
-        tweens.clear();
+    if (advancing == 0) tweens.clear();
 }
 
 size_t TweenRunner::RunningCount() const
 {
     size_t n = 0;
     for (const auto& t : tweens)
-        if (!t->ended)
-            ++n;
+        if (!t->ended) ++n;
     return n;
 }
 

@@ -41,14 +41,14 @@ struct TweenRecord
     Handle<Object> link;
     bool linked = false;
     bool unscaled = false;
-    bool ended = false;  // completed or killed
+    bool ended = false; // completed or killed
 };
 } // namespace Detail
 
 // Names one tween; the setters do nothing once it has ended.
 class TweenHandle
 {
-public:
+  public:
     TweenHandle() = default;
     // True from creation (delay included) until it completes or is killed.
     bool IsRunning() const;
@@ -66,7 +66,7 @@ public:
     void Kill(bool complete = false);
     uint64_t Id() const { return id; }
 
-private:
+  private:
     friend class TweenRunner;
     TweenHandle(Runtime* runtime, uint64_t id) : runtime(runtime), id(id) {}
     Detail::TweenRecord* Find() const;
@@ -76,7 +76,7 @@ private:
 
 class Tween
 {
-public:
+  public:
     // A tween on the current runtime; a null handle (logged) when none is alive.
     // A negative or non-finite duration is taken as 0.
     static TweenHandle To(double from, double to, double duration, std::function<void(double)> onStep = {});
@@ -84,10 +84,11 @@ public:
     template <typename T>
     static TweenHandle Value(T from, T to, double duration, std::function<void(const T&)> onStep)
     {
-        return To(0, 1, duration, [from, to, onStep = std::move(onStep)](double t) {
-            if (onStep)
-                onStep(from + (to - from) * static_cast<float>(t));
-        });
+        return To(0, 1, duration,
+                  [from, to, onStep = std::move(onStep)](double t)
+                  {
+                      if (onStep) onStep(from + (to - from) * static_cast<float>(t));
+                  });
     }
     // Kills every tween linked to this object (without completion); returns how many.
     static int KillLinked(const Object* object);
@@ -96,7 +97,7 @@ public:
 // The runtime's running tweens.
 class TweenRunner
 {
-public:
+  public:
     explicit TweenRunner(Runtime& runtime) : runtime(runtime) {}
     TweenHandle Create(double from, double to, double duration);
     Detail::TweenRecord* Find(uint64_t id);
@@ -105,10 +106,9 @@ public:
     void KillAll();
     size_t RunningCount() const;
 
-private:
+  private:
     Runtime& runtime;
     std::vector<std::unique_ptr<Detail::TweenRecord>> tweens;
-    uint64_t lastId = 0;
     int advancing = 0;
 };
 

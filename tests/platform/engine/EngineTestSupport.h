@@ -16,12 +16,15 @@ using Journal = std::vector<std::string>;
 
 class Recorder : public Engine::Component
 {
-public:
-    Recorder(std::shared_ptr<Journal> journal, std::string tag) : journal(std::move(journal)), tag(std::move(tag)) {}
+  public:
+    Recorder(std::shared_ptr<Journal> journal, std::string tag)
+        : journal(std::move(journal)), tag(std::move(tag))
+    {
+    }
 
     std::shared_ptr<Journal> journal;
     std::string tag;
-    std::function<void(Recorder&)> onFrame;  // extra work inside OnFrame
+    std::function<void(Recorder&)> onFrame; // extra work inside OnFrame
 
     void Note(const std::string& what) { journal->push_back(tag + "." + what); }
     void OnCreate() override { Note("OnCreate"); }
@@ -31,8 +34,7 @@ public:
     void OnFrame() override
     {
         Note("OnFrame");
-        if (onFrame)
-            onFrame(*this);
+        if (onFrame) onFrame(*this);
     }
     void OnLateFrame() override { Note("OnLateFrame"); }
     void OnPhysicsStep() override { Note("OnPhysicsStep"); }

@@ -11,17 +11,19 @@ TEST(EventTest, ListenersRunInOrderOnACapturedList)
 {
     Event<int> event;
     std::vector<std::string> calls;
-    event.Raise(1);  // no listeners: nothing happens
+    event.Raise(1); // no listeners: nothing happens
 
     ListenerId second = 0;
     ListenerId self = 0;
     event.Add([&](int v) { calls.push_back("first " + std::to_string(v)); });
-    self = event.Add([&](int v) {
-        calls.push_back("self " + std::to_string(v));
-        event.Remove(self);  // removing itself while raised
-        event.Remove(second);  // a later listener still runs this time
-        event.Add([&](int w) { calls.push_back("added " + std::to_string(w)); });
-    });
+    self = event.Add(
+        [&](int v)
+        {
+            calls.push_back("self " + std::to_string(v));
+            event.Remove(self);   // removing itself while raised
+            event.Remove(second); // a later listener still runs this time
+            event.Add([&](int w) { calls.push_back("added " + std::to_string(w)); });
+        });
     second = event.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });
 
     event.Raise(1);

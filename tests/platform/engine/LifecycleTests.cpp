@@ -49,12 +49,12 @@ TEST(LifecycleTest, FrameCallbacksRunInCreationOrderAndLateAfterAllFrames)
     auto journal = std::make_shared<Journal>();
     Object* parent = runtime.CreateObject("P");
     Object* child = runtime.CreateObject("C", parent);
-    child->AddComponent<Recorder>(journal, "C");  // created first, though deeper
+    child->AddComponent<Recorder>(journal, "C"); // created first, though deeper
     parent->AddComponent<Recorder>(journal, "P");
     journal->clear();
     runtime.Step(0.016);
-    EXPECT_THAT(*journal, ElementsAre("C.OnFirstFrame", "P.OnFirstFrame", "C.OnFrame", "P.OnFrame", "C.OnLateFrame",
-                                      "P.OnLateFrame"));
+    EXPECT_THAT(*journal, ElementsAre("C.OnFirstFrame", "P.OnFirstFrame", "C.OnFrame", "P.OnFrame",
+                                      "C.OnLateFrame", "P.OnLateFrame"));
 
     // Deactivating the parent reaches the child's components too.
     journal->clear();
@@ -90,16 +90,17 @@ TEST(LifecycleTest, DestroyDuringOnFrameSkipsLateFrameAndNullsHandles)
     Handle<Object> hb(b);
     Handle<Recorder> hra(ra);
     bool handleValidInFrame = false;
-    ra->onFrame = [&](Recorder& self) {
+    ra->onFrame = [&](Recorder& self)
+    {
         Destroy(self.GetObject());
-        Destroy(hb.Get());  // B comes later in the order: it gets no OnFrame this frame
+        Destroy(hb.Get()); // B comes later in the order: it gets no OnFrame this frame
         handleValidInFrame = static_cast<bool>(ha) && ha->IsDestroying();
     };
     runtime.Step(0.016);
     // A gets no OnLateFrame in the frame it was destroyed in.
-    EXPECT_THAT(*journal, ElementsAre("A.OnCreate", "A.OnActivate", "B.OnCreate", "B.OnActivate", "A.OnFirstFrame",
-                                      "B.OnFirstFrame", "A.OnFrame", "A.OnDeactivate", "A.OnDestroyed",
-                                      "B.OnDeactivate", "B.OnDestroyed"));
+    EXPECT_THAT(*journal, ElementsAre("A.OnCreate", "A.OnActivate", "B.OnCreate", "B.OnActivate",
+                                      "A.OnFirstFrame", "B.OnFirstFrame", "A.OnFrame", "A.OnDeactivate",
+                                      "A.OnDestroyed", "B.OnDeactivate", "B.OnDestroyed"));
     EXPECT_TRUE(handleValidInFrame) << "handles stay valid until the frame's safe point";
     EXPECT_TRUE(ha.IsNull());
     EXPECT_TRUE(hb.IsNull());
@@ -121,14 +122,16 @@ TEST(LifecycleTest, DestroyedComponentAndCreatedDuringFrame)
     auto* ra = a->AddComponent<Recorder>(journal, "A");
     Object* child = runtime.CreateObject("Child", a);
     child->AddComponent<Recorder>(journal, "Child");
-    ra->onFrame = [&](Recorder& self) {
+    ra->onFrame = [&](Recorder& self)
+    {
         if (Time::FrameCount() == 1)
-            self.GetObject()->AddComponent<Recorder>(journal, "New");  // first called next frame
+            self.GetObject()->AddComponent<Recorder>(journal, "New"); // first called next frame
     };
     runtime.Step(0.016);
-    EXPECT_THAT(*journal, ElementsAre("A.OnCreate", "A.OnActivate", "Child.OnCreate", "Child.OnActivate",
-                                      "A.OnFirstFrame", "Child.OnFirstFrame", "A.OnFrame", "New.OnCreate",
-                                      "New.OnActivate", "Child.OnFrame", "A.OnLateFrame", "Child.OnLateFrame"));
+    EXPECT_THAT(*journal,
+                ElementsAre("A.OnCreate", "A.OnActivate", "Child.OnCreate", "Child.OnActivate",
+                            "A.OnFirstFrame", "Child.OnFirstFrame", "A.OnFrame", "New.OnCreate",
+                            "New.OnActivate", "Child.OnFrame", "A.OnLateFrame", "Child.OnLateFrame"));
 
     journal->clear();
     Handle<Recorder> hra(ra);
@@ -160,7 +163,7 @@ TEST(LifecycleTest, HierarchyOrderAndComponentSearch)
 
     c->SetSiblingIndex(0);
     EXPECT_EQ(root->Child(0), c);
-    c->SetSiblingIndex(99);  // past the end means last
+    c->SetSiblingIndex(99); // past the end means last
     EXPECT_EQ(root->Child(2), c);
     EXPECT_EQ(c->SiblingIndex(), 2);
     a->SetAsLastSibling();
@@ -197,7 +200,7 @@ TEST(LifecycleTest, TransformFollowsParent)
     Object* parent = runtime.CreateObject("P");
     parent->SetLocalPosition({10, 0, 0});
     parent->SetLocalScale({2, 2, 2});
-    parent->SetLocalRotation({0, 0.70710678f, 0, 0.70710678f});  // 90 degrees about y
+    parent->SetLocalRotation({0, 0.70710678f, 0, 0.70710678f}); // 90 degrees about y
     Object* child = runtime.CreateObject("C", parent);
     child->SetLocalPosition({1, 0, 0});
     auto p = child->Position();
@@ -206,12 +209,12 @@ TEST(LifecycleTest, TransformFollowsParent)
 
     Object* other = runtime.CreateObject("O");
     other->SetLocalPosition({5, 5, 5});
-    other->SetParent(parent);  // world position stays
+    other->SetParent(parent); // world position stays
     auto w = other->Position();
     EXPECT_NEAR(w.x, 5, 1e-4);
     EXPECT_NEAR(w.y, 5, 1e-4);
     EXPECT_NEAR(w.z, 5, 1e-4);
-    other->SetParent(nullptr, false);  // local values stay
+    other->SetParent(nullptr, false); // local values stay
     EXPECT_NEAR(other->Position().x, other->LocalPosition().x, 1e-6);
 
     EXPECT_EQ(child->Layer(), 0);

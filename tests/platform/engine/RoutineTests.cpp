@@ -82,7 +82,7 @@ struct Fixture : ::testing::Test
         Time::SetFixedDeltaTime(0);
         runner = runtime.CreateObject("R")->AddComponent<Runner>();
         runner->journal = &journal;
-        runtime.Step(0.02);  // past OnFirstFrame
+        runtime.Step(0.02); // past OnFirstFrame
         journal.clear();
     }
 };
@@ -103,7 +103,8 @@ TEST_F(RoutineTest, WaitsResumeAtTheirPointsOfTheFrame)
     EXPECT_THAT(journal, ElementsAre("OnPhysicsStep", "physics step", "child", "OnFrame", "OnLateFrame"));
     journal.clear();
     runtime.Step(0.02);
-    EXPECT_THAT(journal, ElementsAre("OnPhysicsStep", "OnFrame", "child resumed", "after child", "OnLateFrame"));
+    EXPECT_THAT(journal,
+                ElementsAre("OnPhysicsStep", "OnFrame", "child resumed", "after child", "OnLateFrame"));
 }
 
 TEST_F(RoutineTest, ScaledSecondsWaitUnderTimeScaleZeroRealSecondsDoNot)
@@ -121,7 +122,7 @@ TEST_F(RoutineTest, ScaledSecondsWaitUnderTimeScaleZeroRealSecondsDoNot)
     for (int i = 0; i < 24; ++i)
         runtime.Step(0.02);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "scaled done"), 0);
-    runtime.Step(0.02);  // 25 frames of 0.02 scaled seconds reach 0.5
+    runtime.Step(0.02); // 25 frames of 0.02 scaled seconds reach 0.5
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "scaled done"), 1);
 }
 
@@ -190,7 +191,7 @@ TEST_F(RoutineTest, DelayedCallsByNameOnScaledTime)
     EXPECT_EQ(ticks, 2);
     EXPECT_FALSE(runner->IsInvoking("LaunchEnd"));
 
-    runner->GetObject()->SetActive(false);  // deactivation keeps them
+    runner->GetObject()->SetActive(false); // deactivation keeps them
     runtime.Step(0.05);
     EXPECT_EQ(ticks, 3);
     runner->CancelInvoke("Tick");

@@ -21,12 +21,14 @@ struct Service : Component
 void RegisterRecorded(Runtime& runtime, std::shared_ptr<Journal> journal, const std::string& path,
                       const std::string& tag)
 {
-    runtime.RegisterScene(path, [journal, tag](Scene& scene) {
-        Object* root = scene.CreateObject(tag);
-        root->AddComponent<Recorder>(journal, tag);
-        Object* child = CreateObject(tag + "Child", root);
-        child->AddComponent<Recorder>(journal, tag + "Child");
-    });
+    runtime.RegisterScene(path,
+                          [journal, tag](Scene& scene)
+                          {
+                              Object* root = scene.CreateObject(tag);
+                              root->AddComponent<Recorder>(journal, tag);
+                              Object* child = CreateObject(tag + "Child", root);
+                              child->AddComponent<Recorder>(journal, tag + "Child");
+                          });
 }
 } // namespace
 
@@ -37,16 +39,18 @@ TEST(SceneTest, StartHooksAndSingleLoads)
     auto journal = std::make_shared<Journal>();
     RegisterRecorded(runtime, journal, "Scenes/Start", "S");
     RegisterRecorded(runtime, journal, "Scenes/Main", "M");
-    runtime.AddStartupHook(StartupTiming::BeforeSceneLoad, [&] {
-        journal->push_back("before");
-        runtime.EnsureSingleton<Service>("Service");
-    });
+    runtime.AddStartupHook(StartupTiming::BeforeSceneLoad,
+                           [&]
+                           {
+                               journal->push_back("before");
+                               runtime.EnsureSingleton<Service>("Service");
+                           });
     runtime.AddStartupHook(StartupTiming::AfterSceneLoad, [&] { journal->push_back("after"); });
     ASSERT_TRUE(runtime.Start("Start"));
     // The whole tree exists before the first OnCreate runs; the late hook comes
     // after OnCreate / OnActivate and before OnFirstFrame.
-    EXPECT_THAT(*journal, ElementsAre("before", "S.OnCreate", "S.OnActivate", "SChild.OnCreate", "SChild.OnActivate",
-                                      "after"));
+    EXPECT_THAT(*journal, ElementsAre("before", "S.OnCreate", "S.OnActivate", "SChild.OnCreate",
+                                      "SChild.OnActivate", "after"));
     Scene* start = runtime.ActiveScene();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->Name(), "Start");
@@ -63,11 +67,12 @@ TEST(SceneTest, StartHooksAndSingleLoads)
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(runtime.ActiveScene(), main);
     runtime.Step(0.02);
-    EXPECT_THAT(*journal, ElementsAre("K.OnCreate", "K.OnActivate", "M.OnCreate", "M.OnActivate", "MChild.OnCreate",
-                                      "MChild.OnActivate", "K.OnFirstFrame", "M.OnFirstFrame", "MChild.OnFirstFrame",
-                                      "K.OnFrame", "M.OnFrame", "MChild.OnFrame", "K.OnLateFrame", "M.OnLateFrame",
-                                      "MChild.OnLateFrame", "S.OnDeactivate", "SChild.OnDeactivate", "S.OnDestroyed",
-                                      "SChild.OnDestroyed"));
+    EXPECT_THAT(*journal,
+                ElementsAre("K.OnCreate", "K.OnActivate", "M.OnCreate", "M.OnActivate", "MChild.OnCreate",
+                            "MChild.OnActivate", "K.OnFirstFrame", "M.OnFirstFrame", "MChild.OnFirstFrame",
+                            "K.OnFrame", "M.OnFrame", "MChild.OnFrame", "K.OnLateFrame", "M.OnLateFrame",
+                            "MChild.OnLateFrame", "S.OnDeactivate", "SChild.OnDeactivate", "S.OnDestroyed",
+                            "SChild.OnDestroyed"));
     EXPECT_TRUE(hs.IsNull());
     EXPECT_EQ(runtime.SceneCount(), 1);
     EXPECT_EQ(runtime.FindObject("Kept"), kept);
@@ -127,7 +132,8 @@ TEST(SceneTest, AsyncLoadsByPriorityWithHeldActivationAndAsyncUnload)
     EXPECT_TRUE(rootA.IsNull());
     EXPECT_EQ(std::count(journal->begin(), journal->end(), "A.OnDestroyed"), 1);
     EXPECT_EQ(std::count(journal->begin(), journal->end(), "AChild.OnDestroyed"), 1);
-    EXPECT_EQ(std::count(journal->begin(), journal->end(), "A.OnFrame"), 0) << "destroyed before the frame's calls";
+    EXPECT_EQ(std::count(journal->begin(), journal->end(), "A.OnFrame"), 0)
+        << "destroyed before the frame's calls";
     EXPECT_EQ(runtime.FindScene("A"), nullptr);
 
     // Moving an object into another scene makes it go with that scene.
@@ -172,8 +178,8 @@ TEST(SceneTest, TemplatesAreDeepCopied)
     EXPECT_NE(a->GetComponent<Recorder>(), rec);
     ASSERT_NE(a->Find("Skin"), nullptr);
     EXPECT_FALSE(a->Find("Skin")->ActiveSelf());
-    EXPECT_THAT(*journal, ElementsAre("U.OnCreate", "U.OnActivate", "Skin.OnCreate", "U.OnCreate", "U.OnActivate",
-                                      "Skin.OnCreate"));
+    EXPECT_THAT(*journal, ElementsAre("U.OnCreate", "U.OnActivate", "Skin.OnCreate", "U.OnCreate",
+                                      "U.OnActivate", "Skin.OnCreate"));
 
     // The copies are independent of the template and of each other.
     a->Find("Skin")->SetName("Changed");
@@ -220,10 +226,12 @@ TEST(SceneTest, InstantiateRemapsReferencesAndResolvesUnknownNames)
     EXPECT_EQ(copied->outside.Get(), world);
 
     std::vector<std::string> asked;
-    runtime.SetTemplateResolver([&](Runtime& r, std::string_view name) -> Object* {
-        asked.emplace_back(name);
-        return name == "FromContent" ? r.CreateTemplate("FromContent") : nullptr;
-    });
+    runtime.SetTemplateResolver(
+        [&](Runtime& r, std::string_view name) -> Object*
+        {
+            asked.emplace_back(name);
+            return name == "FromContent" ? r.CreateTemplate("FromContent") : nullptr;
+        });
     EXPECT_NE(runtime.Instantiate("FromContent"), nullptr);
     EXPECT_NE(runtime.Instantiate("FromContent"), nullptr);
     EXPECT_EQ(asked, (std::vector<std::string>{"FromContent"}));
@@ -231,11 +239,12 @@ TEST(SceneTest, InstantiateRemapsReferencesAndResolvesUnknownNames)
     std::vector<std::string> loaded, unloaded;
     runtime.sceneLoaded.Add([&](Scene& s) { loaded.push_back(s.Name()); });
     runtime.sceneUnloaded.Add([&](Scene& s) { unloaded.push_back(s.Name()); });
-    runtime.SetSceneResolver([](std::string_view name) -> SceneBuilder {
-        if (name != "Scenes/Loader")
-            return nullptr;
-        return [](Scene& s) { s.CreateObject("Overlay"); };
-    });
+    runtime.SetSceneResolver(
+        [](std::string_view name) -> SceneBuilder
+        {
+            if (name != "Scenes/Loader") return nullptr;
+            return [](Scene& s) { s.CreateObject("Overlay"); };
+        });
     ASSERT_NE(runtime.LoadScene("Scenes/Loader", LoadSceneMode::Additive), nullptr);
     EXPECT_TRUE(runtime.IsSceneRegistered("Loader"));
     runtime.UnloadSceneAsync(runtime.FindScene("Loader"));

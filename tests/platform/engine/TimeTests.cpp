@@ -28,13 +28,13 @@ TEST(TimeTest, PhysicsStepsComeFromTheScaledAccumulator)
         int expectedSteps;
     };
     const Case cases[] = {
-        {0.02, 1, 0.02, 10, 10},      // one step a frame
+        {0.02, 1, 0.02, 10, 10}, // one step a frame
         {1.0 / 60, 1, 1.0 / 60, 600, 600},
-        {0.05, 1, 0.02, 4, 10},       // 0.2 s holds ten steps
+        {0.05, 1, 0.02, 4, 10}, // 0.2 s holds ten steps
         {0.01, 1, 0.02, 10, 5},
-        {0.02, 0.5, 0.02, 10, 5},     // scaled time fills the accumulator
-        {0.02, 0, 0.02, 10, 0},       // time scale 0: no steps
-        {0.02, 1, 0, 10, 0},          // fixed step 0: no steps, no division by zero
+        {0.02, 0.5, 0.02, 10, 5}, // scaled time fills the accumulator
+        {0.02, 0, 0.02, 10, 0},   // time scale 0: no steps
+        {0.02, 1, 0, 10, 0},      // fixed step 0: no steps, no division by zero
     };
     for (const Case& c : cases)
     {
@@ -48,7 +48,8 @@ TEST(TimeTest, PhysicsStepsComeFromTheScaledAccumulator)
         EXPECT_EQ(Time::PhysicsStepCount(), c.expectedSteps);
         if (c.expectedSteps > 0)
         {
-            EXPECT_DOUBLE_EQ(counter->stepDelta, c.fixed) << "DeltaTime inside a physics step is the fixed step";
+            EXPECT_DOUBLE_EQ(counter->stepDelta, c.fixed)
+                << "DeltaTime inside a physics step is the fixed step";
         }
     }
 }
@@ -86,6 +87,6 @@ TEST(TimeTest, NoRuntimeReadsZero)
     EXPECT_EQ(Runtime::Current(), nullptr);
     EXPECT_EQ(Time::FrameCount(), 0);
     EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0);
-    Time::SetTimeScale(3);  // ignored
+    Time::SetTimeScale(3); // ignored
     EXPECT_DOUBLE_EQ(Time::TimeScale(), 1);
 }
