@@ -32,7 +32,9 @@
 //      between frames) get OnDeactivate (if active) and OnDestroyed and are freed;
 //      from then on every handle to them reads null.
 // Within each pass components are called in creation order. A component created
-// during a frame is first called in the next frame (OnFirstFrame, then OnFrame).
+// during the frame's callbacks (from step 3 on) is first called in the next frame
+// (OnFirstFrame, then OnFrame); one created by a scene operation of step 2 gets its
+// first calls in that same frame.
 // A component whose object was destroyed during the frame gets no further
 // callbacks in that frame (in particular no OnLateFrame) other than the
 // OnDeactivate / OnDestroyed of the safe point; its handles stay valid until then.
@@ -265,7 +267,8 @@ template <typename T> T* Runtime::EnsureSingleton(const std::string& name)
     return object->AddComponent<T>();
 }
 
-// Shorthands on the current runtime.
+// Shorthands on the current runtime. CreateObject and Instantiate throw
+// std::logic_error when no runtime is alive; Destroy then does nothing.
 Object* CreateObject(std::string name, Object* parent = nullptr);
 void Destroy(Object* object);
 void Destroy(Component* component);
