@@ -100,6 +100,7 @@ class Component : public Trackable
     bool activated = false;
     bool firstFrameDone = false;
     bool destroyPending = false;
+    bool destroyRequested = false;
 };
 
 } // namespace Engine

@@ -160,10 +160,8 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
     }
     if (!IsTemplate())
     {
-        if (newParent && newParent->destroyPending && !destroyPending)
-            runtime->MarkDestroyPending(this);
-        else if (destroyPending && !(newParent && newParent->destroyPending))
-            runtime->pendingDestroy.push_back(this); // no longer goes with its old parent
+        // Goes with a new parent that is being destroyed; leaves a destroyed old one.
+        runtime->RecomputeDestroyPending(this);
         runtime->RefreshActivation(this);
     }
     return true;

@@ -45,7 +45,8 @@ class Object final : public Trackable
 
     // A template (registered, never live) gets no callbacks.
     bool IsTemplate() const;
-    // Destroy was called on it or an ancestor; it will be gone after this frame.
+    // Destroy was called on it or an ancestor; it will be gone after this frame,
+    // unless it is moved out from under the destroyed ancestor first.
     bool IsDestroying() const { return destroyPending; }
 
     int Layer() const { return layer; }
@@ -130,7 +131,8 @@ class Object final : public Trackable
     Vector3 localScale = Vector3::One();
     int layer = 0;
     bool activeSelf = true;
-    bool destroyPending = false;
+    bool destroyPending = false;   // it or an ancestor is to be destroyed
+    bool destroyRequested = false; // Destroy was called on it
 };
 
 // The originals of an instantiated tree and their copies (objects and components).

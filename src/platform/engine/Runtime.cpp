@@ -376,27 +376,38 @@ void Runtime::MarkDestroyPending(Object* root)
         MarkDestroyPending(child.get());
 }
 
+void Runtime::RecomputeDestroyPending(Object* root)
+{
+    root->destroyPending = root->destroyRequested || (root->parent && root->parent->destroyPending);
+    for (auto& c : root->components)
+        c->destroyPending = root->destroyPending || c->destroyRequested;
+    for (auto& child : root->children)
+        RecomputeDestroyPending(child.get());
+}
+
 void Runtime::Destroy(Object* object)
 {
-    if (!object || object->destroyPending) return;
+    if (!object || object->destroyRequested) return;
     if (object->IsTemplate())
     {
         Detach(object); // templates have no callbacks to run
         return;
     }
-    MarkDestroyPending(object);
+    object->destroyRequested = true;
+    if (!object->destroyPending) MarkDestroyPending(object);
     pendingDestroy.emplace_back(object);
 }
 
 void Runtime::Destroy(Component* component)
 {
-    if (!component || component->destroyPending) return;
+    if (!component || component->destroyRequested) return;
     Object* o = component->owner;
     if (o && o->IsTemplate())
     {
         std::erase_if(o->components, [component](const auto& p) { return p.get() == component; });
         return;
     }
+    component->destroyRequested = true;
     component->destroyPending = true;
     pendingComponentDestroy.emplace_back(component);
 }

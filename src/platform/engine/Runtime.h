@@ -110,8 +110,9 @@ class Runtime
     // --- Objects ---
     // A new active object, a root of the active scene or the last child of `parent`.
     Object* CreateObject(std::string name, Object* parent = nullptr);
-    // Deferred to the frame's safe point; children go with their parent. Null
-    // and repeated calls are ignored.
+    // Deferred to the frame's safe point; the children it has then go with it (a
+    // child moved elsewhere before that survives). Null and repeated calls are
+    // ignored.
     void Destroy(Object* object);
     void Destroy(Component* component);
     // A deep copy of `original` (its active flag, local transform, layer,
@@ -200,6 +201,7 @@ class Runtime
     void RefreshActivation(Object* root);
     void SetSceneOfTree(Object* root, Scene* scene);
     void MarkDestroyPending(Object* root);
+    void RecomputeDestroyPending(Object* root);
     std::unique_ptr<Object> Detach(Object* object);
     void UpdateComponentActivation(Component* component);
     Object* CloneTree(const Object& original, Object* parent, CloneMap& map);

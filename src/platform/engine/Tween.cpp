@@ -142,11 +142,12 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
         if (t->linked)
         {
             Object* o = t->link.Get();
-            if (!o || o->IsDestroying())
+            if (!o)
             {
                 t->ended = true;
                 continue;
             }
+            if (o->IsDestroying()) continue; // killed with it at the safe point
         }
         t->elapsed += t->unscaled ? unscaledDelta : scaledDelta;
         if (t->elapsed < t->delay) continue;

@@ -11,8 +11,8 @@
 // with the eased value (the exact `to` value at the end), then, when the duration
 // is reached, ends and calls the completion callback once. A duration of 0 ends at
 // its first step. Kill stops it where it stands without the completion callback.
-// A tween linked to an object is killed (without completion) once that object is
-// being destroyed. Tweens created during a frame first advance in the next frame.
+// A tween linked to an object pauses once that object is being destroyed and is
+// killed (without completion) with it. Tweens created during a frame first advance in the next frame.
 
 #include <cstdint>
 #include <functional>

@@ -221,3 +221,35 @@ TEST(LifecycleTest, TransformFollowsParent)
     child->SetLayer(5);
     EXPECT_EQ(child->Layer(), 5);
 }
+
+TEST(LifecycleTest, ChildMovedAwayBeforeTheSafePointSurvives)
+{
+    Runtime runtime;
+    auto journal = std::make_shared<Journal>();
+    Object* pool = runtime.CreateObject("Pool");
+    Object* unit = runtime.CreateObject("Unit");
+    Object* skin = runtime.CreateObject("Skin", unit);
+    skin->AddComponent<Recorder>(journal, "Skin");
+    Object* shadow = runtime.CreateObject("Shadow", unit);
+    Handle<Object> hu(unit), hs(skin), hsh(shadow);
+
+    Destroy(unit);
+    EXPECT_TRUE(skin->IsDestroying());
+    skin->SetParent(pool, false); // a pool takes its skin back in the same frame
+    skin->SetActive(false);
+    EXPECT_FALSE(skin->IsDestroying());
+    runtime.Step(0.02);
+    EXPECT_TRUE(hu.IsNull());
+    EXPECT_TRUE(hsh.IsNull());
+    ASSERT_TRUE(hs);
+    EXPECT_EQ(skin->Parent(), pool);
+
+    // Moved under an object being destroyed, it goes with it.
+    Object* doomed = runtime.CreateObject("Doomed");
+    Destroy(doomed);
+    skin->SetParent(doomed);
+    EXPECT_TRUE(skin->IsDestroying());
+    runtime.Step(0.02);
+    EXPECT_TRUE(hs.IsNull());
+    EXPECT_EQ(std::count(journal->begin(), journal->end(), "Skin.OnDestroyed"), 1);
+}
