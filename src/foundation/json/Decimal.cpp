@@ -31,13 +31,13 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 Decimal::Decimal(int64_t value)
 {
     negative = value < 0;
-    mantissa = negative ? static_cast<U128>(-(value + 1)) + 1 : static_cast<U128>(value);
+    SetMantissa(negative ? static_cast<U128>(-(value + 1)) + 1 : static_cast<U128>(value));
 }
 
 Decimal Decimal::FromUInt64(uint64_t value)
 {
     Decimal d;
-    d.mantissa = value;
+    d.SetMantissa(value);
     return d;
 }
 
@@ -55,9 +55,9 @@ std::optional<Decimal> Decimal::FromDouble(double value, int significantDigits)
     if (!d)
         return std::nullopt;
     // A converted real carries no trailing zeros (0.1 -> 0.1, 1.5 -> 1.5).
-    while (d->scale > 0 && d->mantissa % 10 == 0)
+    while (d->scale > 0 && d->Mantissa() % 10 == 0)
     {
-        d->mantissa /= 10;
+        d->SetMantissa(d->Mantissa() / 10);
         --d->scale;
     }
     return d;
@@ -185,9 +185,11 @@ std::optional<Decimal> Decimal::Parse(std::string_view text)
     if (tooBig(digits))
         return std::nullopt;
     Decimal d;
+    U128 m = 0;
     for (char c : digits)
-        d.mantissa = d.mantissa * 10 + static_cast<unsigned>(c - '0');
-    d.scale = static_cast<int>(scaleWanted);
+        m = m * 10 + static_cast<unsigned>(c - '0');
+    d.SetMantissa(m);
+    d.scale = static_cast<uint8_t>(scaleWanted);
     d.negative = neg;
     return d;
 }
@@ -195,7 +197,7 @@ std::optional<Decimal> Decimal::Parse(std::string_view text)
 std::string Decimal::ToString() const
 {
     std::string digits;
-    U128 m = mantissa;
+    U128 m = Mantissa();
     do
     {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
@@ -221,7 +223,7 @@ double Decimal::ToDouble() const
 std::optional<uint64_t> Decimal::RoundedMagnitude() const
 {
     U128 p = Pow10(scale);
-    U128 q = mantissa / p, r = mantissa % p;
+    U128 q = Mantissa() / p, r = Mantissa() % p;
     if (scale > 0)
     {
         U128 half = p / 2;
@@ -263,7 +265,7 @@ bool Decimal::operator==(const Decimal& other) const
         return true;
     if (IsNegative() != other.IsNegative())
         return false;
-    U128 a = mantissa, b = other.mantissa;
+    U128 a = Mantissa(), b = other.Mantissa();
     int sa = scale, sb = other.scale;
     // Bring both to the larger scale; 96-bit mantissas times 10^28 can exceed
     // 128 bits, so reduce trailing zeros first.

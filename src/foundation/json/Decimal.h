@@ -35,17 +35,27 @@ public:
     std::optional<int64_t> ToInt64() const;
     std::optional<uint64_t> ToUInt64() const;
 
-    bool IsNegative() const { return negative && mantissa != 0; }
-    bool IsZero() const { return mantissa == 0; }
+    bool IsNegative() const { return negative && !IsZero(); }
+    bool IsZero() const { return low == 0 && high == 0; }
     int Scale() const { return scale; }
 
     // Equal values compare equal whatever their scale (1.5 == 1.50).
     bool operator==(const Decimal& other) const;
 
 private:
-    unsigned __int128 mantissa = 0;
-    int scale = 0;
+    // The 96-bit mantissa in two parts, so a decimal stays 16 bytes with
+    // 8-byte alignment inside a scalar node.
+    uint64_t low = 0;
+    uint32_t high = 0;
+    uint8_t scale = 0;
     bool negative = false;
+
+    unsigned __int128 Mantissa() const { return (static_cast<unsigned __int128>(high) << 64) | low; }
+    void SetMantissa(unsigned __int128 m)
+    {
+        low = static_cast<uint64_t>(m);
+        high = static_cast<uint32_t>(m >> 64);
+    }
 
     // Rounded integer magnitude, or nothing beyond 64 bits.
     std::optional<uint64_t> RoundedMagnitude() const;

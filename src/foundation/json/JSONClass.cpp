@@ -45,9 +45,7 @@ JSONNodePtr Stored(JSONNodePtr node)
 
 void JSONClass::Reserve(size_t n)
 {
-    members.reserve(n);
-    hashes.reserve(n);
-    nextFree.reserve(n);
+    slots.reserve(n);
 }
 
 int32_t JSONClass::FindSlot(std::string_view name) const { return FindSlot(name, HashName(name)); }
@@ -56,9 +54,12 @@ int32_t JSONClass::FindSlot(std::string_view name, uint32_t hash) const
 {
     if (table.empty())
     {
-        for (size_t i = 0; i < members.size(); ++i)
-            if (hashes[i] == hash && nextFree[i] == Used && members[i].name == name)
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            const Slot& s = slots[i];
+            if (s.hash == hash && s.nextFree == Used && s.member.name == name)
                 return static_cast<int32_t>(i);
+        }
         return -1;
     }
     size_t mask = table.size() - 1;
@@ -67,7 +68,7 @@ int32_t JSONClass::FindSlot(std::string_view name, uint32_t hash) const
         int32_t e = table[i];
         if (e == EmptyEntry)
             return -1;
-        if (e >= 0 && hashes[static_cast<size_t>(e)] == hash && members[static_cast<size_t>(e)].name == name)
+        if (e >= 0 && slots[static_cast<size_t>(e)].hash == hash && slots[static_cast<size_t>(e)].member.name == name)
             return e;
     }
 }
@@ -75,7 +76,7 @@ int32_t JSONClass::FindSlot(std::string_view name, uint32_t hash) const
 void JSONClass::TableInsert(int32_t slot)
 {
     size_t mask = table.size() - 1;
-    size_t i = hashes[static_cast<size_t>(slot)] & mask;
+    size_t i = slots[static_cast<size_t>(slot)].hash & mask;
     while (table[i] >= 0)
         i = (i + 1) & mask;
     if (table[i] == EmptyEntry)
@@ -87,8 +88,8 @@ void JSONClass::Rehash(size_t capacity)
 {
     table.assign(capacity, EmptyEntry);
     tableUsed = 0;
-    for (size_t i = 0; i < members.size(); ++i)
-        if (nextFree[i] == Used)
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].nextFree == Used)
             TableInsert(static_cast<int32_t>(i));
 }
 
@@ -98,19 +99,19 @@ void JSONClass::Insert(std::string_view name, uint32_t hash, JSONNodePtr node)
     if (freeHead != EndOfFree)
     {
         slot = freeHead;
-        auto s = static_cast<size_t>(slot);
-        freeHead = nextFree[s];
-        members[s].name.assign(name);
-        members[s].node = std::move(node);
-        hashes[s] = hash;
-        nextFree[s] = Used;
+        Slot& s = slots[static_cast<size_t>(slot)];
+        freeHead = s.nextFree;
+        s.member.name.assign(name);
+        s.member.node = std::move(node);
+        s.hash = hash;
+        s.nextFree = Used;
     }
     else
     {
-        slot = static_cast<int32_t>(members.size());
-        members.push_back(JSONMember{std::string(name), std::move(node)});
-        hashes.push_back(hash);
-        nextFree.push_back(Used);
+        slot = static_cast<int32_t>(slots.size());
+        if (slots.capacity() == 0)
+            slots.reserve(4);
+        slots.push_back(Slot{JSONMember{std::string(name), std::move(node)}, hash, Used});
     }
     ++count;
     orderValid = false;
@@ -141,7 +142,7 @@ void JSONClass::Set(std::string_view name, JSONNodePtr node)
     uint32_t hash = HashName(name);
     int32_t slot = FindSlot(name, hash);
     if (slot >= 0)
-        members[static_cast<size_t>(slot)].node = Stored(std::move(node));
+        slots[static_cast<size_t>(slot)].member.node = Stored(std::move(node));
     else
         Insert(name, hash, Stored(std::move(node)));
 }
@@ -155,8 +156,8 @@ int32_t JSONClass::SlotAt(int position) const
     if (!orderValid)
     {
         order.clear();
-        for (size_t i = 0; i < members.size(); ++i)
-            if (nextFree[i] == Used)
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].nextFree == Used)
                 order.push_back(static_cast<int32_t>(i));
         orderValid = true;
     }
@@ -166,28 +167,28 @@ int32_t JSONClass::SlotAt(int position) const
 JSONNodePtr JSONClass::At(int index) const
 {
     int32_t slot = SlotAt(index);
-    return slot < 0 ? JSONNodePtr() : members[static_cast<size_t>(slot)].node;
+    return slot < 0 ? JSONNodePtr() : slots[static_cast<size_t>(slot)].member.node;
 }
 
 void JSONClass::SetAt(int index, JSONNodePtr node)
 {
     int32_t slot = SlotAt(index);
     if (slot >= 0)
-        members[static_cast<size_t>(slot)].node = Stored(std::move(node));
+        slots[static_cast<size_t>(slot)].member.node = Stored(std::move(node));
 }
 
 JSONNodePtr JSONClass::Get(std::string_view name) const
 {
     int32_t slot = FindSlot(name);
     if (slot >= 0)
-        return members[static_cast<size_t>(slot)].node;
+        return slots[static_cast<size_t>(slot)].member.node;
     return std::make_shared<JSONLazyCreator>(Self(), std::string(name));
 }
 
 JSONNodePtr JSONClass::GetIfPresent(std::string_view name) const
 {
     int32_t slot = FindSlot(name);
-    return slot >= 0 ? members[static_cast<size_t>(slot)].node : JSONNodePtr();
+    return slot >= 0 ? slots[static_cast<size_t>(slot)].member.node : JSONNodePtr();
 }
 
 JSONNodePtr JSONClass::Remove(std::string_view name)
@@ -196,11 +197,11 @@ JSONNodePtr JSONClass::Remove(std::string_view name)
     int32_t slot = FindSlot(name, hash);
     if (slot < 0)
         return nullptr;
-    auto s = static_cast<size_t>(slot);
-    JSONNodePtr node = std::move(members[s].node);
-    members[s].node = nullptr;
-    members[s].name.clear();
-    nextFree[s] = freeHead;
+    Slot& s = slots[static_cast<size_t>(slot)];
+    JSONNodePtr node = std::move(s.member.node);
+    s.member.node = nullptr;
+    s.member.name.clear();
+    s.nextFree = freeHead;
     freeHead = slot;
     --count;
     orderValid = false;

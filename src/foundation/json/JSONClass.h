@@ -55,8 +55,8 @@ public:
         using difference_type = std::ptrdiff_t;
         Iterator() = default;
         Iterator(const JSONClass* owner, size_t slot) : owner(owner), slot(slot) { Skip(); }
-        const JSONMember& operator*() const { return owner->members[slot]; }
-        const JSONMember* operator->() const { return &owner->members[slot]; }
+        const JSONMember& operator*() const { return owner->slots[slot].member; }
+        const JSONMember* operator->() const { return &owner->slots[slot].member; }
         Iterator& operator++()
         {
             ++slot;
@@ -74,14 +74,14 @@ public:
     private:
         void Skip()
         {
-            while (slot < owner->members.size() && owner->nextFree[slot] != Used)
+            while (slot < owner->slots.size() && owner->slots[slot].nextFree != Used)
                 ++slot;
         }
         const JSONClass* owner = nullptr;
         size_t slot = 0;
     };
     Iterator begin() const { return Iterator(this, 0); }
-    Iterator end() const { return Iterator(this, members.size()); }
+    Iterator end() const { return Iterator(this, slots.size()); }
 
     // Room for `n` members without reallocating.
     void Reserve(size_t n);
@@ -91,9 +91,13 @@ private:
     static constexpr int32_t EndOfFree = -1;
     static constexpr size_t IndexThreshold = 8;
 
-    std::vector<JSONMember> members; // slots; freed ones have an empty node
-    std::vector<uint32_t> hashes;    // per slot
-    std::vector<int32_t> nextFree;   // per slot: Used, or the next freed slot
+    struct Slot
+    {
+        JSONMember member; // a freed slot has an empty name and node
+        uint32_t hash = 0;
+        int32_t nextFree = Used; // Used, or the next freed slot
+    };
+    std::vector<Slot> slots;
     int32_t freeHead = EndOfFree;
     int count = 0;
     // Open-addressing table of slot numbers (empty: -1, deleted: -2), built once

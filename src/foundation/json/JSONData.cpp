@@ -166,7 +166,7 @@ std::string JSONData::AsString() const
             },
         },
         value);
-    text = out;
+    text = std::make_unique<std::string>(out);
     return out;
 }
 

@@ -73,7 +73,7 @@ public:
 
 private:
     JSONScalar value;
-    mutable std::optional<std::string> text; // cached AsString of a non-text value
+    mutable std::unique_ptr<std::string> text; // cached AsString of a non-text value
 
     template <class T>
     T ReadInteger(const char* what) const;
