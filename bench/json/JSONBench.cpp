@@ -56,7 +56,7 @@ std::string SaveDocument()
     r["playerId"] = g.Guid();
     r["lastSaveTicks"]->SetAsLong(638400000000000000 + static_cast<int64_t>(g.U(1000000)));
     auto items = r["items"]->AsArray();
-    for (int i = 0; i < 180; ++i)
+    for (int i = 0; i < 300; ++i)
     {
         auto it = std::make_shared<JSONClass>();
         it->Add("id", JSONData::Make(g.Guid()));
@@ -68,7 +68,7 @@ std::string SaveDocument()
         items->Add(it);
     }
     auto skills = r["skills"]->AsObject();
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 70; ++i)
     {
         auto s = std::make_shared<JSONClass>();
         s->Add("level", JSONData::Make(static_cast<int>(g.U(30))));
@@ -77,7 +77,7 @@ std::string SaveDocument()
         skills->Add(g.Guid(), s);
     }
     auto quests = r["quests"]->AsArray();
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 100; ++i)
     {
         auto q = std::make_shared<JSONClass>();
         q->Add("id", JSONData::Make(static_cast<int>(g.U(1000))));

@@ -1,3 +1,4 @@
+#include "foundation/json/NodePool.h"
 #include "foundation/json/JSONArray.h"
 
 #include "foundation/json/JSONClass.h"
@@ -13,7 +14,7 @@ namespace
 JSONNodePtr Stored(JSONNodePtr node)
 {
     if (Detail::IsNullLike(node.get()))
-        return std::make_shared<JSONData>();
+        return Detail::MakeNode<JSONData>();
     return node;
 }
 
@@ -24,7 +25,7 @@ void JSONArray::Add(std::string_view, JSONNodePtr node) { list.push_back(Stored(
 JSONNodePtr JSONArray::At(int index) const
 {
     if (index < 0 || index >= Count())
-        return std::make_shared<JSONLazyCreator>(Self());
+        return Detail::MakeNode<JSONLazyCreator>(Self());
     return list[static_cast<size_t>(index)];
 }
 
@@ -36,7 +37,7 @@ void JSONArray::SetAt(int index, JSONNodePtr node)
         list[static_cast<size_t>(index)] = Stored(std::move(node));
 }
 
-JSONNodePtr JSONArray::Get(std::string_view) const { return std::make_shared<JSONLazyCreator>(Self()); }
+JSONNodePtr JSONArray::Get(std::string_view) const { return Detail::MakeNode<JSONLazyCreator>(Self()); }
 
 void JSONArray::Set(std::string_view, JSONNodePtr node) { list.push_back(Stored(std::move(node))); }
 

@@ -37,7 +37,7 @@ size_t TableCapacityFor(size_t members)
 JSONNodePtr Stored(JSONNodePtr node)
 {
     if (Detail::IsNullLike(node.get()))
-        return std::make_shared<JSONData>();
+        return Detail::MakeNode<JSONData>();
     return node;
 }
 
@@ -182,7 +182,7 @@ JSONNodePtr JSONClass::Get(std::string_view name) const
     int32_t slot = FindSlot(name);
     if (slot >= 0)
         return slots[static_cast<size_t>(slot)].member.node;
-    return std::make_shared<JSONLazyCreator>(Self(), std::string(name));
+    return Detail::MakeNode<JSONLazyCreator>(Self(), std::string(name));
 }
 
 JSONNodePtr JSONClass::GetIfPresent(std::string_view name) const

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/json/JSONNode.h"
+#include "foundation/json/NodePool.h"
 
 namespace Kelvo::JSON
 {
@@ -97,7 +98,7 @@ private:
         uint32_t hash = 0;
         int32_t nextFree = Used; // Used, or the next freed slot
     };
-    std::vector<Slot> slots;
+    std::vector<Slot, Detail::PoolAllocator<Slot>> slots;
     int32_t freeHead = EndOfFree;
     int count = 0;
     // Open-addressing table of slot numbers (empty: -1, deleted: -2), built once

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "foundation/json/JSONNode.h"
+#include "foundation/json/NodePool.h"
 
 namespace Kelvo::JSON
 {
@@ -32,7 +33,7 @@ public:
     template <class V>
     static JSONDataPtr Make(V&& v)
     {
-        return std::make_shared<JSONData>(std::forward<V>(v));
+        return Detail::MakeNode<JSONData>(std::forward<V>(v));
     }
 
     // Null for the stored null, String, Number for the numeric kinds, Bool;

@@ -1,3 +1,4 @@
+#include "foundation/json/NodePool.h"
 #include "foundation/json/JSONLazyCreator.h"
 
 #include "foundation/json/JSONArray.h"
@@ -27,82 +28,82 @@ void JSONLazyCreator::Attach(JSONNodePtr node) const
 
 void JSONLazyCreator::Add(std::string_view memberName, JSONNodePtr node)
 {
-    auto obj = std::make_shared<JSONClass>();
+    auto obj = Detail::MakeNode<JSONClass>();
     obj->Add(memberName, std::move(node));
     Attach(obj);
 }
 
 void JSONLazyCreator::Add(JSONNodePtr node)
 {
-    auto arr = std::make_shared<JSONArray>();
+    auto arr = Detail::MakeNode<JSONArray>();
     arr->Add(std::move(node));
     Attach(arr);
 }
 
-JSONNodePtr JSONLazyCreator::At(int) const { return std::make_shared<JSONLazyCreator>(Self()); }
+JSONNodePtr JSONLazyCreator::At(int) const { return Detail::MakeNode<JSONLazyCreator>(Self()); }
 
 void JSONLazyCreator::SetAt(int, JSONNodePtr node)
 {
-    auto arr = std::make_shared<JSONArray>();
+    auto arr = Detail::MakeNode<JSONArray>();
     arr->Add(std::move(node));
     Attach(arr);
 }
 
 JSONNodePtr JSONLazyCreator::Get(std::string_view memberName) const
 {
-    return std::make_shared<JSONLazyCreator>(Self(), std::string(memberName));
+    return Detail::MakeNode<JSONLazyCreator>(Self(), std::string(memberName));
 }
 
 void JSONLazyCreator::Set(std::string_view memberName, JSONNodePtr node)
 {
-    auto obj = std::make_shared<JSONClass>();
+    auto obj = Detail::MakeNode<JSONClass>();
     obj->Set(memberName, std::move(node));
     Attach(obj);
 }
 
-void JSONLazyCreator::SetAsString(std::string_view value) { Attach(std::make_shared<JSONData>(std::string(value))); }
+void JSONLazyCreator::SetAsString(std::string_view value) { Attach(Detail::MakeNode<JSONData>(std::string(value))); }
 
 int32_t JSONLazyCreator::AsInt() const
 {
-    Attach(std::make_shared<JSONData>(int32_t(0)));
+    Attach(Detail::MakeNode<JSONData>(int32_t(0)));
     return 0;
 }
-void JSONLazyCreator::SetAsInt(int32_t value) { Attach(std::make_shared<JSONData>(value)); }
-void JSONLazyCreator::SetAsLong(int64_t value) { Attach(std::make_shared<JSONData>(value)); }
-void JSONLazyCreator::SetAsULong(uint64_t value) { Attach(std::make_shared<JSONData>(value)); }
+void JSONLazyCreator::SetAsInt(int32_t value) { Attach(Detail::MakeNode<JSONData>(value)); }
+void JSONLazyCreator::SetAsLong(int64_t value) { Attach(Detail::MakeNode<JSONData>(value)); }
+void JSONLazyCreator::SetAsULong(uint64_t value) { Attach(Detail::MakeNode<JSONData>(value)); }
 
 float JSONLazyCreator::AsFloat() const
 {
-    Attach(std::make_shared<JSONData>(0.0f));
+    Attach(Detail::MakeNode<JSONData>(0.0f));
     return 0;
 }
-void JSONLazyCreator::SetAsFloat(float value) { Attach(std::make_shared<JSONData>(value)); }
+void JSONLazyCreator::SetAsFloat(float value) { Attach(Detail::MakeNode<JSONData>(value)); }
 
 double JSONLazyCreator::AsDouble() const
 {
-    Attach(std::make_shared<JSONData>(0.0));
+    Attach(Detail::MakeNode<JSONData>(0.0));
     return 0;
 }
-void JSONLazyCreator::SetAsDouble(double value) { Attach(std::make_shared<JSONData>(value)); }
-void JSONLazyCreator::SetAsDecimal(Decimal value) { Attach(std::make_shared<JSONData>(value)); }
+void JSONLazyCreator::SetAsDouble(double value) { Attach(Detail::MakeNode<JSONData>(value)); }
+void JSONLazyCreator::SetAsDecimal(Decimal value) { Attach(Detail::MakeNode<JSONData>(value)); }
 
 bool JSONLazyCreator::AsBool() const
 {
-    Attach(std::make_shared<JSONData>(false));
+    Attach(Detail::MakeNode<JSONData>(false));
     return false;
 }
-void JSONLazyCreator::SetAsBool(bool value) { Attach(std::make_shared<JSONData>(value)); }
+void JSONLazyCreator::SetAsBool(bool value) { Attach(Detail::MakeNode<JSONData>(value)); }
 
 JSONArrayPtr JSONLazyCreator::AsArray() const
 {
-    auto arr = std::make_shared<JSONArray>();
+    auto arr = Detail::MakeNode<JSONArray>();
     Attach(arr);
     return arr;
 }
 
 JSONClassPtr JSONLazyCreator::AsObject() const
 {
-    auto obj = std::make_shared<JSONClass>();
+    auto obj = Detail::MakeNode<JSONClass>();
     Attach(obj);
     return obj;
 }

@@ -1,3 +1,4 @@
+#include "foundation/json/NodePool.h"
 #include "foundation/json/JSONNode.h"
 
 #include "foundation/json/JSONArray.h"
@@ -16,9 +17,9 @@ void ThrowNullNode(const char* operation)
     throw JSONInvalidOperationException(std::string("JSON: ") + operation + " of a null node");
 }
 
-std::shared_ptr<JSONNode> MakeText(std::string_view text) { return std::make_shared<JSONData>(std::string(text)); }
+std::shared_ptr<JSONNode> MakeText(std::string_view text) { return Detail::MakeNode<JSONData>(std::string(text)); }
 
-std::shared_ptr<JSONNode> MakeNullData() { return std::make_shared<JSONData>(); }
+std::shared_ptr<JSONNode> MakeNullData() { return Detail::MakeNode<JSONData>(); }
 
 } // namespace Detail
 

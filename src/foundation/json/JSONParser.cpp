@@ -22,10 +22,12 @@
 // A document that ends while a container is still open (a file cut off
 // mid-write) is an error, so a truncated save is never read as a shorter one.
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "foundation/json/NodePool.h"
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
@@ -53,6 +55,16 @@ constexpr uint8_t UnitsOf(unsigned char b) { return (b & 0xC0) == 0x80 ? 0 : (b 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Number of bytes whose top bit is set in a word holding only top bits.
+constexpr size_t CountMarked(uint64_t topBits) { return static_cast<size_t>(((topBits >> 7) * 0x0101010101010101ull) >> 56); }
+
+// Whether any byte of the word equals `c`.
+constexpr uint64_t HasByte(uint64_t w, unsigned char c)
+{
+    uint64_t x = w ^ (0x0101010101010101ull * c);
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
 bool EqualsNoCase(std::string_view t, const char* lower)
 {
     size_t n = std::strlen(lower);
@@ -69,17 +81,36 @@ bool EqualsNoCase(std::string_view t, const char* lower)
     return true;
 }
 
+// Whether the single real nearest to `value` (a text of at most 7 significant
+// digits whose first digit has decimal exponent `e`) writes back as the same
+// text, so typing it as a single real loses nothing.
+bool FitsSingle(double value, long e)
+{
+    double a = value < 0 ? -value : value;
+    if (a == 0)
+        return true;
+    if (a < static_cast<double>(std::numeric_limits<float>::min()) ||
+        a > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
+    double single = static_cast<double>(static_cast<float>(a));
+    double unit = std::pow(10.0, static_cast<double>(e - 6));
+    // Just below a power of ten the single's own 7-digit steps are ten times finer.
+    if (single < std::pow(10.0, static_cast<double>(e)))
+        unit /= 10;
+    return std::fabs(single - a) < 0.5 * unit;
+}
+
 // Types an unquoted (or far-quoted) value.
 JSONNodePtr TypedValue(const std::string& t)
 {
     const char* p = t.data();
     const char* end = p + t.size();
     if (t == "null")
-        return std::make_shared<JSONData>();
+        return Detail::MakeNode<JSONData>();
     if (EqualsNoCase(t, "true"))
-        return std::make_shared<JSONData>(true);
+        return Detail::MakeNode<JSONData>(true);
     if (EqualsNoCase(t, "false"))
-        return std::make_shared<JSONData>(false);
+        return Detail::MakeNode<JSONData>(false);
 
     // Integers: optional sign and digits only.
     {
@@ -103,46 +134,57 @@ JSONNodePtr TypedValue(const std::string& t)
             if (negative)
             {
                 if (m <= 2147483648ull)
-                    return std::make_shared<JSONData>(static_cast<int32_t>(-static_cast<int64_t>(m)));
+                    return Detail::MakeNode<JSONData>(static_cast<int32_t>(-static_cast<int64_t>(m)));
                 if (m <= 9223372036854775808ull)
-                    return std::make_shared<JSONData>(static_cast<int64_t>(0 - m));
+                    return Detail::MakeNode<JSONData>(static_cast<int64_t>(0 - m));
             }
             else
             {
                 if (m <= 2147483647ull)
-                    return std::make_shared<JSONData>(static_cast<int32_t>(m));
+                    return Detail::MakeNode<JSONData>(static_cast<int32_t>(m));
                 if (m <= 9223372036854775807ull)
-                    return std::make_shared<JSONData>(static_cast<int64_t>(m));
+                    return Detail::MakeNode<JSONData>(static_cast<int64_t>(m));
                 if (p[0] != '+')
-                    return std::make_shared<JSONData>(m);
+                    return Detail::MakeNode<JSONData>(m);
             }
         }
     }
 
     // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
     if (t == "NaN")
-        return std::make_shared<JSONData>(std::numeric_limits<float>::quiet_NaN());
+        return Detail::MakeNode<JSONData>(std::numeric_limits<float>::quiet_NaN());
     if (t == "Infinity")
-        return std::make_shared<JSONData>(std::numeric_limits<float>::infinity());
+        return Detail::MakeNode<JSONData>(std::numeric_limits<float>::infinity());
     if (t == "-Infinity")
-        return std::make_shared<JSONData>(-std::numeric_limits<float>::infinity());
+        return Detail::MakeNode<JSONData>(-std::numeric_limits<float>::infinity());
     {
         const char* q = p;
         if (q != end && (*q == '+' || *q == '-'))
             ++q;
         int significant = 0, pendingZeros = 0;
-        bool seenNonZero = false, anyDigit = false;
+        bool seenNonZero = false, anyDigit = false, inFraction = false;
+        // Decimal exponent of the first significant digit, before the exponent part.
+        long firstExponent = 0, integerDigits = 0, fractionZeros = 0;
         auto digit = [&](char c)
         {
             anyDigit = true;
-            if (c == '0')
+            if (!seenNonZero)
             {
-                if (seenNonZero)
-                    ++pendingZeros;
+                if (c == '0')
+                {
+                    if (inFraction)
+                        ++fractionZeros;
+                    return;
+                }
+                seenNonZero = true;
+                firstExponent = inFraction ? -(fractionZeros + 1) : 0;
             }
+            if (!inFraction)
+                ++integerDigits;
+            if (c == '0')
+                ++pendingZeros;
             else
             {
-                seenNonZero = true;
                 significant += pendingZeros + 1;
                 pendingZeros = 0;
             }
@@ -150,34 +192,41 @@ JSONNodePtr TypedValue(const std::string& t)
         for (; q != end && IsDigit(*q); ++q)
             digit(*q);
         if (q != end && *q == '.')
+        {
+            inFraction = true;
             for (++q; q != end && IsDigit(*q); ++q)
                 digit(*q);
+        }
+        if (integerDigits > 0)
+            firstExponent = integerDigits - 1;
         bool ok = anyDigit;
+        long exponent = 0;
         if (ok && q != end && (*q == 'e' || *q == 'E'))
         {
             ++q;
+            bool negativeExponent = false;
             if (q != end && (*q == '+' || *q == '-'))
-                ++q;
+                negativeExponent = *q++ == '-';
             const char* e = q;
-            while (q != end && IsDigit(*q))
-                ++q;
+            for (; q != end && IsDigit(*q); ++q)
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*q - '0');
             ok = q != e;
+            if (negativeExponent)
+                exponent = -exponent;
         }
         if (ok && q == end)
         {
             auto r = NumberText::ParseReal(t);
             if (r.status == NumberText::Status::Ok)
             {
-                double a = r.value < 0 ? -r.value : r.value;
-                bool singleRange = a == 0 || (a >= static_cast<double>(std::numeric_limits<float>::min()) &&
-                                              a <= static_cast<double>(std::numeric_limits<float>::max()));
-                if (significant <= 7 && singleRange)
-                    return std::make_shared<JSONData>(static_cast<float>(r.value));
-                return std::make_shared<JSONData>(r.value);
+                if (significant <= 7 && FitsSingle(r.value, firstExponent + exponent))
+                    return Detail::MakeNode<JSONData>(static_cast<float>(r.value));
+                return Detail::MakeNode<JSONData>(r.value);
             }
         }
     }
-    return std::make_shared<JSONData>(t);
+    return Detail::MakeNode<JSONData>(t);
 }
 
 class Parser
@@ -201,7 +250,7 @@ private:
     JSONNodePtr MakeValue(const std::string& t, size_t units) const
     {
         if (t.empty() || index16 - lastQuote16 <= static_cast<long long>(units))
-            return std::make_shared<JSONData>(t);
+            return Detail::MakeNode<JSONData>(t);
         return TypedValue(t);
     }
 
@@ -307,15 +356,34 @@ JSONNodePtr Parser::Run()
         unsigned char c = static_cast<unsigned char>(*p);
         if (insideQuotes)
         {
-            // Copy the run of ordinary characters at once.
+            // Copy the run of ordinary characters at once, eight bytes at a
+            // time while no byte of the word needs a look.
             const char* q = p;
+            size_t units = 0;
+            while (end - q >= 8)
+            {
+                uint64_t w;
+                std::memcpy(&w, q, 8);
+                if (HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '\r') | HasByte(w, '\n'))
+                    break;
+                units += 8;
+                if (w & 0x8080808080808080ull)
+                {
+                    // UTF-8: continuation bytes count 0 units, four-byte leads 2.
+                    uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ull;
+                    uint64_t fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & 0x8080808080808080ull;
+                    units -= CountMarked(continuation);
+                    units += CountMarked(fourByteLead);
+                }
+                q += 8;
+            }
             while (q < end && *q != '"' && *q != '\\' && *q != '\r' && *q != '\n')
-                ++q;
+                units += UnitsOf(static_cast<unsigned char>(*q++));
             if (q != p)
             {
-                size_t before = valueUnits;
-                AppendValue(p, q);
-                index16 += static_cast<long long>(valueUnits - before);
+                valueText.append(p, q);
+                valueUnits += units;
+                index16 += static_cast<long long>(units);
                 p = q;
                 continue;
             }
@@ -325,7 +393,7 @@ JSONNodePtr Parser::Run()
                 lastQuote16 = index16;
                 insideQuotes = false;
                 if (valueText.empty())
-                    AddToCurrent(std::make_shared<JSONData>(std::string()));
+                    AddToCurrent(Detail::MakeNode<JSONData>(std::string()));
                 break;
             case '\r':
             case '\n':
@@ -403,9 +471,9 @@ JSONNodePtr Parser::Run()
         {
             JSONNodePtr node;
             if (c == '{')
-                node = std::make_shared<JSONClass>();
+                node = Detail::MakeNode<JSONClass>();
             else
-                node = std::make_shared<JSONArray>();
+                node = Detail::MakeNode<JSONArray>();
             stack.push_back(node);
             if (current.get())
             {

@@ -108,9 +108,83 @@ bool CleanReal(std::string_view t, std::string& out, bool& special, double& spec
 
 } // namespace
 
+// The same text as Engine::Numbers::General, without its temporary strings
+// (written for every real of every document), and "0" for both zeros.
 void AppendGeneral(std::string& builder, double value, int precision)
 {
-    builder += Engine::Numbers::General(value, precision);
+    if (value == 0)
+    {
+        builder += '0';
+        return;
+    }
+    if (!std::isfinite(value) || precision < 1 || precision > 17)
+    {
+        builder += Engine::Numbers::General(value, precision);
+        return;
+    }
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+    const char* p = buf;
+    if (*p == '-')
+    {
+        builder += '-';
+        ++p;
+    }
+    // p: "d[.ddd]e±XX"
+    const char* e = p;
+    while (*e != 'e')
+        ++e;
+    char digits[20];
+    int n = 0;
+    for (const char* q = p; q != e; ++q)
+        if (*q != '.')
+            digits[n++] = *q;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    int exponent = 0;
+    bool negativeExponent = e[1] == '-';
+    for (const char* q = e + 2; q != r.ptr; ++q)
+        exponent = exponent * 10 + (*q - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+
+    if (exponent > -5 && exponent < precision)
+    {
+        if (exponent < 0)
+        {
+            builder += "0.";
+            builder.append(static_cast<size_t>(-exponent - 1), '0');
+            builder.append(digits, static_cast<size_t>(n));
+        }
+        else
+        {
+            int intDigits = exponent + 1;
+            if (n <= intDigits)
+            {
+                builder.append(digits, static_cast<size_t>(n));
+                builder.append(static_cast<size_t>(intDigits - n), '0');
+            }
+            else
+            {
+                builder.append(digits, static_cast<size_t>(intDigits));
+                builder += '.';
+                builder.append(digits + intDigits, static_cast<size_t>(n - intDigits));
+            }
+        }
+        return;
+    }
+    builder += digits[0];
+    if (n > 1)
+    {
+        builder += '.';
+        builder.append(digits + 1, static_cast<size_t>(n - 1));
+    }
+    builder += 'E';
+    builder += exponent < 0 ? '-' : '+';
+    int a = exponent < 0 ? -exponent : exponent;
+    if (a < 10)
+        builder += '0';
+    AppendInteger(builder, a);
 }
 
 void AppendInteger(std::string& builder, int64_t value)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/json/JSON.h"
 #include "platform/Guid.h"
@@ -272,4 +273,38 @@ TEST(JSONHandleTest, ConversionsAndComparisons)
     EXPECT_TRUE(obj["x"] == none);
     EXPECT_TRUE(none == obj["x"]);
     EXPECT_TRUE(text != nullptr);
+}
+
+TEST(JSONDataTest, RealTextMatchesTheSharedGeneralFormat)
+{
+    // The tree writes reals without temporaries; its text must stay the
+    // project's one general format.
+    uint64_t state = 88172645463325252ull;
+    auto next = [&]
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        uint64_t bits = next();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d) || d == 0)
+            continue;
+        float f = static_cast<float>(d);
+        if (std::isfinite(f) && f != 0)
+        {
+            ASSERT_EQ(JSONData::Make(f)->ToString(), Engine::Numbers::General(f)) << f;
+        }
+        ASSERT_EQ(JSONData::Make(d)->ToString(), Engine::Numbers::General(d)) << d;
+        double scaled = static_cast<double>(next() % 2000000) / std::pow(10.0, static_cast<double>(next() % 12));
+        ASSERT_EQ(JSONData::Make(scaled)->ToString(), Engine::Numbers::General(scaled)) << scaled;
+        ASSERT_EQ(JSONData::Make(static_cast<float>(scaled))->ToString(),
+                  Engine::Numbers::General(static_cast<float>(scaled)))
+            << scaled;
+    }
+    EXPECT_EQ(JSONData::Make(-0.0f)->ToString(), "0");
 }

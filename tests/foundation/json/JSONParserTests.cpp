@@ -58,6 +58,16 @@ TEST(JSONParser, TypesValuesByQuotesAndForm)
     }
 }
 
+TEST(JSONParser, RealsKeepTheirDigits)
+{
+    // Single reals when the single writes back the same text, else doubles.
+    JSONNodePtr arr = JSONNode::Parse("[0.1,3.141593,1.234568E+07,0.123456789,8.589973E+09,1E-40,-0.5,1E+28,1E+10]");
+    size_t kinds[] = {9, 9, 9, 10, 10, 10, 9, 10, 9};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Data(arr[i]).StoredValue().index(), kinds[i]) << i;
+    EXPECT_EQ(arr->ToString(), "[0.1,3.141593,1.234568E+07,0.123456789,8589973000,1E-40,-0.5,1E+28,1E+10]");
+}
+
 TEST(JSONParser, QuoteDistanceTyping)
 {
     EXPECT_EQ(Data(JSONNode::Parse("{\"a\": \"5\" }")["a"]).StoredValue().index(), 5u);
