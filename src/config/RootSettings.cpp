@@ -1,5 +1,6 @@
 #include "config/RootSettings.h"
 
+#include "foundation/content/BuiltinResourceFolder.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/storage/BuiltinResources.h"
@@ -31,6 +32,11 @@ std::shared_ptr<RootSettings> RootSettings::Instance()
 void RootSettings::Reset()
 {
     Held().reset();
+}
+
+void RootSettings::RegisterBuiltinType()
+{
+    Kelvo::Content::BuiltinResourceFolder::RegisterType<RootSettings>(ResourceName);
 }
 
 } // namespace Ravik

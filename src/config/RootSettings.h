@@ -26,6 +26,8 @@ public:
     static std::shared_ptr<RootSettings> Instance();
     // Forgets the held instance, so the next use loads it again (tests).
     static void Reset();
+    // Has the built-in resource folder read "RootSettings.json" as this record.
+    static void RegisterBuiltinType();
 
     KELVO_RECORD(RootSettings, KELVO_FIELD(configuration))
 };
