@@ -65,6 +65,9 @@ public:
     template <class K>
     static K ReadKey(std::string_view name);
 
+    template <class T>
+    static T ReadValueOf(const JSONNode& node);
+
 private:
     [[noreturn]] static void ThrowParseError(std::string_view nodeText, std::string_view typeName);
     [[noreturn]] static void ThrowUnknownType(std::string_view typeName);
@@ -136,9 +139,9 @@ T Deserializer::ReadValue(const JSONNodePtr& node)
 {
     if constexpr (Detail::OptionalTraits<T>::value)
     {
-        if (node == nullptr || node->Type() == NodeType::Null)
+        if (node == nullptr)
             return std::nullopt;
-        return ReadValue<typename Detail::OptionalTraits<T>::Inner>(node);
+        return ReadValueOf<T>(*node);
     }
     else if constexpr (!Tools::IsPlainValue<T>)
         ThrowUnknownType(Tools::ShortName<T>());
@@ -146,45 +149,67 @@ T Deserializer::ReadValue(const JSONNodePtr& node)
     {
         if (!node.get())
             ThrowParseError("", Tools::ShortName<T>());
+        return ReadValueOf<T>(*node);
+    }
+}
+
+template <class T>
+T Deserializer::ReadValueOf(const JSONNode& node)
+{
+    if constexpr (Detail::OptionalTraits<T>::value)
+    {
+        if (node.Type() == NodeType::Null)
+            return std::nullopt;
+        return ReadValueOf<typename Detail::OptionalTraits<T>::Inner>(node);
+    }
+    else if constexpr (!Tools::IsPlainValue<T>)
+        ThrowUnknownType(Tools::ShortName<T>());
+    else
+    {
         try
         {
             if constexpr (std::is_same_v<T, bool>)
-                return node->AsBool();
+                return node.AsBool();
             else if constexpr (std::is_same_v<T, float>)
-                return node->AsFloat();
+                return node.AsFloat();
             else if constexpr (std::is_same_v<T, double>)
-                return node->AsDouble();
+                return node.AsDouble();
             else if constexpr (std::is_same_v<T, std::string>)
-                return node->AsString();
+                return node.AsString();
             else if constexpr (std::is_enum_v<T>)
             {
                 static_assert(sizeof(std::underlying_type_t<T>) == 4, "mapped enumerations are 32-bit numbers");
-                return static_cast<T>(node->AsInt());
+                return static_cast<T>(node.AsInt());
             }
             else if constexpr (std::is_same_v<T, Engine::DateTime>)
-                return Engine::DateTime(node->AsLong(), Engine::DateTimeKind::Utc);
+                return Engine::DateTime(node.AsLong(), Engine::DateTimeKind::Utc);
             else if constexpr (sizeof(T) == 1)
-                return static_cast<T>(node->AsByte());
+                return static_cast<T>(node.AsByte());
             else if constexpr (sizeof(T) == 2)
-                return static_cast<T>(std::is_signed_v<T> ? node->AsShort() : node->AsUShort());
+            {
+                if constexpr (std::is_signed_v<T>)
+                    return static_cast<T>(node.AsShort());
+                else
+                    return static_cast<T>(node.AsUShort());
+            }
             else if constexpr (sizeof(T) == 4)
             {
                 if constexpr (std::is_signed_v<T>)
-                    return static_cast<T>(node->AsInt());
+                    return static_cast<T>(node.AsInt());
                 else
-                    return static_cast<T>(node->AsUInt());
+                    return static_cast<T>(node.AsUInt());
             }
             else
             {
                 if constexpr (std::is_signed_v<T>)
-                    return static_cast<T>(node->AsLong());
+                    return static_cast<T>(node.AsLong());
                 else
-                    return static_cast<T>(node->AsULong());
+                    return static_cast<T>(node.AsULong());
             }
         }
         catch (const std::exception&)
         {
-            ThrowParseError(node->ToString(), Tools::ShortName<T>());
+            ThrowParseError(node.ToString(), Tools::ShortName<T>());
         }
     }
 }
@@ -195,7 +220,7 @@ K Deserializer::ReadKey(std::string_view name)
     if constexpr (std::is_same_v<K, std::string>)
         return std::string(name);
     else
-        return ReadValue<K>(std::make_shared<JSONData>(name));
+        return ReadValueOf<K>(JSONData(name));
 }
 
 template <class T>
@@ -316,22 +341,37 @@ bool Deserializer::Read(const JSONNodePtr& node, T& out)
 template <class T>
 void Deserializer::FillRecord(const JSONNode& node, T& record)
 {
-    const JSONClass* object = node.Type() == NodeType::Object ? static_cast<const JSONClass*>(&node) : nullptr;
-    if (object)
+    if (node.Type() == NodeType::Object)
     {
+        const auto& object = static_cast<const JSONClass&>(node);
+        // Trees written by the Serializer hold the members in declaration order:
+        // try the next member of the object first, look the key up otherwise.
+        auto next = object.begin();
+        const auto end = object.end();
         ForEachMember<T>([&](const auto& member) {
             using Member = std::remove_cvref_t<decltype(member)>;
             if constexpr (Member::reads)
             {
-                JSONNodePtr child = object->GetIfPresent(member.key);
-                if (child == nullptr)
+                JSONNodePtr found;
+                const JSONNodePtr* child;
+                if (next != end && next->name == member.key)
+                {
+                    child = &next->node;
+                    ++next;
+                }
+                else
+                {
+                    found = object.GetIfPresent(member.key);
+                    child = &found;
+                }
+                if (*child == nullptr)
                     return;
                 if constexpr (Member::isField)
-                    ReadElement(child, member.Ref(record));
+                    ReadElement(*child, member.Ref(record));
                 else
                 {
                     auto value = Construct<typename Member::Type>();
-                    ReadElement(child, value);
+                    ReadElement(*child, value);
                     member.Set(record, std::move(value));
                 }
             }
