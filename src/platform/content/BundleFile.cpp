@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <set>
 
 #include "platform/Log.h"
@@ -100,16 +101,35 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes,
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return {nullptr, Format(NotReadableText, origin, "cannot read entry [" + entry + "]")};
+        // Deflate cannot expand data more than about 1032 times: a larger declared
+        // size is a damaged or hostile archive, refused before anything is allocated.
+        constexpr zip_uint64_t MaxExpansion = 1032;
+        if (!(st.valid & ZIP_STAT_COMP_SIZE) || st.size > st.comp_size * MaxExpansion + 64 ||
+            st.comp_size > bytes.size())
+            return {nullptr, Format(NotReadableText, origin, "entry [" + entry + "] declares an impossible size")};
         std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(zip_fopen_index(za.get(), index, 0), zip_fclose);
         if (!zf)
             return {nullptr, Format(NotReadableText, origin, "cannot read entry [" + entry + "]: " + zip_strerror(za.get()))};
-        std::vector<uint8_t> data(static_cast<size_t>(st.size));
+        std::vector<uint8_t> data;
+        try
+        {
+            data.resize(static_cast<size_t>(st.size));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return {nullptr, Format(NotReadableText, origin, "entry [" + entry + "] is too large to open")};
+        }
         zip_int64_t got = data.empty() ? 0 : zip_fread(zf.get(), data.data(), data.size());
         // Reading one byte past the end makes the library verify the entry's CRC.
         uint8_t extra = 0;
         zip_int64_t tail = zip_fread(zf.get(), &extra, 1);
         if (got != static_cast<zip_int64_t>(data.size()) || tail != 0)
-            return {nullptr, Format(NotReadableText, origin, "entry [" + entry + "] is damaged: " + zip_file_strerror(zf.get()))};
+        {
+            const bool libraryError = got < 0 || tail < 0;
+            return {nullptr, Format(NotReadableText, origin,
+                                    "entry [" + entry + "] is damaged" +
+                                        (libraryError ? std::string(": ") + zip_file_strerror(zf.get()) : std::string()))};
+        }
 
         auto& objects = result->assets[split->first];
         objects.push_back(BundleAssetObject{split->second, std::move(data)});

@@ -186,6 +186,18 @@ TEST(BundleFile, RefusesCraftedEntriesAndNames)
         EXPECT_FALSE(BundleFile::OpenFromMemory(bytes, std::nullopt, "crafted")) << c.entries.back() << " " << c.name;
         EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
     }
+    // An entry that declares a size its data cannot have is refused before reading.
+    {
+        auto bytes = RawArchive({"big.json"}, "b");
+        auto central = std::search(bytes.begin(), bytes.end(), std::begin("PK\x01\x02"), std::end("PK\x01\x02") - 1);
+        ASSERT_NE(central, bytes.end());
+        for (int i = 0; i < 4; ++i)
+            bytes[22 + i] = central[24 + i] = 0xf0 | i; // the uncompressed size, local and central
+        LogCapture log;
+        EXPECT_FALSE(BundleFile::OpenFromMemory(bytes, std::nullopt, "big"));
+        ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.Texts(LogLevel::Error)[0].find("impossible size"), std::string::npos) << log.Texts()[0];
+    }
     LogCapture log;
     EXPECT_TRUE(BundleFile::OpenFromMemory(RawArchive({"ok.json", "ok.json#5"}, "b"), std::nullopt, "fine"));
     EXPECT_TRUE(log.Entries().empty());
