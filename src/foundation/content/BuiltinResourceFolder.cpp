@@ -1,5 +1,6 @@
 #include "foundation/content/BuiltinResourceFolder.h"
 
+#include "foundation/json/VersionHolder.h"
 #include "platform/content/ContentPath.h"
 #include "platform/content/ContentSource.h"
 
@@ -14,6 +15,9 @@ std::map<std::string, BuiltinResourceFolder::Reader, std::less<>>& BuiltinResour
 
 void BuiltinResourceFolder::Install(std::filesystem::path folder)
 {
+    // The foundation's own built-in record; higher layers register theirs.
+    if (!Types().count(Kelvo::VersionHolder::FileName))
+        RegisterType<Kelvo::VersionHolder>(std::string(Kelvo::VersionHolder::FileName));
     Engine::BuiltinResources::SetProvider([folder = std::move(folder)](std::string_view name) {
         if (!Engine::ContentPath::IsSafe(name))
             return false;

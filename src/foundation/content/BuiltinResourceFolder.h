@@ -4,7 +4,9 @@
 // tree's Resources folder in Editor mode, the packaged-data folder's copy of it
 // otherwise. A name whose record type is registered is read from "{name}.json"
 // and mapped as that type; any other name found as "{name}.json" or "{name}.txt"
-// becomes a text resource. Names are checked like asset paths.
+// becomes a text resource. Names are checked like asset paths. Register a
+// record type before its name is first looked up: a name already answered as
+// text stays text.
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +26,8 @@ class BuiltinResourceFolder
 public:
     static constexpr std::string_view FolderName = "Resources";
 
-    // Makes the folder the provider of missing built-in resources.
+    // Makes the folder the provider of missing built-in resources ("VersionHolder"
+    // is read as its record; the other record types register themselves).
     static void Install(std::filesystem::path folder);
 
     // Records named `name` are read as T.

@@ -87,7 +87,6 @@ TEST(BuiltinResourceFolder, AnswersBuiltInResourcesFromTheResourcesFolder)
 {
     BuiltinResources::Clear();
     Kelvo::VersionHolder::Set(nullptr);
-    BuiltinResourceFolder::RegisterType<Kelvo::VersionHolder>("VersionHolder");
     BuiltinResourceFolder::Install(RavikTest::SourceDir() / "content/Resources");
     EXPECT_EQ(Kelvo::VersionHolder::Platform(), "Android");
     EXPECT_EQ(Kelvo::VersionHolder::VersionMajor(), 1);
