@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/content/ContentPath.h"
+#include "platform/storage/AppStorage.h"
 
 namespace Engine
 {
@@ -28,6 +30,17 @@ BundleCache::BundleCache(std::filesystem::path writeFolder) : root(std::move(wri
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
     ready = std::filesystem::is_directory(root, ec);
+}
+
+BundleCache& BundleCache::Device()
+{
+    static std::unique_ptr<BundleCache> cache;
+    const StorageFolder& folder = AppStorage::Cache();
+    std::filesystem::path root =
+        folder.IsSet() ? folder.Root() / std::string(DeviceFolderName) : std::filesystem::path();
+    if (!cache || cache->root != root || (!cache->ready && !root.empty()))
+        cache = std::make_unique<BundleCache>(root);
+    return *cache;
 }
 
 bool BundleCache::CheckName(std::string_view bundleName) const

@@ -33,8 +33,16 @@ public:
     static constexpr std::string_view WriteFailedText = "BundleCache: cannot store bundle [{0}] version [{1}]: {2}";
     static constexpr std::string_view ClearFailedText = "BundleCache: cannot clear {0}: {1}";
 
+    static constexpr std::string_view DeviceFolderName = "bundles";
+
     // Uses (and creates) the folder; the cache is ready when the folder exists.
     explicit BundleCache(std::filesystem::path writeFolder);
+
+    // The device's cache: "{cache folder}/bundles" of the application's cache
+    // folder (AppStorage); not ready while that folder is not set. Follows the
+    // folder when it is set again, so take it afresh rather than keeping the
+    // reference.
+    static BundleCache& Device();
 
     bool IsReady() const { return ready; }
     // The folder downloads are written to.

@@ -7,6 +7,7 @@
 #include "platform/content/BundleCache.h"
 #include "platform/content/BundleFile.h"
 #include "platform/content/BundleWriter.h"
+#include "platform/storage/AppStorage.h"
 #include "support/TestSupport.h"
 
 using namespace Engine;
@@ -137,4 +138,17 @@ TEST(BundleCache, IsNotReadyWhenItsFolderCannotBeMade)
     LogCapture log;
     EXPECT_FALSE(cache.Store("a", H('1'), Bytes("a")).ok);
     EXPECT_TRUE(log.Contains(LogLevel::Error, BundleCache::NotReadyText));
+}
+
+TEST(BundleCache, TheDeviceCacheLivesInTheApplicationsCacheFolder)
+{
+    AppStorage::Reset();
+    EXPECT_FALSE(BundleCache::Device().IsReady());
+    RavikTest::TempDir dir;
+    ASSERT_TRUE(AppStorage::SetCacheFolder(dir.Path() / "cache"));
+    BundleCache& cache = BundleCache::Device();
+    EXPECT_TRUE(cache.IsReady());
+    EXPECT_EQ(cache.WritePath(), dir.Path() / "cache" / "bundles");
+    AppStorage::Reset();
+    EXPECT_FALSE(BundleCache::Device().IsReady());
 }
