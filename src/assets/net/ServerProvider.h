@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/json/Record.h"
 #include "platform/net/HttpRequest.h"
 
 namespace Kelvo::AssetSystem
@@ -26,9 +27,11 @@ public:
     virtual void PrepareRequestAsync(std::shared_ptr<Engine::HttpRequest> request, PreparedRequestCallback callback) = 0;
 
 protected:
-    explicit ServerProvider(std::string host) : host(std::move(host)) {}
+    explicit ServerProvider(std::string host = {}) : host(std::move(host)) {}
     // The root address, or a format template in the object-storage providers.
     std::string host;
+
+    KELVO_RECORD(ServerProvider, KELVO_FIELD(host, Protected, KeyName()))
 };
 
 } // namespace Kelvo::AssetSystem

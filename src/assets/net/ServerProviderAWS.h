@@ -28,6 +28,12 @@ private:
     std::string s3AccessKey;
     std::string s3SecretKey;
     std::string s3Region;
+
+    KELVO_RECORD_DERIVED(ServerProviderAWS, ServerProvider,
+                         KELVO_FIELD(s3BucketName, Private, KeyName()),
+                         KELVO_FIELD(s3AccessKey, Private, KeyName()),
+                         KELVO_FIELD(s3SecretKey, Private, KeyName()),
+                         KELVO_FIELD(s3Region, Private, KeyName()))
 };
 
 } // namespace Kelvo::AssetSystem

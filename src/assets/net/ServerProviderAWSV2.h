@@ -46,6 +46,14 @@ private:
     std::string s3SecretKey;
     std::string s3Region;
     std::string s3BucketName;
+
+    KELVO_RECORD_DERIVED(ServerProviderAWSV2, ServerProvider,
+                         KELVO_FIELD(useDefaultHost, Private, KeyName()),
+                         KELVO_FIELD(generatedHost, Private, KeyName()),
+                         KELVO_FIELD(s3AccessKey, Private, KeyName()),
+                         KELVO_FIELD(s3SecretKey, Private, KeyName()),
+                         KELVO_FIELD(s3Region, Private, KeyName()),
+                         KELVO_FIELD(s3BucketName, Private, KeyName()))
 };
 
 } // namespace Kelvo::AssetSystem

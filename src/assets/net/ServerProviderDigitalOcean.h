@@ -27,6 +27,12 @@ private:
     std::string secretKey;
     std::string serviceURL;
     std::string bucketName;
+
+    KELVO_RECORD_DERIVED(ServerProviderDigitalOcean, ServerProvider,
+                         KELVO_FIELD(accessKey, Private, KeyName()),
+                         KELVO_FIELD(secretKey, Private, KeyName()),
+                         KELVO_FIELD(serviceURL, Private, KeyName()),
+                         KELVO_FIELD(bucketName, Private, KeyName()))
 };
 
 } // namespace Kelvo::AssetSystem

@@ -16,6 +16,9 @@ public:
         if (callback)
             callback(std::move(request));
     }
+
+private:
+    KELVO_RECORD_DERIVED(ServerProviderLocal, ServerProvider)
 };
 
 } // namespace Kelvo::AssetSystem

@@ -318,7 +318,9 @@ bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completio
     }
 
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, request->url.c_str());
+    // A plain absolute path reads the local file, as packaged data is addressed.
+    std::string address = request->url.starts_with('/') ? "file://" + request->url : request->url;
+    curl_easy_setopt(e, CURLOPT_URL, address.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);

@@ -1,5 +1,6 @@
 #pragma once
-// One HTTP request and, once sent, its response. A request is described first
+// One HTTP request and, once sent, its response. The address is an http, https
+// or file address, or an absolute file path (read as a file address). A request is described first
 // (method, address, headers, body, optional download file), handed to an
 // HttpClient, and read back when IsDone(): the status, the headers and the body,
 // or the error that ended it. Requests are shared objects: the client keeps one

@@ -285,10 +285,13 @@ TEST_F(HttpClientTest, FileAddressesReadLocalFiles)
     auto file = dir.Path() / "latestVersion.txt";
     std::ofstream(file) << "20230315143005123";
     auto present = HttpRequest::Get("file://" + file.string());
+    auto plainPath = HttpRequest::Get(file.string());
     auto missing = HttpRequest::Get("file://" + (dir.Path() / "none.txt").string());
     client.Send(present, Record());
     client.Send(missing, Record());
-    RunToEnd(2);
+    client.Send(plainPath, Record());
+    RunToEnd(3);
+    EXPECT_EQ(plainPath->ResponseText(), "20230315143005123");
     EXPECT_EQ(present->Result(), HttpResult::Success);
     EXPECT_EQ(present->ResponseText(), "20230315143005123");
     EXPECT_EQ(missing->Result(), HttpResult::ConnectionError);

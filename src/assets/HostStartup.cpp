@@ -1,0 +1,22 @@
+#include "assets/HostStartup.h"
+
+#include "assets/Dispatcher.h"
+#include "assets/MainThread.h"
+#include "assets/ManagerBehaviour.h"
+#include "platform/engine/Runtime.h"
+
+namespace Kelvo::AssetSystem
+{
+
+void RegisterHostStartupHooks()
+{
+    static const bool registered = [] {
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "AssetSystem.Manager", [] { ManagerBehaviour::Load(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "MainThread", [] { MainThread::RuntimeInitialize(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Dispatcher", [] { Kelvo::Dispatcher::Initialize(); });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace Kelvo::AssetSystem

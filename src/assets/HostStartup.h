@@ -1,0 +1,11 @@
+#pragma once
+// Registers the asset system's persistent hosts (ManagerBehaviour, MainThread,
+// Kelvo::Dispatcher) as engine start-up hooks, once; every runtime started
+// afterwards creates them before its first scene loads.
+
+namespace Kelvo::AssetSystem
+{
+
+void RegisterHostStartupHooks();
+
+} // namespace Kelvo::AssetSystem
