@@ -79,12 +79,15 @@ void WebHelper::_UWR(std::shared_ptr<UWRTrackerInternal> tracker, std::shared_pt
 {
     UWRItem* raw = item.get();
     raw->PrepareRequest([tracker, item](UWRItem::Request request) {
+        WebHelper* host = instance();
         if (!request)
         {
-            Fail(tracker, item, WebErrorCode::Unknown, NoRequestText);
+            if (host && host->IsActiveAndEnabled())
+                host->StartRoutine(host->coFail(tracker, item, WebErrorCode::Unknown, NoRequestText));
+            else
+                Fail(tracker, item, WebErrorCode::Unknown, NoRequestText);
             return;
         }
-        WebHelper* host = instance();
         if (!host || !host->IsActiveAndEnabled())
         {
             Engine::Log::Error(Engine::Format(NetworkErrorLog, request->Url(), NoRuntimeText));
@@ -131,6 +134,13 @@ Engine::Routine WebHelper::coUWR(std::shared_ptr<UWRTrackerInternal> tracker, st
         item->SetError(UWRError(code, request->Error()));
         Complete(tracker, item);
     }
+}
+
+Engine::Routine WebHelper::coFail(std::shared_ptr<UWRTrackerInternal> tracker, std::shared_ptr<UWRItem> item,
+                                  WebErrorCode code, std::string message)
+{
+    co_await Engine::EndOfFrame{};
+    Fail(tracker, item, code, std::move(message));
 }
 
 void WebHelper::Fail(const std::shared_ptr<UWRTrackerInternal>& tracker, const std::shared_ptr<UWRItem>& item,

@@ -56,6 +56,10 @@ private:
     static void Fail(const std::shared_ptr<UWRTrackerInternal>& tracker, const std::shared_ptr<UWRItem>& item,
                      WebErrorCode code, std::string message);
     Engine::Routine coUWR(std::shared_ptr<UWRTrackerInternal> tracker, std::shared_ptr<UWRItem> item);
+    // Fails the run at the end of the frame, so a hook that retries at once
+    // repeats once per frame instead of recursing.
+    Engine::Routine coFail(std::shared_ptr<UWRTrackerInternal> tracker, std::shared_ptr<UWRItem> item, WebErrorCode code,
+                           std::string message);
 };
 
 } // namespace Kelvo::Networking

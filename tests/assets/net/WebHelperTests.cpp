@@ -172,9 +172,22 @@ TEST_F(WebHelperTest, ACreatorWithoutARequestEndsTheRunWithAnError)
         ++calls;
         seen = done->Error();
     });
+    EXPECT_EQ(calls, 0); // at the end of the frame, not inside the call
+    runtime.Step(1.0 / 60);
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->code, WebErrorCode::Unknown);
+
+    // A hook that retries at once repeats once per frame.
+    int failures = 0;
+    WebHelper::SetOnErrorCallback([&](const std::shared_ptr<UWRItem>&, std::function<void()> retry) {
+        ++failures;
+        retry();
+    });
+    WebHelper::UWR(item, nullptr);
+    for (int i = 0; i < 5; ++i)
+        runtime.Step(1.0 / 60);
+    EXPECT_EQ(failures, 5);
 }
 
 TEST_F(WebHelperTest, DownloadJSONFileAsksForJSONAndHandsOverTheText)
