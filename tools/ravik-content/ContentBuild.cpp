@@ -162,6 +162,8 @@ private:
     void Fail(std::string text) { result.errors.push_back(std::move(text)); }
     bool ReadSettings();
     bool ScanAssets();
+    bool CheckRecords();
+    void CheckReferences(const Asset& asset, const JSONNodePtr& node, const std::string& where);
     std::optional<std::string> MetaGuid(const fs::path& metaFile);
     std::optional<int32_t> AreasMask(const BundleSpec& spec, size_t index);
     std::optional<Previous> ReadPrevious();
@@ -252,6 +254,94 @@ std::optional<std::string> Builder::MetaGuid(const fs::path& metaFile)
         Fail(metaFile.string() + ": " + e.what());
         return std::nullopt;
     }
+}
+
+// Record folders whose files are named by the record's id.
+constexpr const char* IdNamedFolders[] = {
+    "Maelon/Data/Monsters/", "Maelon/Data/Skills/",       "Maelon/Data/Levels/",     "Maelon/Data/SkillSets/",
+    "Maelon/Data/Talents/",  "Maelon/Data/Configurations/", "Maelon/Data/Balance/",  "Maelon/Data/Items/",
+    "Maelon/Data/Towers/",   "Maelon/Data/DropEntities/", "Maelon/Data/Chapters/",   "Maelon/Data/SkillCards/",
+};
+
+// Every JSON asset must read, an id-named record must carry its file name as
+// its id, and every asset reference ({"guid","localId","isMainAsset"}) must
+// name an asset of the content and one of its local ids. All problems of all
+// files are reported in one pass.
+bool Builder::CheckRecords()
+{
+    const size_t before = result.errors.size();
+    for (const auto& a : assets)
+    {
+        const std::string_view ext = Engine::ContentPath::Extension(a.path);
+        if (ext != ".json" && ext != ".scene")
+            continue;
+        auto text = ReadText(a.file);
+        JSONNodePtr root;
+        try
+        {
+            root = text ? JSONNode::Parse(*text) : JSONNodePtr();
+        }
+        catch (const JSONException& e)
+        {
+            Fail(a.path + ": not readable JSON: " + e.what());
+            continue;
+        }
+        if (!root)
+        {
+            Fail(a.path + ": not readable JSON: no object or array");
+            continue;
+        }
+        for (const char* folder : IdNamedFolders)
+        {
+            if (!a.path.starts_with(folder))
+                continue;
+            const std::string stem = fs::path(a.path).stem().string();
+            JSONNodePtr id = root->Type() == NodeType::Object ? root["id"] : JSONNodePtr();
+            if (id && (id->Type() != NodeType::String || id->AsString() != stem))
+                Fail(a.path + ": id: [" + id->AsString() + "] differs from the file name [" + stem + "]");
+        }
+        CheckReferences(a, root, "");
+    }
+    return result.errors.size() == before;
+}
+
+void Builder::CheckReferences(const Asset& asset, const JSONNodePtr& node, const std::string& where)
+{
+    if (!node)
+        return;
+    if (node->Type() == NodeType::Array)
+    {
+        for (int i = 0; i < node->Count(); ++i)
+            CheckReferences(asset, node[i], where + "[" + std::to_string(i) + "]");
+        return;
+    }
+    if (node->Type() != NodeType::Object)
+        return;
+    JSONNodePtr guid = node["guid"];
+    JSONNodePtr localId = node["localId"];
+    if (guid && localId && guid->Type() == NodeType::String && localId->Type() == NodeType::Number)
+    {
+        const std::string g = Lower(guid->AsString());
+        if (g.empty())
+            return; // a null reference
+        const std::string at = where.empty() ? "(root)" : where;
+        auto target = std::find_if(assets.begin(), assets.end(), [&](const Asset& x) { return x.guid == g; });
+        if (target == assets.end())
+        {
+            Fail(asset.path + ": " + at + ": reference to unknown guid " + g);
+            return;
+        }
+        const int64_t id = localId->AsLong();
+        bool known = id == Engine::BundleAsset::MainLocalId;
+        for (const auto& [subId, file] : target->subFiles)
+            known = known || subId == id;
+        if (!known)
+            Fail(asset.path + ": " + at + ": reference to " + target->path + " names no object with local id " +
+                 std::to_string(id));
+        return;
+    }
+    for (const auto& [key, value] : *node->AsObject())
+        CheckReferences(asset, value, where.empty() ? key : where + "." + key);
 }
 
 bool Builder::ScanAssets()
@@ -431,7 +521,7 @@ BuildResult Builder::Run()
     if (!parsed)
         return result;
     layout = std::move(*parsed);
-    if (!ReadSettings() || !ScanAssets())
+    if (!ReadSettings() || !ScanAssets() || !CheckRecords())
         return result;
 
     auto previous = ReadPrevious();

@@ -209,10 +209,15 @@ TEST_F(ToolFixture, ChangingOneRecordChangesOnlyItsBundle)
 
 TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
 {
-    Write(content / "Maelon/Textures/Misc/icons.json", "sheet");
-    Write(content / "Maelon/Textures/Misc/icons.json.sub/21300004.json", "four");
-    Write(content / "Maelon/Textures/Misc/icons.json.sub/21300002.json", "two");
-    Write(content / "Maelon/Textures/Misc/icons.json.meta", R"({"guid":"01234567-89AB-CDEF-0123-456789abcdef"})");
+    Write(content / "Maelon/Textures/Misc/icons.png", "sheet");
+    Write(content / "Maelon/Textures/Misc/icons.png.sub/21300004.json", "four");
+    Write(content / "Maelon/Textures/Misc/icons.png.sub/21300002.json", "two");
+    Write(content / "Maelon/Textures/Misc/icons.png.meta", R"({"guid":"01234567-89AB-CDEF-0123-456789abcdef"})");
+    // References to the sheet and to one of its sprites resolve.
+    Write(content / "Maelon/Data/Misc/refs.json",
+          R"({"a":{"guid":"01234567-89ab-cdef-0123-456789abcdef","localId":1,"isMainAsset":true},
+              "b":{"guid":"01234567-89ab-cdef-0123-456789abcdef","localId":21300004,"isMainAsset":false},
+              "none":{"guid":"","localId":0,"isMainAsset":false}})");
     std::string layout = Read(content / "BundleLayout.json");
     layout.replace(layout.find("\"Maelon/Templates\""), 18, "\"Maelon/Templates\", \"Maelon/Textures\"");
     layout.replace(layout.find("\"areas\": []"), 11, "\"areas\": [\"Area 1\", \"Area 3\"]");
@@ -262,7 +267,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
     auto icons = bundles[1]["assets"][0];
     EXPECT_EQ(icons["path"]->AsString(), "Maelon/Templates/Misc/monster.json");
     icons = bundles[1]["assets"][1];
-    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Textures/Misc/icons.json");
+    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Textures/Misc/icons.png");
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
     EXPECT_EQ(icons["localIds"]->ToString(), "[1,21300002,21300004]");
     // The built-in resources travel beside the bundles, unchanged.
@@ -308,6 +313,20 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
          "Maelon/Data/Language/en.json: guid 01234567-89ab-cdef-0123-456789abcdef is also the guid of "
          "Maelon/Data/Language/de.json"},
         {[](Sandbox& f) { Write(f.content / "Maelon/Data/Misc/a#b.json", "{}"); }, "Maelon/Data/Misc/a#b.json: "},
+        {[](Sandbox& f) { Write(f.content / "Maelon/Data/Misc/broken.json", R"({"a":"unclosed})"); },
+         "Maelon/Data/Misc/broken.json: not readable JSON: "},
+        {[](Sandbox& f) {
+             Write(f.content / "Maelon/Data/Monsters/11111111-2222-3333-4444-555555555555.json",
+                   R"({"id":"99999999-2222-3333-4444-555555555555"})");
+             Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"a","include":["Maelon"]}]})");
+         },
+         "Maelon/Data/Monsters/11111111-2222-3333-4444-555555555555.json: id: [99999999-2222-3333-4444-555555555555] "
+         "differs from the file name [11111111-2222-3333-4444-555555555555]"},
+        {[](Sandbox& f) {
+             Write(f.content / "Maelon/Data/Misc/refs.json",
+                   R"({"list":[{"icon":{"guid":"01234567-89ab-cdef-0123-456789abcdef","localId":1,"isMainAsset":true}}]})");
+         },
+         "Maelon/Data/Misc/refs.json: list[0].icon: reference to unknown guid 01234567-89ab-cdef-0123-456789abcdef"},
     };
     for (const auto& c : cases)
     {
