@@ -3,6 +3,7 @@
 #include "assets/Log.h"
 #include "assets/Settings.h"
 #include "platform/Numbers.h"
+#include "platform/content/BundleCache.h"
 #include "platform/PlatformInfo.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AppStorage.h"
@@ -20,12 +21,6 @@ constexpr const char* LatestVersionError = "Utils.GetLatestLocalBuiltVersion({0}
 constexpr const char* NotANumberText = "not a decimal number";
 constexpr const char* CacheDataFormat = "{0}/{1}/{2}/__data";
 constexpr size_t VersionLength = 17;
-
-std::optional<std::filesystem::path>& CacheFolderSetting()
-{
-    static std::optional<std::filesystem::path> folder;
-    return folder;
-}
 
 std::string Lower(std::string_view text)
 {
@@ -167,14 +162,7 @@ void Utils::GetLatestLocalBuiltVersion(std::function<void(int64_t)> callback)
                                     });
 }
 
-std::filesystem::path Utils::BundleCacheFolder()
-{
-    if (auto& folder = CacheFolderSetting())
-        return *folder;
-    return Engine::AppStorage::Cache().Root();
-}
-
-void Utils::SetBundleCacheFolder(std::filesystem::path folder) { CacheFolderSetting() = std::move(folder); }
+std::filesystem::path Utils::BundleCacheFolder() { return Engine::BundleCache::Device().WritePath(); }
 
 std::string Utils::GetBundleCachePath(std::string_view bundleName, std::string_view hash)
 {

@@ -71,9 +71,8 @@ public:
     // "{0}/{1}/{2}/__data": the bundle cache folder, the bundle name, the hash text.
     static std::string GetBundleCachePath(std::string_view bundleName, std::string_view hash);
     static std::string GetBundleCachePath(std::string_view bundleName, const Engine::Hash128& hash);
-    // The folder the engine's bundle cache writes to; the cache folder unless set.
+    // The folder the device's bundle cache writes to.
     static std::filesystem::path BundleCacheFolder();
-    static void SetBundleCacheFolder(std::filesystem::path folder);
 
     // 20230315143005123 -> "2023.03.15_14.30.05.123" / "2023.03.15 14:30:05.123";
     // a decimal text that is not 17 characters long logs the length error and

@@ -38,7 +38,6 @@ struct AssetPathsTest : ::testing::Test
         Settings::Set(nullptr);
         Engine::PlatformInfo::Reset();
         Engine::AppStorage::Reset();
-        Utils::SetBundleCacheFolder({});
     }
     void UseServer(std::shared_ptr<ServerProvider> provider)
     {
@@ -110,9 +109,10 @@ TEST_F(AssetPathsTest, LocalLatestVersionIsReadFromThePackagedData)
 
 TEST_F(AssetPathsTest, CachePathAndVersionNames)
 {
-    Utils::SetBundleCacheFolder("/cache/bundles");
+    RavikTest::TempDir cache;
+    ASSERT_TRUE(Engine::AppStorage::SetCacheFolder(cache.Path()));
     EXPECT_EQ(Utils::GetBundleCachePath("ui_atlas", "0123456789abcdef0123456789abcdef"),
-              "/cache/bundles/ui_atlas/0123456789abcdef0123456789abcdef/__data");
+              cache.Path().generic_string() + "/bundles/ui_atlas/0123456789abcdef0123456789abcdef/__data");
 
     EXPECT_EQ(Utils::VersionToFolderName(Version), "2023.03.15_14.30.05.123");
     EXPECT_EQ(Utils::VersionToDisplayName(Version), "2023.03.15 14:30:05.123");
