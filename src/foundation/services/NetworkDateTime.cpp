@@ -39,12 +39,20 @@ ClockState& State()
 Engine::Handle<NetworkDateTime> liveInstance;
 
 // The moment plus a number of seconds, kept inside the representable range.
+// Whole ticks are added as integers: a double cannot hold today's tick count exactly.
 Engine::DateTime Advanced(Engine::DateTime moment, double seconds, Engine::DateTimeKind kind)
 {
-    double ticks = static_cast<double>(moment.Ticks()) + std::round(seconds * 1e7);
-    ticks = std::clamp(ticks, static_cast<double>(Engine::DateTime::MinTicks),
-                       static_cast<double>(Engine::DateTime::MaxTicks));
-    return Engine::DateTime(static_cast<int64_t>(ticks), kind);
+    double offset = std::round(seconds * 1e7);
+    int64_t ticks = moment.Ticks();
+    if (std::isnan(offset))
+        offset = 0;
+    if (offset >= static_cast<double>(Engine::DateTime::MaxTicks - ticks))
+        ticks = Engine::DateTime::MaxTicks;
+    else if (offset <= -static_cast<double>(ticks - Engine::DateTime::MinTicks))
+        ticks = Engine::DateTime::MinTicks;
+    else
+        ticks += static_cast<int64_t>(offset);
+    return Engine::DateTime(ticks, kind);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix)
