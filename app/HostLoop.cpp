@@ -3,7 +3,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "foundation/services/NetworkDateTime.h"
+#include "foundation/services/ServiceHooks.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/engine/Runtime.h"
+#include "platform/net/HttpClient.h"
 
 namespace Ravik::Host
 {
@@ -18,15 +23,28 @@ int64_t FramesToRun(const HostOptions& options)
 HostRunResult RunFrameLoop(const HostOptions& options)
 {
     HostRunResult result;
+    Kelvo::ServiceHooks::Install();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;
     result.started = true;
+    // Each run starts unsynchronised; without a time server the clock stays off.
+    Kelvo::NetworkDateTime::Reset();
+    if (Kelvo::NetworkDateTime::SetTimeServerUrl(options.timeServer) && !options.timeServer.empty())
+        Kelvo::NetworkDateTime::TrySyncNetworkTime([] {
+            Engine::Log::Message(Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
+        });
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();
     for (; result.frames < frames; ++result.frames)
+    {
         runtime.Step(options.frameTime);
+        // While requests are in flight, give their sockets a moment between frames.
+        if (Engine::HttpClient::Main().PendingCount() > 0)
+            Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(1));
+    }
+    result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.gameSeconds = runtime.Clock().time;
     return result;

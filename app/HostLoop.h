@@ -15,9 +15,10 @@ inline constexpr const char* HostSceneName = "Scenes/Host";
 struct HostRunResult
 {
     bool started = false;
-    int64_t frames = 0;     // frames stepped
-    double gameSeconds = 0; // scaled time at the end
-    double wallSeconds = 0; // how long the loop took on the wall clock
+    int64_t frames = 0;             // frames stepped
+    double gameSeconds = 0;         // scaled time at the end
+    double wallSeconds = 0;         // how long the loop took on the wall clock
+    bool clockSynchronized = false; // the network clock got its answer
 };
 
 // Frames asked for by --frames, or --seconds at the frame time (rounded).

@@ -25,6 +25,7 @@ std::string HostUsage()
            "  --frame-time S     fixed frame time in seconds (default 1/60)\n"
            "  --seed N           seed of the random generator (default 1)\n"
            "  --log-level L      message, warning, error or exception (default warning)\n"
+           "  --time-server URL  synchronise the network clock against this https address\n"
            "  --help             this text\n";
 }
 
@@ -47,6 +48,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         std::string v;
         if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--time-server")
+        {
+            if (!value(o.timeServer))
+                return std::nullopt;
+        }
         else if (a == "--data-dir")
         {
             if (!value(o.dataDir))

@@ -17,6 +17,9 @@ struct HostOptions
     double frameTime = 1.0 / 60;  // fixed unscaled frame time
     uint64_t seed = 1;
     std::string logLevel = "warning";
+    // The network clock's time server; empty: the clock does not synchronise, so
+    // the host reaches no server unless told to.
+    std::string timeServer;
     bool help = false;
 };
 

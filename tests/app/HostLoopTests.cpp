@@ -22,3 +22,24 @@ TEST(HostLoopTest, RunsTheEngineForTheAskedFrames)
     EXPECT_EQ(FramesToRun(options), 60);
     EXPECT_EQ(RunFrameLoop(options).frames, 60);
 }
+
+#include "support/LoopbackHttpServer.h"
+
+TEST(HostLoopTest, NetworkClockSynchronisesOnlyAgainstAGivenTimeServer)
+{
+    RavikTest::LoopbackHttpServer server;
+    server.Set("/", RavikTest::Reply(200, "", {{"Date", "Tue, 15 Nov 1994 08:12:31 GMT"}}));
+    HostOptions options;
+    options.frames = 3;
+    EXPECT_FALSE(RunFrameLoop(options).clockSynchronized) << "off by default";
+    EXPECT_EQ(server.RequestCount(), 0u);
+
+    options.timeServer = server.Url("/");
+    options.frames = 2000;
+    EXPECT_TRUE(RunFrameLoop(options).clockSynchronized);
+    EXPECT_EQ(server.RequestCount("/"), 1u);
+
+    options.timeServer = "http://time.example.org/";
+    options.frames = 3;
+    EXPECT_FALSE(RunFrameLoop(options).clockSynchronized) << "plain http off the device is refused";
+}
