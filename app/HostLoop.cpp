@@ -31,9 +31,11 @@ HostRunResult RunFrameLoop(const HostOptions& options)
     // Each run starts unsynchronised; without a time server the clock stays off.
     Kelvo::NetworkDateTime::Reset();
     if (Kelvo::NetworkDateTime::SetTimeServerUrl(options.timeServer) && !options.timeServer.empty())
-        Kelvo::NetworkDateTime::TrySyncNetworkTime([] {
-            Engine::Log::Message(Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
-        });
+        Kelvo::NetworkDateTime::TrySyncNetworkTime(
+            [] {
+                Engine::Log::Message(
+                    Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
+            });
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();

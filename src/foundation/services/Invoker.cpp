@@ -28,8 +28,7 @@ InvokerRuntime* Invoker::runtime()
 
 InvokerEditor* Invoker::editor()
 {
-    if (!_editor)
-        _editor = std::make_unique<InvokerEditor>();
+    if (!_editor) _editor = std::make_unique<InvokerEditor>();
     return _editor.get();
 }
 

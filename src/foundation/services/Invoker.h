@@ -14,7 +14,7 @@ namespace Kelvo
 
 class Invoker
 {
-public:
+  public:
     static constexpr const char* NotInPlayModeLog = "Invoker.runtime inaccessable. Play Mode Only!";
 
     // The play-mode scheduler; null (logged) while no engine runtime is alive.
@@ -22,7 +22,7 @@ public:
     // The wall-clock scheduler for tools (created on first access).
     static InvokerEditor* editor();
 
-private:
+  private:
     static std::unique_ptr<InvokerRuntime> _runtime;
     static std::unique_ptr<InvokerEditor> _editor;
 };

@@ -41,8 +41,7 @@ MethodTables& Tables()
 float ClampSeconds(float value)
 {
     // NaN and negative values count as 0, so a message can never stall or run backwards.
-    if (!(value > 0))
-        return 0;
+    if (!(value > 0)) return 0;
     return std::min(value, InvokerBase::MaxSeconds);
 }
 
@@ -59,7 +58,8 @@ void InvokableMethods::AddInstance(const std::type_info& type, std::string typeN
     entry.methods[std::move(methodName)] = std::move(call);
 }
 
-void InvokableMethods::RegisterStatic(std::string typeName, std::string methodName, std::function<void()> method)
+void InvokableMethods::RegisterStatic(std::string typeName, std::string methodName,
+                                      std::function<void()> method)
 {
     Tables().statics[std::move(typeName)][std::move(methodName)] = std::move(method);
 }
@@ -73,8 +73,7 @@ void InvokableMethods::Clear()
 std::string InvokableMethods::TypeName(const std::type_info& type)
 {
     auto it = Tables().instance.find(std::type_index(type));
-    if (it != Tables().instance.end() && !it->second.name.empty())
-        return it->second.name;
+    if (it != Tables().instance.end() && !it->second.name.empty()) return it->second.name;
     int status = 0;
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : type.name();
@@ -82,11 +81,11 @@ std::string InvokableMethods::TypeName(const std::type_info& type)
     return name;
 }
 
-std::function<void(void*)> InvokableMethods::FindInstance(const std::type_info& type, std::string_view methodName)
+std::function<void(void*)> InvokableMethods::FindInstance(const std::type_info& type,
+                                                          std::string_view methodName)
 {
     auto it = Tables().instance.find(std::type_index(type));
-    if (it == Tables().instance.end())
-        return {};
+    if (it == Tables().instance.end()) return {};
     auto m = it->second.methods.find(methodName);
     return m == it->second.methods.end() ? std::function<void(void*)>{} : m->second;
 }
@@ -94,8 +93,7 @@ std::function<void(void*)> InvokableMethods::FindInstance(const std::type_info& 
 std::function<void()> InvokableMethods::FindStatic(std::string_view typeName, std::string_view methodName)
 {
     auto it = Tables().statics.find(typeName);
-    if (it == Tables().statics.end())
-        return {};
+    if (it == Tables().statics.end()) return {};
     auto m = it->second.find(methodName);
     return m == it->second.end() ? std::function<void()>{} : m->second;
 }
@@ -103,8 +101,8 @@ std::function<void()> InvokableMethods::FindStatic(std::string_view typeName, st
 // ---------------------------------------------------------------------------
 // Message
 
-InvokerBase::Message::Message(int32_t id, std::function<void()> del, float delay, float repeat, bool timeScaled,
-                              void* obj, std::string name)
+InvokerBase::Message::Message(int32_t id, std::function<void()> del, float delay, float repeat,
+                              bool timeScaled, void* obj, std::string name)
     : id(id), obj(obj), name(std::move(name)), delay(ClampSeconds(delay)), repeat(ClampSeconds(repeat)),
       del(std::move(del)), timescaled(timeScaled)
 {
@@ -123,8 +121,7 @@ InvokerBase::Message::Message(int32_t id, std::function<void()> del, float delay
 
 void InvokerBase::Message::Call()
 {
-    if (del)
-        del();
+    if (del) del();
 }
 
 void InvokerBase::Message::Update(float dt)
@@ -142,8 +139,7 @@ void InvokerBase::Message::Update(float dt)
             delay = 0;
             Call();
             // A call that cancelled its own message ends it.
-            if (complete)
-                return;
+            if (complete) return;
         }
         if (repeat == 0)
         {
@@ -160,11 +156,9 @@ void InvokerBase::Message::Update(float dt)
         Call();
         float left = dt - repeat;
         // An interval too small to change the remainder would never end the catch-up.
-        if (left == dt)
-            return;
+        if (left == dt) return;
         dt = left;
-        if (!(dt > 0))
-            return;
+        if (!(dt > 0)) return;
     }
 }
 
@@ -185,7 +179,8 @@ int32_t InvokerBase::NextId()
             wrapped = true;
         }
         int32_t id = ++last;
-        if (!wrapped || std::none_of(messages.begin(), messages.end(), [id](const auto& m) { return m->id == id; }))
+        if (!wrapped ||
+            std::none_of(messages.begin(), messages.end(), [id](const auto& m) { return m->id == id; }))
             return id;
     }
 }
@@ -193,8 +188,7 @@ int32_t InvokerBase::NextId()
 int32_t InvokerBase::Add(std::unique_ptr<Message> message)
 {
     int32_t id = message->id;
-    if (!message->Complete())
-        messages.push_back(std::move(message));
+    if (!message->Complete()) messages.push_back(std::move(message));
     return id;
 }
 
@@ -204,8 +198,8 @@ int32_t InvokerBase::Invoke(std::function<void()> del, float delay, float repeat
     return Add(std::make_unique<Message>(id, std::move(del), delay, repeat, timeScaled));
 }
 
-int32_t InvokerBase::InvokeInstance(void* target, const std::type_info& type, std::string_view name, float delay,
-                                    float repeat, bool timeScaled)
+int32_t InvokerBase::InvokeInstance(void* target, const std::type_info& type, std::string_view name,
+                                    float delay, float repeat, bool timeScaled)
 {
     int32_t id = NextId();
     std::function<void()> call;
@@ -214,7 +208,8 @@ int32_t InvokerBase::InvokeInstance(void* target, const std::type_info& type, st
     else
         Engine::Log::Error(
             Engine::Format(MethodNotFoundLog, InvokableMethods::TypeName(type) + "." + std::string(name)));
-    return Add(std::make_unique<Message>(id, std::move(call), delay, repeat, timeScaled, target, std::string(name)));
+    return Add(
+        std::make_unique<Message>(id, std::move(call), delay, repeat, timeScaled, target, std::string(name)));
 }
 
 int32_t InvokerBase::Invoke(std::string_view typeName, std::string_view name, float delay, float repeat,
@@ -223,8 +218,10 @@ int32_t InvokerBase::Invoke(std::string_view typeName, std::string_view name, fl
     int32_t id = NextId();
     std::function<void()> call = InvokableMethods::FindStatic(typeName, name);
     if (!call)
-        Engine::Log::Error(Engine::Format(MethodNotFoundLog, std::string(typeName) + "." + std::string(name)));
-    return Add(std::make_unique<Message>(id, std::move(call), delay, repeat, timeScaled, nullptr, std::string(name)));
+        Engine::Log::Error(
+            Engine::Format(MethodNotFoundLog, std::string(typeName) + "." + std::string(name)));
+    return Add(std::make_unique<Message>(id, std::move(call), delay, repeat, timeScaled, nullptr,
+                                         std::string(name)));
 }
 
 void InvokerBase::CancelInvoke(int32_t id)

@@ -28,7 +28,7 @@ namespace Kelvo
 // lookup, so a type lists the methods it offers here once.
 class InvokableMethods
 {
-public:
+  public:
     // An instance method without arguments of T, under T's display name.
     template <typename T>
     static void Register(std::string typeName, std::string methodName, void (T::*method)())
@@ -47,21 +47,21 @@ public:
     static std::function<void(void*)> FindInstance(const std::type_info& type, std::string_view methodName);
     static std::function<void()> FindStatic(std::string_view typeName, std::string_view methodName);
 
-private:
+  private:
     static void AddInstance(const std::type_info& type, std::string typeName, std::string methodName,
                             std::function<void(void*)> call);
 };
 
 class InvokerBase
 {
-public:
+  public:
     // Log line of a by-name form whose method does not exist; {0} = "Target.Method".
     static constexpr const char* MethodNotFoundLog = "Message.Method[{0}] NOT Found!";
     static constexpr float MaxSeconds = 3.4028235e38f;
 
     class Message
     {
-    public:
+      public:
         // Clamps delay and repeat into [0, MaxSeconds] (negative and NaN give 0)
         // and, when both are 0, calls `del` at once and completes.
         Message(int32_t id, std::function<void()> del, float delay, float repeat, bool timeScaled,
@@ -81,7 +81,7 @@ public:
         // Advances by `deltaTime` seconds, calling as often as the time covers.
         void Update(float deltaTime);
 
-    private:
+      private:
         void Call();
         bool timescaled;
         bool complete = false;
@@ -121,12 +121,11 @@ public:
 
     const std::vector<std::unique_ptr<Message>>& Messages() const { return messages; }
 
-protected:
+  protected:
     InvokerBase() = default;
     // Walks the list by index (re-reading its length, so messages added by a
     // call run in the same pass) with each message's frame time, then sweeps.
-    template <typename TimeOf>
-    void Advance(TimeOf timeOf)
+    template <typename TimeOf> void Advance(TimeOf timeOf)
     {
         for (size_t i = 0; i < messages.size(); ++i)
         {
@@ -139,7 +138,7 @@ protected:
 
     std::vector<std::unique_ptr<Message>> messages;
 
-private:
+  private:
     int32_t InvokeInstance(void* target, const std::type_info& type, std::string_view name, float delay,
                            float repeat, bool timeScaled);
     int32_t Add(std::unique_ptr<Message> message);
@@ -149,7 +148,7 @@ private:
 // The play-mode scheduler, advanced once per frame by its host object.
 class InvokerRuntime final : public InvokerBase
 {
-public:
+  public:
     // Creates the host object (InvokerBehaviour) that drives Update and calls
     // `destroy` when it goes.
     explicit InvokerRuntime(std::function<void()> destroy);
@@ -163,7 +162,7 @@ public:
 // pass, at most 0.1 s.
 class InvokerEditor final : public InvokerBase
 {
-public:
+  public:
     InvokerEditor();
     void Update() override;
 

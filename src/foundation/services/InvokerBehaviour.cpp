@@ -11,11 +11,9 @@ Engine::Handle<InvokerBehaviour> InvokerBehaviour::instance;
 
 void InvokerBehaviour::Init(std::function<void()> update, std::function<void()> destroy)
 {
-    if (instance)
-        return;
+    if (instance) return;
     Engine::Object* object = Engine::CreateObject(ObjectName);
-    if (!object)
-        return;
+    if (!object) return;
     object->MarkSurviveSceneLoads();
     InvokerBehaviour* host = object->AddComponent<InvokerBehaviour>();
     instance = host;
@@ -25,8 +23,7 @@ void InvokerBehaviour::Init(std::function<void()> update, std::function<void()> 
 
 void InvokerBehaviour::OnFrame()
 {
-    if (update)
-        update();
+    if (update) update();
 }
 
 void InvokerBehaviour::OnDestroyed()
@@ -34,8 +31,7 @@ void InvokerBehaviour::OnDestroyed()
     // Taken out first: the callback forgets the scheduler that owns `update`.
     auto callback = std::exchange(destroy, {});
     update = nullptr;
-    if (callback)
-        callback();
+    if (callback) callback();
 }
 
 } // namespace Kelvo

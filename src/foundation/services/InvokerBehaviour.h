@@ -13,7 +13,7 @@ namespace Kelvo
 
 class InvokerBehaviour final : public Engine::Component
 {
-public:
+  public:
     static constexpr const char* ObjectName = "InvokerBehaviour";
 
     // Does nothing while a host lives; otherwise creates the object
@@ -25,7 +25,7 @@ public:
     void OnFrame() override;
     void OnDestroyed() override;
 
-private:
+  private:
     static Engine::Handle<InvokerBehaviour> instance;
     std::function<void()> update;
     std::function<void()> destroy;

@@ -24,8 +24,7 @@ std::deque<std::function<void()>>& WaitingActions()
     return queue;
 }
 
-template <typename T>
-void MoveAll(std::deque<T>& from, std::deque<T>& to)
+template <typename T> void MoveAll(std::deque<T>& from, std::deque<T>& to)
 {
     for (auto& item : from)
         to.push_back(std::move(item));
@@ -39,8 +38,7 @@ std::mutex MainThreadDispatcher::_lock;
 void MainThreadDispatcher::Initialize()
 {
     Engine::Object* object = Engine::CreateObject(ObjectName);
-    if (!object)
-        return;
+    if (!object) return;
     object->MarkSurviveSceneLoads();
     object->AddComponent<MainThreadDispatcher>();
 }
@@ -59,8 +57,7 @@ void MainThreadDispatcher::RunOnMainThread(Engine::Routine routine)
 
 void MainThreadDispatcher::RunOnMainThread(std::function<void()> action)
 {
-    if (!action)
-        return;
+    if (!action) return;
     std::lock_guard lock(_lock);
     (instance ? instance->_delegateQueue : WaitingActions()).push_back(std::move(action));
 }
@@ -108,8 +105,7 @@ void MainThreadDispatcher::OnDestroyed()
 {
     {
         std::lock_guard lock(_lock);
-        if (instance != this)
-            return;
+        if (instance != this) return;
     }
     Engine::MainThread::SetReceiver(nullptr);
     std::lock_guard lock(_lock);
@@ -122,8 +118,7 @@ void MainThreadDispatcher::OnDestroyed()
 bool MainThreadDispatcher::TakeAction(std::function<void()>& out)
 {
     std::lock_guard lock(_lock);
-    if (_delegateQueue.empty())
-        return false;
+    if (_delegateQueue.empty()) return false;
     out = std::move(_delegateQueue.front());
     _delegateQueue.pop_front();
     return true;
@@ -136,8 +131,7 @@ void MainThreadDispatcher::OnFrame()
         std::optional<Engine::Routine> routine;
         {
             std::lock_guard lock(_lock);
-            if (_routineQueue.empty())
-                break;
+            if (_routineQueue.empty()) break;
             routine.emplace(std::move(_routineQueue.front()));
             _routineQueue.pop_front();
         }

@@ -25,7 +25,7 @@ namespace Kelvo
 
 class MainThreadDispatcher final : public Engine::Component
 {
-public:
+  public:
     static constexpr const char* ObjectName = "MainThreadDispatcher";
 
     MainThreadDispatcher() = default;
@@ -51,7 +51,7 @@ public:
     void OnDestroyed() override;
     void OnFrame() override;
 
-private:
+  private:
     bool TakeAction(std::function<void()>& out);
 
     static MainThreadDispatcher* instance;
@@ -63,7 +63,7 @@ private:
 // Keeps a scene object placed by hand alive across scene loads.
 class KeepAcrossScenes final : public Engine::Component
 {
-public:
+  public:
     void OnCreate() override;
 };
 

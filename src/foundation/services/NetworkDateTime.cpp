@@ -26,7 +26,7 @@ struct ClockState
     Engine::DateTime initialUtc = Engine::DateTime::MinValue();
     std::vector<std::function<void()>> callbackStatic;
     double nextRetryDelay = NetworkDateTime::FirstRetrySeconds;
-    double retryIn = 0;  // > 0 while a retry waits
+    double retryIn = 0; // > 0 while a retry waits
     std::string serverUrl;
 };
 
@@ -44,8 +44,7 @@ Engine::DateTime Advanced(Engine::DateTime moment, double seconds, Engine::DateT
 {
     double offset = std::round(seconds * 1e7);
     int64_t ticks = moment.Ticks();
-    if (std::isnan(offset))
-        offset = 0;
+    if (std::isnan(offset)) offset = 0;
     if (offset >= static_cast<double>(Engine::DateTime::MaxTicks - ticks))
         ticks = Engine::DateTime::MaxTicks;
     else if (offset <= -static_cast<double>(ticks - Engine::DateTime::MinTicks))
@@ -62,17 +61,14 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 bool IsAllowedServer(std::string_view url)
 {
-    if (StartsWith(url, "https://"))
-        return url.size() > 8;
-    if (!StartsWith(url, "http://"))
-        return false;
+    if (StartsWith(url, "https://")) return url.size() > 8;
+    if (!StartsWith(url, "http://")) return false;
     std::string_view rest = url.substr(7);
     for (std::string_view host : {"127.0.0.1", "localhost", "[::1]"})
         if (StartsWith(rest, host))
         {
             std::string_view after = rest.substr(host.size());
-            if (after.empty() || after[0] == ':' || after[0] == '/')
-                return true;
+            if (after.empty() || after[0] == ':' || after[0] == '/') return true;
         }
     return false;
 }
@@ -86,11 +82,9 @@ void NetworkDateTime::Initialize()
 
 NetworkDateTime* NetworkDateTime::instance()
 {
-    if (NetworkDateTime* live = liveInstance.Get(); live && !live->IsDestroying())
-        return live;
+    if (NetworkDateTime* live = liveInstance.Get(); live && !live->IsDestroying()) return live;
     Engine::Object* object = Engine::CreateObject(ObjectName);
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     object->MarkSurviveSceneLoads();
     NetworkDateTime* created = object->AddComponent<NetworkDateTime>();
     liveInstance = created;
@@ -120,16 +114,13 @@ Engine::DateTime NetworkDateTime::Now()
 void NetworkDateTime::TrySyncNetworkTime(std::function<void()> callback)
 {
     ClockState& s = State();
-    if (callback)
-        s.callbackStatic.push_back(std::move(callback));
+    if (callback) s.callbackStatic.push_back(std::move(callback));
     if (!s.synchronized)
     {
         // A waiting retry counts as running: asking again must not skip the pause.
-        if (s.retryIn > 0)
-            return;
+        if (s.retryIn > 0) return;
         NetworkDateTime* clock = instance();
-        if (!clock || clock->inProgress)
-            return;
+        if (!clock || clock->inProgress) return;
         clock->GetNetworkTimeAsync(&NetworkDateTime::OnResult);
         return;
     }
@@ -191,8 +182,7 @@ double NetworkDateTime::PendingRetrySeconds()
 
 void NetworkDateTime::GetNetworkTimeAsync(std::function<void(bool, Engine::DateTime)> receiver)
 {
-    if (inProgress)
-        return;
+    if (inProgress) return;
     callback = std::move(receiver);
     inProgress = true;
     const std::string& url = State().serverUrl;
@@ -209,11 +199,12 @@ void NetworkDateTime::GetNetworkTimeAsync(std::function<void(bool, Engine::DateT
         auto sent = request;
         // The completion answers only the request this component is waiting for,
         // and never a component that is gone.
-        bool ok = Engine::HttpClient::Main().Send(request, [self, sent](const std::shared_ptr<Engine::HttpRequest>& r) {
-            NetworkDateTime* clock = self.Get();
-            if (clock && clock->request == sent)
-                clock->Answer(r);
-        });
+        bool ok = Engine::HttpClient::Main().Send(request,
+                                                  [self, sent](const std::shared_ptr<Engine::HttpRequest>& r)
+                                                  {
+                                                      NetworkDateTime* clock = self.Get();
+                                                      if (clock && clock->request == sent) clock->Answer(r);
+                                                  });
         if (!ok)
         {
             request.reset();
@@ -231,7 +222,7 @@ void NetworkDateTime::GetNetworkTimeAsync(std::function<void(bool, Engine::DateT
 
 void NetworkDateTime::Answer(const std::shared_ptr<Engine::HttpRequest>& r)
 {
-    request.reset();  // answers at most once
+    request.reset(); // answers at most once
     bool success = false;
     Engine::DateTime date = Engine::DateTime::MinValue();
     try
@@ -272,27 +263,22 @@ void NetworkDateTime::OnResponse(bool success, Engine::DateTime date)
     }
     auto receiver = std::exchange(callback, {});
     inProgress = false;
-    if (receiver)
-        receiver(success, date);
+    if (receiver) receiver(success, date);
 }
 
 void NetworkDateTime::OnFrame()
 {
     ClockState& s = State();
-    if (s.retryIn <= 0)
-        return;
+    if (s.retryIn <= 0) return;
     s.retryIn -= Engine::Time::UnscaledDeltaTime();
-    if (s.retryIn > 0)
-        return;
+    if (s.retryIn > 0) return;
     s.retryIn = 0;
-    if (!s.synchronized && !inProgress)
-        GetNetworkTimeAsync(&NetworkDateTime::OnResult);
+    if (!s.synchronized && !inProgress) GetNetworkTimeAsync(&NetworkDateTime::OnResult);
 }
 
 void NetworkDateTime::OnDestroyed()
 {
-    if (auto running = std::exchange(request, {}))
-        running->Abort();
+    if (auto running = std::exchange(request, {})) running->Abort();
     inProgress = false;
     callback = nullptr;
 }

@@ -37,16 +37,17 @@ namespace Kelvo
 
 class NetworkDateTime final : public Engine::Component
 {
-public:
+  public:
     static constexpr const char* ObjectName = "NetworkDateTime";
     static constexpr const char* OnResultLog = "GetNetworkTimeAsync.OnResult({0}, {1})";
-    static constexpr const char* NotInProgressLog = "GetNetworkTimeAsync.OnResponse({0}, {1}) NOT in progress!";
+    static constexpr const char* NotInProgressLog =
+        "GetNetworkTimeAsync.OnResponse({0}, {1}) NOT in progress!";
     static constexpr const char* RequestErrorPrefix = "Error: ";
     static constexpr const char* DateHeaderName = "Date";
     static constexpr const char* BadDateLog = "GetNetworkTimeAsync: unreadable Date header [{0}]";
     static constexpr const char* NoServerLog = "GetNetworkTimeAsync: no time server is set";
-    static constexpr const char* RefusedServerLog =
-        "NetworkDateTime.SetTimeServerUrl({0}): only https addresses (or http on the loopback address) are taken";
+    static constexpr const char* RefusedServerLog = "NetworkDateTime.SetTimeServerUrl({0}): only https "
+                                                    "addresses (or http on the loopback address) are taken";
     static constexpr double FirstRetrySeconds = 1.0;
     static constexpr double MaxRetrySeconds = 30.0;
 
@@ -92,7 +93,7 @@ public:
     void OnFrame() override;
     void OnDestroyed() override;
 
-private:
+  private:
     static void OnResult(bool success, Engine::DateTime dateTime);
     static void CallWaiting();
     void Answer(const std::shared_ptr<Engine::HttpRequest>& request);

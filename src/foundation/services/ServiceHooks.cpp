@@ -20,12 +20,11 @@ std::vector<int>& Tokens()
 
 void ServiceHooks::Install()
 {
-    if (Installed())
-        return;
+    if (Installed()) return;
     using Engine::StartupHooks;
     using Engine::StartupTiming;
-    Tokens().push_back(StartupHooks::Register(StartupTiming::BeforeSceneLoad, MainThreadDispatcher::ObjectName,
-                                              &MainThreadDispatcher::Initialize));
+    Tokens().push_back(StartupHooks::Register(
+        StartupTiming::BeforeSceneLoad, MainThreadDispatcher::ObjectName, &MainThreadDispatcher::Initialize));
     Tokens().push_back(StartupHooks::Register(StartupTiming::BeforeSceneLoad, NetworkDateTime::ObjectName,
                                               &NetworkDateTime::Initialize));
 }

@@ -9,7 +9,7 @@ namespace Kelvo
 
 class ServiceHooks
 {
-public:
+  public:
     // Idempotent.
     static void Install();
     // Removes the hooks again (tests).

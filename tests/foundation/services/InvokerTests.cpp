@@ -19,7 +19,7 @@ using Kelvo::InvokerRuntime;
 
 class InvokerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { runtime.Start(); }
 
     InvokerRuntime& Scheduler() { return *Invoker::runtime(); }
@@ -60,7 +60,8 @@ TEST_F(InvokerTest, DelayedCallFiresInTheFrameThatReachesTheDelay)
         Engine::Runtime own;
         own.Start();
         std::vector<int> frames;
-        Invoker::runtime()->Invoke([&] { frames.push_back(static_cast<int>(Engine::Time::FrameCount())); }, 1.0f);
+        Invoker::runtime()->Invoke([&] { frames.push_back(static_cast<int>(Engine::Time::FrameCount())); },
+                                   1.0f);
         for (int i = 0; i < 5; ++i)
             own.Step(c.frame);
         EXPECT_EQ(frames, std::vector<int>{c.expectedFrame}) << "frames of " << c.frame << " s";
@@ -122,7 +123,7 @@ TEST_F(InvokerTest, CancelledMessageLeavesAtTheEndOfTheNextPass)
     Scheduler().Invoke([] {}, 5);
     Run(1, 0.5);
     Scheduler().CancelInvoke(id);
-    Scheduler().CancelInvoke(123456789);  // unknown: nothing happens
+    Scheduler().CancelInvoke(123456789); // unknown: nothing happens
     EXPECT_EQ(Scheduler().Messages().size(), 2u);
     Run(1, 0.5);
     EXPECT_EQ(calls, 0);
@@ -141,14 +142,17 @@ TEST_F(InvokerTest, CallThatCancelsItselfEndsTheCatchUp)
 {
     int calls = 0;
     int32_t id = 0;
-    id = Scheduler().Invoke([&] {
-        if (++calls == 2)
-            Invoker::runtime()->CancelInvoke(id);
-    }, 0, 0.1f);
+    id = Scheduler().Invoke(
+        [&]
+        {
+            if (++calls == 2) Invoker::runtime()->CancelInvoke(id);
+        },
+        0, 0.1f);
     Run(1, 1.0);
     EXPECT_EQ(calls, 2);
     Scheduler().Invoke(
-        [&] {
+        [&]
+        {
             ++calls;
             Invoker::runtime()->CancelInvoke(id);
         },

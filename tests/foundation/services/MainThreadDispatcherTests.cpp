@@ -31,7 +31,7 @@ std::function<void()> NoteAction(std::shared_ptr<Journal> journal, std::string t
 
 class DispatcherTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainThreadDispatcher::Initialize();
@@ -45,10 +45,12 @@ protected:
 
 TEST_F(DispatcherTest, ActionsFromAWorkerRunInOrderInOneFrame)
 {
-    std::thread worker([this] {
-        for (int i = 1; i <= 10; ++i)
-            MainThreadDispatcher::RunOnMainThread(NoteAction(journal, "A" + std::to_string(i)));
-    });
+    std::thread worker(
+        [this]
+        {
+            for (int i = 1; i <= 10; ++i)
+                MainThreadDispatcher::RunOnMainThread(NoteAction(journal, "A" + std::to_string(i)));
+        });
     worker.join();
     EXPECT_TRUE(journal->empty()) << "nothing runs off the main thread";
     runtime.Step(0.1);
@@ -60,11 +62,13 @@ TEST_F(DispatcherTest, ActionsFromAWorkerRunInOrderInOneFrame)
 
 TEST_F(DispatcherTest, RoutinesStartBeforeActionsAndWorkHandedOverByWorkJoinsAsDescribed)
 {
-    MainThreadDispatcher::RunOnMainThread([this] {
-        journal->push_back("X@" + std::to_string(Engine::Time::FrameCount()));
-        MainThreadDispatcher::RunOnMainThread(NoteAction(journal, "inner-action"));
-        MainThreadDispatcher::RunOnMainThread(Note(journal, "late-routine"));
-    });
+    MainThreadDispatcher::RunOnMainThread(
+        [this]
+        {
+            journal->push_back("X@" + std::to_string(Engine::Time::FrameCount()));
+            MainThreadDispatcher::RunOnMainThread(NoteAction(journal, "inner-action"));
+            MainThreadDispatcher::RunOnMainThread(Note(journal, "late-routine"));
+        });
     MainThreadDispatcher::RunOnMainThread(Note(journal, "R"));
     runtime.Step(0.1);
     runtime.Step(0.1);
@@ -79,11 +83,14 @@ TEST_F(DispatcherTest, ManyThreadsHandOverWhileTheMainThreadDrainsNothingLostOrD
     std::atomic<int> finished{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < Threads; ++t)
-        workers.emplace_back([t, counts, &finished] {
-            for (int i = 0; i < PerThread; ++i)
-                MainThreadDispatcher::RunOnMainThread([counts, index = t * PerThread + i] { ++(*counts)[index]; });
-            ++finished;
-        });
+        workers.emplace_back(
+            [t, counts, &finished]
+            {
+                for (int i = 0; i < PerThread; ++i)
+                    MainThreadDispatcher::RunOnMainThread([counts, index = t * PerThread + i]
+                                                          { ++(*counts)[index]; });
+                ++finished;
+            });
     while (finished.load() < Threads)
         runtime.Step(0.01);
     for (auto& w : workers)
@@ -113,7 +120,8 @@ TEST_F(DispatcherTest, SecondDispatcherDestroysItsOwnObject)
 TEST_F(DispatcherTest, WorkerPoolResultsArriveThroughTheDispatcher)
 {
     Engine::WorkerPool pool(2);
-    pool.SubmitThen([] { return 41 + 1; }, [this](int v) { journal->push_back("result " + std::to_string(v)); });
+    pool.SubmitThen([] { return 41 + 1; },
+                    [this](int v) { journal->push_back("result " + std::to_string(v)); });
     pool.WaitIdle();
     EXPECT_EQ(Engine::MainThread::DefaultQueue().Size(), 0u);
     runtime.Step(0.1);
@@ -150,10 +158,12 @@ TEST(DispatcherLifetime, HandOverWithoutADispatcherWaitsForTheNextOne)
 TEST(KeepAcrossScenesTest, PlacedObjectSurvivesASingleSceneLoad)
 {
     Engine::Runtime runtime;
-    runtime.RegisterScene("Scenes/A", [](Engine::Scene&) {
-        Engine::CreateObject("Kept")->AddComponent<Kelvo::KeepAcrossScenes>();
-        Engine::CreateObject("Dropped");
-    });
+    runtime.RegisterScene("Scenes/A",
+                          [](Engine::Scene&)
+                          {
+                              Engine::CreateObject("Kept")->AddComponent<Kelvo::KeepAcrossScenes>();
+                              Engine::CreateObject("Dropped");
+                          });
     runtime.RegisterScene("Scenes/B", [](Engine::Scene&) {});
     runtime.Start("Scenes/A");
     runtime.LoadScene("B");

@@ -26,7 +26,7 @@ const DateTime Answered(1994, 11, 15, 8, 12, 31, DateTimeKind::Utc);
 
 class NetworkClockTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         NetworkDateTime::Reset();
@@ -43,14 +43,12 @@ protected:
 
     // Steps frames of `dt` (waiting for the loopback sockets between them) until
     // `done` holds; bounded by real time.
-    template <typename Predicate>
-    bool StepUntil(Predicate done, double dt = 0)
+    template <typename Predicate> bool StepUntil(Predicate done, double dt = 0)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done())
         {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(10));
             runtime.Step(dt);
         }
@@ -76,7 +74,8 @@ TEST_F(NetworkClockTest, CallersBeforeTheAnswerShareOneRequestAndAreCalledInOrde
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(server.RequestCount("/"), 1u);
     EXPECT_EQ(server.Requests().front().method, "HEAD");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Message, "GetNetworkTimeAsync.OnResult(True, 11/15/1994 08:12:31)"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Message, "GetNetworkTimeAsync.OnResult(True, 11/15/1994 08:12:31)"));
 
     NetworkDateTime::TrySyncNetworkTime([this] { calls.push_back("third"); });
     EXPECT_EQ(calls.back(), "third") << "answered before returning once synchronised";
@@ -91,7 +90,7 @@ TEST_F(NetworkClockTest, DateHeaderReadsAsUtcAndTheClockStartsAtTheAnswer)
     NetworkDateTime::TrySyncNetworkTime({});
     ASSERT_TRUE(StepUntil([this] { return server.RequestCount("/") == 1; }));
     for (int i = 0; i < 3; ++i)
-        runtime.Step(2.0);  // six seconds of the run pass before the answer
+        runtime.Step(2.0); // six seconds of the run pass before the answer
     EXPECT_FALSE(NetworkDateTime::Synchronized());
     server.Release("/");
     ASSERT_TRUE(StepUntil([] { return NetworkDateTime::Synchronized(); }));
@@ -129,7 +128,7 @@ TEST_F(NetworkClockTest, OtherDateLayoutsAndHttpErrorsFailAndAreAskedAgainAfterA
     EXPECT_EQ(server.RequestCount("/"), 1u);
 
     server.Set("/", Reply(503));
-    NetworkDateTime::TrySyncNetworkTime({});  // a waiting retry is not skipped
+    NetworkDateTime::TrySyncNetworkTime({}); // a waiting retry is not skipped
     runtime.Step(0.5);
     EXPECT_EQ(server.RequestCount("/"), 1u);
     runtime.Step(0.5);
@@ -170,7 +169,8 @@ TEST(NetworkClockRetry, PauseStartsAtOneSecondAndDoublesUpToThirty)
         double pause = NetworkDateTime::PendingRetrySeconds();
         pauses.push_back(pause);
         runtime.Step(pause - 0.25);
-        EXPECT_EQ(log.Count(NetworkDateTime::NoServerLog), static_cast<size_t>(attempt + 1)) << "not before the pause";
+        EXPECT_EQ(log.Count(NetworkDateTime::NoServerLog), static_cast<size_t>(attempt + 1))
+            << "not before the pause";
         runtime.Step(0.25);
     }
     EXPECT_EQ(pauses, (std::vector<double>{1, 2, 4, 8, 16, 30, 30}));
@@ -210,7 +210,8 @@ TEST(ServiceHooksTest, EveryRuntimeStartsWithTheDispatcherAndTheClock)
             EXPECT_EQ(object->GetScene(), runtime.PersistentScene()) << name;
         }
         EXPECT_NE(Kelvo::MainThreadDispatcher::Instance(), nullptr);
-        EXPECT_EQ(NetworkDateTime::instance(), runtime.FindObject(NetworkDateTime::ObjectName)->GetComponent<NetworkDateTime>());
+        EXPECT_EQ(NetworkDateTime::instance(),
+                  runtime.FindObject(NetworkDateTime::ObjectName)->GetComponent<NetworkDateTime>());
     }
     Kelvo::ServiceHooks::Uninstall();
     Engine::Runtime plain;
