@@ -14,11 +14,13 @@ public:
     // The endpoint template the editor writes when useDefaultHost is set.
     static constexpr const char* DefaultHostTemplate = "https://{0}.s3.{1}.amazonaws.com";
 
-    // A key file's shape; kept for tooling, nothing at run time reads it.
+    // A key file's shape: ObjectStorageKeys reads the deployment's key file in it.
     struct SecretDataJSON
     {
         std::string accessKey;
         std::string secretKey;
+
+        KELVO_RECORD(SecretDataJSON, KELVO_FIELD(accessKey), KELVO_FIELD(secretKey))
     };
 
     ServerProviderAWSV2(std::string host = {}, bool useDefaultHost = true, std::string generatedHost = {},

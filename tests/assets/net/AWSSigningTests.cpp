@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "assets/net/AWSAuthHeadBuilder.h"
 #include "assets/net/AWSHelper.h"
@@ -11,7 +12,9 @@
 #include "assets/net/ServerProviderLocal.h"
 #include "platform/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/storage/AppStorage.h"
 #include "platform/time/DeviceClock.h"
+#include "support/TestSupport.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MotoServer.h"
 
@@ -231,6 +234,26 @@ TEST_F(SigningTest, TheKeyPairComesFromTheEnvironmentByDefault)
     ObjectStorageKeys::Reset();
     EXPECT_EQ(ObjectStorageKeys::Current().accessKey, "");
     EXPECT_EQ(ObjectStorageKeys::Current().secretKey, "");
+}
+
+TEST_F(SigningTest, TheKeyPairCanComeFromAKeyFileInTheDataFolder)
+{
+    RavikTest::TempDir data;
+    ASSERT_TRUE(Engine::AppStorage::SetDataFolder(data.Path()));
+    std::ofstream(data.Path() / "storage-keys.json") << R"({"accessKey":"AKIAFROMFILE","secretKey":"file-secret"})";
+    std::ofstream(data.Path() / "broken.json") << R"({"accessKey":"AKIA","secretKey":"leaked-secret)";
+    Engine::LogCapture log;
+    EXPECT_TRUE(ObjectStorageKeys::LoadKeyFile("storage-keys.json"));
+    EXPECT_EQ(ObjectStorageKeys::Current().accessKey, "AKIAFROMFILE");
+    EXPECT_EQ(ObjectStorageKeys::Current().secretKey, "file-secret");
+    EXPECT_FALSE(ObjectStorageKeys::LoadKeyFile("broken.json"));
+    EXPECT_FALSE(ObjectStorageKeys::LoadKeyFile("missing.json"));
+    EXPECT_EQ(ObjectStorageKeys::Current().accessKey, "AKIAFROMFILE");
+    EXPECT_TRUE(log.Contains("ObjectStorageKeys: the key file broken.json cannot be read."));
+    EXPECT_TRUE(log.Contains("ObjectStorageKeys: the key file missing.json cannot be read."));
+    for (const auto& text : log.Texts())
+        EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    Engine::AppStorage::Reset();
 }
 
 // Against the cloud emulator with signature checking on: the right key pair
