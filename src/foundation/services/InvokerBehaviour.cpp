@@ -12,8 +12,9 @@ Engine::Handle<InvokerBehaviour> InvokerBehaviour::instance;
 void InvokerBehaviour::Init(std::function<void()> update, std::function<void()> destroy)
 {
     if (instance) return;
-    Engine::Object* object = Engine::CreateObject(ObjectName);
-    if (!object) return;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    Engine::Object* object = runtime->CreateObject(ObjectName);
     object->MarkSurviveSceneLoads();
     InvokerBehaviour* host = object->AddComponent<InvokerBehaviour>();
     instance = host;

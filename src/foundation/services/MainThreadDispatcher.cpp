@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -37,8 +38,13 @@ std::mutex MainThreadDispatcher::_lock;
 
 void MainThreadDispatcher::Initialize()
 {
-    Engine::Object* object = Engine::CreateObject(ObjectName);
-    if (!object) return;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime)
+    {
+        Engine::Log::Error(NoRuntimeLog);
+        return;
+    }
+    Engine::Object* object = runtime->CreateObject(ObjectName);
     object->MarkSurviveSceneLoads();
     object->AddComponent<MainThreadDispatcher>();
 }

@@ -27,13 +27,16 @@ class MainThreadDispatcher final : public Engine::Component
 {
   public:
     static constexpr const char* ObjectName = "MainThreadDispatcher";
+    static constexpr const char* NoRuntimeLog =
+        "MainThreadDispatcher.Initialize: no engine runtime is running";
 
     MainThreadDispatcher() = default;
     // One per run: never copied by an instantiation.
     MainThreadDispatcher(const MainThreadDispatcher&) = delete;
 
     // Start-up hook: creates the persistent object "MainThreadDispatcher" with
-    // the dispatcher. A second one destroys itself (see OnCreate).
+    // the dispatcher. A second one destroys itself (see OnCreate). Without an
+    // engine runtime nothing is created (logged).
     static void Initialize();
     // The live dispatcher, or null.
     static MainThreadDispatcher* Instance();

@@ -83,8 +83,13 @@ void NetworkDateTime::Initialize()
 NetworkDateTime* NetworkDateTime::instance()
 {
     if (NetworkDateTime* live = liveInstance.Get(); live && !live->IsDestroying()) return live;
-    Engine::Object* object = Engine::CreateObject(ObjectName);
-    if (!object) return nullptr;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime)
+    {
+        Engine::Log::Error(NoRuntimeLog);
+        return nullptr;
+    }
+    Engine::Object* object = runtime->CreateObject(ObjectName);
     object->MarkSurviveSceneLoads();
     NetworkDateTime* created = object->AddComponent<NetworkDateTime>();
     liveInstance = created;

@@ -48,6 +48,7 @@ class NetworkDateTime final : public Engine::Component
     static constexpr const char* NoServerLog = "GetNetworkTimeAsync: no time server is set";
     static constexpr const char* RefusedServerLog = "NetworkDateTime.SetTimeServerUrl({0}): only https "
                                                     "addresses (or http on the loopback address) are taken";
+    static constexpr const char* NoRuntimeLog = "NetworkDateTime.instance: no engine runtime is running";
     static constexpr double FirstRetrySeconds = 1.0;
     static constexpr double MaxRetrySeconds = 30.0;
 

@@ -196,6 +196,21 @@ TEST(NetworkClockServer, OnlyHttpsOrLoopbackHttpIsTaken)
     NetworkDateTime::SetTimeServerUrl("");
 }
 
+TEST(NetworkClockWithoutRuntime, CallsAreLoggedNotThrown)
+{
+    Engine::LogCapture log;
+    NetworkDateTime::Reset();
+    int called = 0;
+    EXPECT_EQ(NetworkDateTime::instance(), nullptr);
+    NetworkDateTime::TrySyncNetworkTime([&] { ++called; });
+    Kelvo::MainThreadDispatcher::Initialize();
+    EXPECT_EQ(called, 0);
+    EXPECT_FALSE(NetworkDateTime::Synchronized());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, NetworkDateTime::NoRuntimeLog));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, Kelvo::MainThreadDispatcher::NoRuntimeLog));
+    NetworkDateTime::Reset();
+}
+
 TEST(ServiceHooksTest, EveryRuntimeStartsWithTheDispatcherAndTheClock)
 {
     Kelvo::ServiceHooks::Install();
