@@ -1,6 +1,6 @@
 // ravik-content: builds content/ into bundles, their manifest and latestVersion.txt.
 //   ravik-content --content content --out <packaged-data folder> [--layout FILE]
-//                 [--version yyyyMMddHHmmssfff] [--platform android]
+//                 [--version yyyyMMddHHmmssfff] [--platform android] [--quiet]
 // Exit status: 0 built, 1 the content has errors (each printed on one line), 2 bad usage.
 
 #include <cstdio>
@@ -17,7 +17,8 @@ namespace
 {
 
 constexpr const char* Usage =
-    "usage: ravik-content --content DIR --out DIR [--layout FILE] [--version yyyyMMddHHmmssfff] [--platform NAME]\n";
+    "usage: ravik-content --content DIR --out DIR [--layout FILE] [--version yyyyMMddHHmmssfff] [--platform NAME]"
+    " [--quiet]\n";
 
 int UsageError(const std::string& what)
 {
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     BuildOptions options;
     options.contentDir = "content";
     bool haveOut = false;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string_view arg = argv[i];
@@ -40,6 +42,13 @@ int main(int argc, char** argv)
             std::cout << Usage;
             return 0;
         }
+        if (arg == "--quiet")
+        {
+            quiet = true;
+            continue;
+        }
+        if (arg != "--content" && arg != "--out" && arg != "--layout" && arg != "--platform" && arg != "--version")
+            return UsageError("unknown option " + std::string(arg));
         if (i + 1 >= argc)
             return UsageError("missing value after " + std::string(arg));
         std::string value = argv[++i];
@@ -61,8 +70,6 @@ int main(int argc, char** argv)
                 return UsageError("--version " + value + " is not a 17-digit time stamp yyyyMMddHHmmssfff");
             options.version = *v;
         }
-        else
-            return UsageError("unknown option " + std::string(arg));
     }
     if (!haveOut)
         return UsageError("--out is required");
@@ -74,6 +81,8 @@ int main(int argc, char** argv)
             std::cerr << "ravik-content: " << e << "\n";
         return 1;
     }
+    if (quiet)
+        return 0;
     for (const auto& b : result.bundles)
         std::cout << "bundle " << b.name << " version " << b.version << " hash " << b.hash << " crc " << b.crc
                   << " size " << b.size << (b.changed ? " (new)" : " (unchanged)") << "\n";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <sys/wait.h>
 
 #include "ContentBuild.h"
 #include "ContentVersion.h"
@@ -374,4 +376,22 @@ TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(Names(*a).substr(1), Names(*b).substr(1));
     EXPECT_EQ(Names(*a), "a{Skin{},HealthBar(off){},}");
+}
+
+TEST_F(ToolFixture, TheCommandLineExitsWithItsStatus)
+{
+    const fs::path tool = RAVIK_CONTENT_TOOL;
+    ASSERT_TRUE(fs::exists(tool));
+    auto run = [&](const std::string& args) {
+        int status = std::system(("\"" + tool.string() + "\" " + args + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("--content \"" + content.string() + "\" --out \"" + out.string() + "\" --quiet"), 0);
+    EXPECT_TRUE(fs::exists(out / "bundles/android/latestVersion.txt"));
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(run("--content \"" + content.string() + "\""), 2);
+    EXPECT_EQ(run("--out x --version 2023"), 2);
+    Write(content / "Maelon/Loose/thing.json", "{}");
+    EXPECT_EQ(run("--content \"" + content.string() + "\" --out \"" + (dir.Path() / "other").string() + "\""), 1);
+    EXPECT_FALSE(fs::exists(dir.Path() / "other"));
 }
