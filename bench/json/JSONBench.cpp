@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/json/JSON.h"
 
@@ -211,7 +212,74 @@ void StringifyRapidJSON(benchmark::State& state)
     Label(state, which);
 }
 
+// Scaling: one long text value, and one object with many members. Time per
+// byte / per member must stay flat (no quadratic paths).
+std::string LongStringDocument(size_t n)
+{
+    std::string value;
+    Gen g;
+    while (value.size() < n)
+        value += g.Words(8) + "\n\"";
+    auto arr = std::make_shared<JSONArray>();
+    arr->Add(JSONData::Make(value));
+    return arr->ToString();
+}
+
+std::string WideObjectDocument(size_t n)
+{
+    auto obj = std::make_shared<JSONClass>();
+    for (size_t i = 0; i < n; ++i)
+        obj->Add("member" + std::to_string(i), JSONData::Make(static_cast<int>(i)));
+    return obj->ToString();
+}
+
+void ParseLongString(benchmark::State& state)
+{
+    std::string doc = LongStringDocument(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSONNode::Parse(doc));
+    state.SetComplexityN(state.range(0));
+}
+
+void StringifyLongString(benchmark::State& state)
+{
+    JSONNodePtr tree = JSONNode::Parse(LongStringDocument(static_cast<size_t>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree->ToString());
+    state.SetComplexityN(state.range(0));
+}
+
+void ParseWideObject(benchmark::State& state)
+{
+    std::string doc = WideObjectDocument(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSONNode::Parse(doc));
+    state.SetComplexityN(state.range(0));
+}
+
+void LookupWideObject(benchmark::State& state)
+{
+    JSONNodePtr tree = JSONNode::Parse(WideObjectDocument(static_cast<size_t>(state.range(0))));
+    auto obj = tree->AsObject();
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        names.push_back("member" + std::to_string(i));
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        for (const auto& n : names)
+            sum += obj->GetIfPresent(n)->AsInt();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
+
+BENCHMARK(ParseLongString)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity(benchmark::oN);
+BENCHMARK(StringifyLongString)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity(benchmark::oN);
+BENCHMARK(ParseWideObject)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
+BENCHMARK(LookupWideObject)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
 BENCHMARK(ParseKelvo)->DenseRange(0, 2);
 BENCHMARK(ParseNlohmann)->DenseRange(0, 2);

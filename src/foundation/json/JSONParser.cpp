@@ -21,6 +21,7 @@
 //
 // A document that ends while a container is still open (a file cut off
 // mid-write) is an error, so a truncated save is never read as a shorter one.
+// So is nesting deeper than MaxDepth levels.
 
 #include <cmath>
 #include <cstring>
@@ -45,10 +46,16 @@ constexpr const char* EscapeAtEnd = "JSON Parse: Escape sequence at the end of t
 constexpr const char* BadUnicodeEscape = "JSON Parse: Bad \\u escape sequence";
 constexpr const char* NoContainer = "JSON Parse: Value outside of any container";
 constexpr const char* NullText = "JSON Parse: No text";
+constexpr const char* TooDeep = "JSON Parse: Containers nested too deeply";
 } // namespace ParseMessages
 
 namespace
 {
+
+// Writing and freeing a tree recurse once per level; a corrupt or hostile text
+// of a few hundred kilobytes of brackets would otherwise exhaust the stack.
+// Real documents nest a handful of levels.
+constexpr size_t MaxDepth = 1000;
 
 // 16-bit units of each UTF-8 byte: continuation bytes 0, four-byte leads 2.
 constexpr uint8_t UnitsOf(unsigned char b) { return (b & 0xC0) == 0x80 ? 0 : (b >= 0xF0 ? 2 : 1); }
@@ -474,6 +481,8 @@ JSONNodePtr Parser::Run()
                 node = Detail::MakeNode<JSONClass>();
             else
                 node = Detail::MakeNode<JSONArray>();
+            if (stack.size() >= MaxDepth)
+                throw JSONParseException(ParseMessages::TooDeep);
             stack.push_back(node);
             if (current.get())
             {

@@ -273,6 +273,14 @@ TEST(JSONHandleTest, ConversionsAndComparisons)
     EXPECT_TRUE(obj["x"] == none);
     EXPECT_TRUE(none == obj["x"]);
     EXPECT_TRUE(text != nullptr);
+
+    JSONClassPtr child = std::make_shared<JSONClass>();
+    child->Add("n", JSONData::Make(1));
+    obj["child"] = child;
+    obj["list"] = std::make_shared<JSONArray>();
+    obj["copy"] = obj["child"];
+    EXPECT_EQ(obj->ToString(), "{\"child\":{\"n\":1},\"list\":[],\"copy\":{\"n\":1}}");
+    EXPECT_TRUE(obj["copy"] == child); // shared, not copied
 }
 
 TEST(JSONDataTest, RealTextMatchesTheSharedGeneralFormat)

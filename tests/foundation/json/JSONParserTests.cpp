@@ -126,6 +126,12 @@ TEST(JSONParser, MultipleRootsAndErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseMessage(c.text), c.message) << c.text;
+
+    std::string deep(1000, '[');
+    deep += std::string(1000, ']');
+    EXPECT_EQ(JSONNode::Parse(deep)->Count(), 1);
+    std::string tooDeep = "[" + deep + "]";
+    EXPECT_EQ(ParseMessage(tooDeep.c_str()), "JSON Parse: Containers nested too deeply");
 }
 
 TEST(JSONParser, RoundTripsWhatTheTreeWrites)
