@@ -34,7 +34,20 @@
 // `SetAsInt(5)`, `Value()`, `SetValue(...)`.
 //
 // Errors. Bad input and impossible operations raise the exceptions of
-// JSONException.h; nothing is logged.
+// JSONException.h (JSONParseException carries the parser's texts, such as
+// "JSON Parse: Too many closing brackets"); nothing is logged.
+//
+// Where this library is stricter than a bare reading of the format, so that
+// no document is lost or written unreadable:
+// - a text that ends inside an open container, or nests deeper than 1000
+//   levels, is a parse error (a cut-off save is not read as a shorter one);
+// - control characters other than \b \t \n \f \r are written as \u00XX;
+// - a real with more than 7 significant digits (or one a single real cannot
+//   write back unchanged) is read as a double real, not a single;
+// - a null node or a placeholder stored into a container becomes a JSON null;
+// - every typed write through a placeholder (AsString, AsLong, AsULong and
+//   AsDecimal too) creates the member rather than being dropped;
+// - both zeros are written "0".
 
 #include <cstdint>
 #include <functional>
@@ -255,7 +268,9 @@ public:
     // The indented text (line feeds and tabs); not used for stored documents.
     std::string ToPrettyString() const;
 
-    // The text with the escapes of the document format; see JSONNode.cpp.
+    // The text with the escapes of the document format: \b \t \n \f \r, \" and
+    // \\; other control characters as \u00XX; everything else (including '/'
+    // and non-ASCII characters) copied unchanged.
     static std::string Escape(std::string_view text);
     static void Escape(std::string_view text, std::string& builder);
 

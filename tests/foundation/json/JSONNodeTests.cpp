@@ -50,6 +50,13 @@ TEST(JSONPlaceholder, NestedWritesBuildTheMissingLevels)
     arr["x"][2]->SetAsString("deep");
     EXPECT_EQ(arr->ToString(), "[1,[\"deep\"]]");
 
+    JSONNodePtr typed = std::make_shared<JSONClass>();
+    typed["s"]->SetAsString("x");
+    typed["l"]->SetAsLong(-9000000000);
+    typed["u"]->SetAsULong(18446744073709551615ull);
+    typed["d"]->SetAsDecimal(*Decimal::Parse("2.50"));
+    EXPECT_EQ(typed->ToString(), "{\"s\":\"x\",\"l\":-9000000000,\"u\":18446744073709551615,\"d\":2.50}");
+
     JSONNodePtr o = std::make_shared<JSONClass>();
     o["list"]->AsArray()->Add(JSONData::Make(3));
     o["sub"]["k"] = "v";
@@ -315,4 +322,41 @@ TEST(JSONDataTest, RealTextMatchesTheSharedGeneralFormat)
             << scaled;
     }
     EXPECT_EQ(JSONData::Make(-0.0f)->ToString(), "0");
+}
+
+TEST(DecimalTest, TextKeepsScaleAndRoundsBeyondTheLastPlace)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out; // nullptr: not a decimal
+    } cases[] = {
+        {"1.50", "1.50"},
+        {" -0.001 ", "-0.001"},
+        {"1e3", "1000"},
+        {"1.5e-2", "0.015"},
+        {"1,000.5", "1000.5"},
+        {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"79228162514264337593543950336", nullptr},
+        {"0.12345678901234567890123456785", "0.1234567890123456789012345678"},
+        {"0.12345678901234567890123456795", "0.1234567890123456789012345680"},
+        {"abc", nullptr},
+        {"1.2.3", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        auto d = Decimal::Parse(c.in);
+        if (!c.out)
+            EXPECT_FALSE(d.has_value()) << c.in;
+        else
+        {
+            ASSERT_TRUE(d.has_value()) << c.in;
+            EXPECT_EQ(d->ToString(), c.out) << c.in;
+        }
+    }
+    EXPECT_EQ(Decimal::FromDouble(0.1)->ToString(), "0.1");
+    EXPECT_EQ(Decimal::FromDouble(-1234.5)->ToString(), "-1234.5");
+    EXPECT_TRUE(*Decimal::Parse("1.5") == *Decimal::Parse("1.50"));
+    EXPECT_EQ(Decimal::Parse("-2.5")->ToInt64(), -2);
+    EXPECT_EQ(Decimal::Parse("3.5")->ToInt64(), 4);
 }
