@@ -59,6 +59,8 @@
 //   (the node itself).
 // - A record needs a default constructor; it may be private (the declaration
 //   makes the mapping a friend).
+// - Members are mapped by their declared type: a std::shared_ptr<Base> that
+//   holds a derived record writes and reads the Base members only.
 //
 // Rules the mapping applies to the declaration (nothing else to remember):
 // - a public field is mapped unless it carries Ignore; a non-public field only

@@ -162,6 +162,34 @@ private:
     KELVO_RECORD_DERIVED(Derived, Base, KELVO_FIELD(extra), KELVO_PROPERTY(Speed))
 };
 
+class Nullables
+{
+public:
+    std::optional<std::vector<int32_t>> list;
+    std::optional<int32_t> number = 4;
+    std::optional<Item> item;
+
+    KELVO_RECORD(Nullables, KELVO_FIELD(list), KELVO_FIELD(number), KELVO_FIELD(item))
+};
+
+template <class T>
+class Ref
+{
+public:
+    std::string guid;
+    T fallback{};
+
+    KELVO_RECORD(Ref, KELVO_FIELD(guid), KELVO_FIELD(fallback))
+};
+
+class IntRef : public Ref<int32_t>
+{
+public:
+    int32_t index = 0;
+
+    KELVO_RECORD_DERIVED(IntRef, Ref<int32_t>, KELVO_FIELD(index))
+};
+
 class Chain
 {
 public:
@@ -330,6 +358,14 @@ TEST(Mapping, ReadingKeepsDefaultsAndConvertsValues)
     EXPECT_TRUE(inv->slots.empty());
     EXPECT_TRUE(inv->limits.empty());
 
+    // Null and empty stay apart: an empty array is an empty list, a JSON null is none.
+    auto nullables = Deserializer::Deserialize<Nullables>(std::string_view(R"({"list":[],"number":null,"item":{}})"));
+    ASSERT_TRUE(nullables->list.has_value());
+    EXPECT_TRUE(nullables->list->empty());
+    EXPECT_FALSE(nullables->number.has_value());
+    EXPECT_TRUE(nullables->item.has_value());
+    EXPECT_EQ(Text(Serializer::Serialize(*nullables)), R"({"list":[],"item":{"id":"","kind":0,"count":0}})");
+
     // A record from a JSON null is none; from an array or a scalar, a record at its defaults.
     EXPECT_EQ(Deserializer::Deserialize<Item>(JSONNodePtr(std::make_shared<JSONData>())), nullptr);
     EXPECT_EQ(Deserializer::Deserialize<Item>(JSONNodePtr()), nullptr);
@@ -411,4 +447,15 @@ TEST(Mapping, CloneIsADeepCopyThroughTheTree)
     EXPECT_EQ(clone->b, "t");
     EXPECT_EQ(clone->ignored, 11); // not mapped: back at its default
     EXPECT_EQ(Utils::Clone(std::shared_ptr<Sample>()), nullptr);
+}
+
+TEST(Mapping, ClassTemplatesAndTheirDerivedRecords)
+{
+    IntRef r;
+    r.guid = "g";
+    r.fallback = 2;
+    r.index = 1;
+    EXPECT_EQ(Text(Serializer::Serialize(r)), R"({"index":1,"guid":"g","fallback":2})");
+    EXPECT_EQ(Utils::Clone(r).fallback, 2);
+    EXPECT_EQ(Text(Serializer::Serialize(Ref<std::string>{"h", "x"})), R"({"guid":"h","fallback":"x"})");
 }
