@@ -39,6 +39,5 @@ function(ravik_tests name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} ravik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   ravik_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "RAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};RAVIK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

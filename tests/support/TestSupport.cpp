@@ -11,7 +11,14 @@ std::filesystem::path SourceDir()
 {
     if (const char* s = std::getenv("RAVIK_SOURCE_DIR"); s && *s)
         return s;
-    return std::filesystem::current_path();
+    return RAVIK_TEST_SOURCE_DIR;
+}
+
+std::filesystem::path BinaryDir()
+{
+    if (const char* s = std::getenv("RAVIK_BINARY_DIR"); s && *s)
+        return s;
+    return RAVIK_TEST_BINARY_DIR;
 }
 
 TempDir::TempDir()

@@ -9,6 +9,8 @@ namespace RavikTest
 
 // The project's source folder (content/, tests' data files).
 std::filesystem::path SourceDir();
+// The build folder (tools' output such as build/packaged).
+std::filesystem::path BinaryDir();
 // A fresh, empty folder under the system's temporary folder, removed on destruction.
 class TempDir
 {
