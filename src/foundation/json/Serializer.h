@@ -24,6 +24,7 @@
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
+#include "foundation/json/NodePool.h"
 #include "foundation/json/Tools.h"
 #include "platform/Text.h"
 
@@ -70,13 +71,13 @@ private:
     static JSONNodePtr WriteElement(const T& value, int depth)
     {
         if (IsNull(value))
-            return std::make_shared<JSONData>();
+            return Detail::MakeNode<JSONData>();
         if constexpr (Tools::IsValue<T>())
             return WriteValue(value);
         else
         {
             JSONNodePtr node = Write(value, depth);
-            return node ? node : JSONNodePtr(std::make_shared<JSONData>());
+            return node ? node : JSONNodePtr(Detail::MakeNode<JSONData>());
         }
     }
 
@@ -88,17 +89,17 @@ template <class T>
 JSONNodePtr Serializer::WriteValue(const T& value)
 {
     if constexpr (Detail::OptionalTraits<T>::value)
-        return value ? WriteValue(*value) : JSONNodePtr(std::make_shared<JSONData>());
+        return value ? WriteValue(*value) : JSONNodePtr(Detail::MakeNode<JSONData>());
     else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
                        std::is_same_v<T, std::string>)
-        return std::make_shared<JSONData>(value);
+        return Detail::MakeNode<JSONData>(value);
     else if constexpr (std::is_enum_v<T>)
     {
         static_assert(sizeof(std::underlying_type_t<T>) == 4, "mapped enumerations are 32-bit numbers");
-        return std::make_shared<JSONData>(static_cast<int32_t>(value));
+        return Detail::MakeNode<JSONData>(static_cast<int32_t>(value));
     }
     else if constexpr (std::is_same_v<T, Engine::DateTime>)
-        return std::make_shared<JSONData>(static_cast<int64_t>(value.ToUniversalTime().Ticks()));
+        return Detail::MakeNode<JSONData>(static_cast<int64_t>(value.ToUniversalTime().Ticks()));
     else if constexpr (Tools::IsInteger<T>)
     {
         using Fixed = std::conditional_t<
@@ -107,7 +108,7 @@ JSONNodePtr Serializer::WriteValue(const T& value)
                 sizeof(T) == 2, std::conditional_t<std::is_signed_v<T>, int16_t, uint16_t>,
                 std::conditional_t<sizeof(T) == 4, std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>,
                                    std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>>>>;
-        return std::make_shared<JSONData>(JSONScalar(std::in_place_type<Fixed>, static_cast<Fixed>(value)));
+        return Detail::MakeNode<JSONData>(JSONScalar(std::in_place_type<Fixed>, static_cast<Fixed>(value)));
     }
     else
         static_assert(Tools::IsValue<T>(), "not a value kind");
@@ -155,7 +156,7 @@ JSONNodePtr Serializer::Write(const T& value, int depth)
         const int d = depth + 1;
         if constexpr (Tools::IsList<T>)
         {
-            auto array = std::make_shared<JSONArray>();
+            auto array = Detail::MakeNode<JSONArray>();
             array->Reserve(value.size());
             for (const typename T::value_type& element : value)
                 array->Add(WriteElement(element, d + 1));
@@ -163,7 +164,7 @@ JSONNodePtr Serializer::Write(const T& value, int depth)
         }
         else if constexpr (Tools::IsDictionary<T>)
         {
-            auto object = std::make_shared<JSONClass>();
+            auto object = Detail::MakeNode<JSONClass>();
             object->Reserve(value.size());
             for (const auto& [key, element] : value)
                 object->Set(KeyText(key), WriteElement(element, d + 1));
@@ -185,7 +186,7 @@ JSONNodePtr Serializer::Write(const T& value, int depth)
 template <class T>
 JSONNodePtr Serializer::WriteRecord(const T& record, int depth)
 {
-    auto object = std::make_shared<JSONClass>();
+    auto object = Detail::MakeNode<JSONClass>();
     object->Reserve(memberCount<T>);
     ForEachMember<T>([&](const auto& member) {
         using Member = std::remove_cvref_t<decltype(member)>;
