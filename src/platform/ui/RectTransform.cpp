@@ -1,0 +1,218 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/Canvas.h"
+
+namespace Engine
+{
+
+RectTransform* RectTransform::Of(const Object* object)
+{
+    return object ? object->GetComponent<RectTransform>() : nullptr;
+}
+
+RectTransform* RectTransform::Create(std::string name, Object* parent)
+{
+    Object* object = Engine::CreateObject(std::move(name), parent);
+    return object->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::Create(std::string name, RectTransform* parent)
+{
+    return Create(std::move(name), parent ? parent->GetObject() : nullptr);
+}
+
+void RectTransform::OnCreate()
+{
+    lastSize = Size();
+    sizeKnown = true;
+}
+
+void RectTransform::SetAnchorMin(Vector2 v)
+{
+    anchorMin = v;
+    NotifyResizes();
+}
+
+void RectTransform::SetAnchorMax(Vector2 v)
+{
+    anchorMax = v;
+    NotifyResizes();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max)
+{
+    anchorMin = min;
+    anchorMax = max;
+    NotifyResizes();
+}
+
+void RectTransform::SetPivot(Vector2 v) { pivot = v; }
+
+void RectTransform::SetAnchoredPosition(Vector2 v) { anchoredPosition = v; }
+
+void RectTransform::SetSizeDelta(Vector2 v)
+{
+    sizeDelta = v;
+    NotifyResizes();
+}
+
+Vector2 RectTransform::OffsetMin() const
+{
+    return anchoredPosition - Vector2::Scale(sizeDelta, pivot);
+}
+
+Vector2 RectTransform::OffsetMax() const
+{
+    return anchoredPosition + Vector2::Scale(sizeDelta, Vector2::One() - pivot);
+}
+
+void RectTransform::SetOffsetMin(Vector2 v)
+{
+    Vector2 d = v - OffsetMin();
+    sizeDelta -= d;
+    anchoredPosition += Vector2::Scale(d, Vector2::One() - pivot);
+    NotifyResizes();
+}
+
+void RectTransform::SetOffsetMax(Vector2 v)
+{
+    Vector2 d = v - OffsetMax();
+    sizeDelta += d;
+    anchoredPosition += Vector2::Scale(d, pivot);
+    NotifyResizes();
+}
+
+RectTransform* RectTransform::ParentRect() const
+{
+    Object* parent = GetObject()->Parent();
+    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+Vector2 RectTransform::ParentSize() const
+{
+    RectTransform* parent = ParentRect();
+    return parent ? parent->Size() : Vector2::Zero();
+}
+
+Vector2 RectTransform::Size() const
+{
+    return Vector2::Scale(ParentSize(), anchorMax - anchorMin) + sizeDelta;
+}
+
+Engine::Rect RectTransform::Rect() const
+{
+    Vector2 size = Size();
+    return Engine::Rect(-Vector2::Scale(pivot, size), size);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size)
+{
+    Vector2 parentSize = ParentSize();
+    if (axis == RectAxis::Horizontal)
+        sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
+    NotifyResizes();
+}
+
+void RectTransform::SetSize(Vector2 size)
+{
+    Vector2 parentSize = ParentSize();
+    sizeDelta = size - Vector2::Scale(parentSize, anchorMax - anchorMin);
+    NotifyResizes();
+}
+
+Vector2 RectTransform::PivotInParent() const
+{
+    RectTransform* parent = ParentRect();
+    if (!parent) return anchoredPosition;
+    Engine::Rect p = parent->Rect();
+    Vector2 refMin = p.Min() + Vector2::Scale(p.Size(), anchorMin);
+    Vector2 refMax = p.Min() + Vector2::Scale(p.Size(), anchorMax);
+    return refMin + Vector2::Scale(refMax - refMin, pivot) + anchoredPosition;
+}
+
+static Vector2 ScaleXY(const Object* object)
+{
+    Vector3 s = object->LocalScale();
+    return {s.x, s.y};
+}
+
+Vector2 RectTransform::LocalToRoot(Vector2 local) const
+{
+    Vector2 p = local;
+    for (const RectTransform* r = this; r; r = r->ParentRect())
+    {
+        if (!r->ParentRect()) break; // the root's own space is root space
+        p = r->PivotInParent() + Vector2::Scale(ScaleXY(r->GetObject()), p);
+    }
+    return p;
+}
+
+Vector2 RectTransform::RootToLocal(Vector2 root) const
+{
+    RectTransform* parent = ParentRect();
+    if (!parent) return root;
+    Vector2 inParent = parent->RootToLocal(root);
+    Vector2 s = ScaleXY(GetObject());
+    Vector2 d = inParent - PivotInParent();
+    return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f};
+}
+
+namespace
+{
+const RectTransform* TopRect(const RectTransform* r)
+{
+    while (RectTransform* p = r->ParentRect())
+        r = p;
+    return r;
+}
+
+float RootScale(const RectTransform* top)
+{
+    Canvas* canvas = top->GetObject()->GetComponent<Canvas>();
+    float f = canvas ? canvas->ScaleFactor() : 1.0f;
+    return f > 0.0f ? f : 1.0f;
+}
+} // namespace
+
+Vector2 RectTransform::LocalToScreen(Vector2 local) const
+{
+    const RectTransform* top = TopRect(this);
+    Vector2 root = LocalToRoot(local);
+    Vector2 size = top->Size();
+    return (root + Vector2::Scale(size, top->pivot)) * RootScale(top);
+}
+
+Vector2 RectTransform::ScreenToLocal(Vector2 screen) const
+{
+    const RectTransform* top = TopRect(this);
+    Vector2 root = screen / RootScale(top) - Vector2::Scale(top->Size(), top->pivot);
+    return RootToLocal(root);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const
+{
+    return Rect().Contains(ScreenToLocal(screen), true);
+}
+
+void RectTransform::ResizeCheck()
+{
+    Vector2 size = Size();
+    bool changed = sizeKnown && !(size == lastSize);
+    lastSize = size;
+    sizeKnown = true;
+    if (changed)
+        for (IResizeHandler* handler : GetObject()->GetComponents<IResizeHandler>())
+            if (auto* c = dynamic_cast<Component*>(handler); c && c->IsActiveAndEnabled())
+                handler->OnResized();
+    Object* object = GetObject();
+    for (int i = 0; i < object->ChildCount(); ++i)
+        if (RectTransform* child = Of(object->Child(i))) child->ResizeCheck();
+}
+
+void RectTransform::NotifyResizes() { ResizeCheck(); }
+
+} // namespace Engine
