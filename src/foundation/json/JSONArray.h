@@ -9,6 +9,8 @@
 namespace Kelvo::JSON
 {
 
+struct ParserAccess;
+
 class JSONArray : public JSONNode
 {
 public:
@@ -38,6 +40,7 @@ public:
     void Reserve(size_t n) { list.reserve(n); }
 
 private:
+    friend struct ParserAccess;
     std::vector<JSONNodePtr> list;
 };
 

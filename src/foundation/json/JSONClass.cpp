@@ -147,6 +147,16 @@ void JSONClass::Set(std::string_view name, JSONNodePtr node)
         Insert(name, hash, Stored(std::move(node)));
 }
 
+void JSONClass::SetNode(std::string_view name, JSONNodePtr node)
+{
+    uint32_t hash = HashName(name);
+    int32_t slot = FindSlot(name, hash);
+    if (slot >= 0)
+        slots[static_cast<size_t>(slot)].member.node = std::move(node);
+    else
+        Insert(name, hash, std::move(node));
+}
+
 int32_t JSONClass::SlotAt(int position) const
 {
     if (position < 0 || position >= count)

@@ -12,6 +12,8 @@
 namespace Kelvo::JSON
 {
 
+struct ParserAccess;
+
 struct JSONMember
 {
     std::string name;
@@ -88,6 +90,7 @@ public:
     void Reserve(size_t n);
 
 private:
+    friend struct ParserAccess;
     static constexpr int32_t Used = -2;
     static constexpr int32_t EndOfFree = -1;
     static constexpr size_t IndexThreshold = 8;
@@ -112,6 +115,8 @@ private:
     int32_t FindSlot(std::string_view name) const;
     int32_t FindSlot(std::string_view name, uint32_t hash) const;
     void Insert(std::string_view name, uint32_t hash, JSONNodePtr node);
+    // Set for a name known to be non-empty and a node known to be a real node.
+    void SetNode(std::string_view name, JSONNodePtr node);
     void TableInsert(int32_t slot);
     void Rehash(size_t capacity);
     int32_t SlotAt(int position) const;

@@ -23,6 +23,8 @@
 // mid-write) is an error, so a truncated save is never read as a shorter one.
 // So is nesting deeper than MaxDepth levels.
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -48,6 +50,17 @@ constexpr const char* NoContainer = "JSON Parse: Value outside of any container"
 constexpr const char* NullText = "JSON Parse: No text";
 constexpr const char* TooDeep = "JSON Parse: Containers nested too deeply";
 } // namespace ParseMessages
+
+// The parser's direct way into containers: its names are never empty and its
+// nodes never null or placeholders, so the checks of Add are skipped.
+struct ParserAccess
+{
+    static void Append(JSONArray& array, JSONNodePtr node) { array.list.push_back(std::move(node)); }
+    static void Put(JSONClass& object, std::string_view name, JSONNodePtr node)
+    {
+        object.SetNode(name, std::move(node));
+    }
+};
 
 namespace
 {
@@ -88,6 +101,21 @@ bool EqualsNoCase(std::string_view t, const char* lower)
     return true;
 }
 
+// 10^e, from a table over the range single reals reach.
+double PowerOfTen(long e)
+{
+    static const auto table = []
+    {
+        std::array<double, 100> t{};
+        for (int i = 0; i < 100; ++i)
+            t[static_cast<size_t>(i)] = std::pow(10.0, i - 55);
+        return t;
+    }();
+    if (e < -55 || e > 44)
+        return std::pow(10.0, static_cast<double>(e));
+    return table[static_cast<size_t>(e + 55)];
+}
+
 // Whether the single real nearest to `value` (a text of at most 7 significant
 // digits whose first digit has decimal exponent `e`) writes back as the same
 // text, so typing it as a single real loses nothing.
@@ -100,9 +128,9 @@ bool FitsSingle(double value, long e)
         a > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
     double single = static_cast<double>(static_cast<float>(a));
-    double unit = std::pow(10.0, static_cast<double>(e - 6));
+    double unit = PowerOfTen(e - 6);
     // Just below a power of ten the single's own 7-digit steps are ten times finer.
-    if (single < std::pow(10.0, static_cast<double>(e)))
+    if (single < PowerOfTen(e))
         unit /= 10;
     return std::fabs(single - a) < 0.5 * unit;
 }
@@ -112,12 +140,22 @@ JSONNodePtr TypedValue(const std::string& t)
 {
     const char* p = t.data();
     const char* end = p + t.size();
-    if (t == "null")
-        return Detail::MakeNode<JSONData>();
-    if (EqualsNoCase(t, "true"))
-        return Detail::MakeNode<JSONData>(true);
-    if (EqualsNoCase(t, "false"))
-        return Detail::MakeNode<JSONData>(false);
+    char first = t[0];
+    bool numeric = IsDigit(first) || first == '-' || first == '+' || first == '.';
+    if (!numeric)
+    {
+        if (t == "null")
+            return Detail::MakeNode<JSONData>();
+        if (EqualsNoCase(t, "true"))
+            return Detail::MakeNode<JSONData>(true);
+        if (EqualsNoCase(t, "false"))
+            return Detail::MakeNode<JSONData>(false);
+        if (t == "NaN")
+            return Detail::MakeNode<JSONData>(std::numeric_limits<float>::quiet_NaN());
+        if (t == "Infinity")
+            return Detail::MakeNode<JSONData>(std::numeric_limits<float>::infinity());
+        return Detail::MakeNode<JSONData>(t);
+    }
 
     // Integers: optional sign and digits only.
     {
@@ -158,10 +196,6 @@ JSONNodePtr TypedValue(const std::string& t)
     }
 
     // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
-    if (t == "NaN")
-        return Detail::MakeNode<JSONData>(std::numeric_limits<float>::quiet_NaN());
-    if (t == "Infinity")
-        return Detail::MakeNode<JSONData>(std::numeric_limits<float>::infinity());
     if (t == "-Infinity")
         return Detail::MakeNode<JSONData>(-std::numeric_limits<float>::infinity());
     {
@@ -224,7 +258,15 @@ JSONNodePtr TypedValue(const std::string& t)
         }
         if (ok && q == end)
         {
-            auto r = NumberText::ParseReal(t);
+            // The text is a well-formed real; from_chars reads it as is
+            // except for a leading '+'.
+            NumberText::RealText r;
+            const char* from = p[0] == '+' ? p + 1 : p;
+            auto res = std::from_chars(from, end, r.value);
+            if (res.ec == std::errc() && res.ptr == end)
+                r.status = NumberText::Status::Ok;
+            else
+                r = NumberText::ParseReal(t); // out of range: overflow or underflow to zero
             if (r.status == NumberText::Status::Ok)
             {
                 if (significant <= 7 && FitsSingle(r.value, firstExponent + exponent))
@@ -250,6 +292,8 @@ private:
     size_t valueUnits = 0; // length of valueText in 16-bit units
     bool insideQuotes = false;
     JSONNodePtr current;
+    JSONArray* currentArray = nullptr;  // current, when it is an array
+    JSONClass* currentObject = nullptr; // current, when it is an object
     std::vector<JSONNodePtr> stack;
     long long index16 = 0; // position of the current character in 16-bit units
     long long lastQuote16 = -1;
@@ -263,14 +307,21 @@ private:
 
     void AddToCurrent(JSONNodePtr node)
     {
-        if (current.get() && current->Type() == NodeType::Array)
-            current->Add(std::move(node));
+        if (currentArray)
+            ParserAccess::Append(*currentArray, std::move(node));
         else if (!nameText.empty())
         {
-            if (!current.get())
+            if (!currentObject)
                 throw JSONParseException(ParseMessages::NoContainer);
-            current->Add(nameText, std::move(node));
+            ParserAccess::Put(*currentObject, nameText, std::move(node));
         }
+    }
+
+    void SetCurrent(JSONNodePtr node)
+    {
+        current = std::move(node);
+        currentArray = current->Type() == NodeType::Array ? static_cast<JSONArray*>(current.get()) : nullptr;
+        currentObject = currentArray ? nullptr : static_cast<JSONClass*>(current.get());
     }
 
     void TrimName()
@@ -487,13 +538,13 @@ JSONNodePtr Parser::Run()
             if (current.get())
             {
                 TrimName();
-                if (current->Type() == NodeType::Array)
-                    current->Add(node);
+                if (currentArray)
+                    ParserAccess::Append(*currentArray, node);
                 else if (!nameText.empty())
-                    current->Add(nameText, node);
+                    ParserAccess::Put(*currentObject, nameText, node);
             }
             ClearTokens();
-            current = std::move(node);
+            SetCurrent(std::move(node));
             break;
         }
         case '}':
@@ -508,7 +559,7 @@ JSONNodePtr Parser::Run()
             }
             ClearTokens();
             if (!stack.empty())
-                current = stack.back();
+                SetCurrent(stack.back());
             break;
         case ':':
             nameText.swap(valueText);
