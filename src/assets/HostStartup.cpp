@@ -3,6 +3,7 @@
 #include "assets/Dispatcher.h"
 #include "assets/MainThread.h"
 #include "assets/ManagerBehaviour.h"
+#include "assets/ManifestBehaviour.h"
 #include "platform/engine/Runtime.h"
 
 namespace Kelvo::AssetSystem
@@ -10,10 +11,16 @@ namespace Kelvo::AssetSystem
 
 void RegisterHostStartupHooks()
 {
-    static const bool registered = [] {
-        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "AssetSystem.Manager", [] { ManagerBehaviour::Load(); });
-        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "MainThread", [] { MainThread::RuntimeInitialize(); });
-        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Dispatcher", [] { Kelvo::Dispatcher::Initialize(); });
+    static const bool registered = []
+    {
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "AssetSystem.Manager",
+                                       [] { ManagerBehaviour::Load(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "MainThread",
+                                       [] { MainThread::RuntimeInitialize(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Dispatcher",
+                                       [] { Kelvo::Dispatcher::Initialize(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Asset System Manifests",
+                                       [] { ManifestBehaviour::Load(); });
         return true;
     }();
     (void)registered;

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the asset system's persistent hosts (ManagerBehaviour, MainThread,
-// Kelvo::Dispatcher) as engine start-up hooks, once; every runtime started
+// Kelvo::Dispatcher, ManifestBehaviour) as engine start-up hooks, once; every runtime started
 // afterwards creates them before its first scene loads.
 
 namespace Kelvo::AssetSystem
