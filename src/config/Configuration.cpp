@@ -1,5 +1,8 @@
 #include "config/Configuration.h"
 
+#include <exception>
+
+#include "foundation/json/Utils.h"
 #include "platform/Guid.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -10,6 +13,44 @@ namespace Data
 Configuration::Skills::Skill::Skill() : id(Engine::Guid::NewText()) {}
 
 Configuration::Unlocks::Unlock::Unlock() : id(Engine::Guid::NewText()) {}
+
+std::shared_ptr<BattleServices::BattleEffect> Configuration::Control::Item::GenerateAndAttach(
+    BattleServices::BattleMonster& target, float level) const
+{
+    if (!effect)
+    {
+        Engine::Log::Error(NoEffectText);
+        return nullptr;
+    }
+    BattleServices& battle = BattleServices::Instance();
+    std::shared_ptr<Data::Effect> copy = Kelvo::JSON::Utils::Clone(effect);
+    auto battleEffect = battle.BattleEffectGenerationForSkill(nullptr, copy, &target);
+    if (!battleEffect || !(level > 0))
+        return battleEffect;
+    for (size_t i = 0; i < copy->synergies.size(); ++i)
+    {
+        if (i >= curves.size())
+        {
+            Engine::Log::Error(Engine::Format(NoCurveText, i));
+            continue;
+        }
+        if (copy->synergies[i].Value().Type() != Kelvo::JSON::JSONValueType::Float)
+        {
+            Engine::Log::Error(Engine::Format(NotFloatText, i, Kelvo::JSON::ToText(copy->synergies[i].Value().Type())));
+            continue;
+        }
+        try
+        {
+            copy->synergies[i].SetValue(curves[i].Evaluate(level));
+        }
+        catch (const std::exception& e)
+        {
+            Engine::Log::Error(Engine::Format(CurveFailedText, i, e.what()));
+        }
+    }
+    battle.PutOn(*battleEffect, target, 0);
+    return battleEffect;
+}
 
 std::string Configuration::Skills::FindSkillIdBySkill(const std::shared_ptr<Data::Skill>& skill) const
 {

@@ -15,6 +15,7 @@
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
 #include "config/Balance.h"
+#include "config/battle/Effect.h"
 #include "config/enums/EnumText.h"
 #include "config/enums/ItemType.h"
 #include "config/enums/ProgressDifficulty.h"
@@ -254,7 +255,22 @@ public:
             // One curve per synergy of the effect.
             std::vector<Kelvo::RoundedCurve> curves;
 
-            KELVO_RECORD(Item, KELVO_FIELD(type), KELVO_FIELD(description), KELVO_FIELD(curves))
+            static constexpr const char* NoEffectText = "Configuration.Control.Item.GenerateAndAttach() has no effect!";
+            static constexpr const char* NoCurveText =
+                "Configuration.Control.Item.GenerateAndAttach() synergy[{0}] has no curve!";
+            static constexpr const char* NotFloatText =
+                "Configuration.Control.Item.GenerateAndAttach() synergy[{0}] value type[{1}] is not Float!";
+            static constexpr const char* CurveFailedText =
+                "Configuration.Control.Item.GenerateAndAttach() curve[{0}] cannot be evaluated: {1}";
+
+            // Builds the battle effect of a copy of `effect` with the target as
+            // caster and, for a level above 0, sets each synergy of the copy to
+            // its curve at that level and puts the effect on the target (cast
+            // id 0). The authored effect is never changed. None without an effect.
+            std::shared_ptr<BattleServices::BattleEffect> GenerateAndAttach(BattleServices::BattleMonster& target,
+                                                                            float level) const;
+
+            KELVO_RECORD(Item, KELVO_FIELD(type), KELVO_FIELD(description), KELVO_FIELD(effect), KELVO_FIELD(curves))
         };
 
         // Localisation key.

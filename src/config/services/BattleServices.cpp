@@ -32,6 +32,7 @@ public:
     float Range(const BattleEffect&) override { return Zero("Range"); }
     float ChanceToExecute(const BattleEffect&) override { return Zero("ChanceToExecute"); }
     float ChanceForGetHit(const BattleEffect&) override { return Zero("ChanceForGetHit"); }
+    const Effect* Definition(const BattleEffect&) override { return None<const Effect>("Definition"); }
     EffectCondition Condition(const BattleEffect&) override
     {
         NotInstalled("Condition");
@@ -90,6 +91,20 @@ public:
     BattleMonster* SkillCaster(const BattleSkill&) override { return None<BattleMonster>("SkillCaster"); }
 
     BattleSkill* SkillByID(BattleMonster&, std::string_view) override { return None<BattleSkill>("SkillByID"); }
+    const SkillSlots::Slot* SlotForSkill(const BattleMonster&, const BattleSkill&) override
+    {
+        return None<const SkillSlots::Slot>("SlotForSkill");
+    }
+    TeamMember Team(const BattleMonster&) override
+    {
+        NotInstalled("Team");
+        return TeamMember{};
+    }
+    std::string UnitName(const BattleMonster&) override
+    {
+        NotInstalled("UnitName");
+        return {};
+    }
     float ValActual(const BattleMonster&, PropertyType, PropertyValueType) override { return Zero("ValActual"); }
     int32_t HPMax(const BattleMonster&) override { return int32_t(Zero("HPMax")); }
     int32_t ManaMax(const BattleMonster&) override { return int32_t(Zero("ManaMax")); }

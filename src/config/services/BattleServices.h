@@ -12,6 +12,9 @@
 #include <string_view>
 #include <variant>
 
+#include "config/battle/SkillSlots.h"
+#include "config/enums/TeamMember.h"
+
 namespace BattleCore
 {
 class BattleEffect;
@@ -64,6 +67,8 @@ public:
     virtual float Range(const BattleEffect& effect) = 0;
     virtual float ChanceToExecute(const BattleEffect& effect) = 0;
     virtual float ChanceForGetHit(const BattleEffect& effect) = 0;
+    // The definition the battle effect was built from.
+    virtual const Effect* Definition(const BattleEffect& effect) = 0;
     // The definition's condition.
     virtual EffectCondition Condition(const BattleEffect& effect) = 0;
     virtual BattleMonster* Caster(const BattleEffect& effect) = 0;
@@ -93,6 +98,11 @@ public:
 
     // BattleMonster.
     virtual BattleSkill* SkillByID(BattleMonster& unit, std::string_view id) = 0;
+    // The slot of the unit's monster definition whose skill has that skill's id; none without one.
+    virtual const SkillSlots::Slot* SlotForSkill(const BattleMonster& unit, const BattleSkill& skill) = 0;
+    virtual TeamMember Team(const BattleMonster& unit) = 0;
+    // The unit as log lines name it.
+    virtual std::string UnitName(const BattleMonster& unit) = 0;
     virtual float ValActual(const BattleMonster& unit, PropertyType property, PropertyValueType valueType) = 0;
     virtual int32_t HPMax(const BattleMonster& unit) = 0;
     virtual int32_t ManaMax(const BattleMonster& unit) = 0;

@@ -45,17 +45,18 @@ void FakeBattleServices::Inject(BattleEffect& effect, Data::EffectFloatField fie
 }
 
 float FakeBattleServices::Value(const BattleEffect& effect) { return effect.value; }
-float FakeBattleServices::Duration(const BattleEffect&) { return 0; }
+float FakeBattleServices::Duration(const BattleEffect& effect) { return effect.duration; }
 float FakeBattleServices::Range(const BattleEffect&) { return 0; }
-float FakeBattleServices::ChanceToExecute(const BattleEffect&) { return 1; }
-float FakeBattleServices::ChanceForGetHit(const BattleEffect&) { return 1; }
-Data::EffectCondition FakeBattleServices::Condition(const BattleEffect&) { return Data::EffectCondition{}; }
+float FakeBattleServices::ChanceToExecute(const BattleEffect& effect) { return effect.chanceToExecute; }
+float FakeBattleServices::ChanceForGetHit(const BattleEffect& effect) { return effect.chanceForGetHit; }
+const Data::Effect* FakeBattleServices::Definition(const BattleEffect& effect) { return effect.definition.get(); }
+Data::EffectCondition FakeBattleServices::Condition(const BattleEffect& effect) { return effect.condition; }
 BattleMonster* FakeBattleServices::Caster(const BattleEffect& effect) { return effect.caster; }
 BattleSkill* FakeBattleServices::ParentSkill(const BattleEffect& effect) { return effect.skill; }
 
 float FakeBattleServices::EffectValue(const BattleEffect& effect, BattleMonster*, BattleMonster*, HitInfo*)
 {
-    return effect.value;
+    return effect.effectValue != 0 ? effect.effectValue : effect.value;
 }
 
 bool FakeBattleServices::HasDescription(const BattleEffect& effect) { return !effect.description.empty(); }
@@ -104,13 +105,16 @@ std::shared_ptr<BattleSkill> FakeBattleServices::CreateBattleSkill(std::shared_p
     return made;
 }
 
-std::string FakeBattleServices::SkillId(const BattleSkill&) { return {}; }
-float FakeBattleServices::CastRange(const BattleSkill&) { return 0; }
-float FakeBattleServices::Radius(const BattleSkill&) { return 0; }
-float FakeBattleServices::Cooldown(const BattleSkill&) { return 0; }
-float FakeBattleServices::RocketLifeSpan(const BattleSkill&) { return 0; }
-float FakeBattleServices::RocketMoveSpeed(const BattleSkill&) { return 0; }
-float FakeBattleServices::PositionAlterationDistance(const BattleSkill&) { return 0; }
+std::string FakeBattleServices::SkillId(const BattleSkill& skill) { return skill.id; }
+float FakeBattleServices::CastRange(const BattleSkill& skill) { return skill.castRange; }
+float FakeBattleServices::Radius(const BattleSkill& skill) { return skill.radius; }
+float FakeBattleServices::Cooldown(const BattleSkill& skill) { return skill.cooldown; }
+float FakeBattleServices::RocketLifeSpan(const BattleSkill& skill) { return skill.rocketLifeSpan; }
+float FakeBattleServices::RocketMoveSpeed(const BattleSkill& skill) { return skill.rocketMoveSpeed; }
+float FakeBattleServices::PositionAlterationDistance(const BattleSkill& skill)
+{
+    return skill.positionAlterationDistance;
+}
 
 Data::BattleServices::RocketParamValue FakeBattleServices::GetRocketParamValue(const BattleSkill&,
                                                                                std::string_view name)
@@ -119,10 +123,26 @@ Data::BattleServices::RocketParamValue FakeBattleServices::GetRocketParamValue(c
     return found == rocketParams.end() ? RocketParamValue{} : found->second;
 }
 
-BattleEffect* FakeBattleServices::EffectByRowID(const BattleSkill&, std::string_view) { return nullptr; }
+BattleEffect* FakeBattleServices::EffectByRowID(const BattleSkill& skill, std::string_view id)
+{
+    const auto found = skill.effectsByRowId.find(std::string(id));
+    return found == skill.effectsByRowId.end() ? nullptr : found->second;
+}
 BattleMonster* FakeBattleServices::SkillCaster(const BattleSkill& skill) { return skill.caster; }
 
-BattleSkill* FakeBattleServices::SkillByID(BattleMonster&, std::string_view) { return nullptr; }
+BattleSkill* FakeBattleServices::SkillByID(BattleMonster& unit, std::string_view id)
+{
+    const auto found = unit.skillsById.find(std::string(id));
+    return found == unit.skillsById.end() ? nullptr : found->second;
+}
+
+const Data::SkillSlots::Slot* FakeBattleServices::SlotForSkill(const BattleMonster& unit, const BattleSkill& skill)
+{
+    return unit.slots[skill.id];
+}
+
+Data::TeamMember FakeBattleServices::Team(const BattleMonster& unit) { return unit.team; }
+std::string FakeBattleServices::UnitName(const BattleMonster& unit) { return unit.name; }
 float FakeBattleServices::ValActual(const BattleMonster&, Data::PropertyType, Data::PropertyValueType) { return 0; }
 int32_t FakeBattleServices::HPMax(const BattleMonster& unit) { return unit.hpMax; }
 int32_t FakeBattleServices::ManaMax(const BattleMonster& unit) { return unit.manaMax; }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "config/battle/EffectEnums.h"
+#include "config/battle/SkillSlots.h"
+#include "config/enums/TeamMember.h"
 #include "config/services/BattleServices.h"
 #include "config/services/ProgressServices.h"
 
@@ -21,6 +24,10 @@ public:
     int32_t manaMax = 0;
     float powerTower = 0;
     float powerSkill = 0;
+    Data::TeamMember team = Data::TeamMember::Monsters;
+    // Active battle skills by id, and the slots of the unit's definition.
+    std::map<std::string, BattleSkill*> skillsById{};
+    Data::SkillSlots slots{};
 };
 
 class BattleSkill
@@ -28,6 +35,15 @@ class BattleSkill
 public:
     std::shared_ptr<Data::Skill> definition;
     BattleMonster* caster = nullptr;
+    std::string id;
+    float castRange = 0;
+    float radius = 0;
+    float cooldown = 0;
+    float rocketLifeSpan = 0;
+    float rocketMoveSpeed = 0;
+    float positionAlterationDistance = 0;
+    // Battle effects by definition row id.
+    std::map<std::string, BattleEffect*> effectsByRowId;
 };
 
 class BattleEffect
@@ -39,6 +55,12 @@ public:
     std::shared_ptr<BattleEffect> conditionalChild;
     float value = 0;
     std::string description;
+    Data::EffectCondition condition = Data::EffectCondition::None;
+    float duration = 0;
+    float chanceToExecute = 1;
+    float chanceForGetHit = 1;
+    // What EffectValue answers (the value computed with the caster's power).
+    float effectValue = 0;
 };
 
 class HitInfo
@@ -92,6 +114,7 @@ public:
     float Range(const BattleEffect& effect) override;
     float ChanceToExecute(const BattleEffect& effect) override;
     float ChanceForGetHit(const BattleEffect& effect) override;
+    const Data::Effect* Definition(const BattleEffect& effect) override;
     Data::EffectCondition Condition(const BattleEffect& effect) override;
     BattleMonster* Caster(const BattleEffect& effect) override;
     BattleSkill* ParentSkill(const BattleEffect& effect) override;
@@ -118,6 +141,9 @@ public:
     BattleMonster* SkillCaster(const BattleSkill& skill) override;
 
     BattleSkill* SkillByID(BattleMonster& unit, std::string_view id) override;
+    const Data::SkillSlots::Slot* SlotForSkill(const BattleMonster& unit, const BattleSkill& skill) override;
+    Data::TeamMember Team(const BattleMonster& unit) override;
+    std::string UnitName(const BattleMonster& unit) override;
     float ValActual(const BattleMonster& unit, Data::PropertyType property, Data::PropertyValueType valueType) override;
     int32_t HPMax(const BattleMonster& unit) override;
     int32_t ManaMax(const BattleMonster& unit) override;
