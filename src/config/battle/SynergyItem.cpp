@@ -19,15 +19,12 @@ SynergyItem::SynergyItem(SynergyMode mode, std::string skillID, std::string effe
 
 SynergyType SynergyItem::Type() const { return SynergyFieldHelper::Type(mode); }
 
-float SynergyItem::ValueFinalFloat() const
+void SynergyItem::RefreshCache() const
 {
-    if (!cacheValid)
-    {
-        const JSONValue& final = ValueFinal();
-        cachedFloat = final.Type() == JSONValueType::Float ? final.AsFloat() : 0.0f;
-        cacheValid = true;
-    }
-    return cachedFloat;
+    const JSONValue& final = ValueFinal();
+    cache.isFloat = final.Type() == JSONValueType::Float;
+    cache.value = cache.isFloat ? final.AsFloat() : 0.0f;
+    cache.valid = true;
 }
 
 void SynergyItem::SetValue(const BoxedValue& v)
@@ -48,7 +45,7 @@ void SynergyItem::Inject(const std::optional<BoxedValue>& v)
     {
         valueInjected.reset();
     }
-    cacheValid = false;
+    ValueChanged();
 }
 
 namespace

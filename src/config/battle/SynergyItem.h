@@ -48,9 +48,25 @@ public:
     int32_t SortOrder() const { return sortOrder; }
 
     // ValueFinal() read as a float, parsed once and kept until the value
-    // changes (the battle reads it on every synergised value). Only meaningful
-    // for Float values: check ValueFinal().Type() first.
-    float ValueFinalFloat() const;
+    // changes (the battle reads it on every synergised value); 0 for a value
+    // that is not a Float.
+    float ValueFinalFloat() const
+    {
+        if (!cache.valid)
+            RefreshCache();
+        return cache.value;
+    }
+    // Whether ValueFinal() is a Float, from the same cache.
+    bool IsFinalFloat() const
+    {
+        if (!cache.valid)
+            RefreshCache();
+        return cache.isFloat;
+    }
+
+    // Counts every change of a row's value anywhere (SetValue, Inject), so
+    // remembered query results know when to recompute.
+    static uint64_t ValuesRevision() { return valuesRevision; }
 
     // Stores v into the value (v must be of the value's type: a cast error
     // otherwise), then drops any injection.
@@ -66,7 +82,7 @@ public:
     // row's authored value instead of the value computed with the caster's power.
     std::optional<BoxedValue> GetRuntimeValue(BattleServices::BattleMonster& unit, bool row) const;
 
-    void Deserialized() override { cacheValid = false; }
+    void Deserialized() override { ValueChanged(); }
 
 private:
     SynergyMode mode = SynergyMode::SkillCastRange;
@@ -79,8 +95,21 @@ private:
     bool valueIsPercent = false;
     std::optional<JSONValue> valueInjected;
 
-    mutable bool cacheValid = false;
-    mutable float cachedFloat = 0;
+    struct FloatCache
+    {
+        bool valid = false;
+        bool isFloat = false;
+        float value = 0;
+    };
+    mutable FloatCache cache;
+    static inline uint64_t valuesRevision = 0;
+
+    void RefreshCache() const;
+    void ValueChanged()
+    {
+        cache.valid = false;
+        ++valuesRevision;
+    }
 
     KELVO_RECORD(SynergyItem, KELVO_FIELD(mode, Private, KeyName()), KELVO_FIELD(skillID, Private, KeyName()),
                  KELVO_FIELD(effectID, Private, KeyName()), KELVO_FIELD(rocketParameter, Private, KeyName()),

@@ -21,12 +21,10 @@ using Kelvo::JSON::JSONValueType;
 
 bool SynergyQuery::Matches(const SynergyItem& row, SynergyMode mode, std::string_view skillID, std::string_view key)
 {
-    if (row.SkillID() != skillID)
+    if (row.Mode() != mode || row.SkillID() != skillID)
         return false;
     if (mode == SynergyMode::SkillParameter)
-        return row.Mode() == SynergyMode::SkillParameter && row.RocketParameter() == key;
-    if (row.Mode() != mode)
-        return false;
+        return row.RocketParameter() == key;
     return SynergyFieldHelper::Type(mode) == SynergyType::Skill || row.EffectID() == key;
 }
 
@@ -49,8 +47,36 @@ SynergyQuery::Rows SynergyQuery::Collect(std::span<const Effect* const> effects,
 
 void SynergyQuery::Order(Rows& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const SynergyItem* a, const SynergyItem* b) { return a->SortOrder() > b->SortOrder(); });
+    // Insertion sort: stable, and without the buffer a stable sort allocates
+    // (a query orders a handful of rows).
+    for (size_t i = 1; i < rows.size(); ++i)
+    {
+        const SynergyItem* row = rows[i];
+        size_t j = i;
+        for (; j > 0 && rows[j - 1]->SortOrder() < row->SortOrder(); --j)
+            rows[j] = rows[j - 1];
+        rows[j] = row;
+    }
+}
+
+float SynergyQuery::Memo::Query(std::span<const Effect* const> effects, SynergyMode mode, std::string_view skillID,
+                                std::string_view key, float base)
+{
+    uint32_t baseBits;
+    std::memcpy(&baseBits, &base, sizeof baseBits);
+    if (valid && revision == SynergyItem::ValuesRevision() && baseBits == lastBase && mode == lastMode &&
+        skillID == lastSkill && key == lastKey && std::equal(effects.begin(), effects.end(), lastEffects.begin(),
+                                                             lastEffects.end()))
+        return result;
+    result = ApplyFloat(Collect(effects, mode, skillID, key), base);
+    valid = true;
+    revision = SynergyItem::ValuesRevision();
+    lastBase = baseBits;
+    lastMode = mode;
+    lastSkill = skillID;
+    lastKey = key;
+    lastEffects.assign(effects.begin(), effects.end());
+    return result;
 }
 
 float SynergyQuery::RoundTripSingle(float value)
@@ -66,9 +92,24 @@ namespace
 constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int MaxExactPower = 22;
+// Adding and taking away 2^52 rounds a double below 2^52 to an integer, ties to even.
+constexpr double RoundingMagic = 4503599627370496.0;
 
 // x * 10^k, rounded once.
-double Scale(double x, int k) { return k >= 0 ? x * Pow10[k] : x / Pow10[-k]; }
+inline double Scale(double x, int k) { return k >= 0 ? x * Pow10[k] : x / Pow10[-k]; }
+
+// 6 - floor(log10(2^e)) for each biased float exponent: the scale that brings
+// a float of that binary exponent to 7 integer digits, or one too many.
+struct ScaleTable
+{
+    int8_t k[256];
+    ScaleTable()
+    {
+        for (int e = 0; e < 256; ++e)
+            k[e] = static_cast<int8_t>(6 - static_cast<int>(std::floor((e - 127) * 0.30102999566398120)));
+    }
+};
+const ScaleTable scaleTable;
 
 // RoundTripSingle without text where the answer is certain. Storing keeps 7
 // significant digits: the digits n of |x| x 10^k with 10^6 <= n < 10^7,
@@ -76,38 +117,34 @@ double Scale(double x, int k) { return k >= 0 ? x * Pow10[k] : x / Pow10[-k]; }
 // parses n x 10^-k to the nearest double, then narrows it to float. Here both
 // steps are single correctly rounded double operations; the one doubtful case
 // is a scaled value too near a tie to be sure of the exact one, which goes the
-// text way.
-float RoundTripFast(float value)
+// text way, as do zeros, subnormals, infinities and NaN.
+inline float RoundTripFast(float value)
 {
-    if (value == 0 || !std::isfinite(value))
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint32_t exponent = (bits >> 23) & 0xffu;
+    if (exponent == 0 || exponent == 0xffu)
         return SynergyQuery::RoundTripSingle(value);
+    int k = scaleTable.k[exponent];
     const double magnitude = std::fabs(static_cast<double>(value));
-    int k = 6 - static_cast<int>(std::floor(std::log10(magnitude)));
-    for (int attempt = 0; attempt < 2; ++attempt)
+    if (k < -MaxExactPower + 1 || k > MaxExactPower)
+        return SynergyQuery::RoundTripSingle(value);
+    double scaled = Scale(magnitude, k);
+    if (scaled >= 1e7)
     {
-        if (k < -MaxExactPower || k > MaxExactPower)
-            return SynergyQuery::RoundTripSingle(value);
-        const double scaled = Scale(magnitude, k);
-        if (scaled < 1e6)
-        {
-            ++k;
-            continue;
-        }
-        if (scaled >= 1e7)
-        {
-            --k;
-            continue;
-        }
-        // The scaled value is off the exact one by at most 2^-30 (half an ulp
-        // below 2^24); a margin well above that keeps the rounding certain.
-        const double fraction = scaled - std::floor(scaled);
-        if (std::fabs(fraction - 0.5) < 1e-6)
-            return SynergyQuery::RoundTripSingle(value);
-        const double digits = std::nearbyint(scaled);
-        const double read = Scale(digits, -k);
-        return static_cast<float>(value < 0 ? -read : read);
+        --k;
+        scaled = Scale(magnitude, k);
     }
-    return SynergyQuery::RoundTripSingle(value);
+    if (scaled < 1e6 || scaled >= 1e7)
+        return SynergyQuery::RoundTripSingle(value);
+    // The scaled value is off the exact one by at most 2^-30 (half an ulp
+    // below 2^24); a margin well above that keeps the rounding certain.
+    const double digits = (scaled + RoundingMagic) - RoundingMagic;
+    const double off = std::fabs(scaled - digits);
+    if (off > 0.5 - 1e-6)
+        return SynergyQuery::RoundTripSingle(value);
+    const float read = static_cast<float>(Scale(digits, -k));
+    return (bits >> 31) != 0 ? -read : read;
 }
 
 void LogTypeError(const SynergyItem& row)
@@ -125,7 +162,7 @@ float SynergyQuery::ApplyFloat(std::span<const SynergyItem* const> rows, float b
     float value = RoundTripFast(base);
     for (const SynergyItem* row : rows)
     {
-        if (row->ValueFinal().Type() != JSONValueType::Float)
+        if (!row->IsFinalFloat())
         {
             LogTypeError(*row);
             continue;

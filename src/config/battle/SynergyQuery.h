@@ -12,7 +12,9 @@
 // JSONValue does; ApplyFloat gives those same bits without the text round
 // trips wherever that can be done exactly, and falls back to them otherwise.
 
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +54,29 @@ public:
 
     // A float as it reads back after being stored with 7 significant digits.
     static float RoundTripSingle(float value);
+
+    // One remembered float query, for a reader that asks the same question
+    // every frame (a battle skill's radius, an effect's duration): the result
+    // is recomputed only when the effect list, the question, the base or any
+    // synergy row's value (SetValue, Inject) changed since the last call.
+    // Rows changed in other ways (a row list edited in place) need Reset().
+    class Memo
+    {
+    public:
+        float Query(std::span<const Effect* const> effects, SynergyMode mode, std::string_view skillID,
+                    std::string_view key, float base);
+        void Reset() { valid = false; }
+
+    private:
+        bool valid = false;
+        uint64_t revision = 0;
+        uint32_t lastBase = 0;
+        SynergyMode lastMode{};
+        std::string lastSkill;
+        std::string lastKey;
+        std::vector<const Effect*> lastEffects;
+        float result = 0;
+    };
 };
 
 } // namespace Data
