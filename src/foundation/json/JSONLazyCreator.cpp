@@ -57,7 +57,7 @@ JSONNodePtr JSONLazyCreator::Get(std::string_view memberName) const
 void JSONLazyCreator::Set(std::string_view memberName, JSONNodePtr node)
 {
     auto obj = Detail::MakeNode<JSONClass>();
-    obj->Set(memberName, std::move(node));
+    obj->Add(memberName, std::move(node));
     Attach(obj);
 }
 

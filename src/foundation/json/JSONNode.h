@@ -33,6 +33,9 @@
 // Properties. A read/write property X is `X()` / `SetX(v)`: `AsInt()`,
 // `SetAsInt(5)`, `Value()`, `SetValue(...)`.
 //
+// Threads. Nodes are not safe for concurrent use; a document is built and
+// read on one thread at a time (any thread).
+//
 // Errors. Bad input and impossible operations raise the exceptions of
 // JSONException.h (JSONParseException carries the parser's texts, such as
 // "JSON Parse: Too many closing brackets"); nothing is logged.

@@ -162,4 +162,7 @@ TEST(JSONParser, RoundTripsWhatTheTreeWrites)
     // A double with at most 7 significant digits comes back as a single real.
     EXPECT_EQ(Data(back["shortDouble"]).StoredValue().index(), 9u);
     EXPECT_EQ(JSONNode::Parse(obj->ToPrettyString())->ToString(), text);
+
+    EXPECT_EQ(JSONNode::Parse("{\"a\":1,\"b\":[true,{\"c\":null}]}")->ToPrettyString(),
+              "{\n\t\"a\":1,\n\t\"b\":\n\t[\n\t\ttrue,\n\t\t{\n\t\t\t\"c\":null\n\t\t}\n\t]\n}");
 }
