@@ -1,0 +1,20 @@
+#pragma once
+// The hub's tab screens, numbered as stored settings and content keep them. The
+// application shell owns the screens; the runtime switches store an override.
+
+#include <cstdint>
+
+namespace Ravik
+{
+
+enum class ScreenID : int32_t
+{
+    None = 0,
+    Shop = 3,
+    World = 4,
+    Equipment = 5,
+    Skills = 6,
+    Talents = 7,
+};
+
+} // namespace Ravik
