@@ -34,6 +34,18 @@ void RootSettings::Reset()
     Held().reset();
 }
 
+std::shared_ptr<const ::Ravik::SettingsDefault> RootSettings::SettingsDefault()
+{
+    auto settings = Instance();
+    if (!settings) return nullptr;
+    return std::shared_ptr<const ::Ravik::SettingsDefault>(settings, &settings->settingsDefaults);
+}
+
+void RootSettings::InstallSettingsDefaultSource()
+{
+    ::Ravik::SettingsDefault::SetSource([] { return RootSettings::SettingsDefault(); });
+}
+
 void RootSettings::RegisterBuiltinType()
 {
     Kelvo::Content::BuiltinResourceFolder::RegisterType<RootSettings>(ResourceName);

@@ -8,6 +8,7 @@
 
 #include "config/ConfigurationRef.h"
 #include "foundation/json/Record.h"
+#include "foundation/services/SettingsDefault.h"
 
 namespace Ravik
 {
@@ -20,16 +21,22 @@ public:
     static constexpr const char* NotFoundText = "RootSettings: no built-in resource [{0}]!";
 
     Data::ConfigurationRef configuration;
+    // The default player settings.
+    ::Ravik::SettingsDefault settingsDefaults;
 
     // The held instance, loaded when none is held; null (after an error) when
     // the built-in resources have no such record.
     static std::shared_ptr<RootSettings> Instance();
     // Forgets the held instance, so the next use loads it again (tests).
     static void Reset();
+    // The held instance's default player settings; null when there is no instance.
+    static std::shared_ptr<const ::Ravik::SettingsDefault> SettingsDefault();
+    // Makes the player settings take their defaults from the root settings.
+    static void InstallSettingsDefaultSource();
     // Has the built-in resource folder read "RootSettings.json" as this record.
     static void RegisterBuiltinType();
 
-    KELVO_RECORD(RootSettings, KELVO_FIELD(configuration))
+    KELVO_RECORD(RootSettings, KELVO_FIELD(configuration), KELVO_FIELD(settingsDefaults))
 };
 
 } // namespace Ravik

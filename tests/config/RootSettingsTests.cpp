@@ -70,6 +70,23 @@ TEST_F(RootSettingsTest, ReadsItsRecordFromTheResourcesFolder)
     EXPECT_TRUE(settings->configuration.isMainAsset);
 }
 
+TEST_F(RootSettingsTest, PlayerSettingsTakeTheirDefaultsFromIt)
+{
+    RavikTest::TempDir resources;
+    std::ofstream(resources.Path() / "RootSettings.json")
+        << R"({"settingsDefaults":{"musicOn":false,"targetingOffset":0.35,"targetingOffsetMax":0.8}})";
+    RootSettings::RegisterBuiltinType();
+    Kelvo::Content::BuiltinResourceFolder::Install(resources.Path());
+    RootSettings::InstallSettingsDefaultSource();
+    auto defaults = Ravik::SettingsDefault::Current();
+    EXPECT_FALSE(defaults->musicOn);
+    EXPECT_TRUE(defaults->sfxOn); // left out: the record's own default
+    EXPECT_FLOAT_EQ(defaults->targetingOffset, 0.35f);
+    EXPECT_FLOAT_EQ(defaults->targetingOffsetMax, 0.8f);
+    EXPECT_EQ(defaults.get(), &RootSettings::Instance()->settingsDefaults);
+    Ravik::SettingsDefault::SetSource({});
+}
+
 TEST_F(RootSettingsTest, ABrokenRecordIsReportedWithItsFile)
 {
     RavikTest::TempDir resources;

@@ -154,8 +154,8 @@ void AmbientMusicController::SwapMusic(std::shared_ptr<Engine::AudioClip> clip, 
     StartRoutine(coSwap(std::move(clip), std::move(musicOut), std::move(musicIn)));
 }
 
-Engine::Routine AmbientMusicController::coSwap(std::shared_ptr<Engine::AudioClip> clip, Engine::Curve musicOut,
-                                               Engine::Curve musicIn)
+Engine::Routine AmbientMusicController::coSwap(std::shared_ptr<Engine::AudioClip> clip,
+                                               Engine::Curve musicOut, Engine::Curve musicIn)
 {
     Engine::Handle<Engine::AudioSource> from = sourceActive;
     Engine::Handle<Engine::AudioSource> to = from == source ? sourceAlternative : source;

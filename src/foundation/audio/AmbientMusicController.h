@@ -39,7 +39,8 @@ class AmbientMusicController : public Engine::Component
     static constexpr const char* NoClipsText = "AmbientMusicController.PlayRandom() has NO clips!";
     static constexpr const char* StopNotActiveText = "AmbientMusicController.Stop() NOT active!";
     static constexpr const char* SwapNotActiveText = "AmbientMusicController.SwapMusic({0}) NOT active!";
-    static constexpr const char* NoAlternativeText = "AmbientMusicController.SwapMusic({0}) has NO sourceAlternative!";
+    static constexpr const char* NoAlternativeText =
+        "AmbientMusicController.SwapMusic({0}) has NO sourceAlternative!";
     static constexpr const char* PauseNotActiveText = "AmbientMusicController.Pause() NOT active!";
     static constexpr const char* UnpauseNotActiveText = "AmbientMusicController.Unpause() NOT active!";
     // Length in seconds of the pause and unpause volume tweens.
@@ -86,7 +87,8 @@ class AmbientMusicController : public Engine::Component
   private:
     Engine::Routine coStart();
     Engine::Routine coStop();
-    Engine::Routine coSwap(std::shared_ptr<Engine::AudioClip> clip, Engine::Curve musicOut, Engine::Curve musicIn);
+    Engine::Routine coSwap(std::shared_ptr<Engine::AudioClip> clip, Engine::Curve musicOut,
+                           Engine::Curve musicIn);
     void TweenVolumeTo(float target);
     void RemoveFromList();
 

@@ -123,7 +123,8 @@ void AudioManager::RemapReferences(const Engine::CloneMap& map)
     src_sfx = map.Remap(src_sfx);
 }
 
-float AudioManager::ReadVolume(const std::shared_ptr<Engine::AudioMixerGroup>& group, const char* parameter) const
+float AudioManager::ReadVolume(const std::shared_ptr<Engine::AudioMixerGroup>& group,
+                               const char* parameter) const
 {
     if (!group || !group->Mixer()) return 0.0f;
     auto level = group->Mixer()->GetFloat(parameter);

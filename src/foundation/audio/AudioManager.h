@@ -33,7 +33,8 @@ class AudioManager : public Engine::Component
     static constexpr const char* SfxBattleParameter = "volumeSFXBattle";
     static constexpr const char* NoRuntimeText = "AudioManager.instance NO runtime to create it in!";
     static constexpr const char* TemplateNotFoundText = "AudioManager.instance template [{0}] NOT found!";
-    static constexpr const char* NoComponentText = "AudioManager.instance template [{0}] has NO AudioManager!";
+    static constexpr const char* NoComponentText =
+        "AudioManager.instance template [{0}] has NO AudioManager!";
 
     // Set in the template; each volume reaches the mixer through its own group.
     std::shared_ptr<Engine::AudioMixerGroup> amg_master;
@@ -82,7 +83,8 @@ class AudioManager : public Engine::Component
 
   private:
     float ReadVolume(const std::shared_ptr<Engine::AudioMixerGroup>& group, const char* parameter) const;
-    void WriteVolume(const std::shared_ptr<Engine::AudioMixerGroup>& group, const char* parameter, float value);
+    void WriteVolume(const std::shared_ptr<Engine::AudioMixerGroup>& group, const char* parameter,
+                     float value);
 };
 
 } // namespace Ravik

@@ -23,7 +23,8 @@ class LoginModeFlagHelper
         std::string facebook = "graph.facebook.com";
         std::string apple = "appleid.apple.com";
     };
-    static constexpr const char* UnknownProviderText = "LoginModeFlagHelper.BuildLoginModeFlag() unknown provider [{0}]!";
+    static constexpr const char* UnknownProviderText =
+        "LoginModeFlagHelper.BuildLoginModeFlag() unknown provider [{0}]!";
 
     // Replaces the four names of the table.
     static void SetProviderNames(const ProviderNames& names);

@@ -1,6 +1,5 @@
 #include "foundation/services/RuntimeSetup.h"
 
-#include "platform/InputSettings.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/engine/Runtime.h"
@@ -24,35 +23,8 @@ RuntimeSetup* RuntimeSetup::Initialize()
 
 int RuntimeSetup::InstallStartupHook()
 {
-    return Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, ObjectName, [] { Initialize(); });
-}
-
-void MainLoader::OnCreate()
-{
-    Engine::InputSettings::SetMultiTouchEnabled(false);
-}
-
-namespace
-{
-Engine::Handle<RateUsManager>& RateUsInstance()
-{
-    static Engine::Handle<RateUsManager> handle;
-    return handle;
-}
-} // namespace
-
-RateUsManager* RateUsManager::instance()
-{
-    auto& handle = RateUsInstance();
-    if (RateUsManager* live = handle.Get(); live && !live->IsDestroying()) return live;
-    if (!Engine::Runtime::Current()) return nullptr;
-    handle = Engine::CreateObject(ObjectName)->AddComponent<RateUsManager>();
-    return handle.Get();
-}
-
-void RateUsManager::Rate()
-{
-    if (RateUsManager* manager = instance()) manager->RateOnPlatform();
+    return Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, ObjectName,
+                                          [] { Initialize(); });
 }
 
 } // namespace Ravik

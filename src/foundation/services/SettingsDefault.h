@@ -32,7 +32,8 @@ class SettingsDefault
     static std::shared_ptr<const SettingsDefault> Current();
 
     KELVO_RECORD(SettingsDefault, KELVO_FIELD(musicOn), KELVO_FIELD(sfxOn), KELVO_FIELD(vibrationOn),
-                 KELVO_FIELD(targetingOffset), KELVO_FIELD(targetingOffsetMax), KELVO_FIELD(speedButtonLeftOrRight))
+                 KELVO_FIELD(targetingOffset), KELVO_FIELD(targetingOffsetMax),
+                 KELVO_FIELD(speedButtonLeftOrRight))
 };
 
 } // namespace Ravik

@@ -5,18 +5,21 @@
 namespace Engine
 {
 
-AudioMixer::AudioMixer(std::string name, std::vector<std::pair<std::string, float>> exposed) : name(std::move(name))
+AudioMixer::AudioMixer(std::string name, std::vector<std::pair<std::string, float>> exposed)
+    : name(std::move(name))
 {
     for (auto& [parameter, level] : exposed)
         parameters.insert_or_assign(std::move(parameter), Parameter{level, level});
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name, std::vector<std::pair<std::string, float>> exposed)
+std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name,
+                                               std::vector<std::pair<std::string, float>> exposed)
 {
     return std::make_shared<AudioMixer>(std::move(name), std::move(exposed));
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::CreateGroup(const std::shared_ptr<AudioMixer>& mixer, std::string name)
+std::shared_ptr<AudioMixerGroup> AudioMixer::CreateGroup(const std::shared_ptr<AudioMixer>& mixer,
+                                                         std::string name)
 {
     return std::make_shared<AudioMixerGroup>(std::move(name), mixer);
 }

@@ -38,9 +38,11 @@ class AudioMixer
   public:
     // `exposed`: the exposed parameters with their stored levels in decibels.
     AudioMixer(std::string name, std::vector<std::pair<std::string, float>> exposed);
-    static std::shared_ptr<AudioMixer> Create(std::string name, std::vector<std::pair<std::string, float>> exposed);
+    static std::shared_ptr<AudioMixer> Create(std::string name,
+                                              std::vector<std::pair<std::string, float>> exposed);
     // A new group routed into `mixer`.
-    static std::shared_ptr<AudioMixerGroup> CreateGroup(const std::shared_ptr<AudioMixer>& mixer, std::string name);
+    static std::shared_ptr<AudioMixerGroup> CreateGroup(const std::shared_ptr<AudioMixer>& mixer,
+                                                        std::string name);
 
     const std::string& Name() const { return name; }
 

@@ -2,8 +2,10 @@
 
 #include <memory>
 
-#include "foundation/audio/AudioCompanions.h"
 #include "foundation/audio/AudioManager.h"
+#include "foundation/audio/AudioManagerLoader.h"
+#include "foundation/audio/AudioProxyList.h"
+#include "foundation/audio/AudioRandomPlay.h"
 #include "foundation/audio/AudioTestSupport.h"
 #include "foundation/services/SettingsManager.h"
 #include "platform/Log.h"
@@ -39,8 +41,8 @@ TEST_F(AudioManagerTest, VolumesMapLinearlyOntoDecibels)
         float decibels;
         float readBack;
     };
-    const Case cases[] = {{1.5f, 0.0f, 1.0f}, {-1.0f, -80.0f, 0.0f}, {0.5f, -40.0f, 0.5f}, {0.0f, -80.0f, 0.0f},
-                          {1.0f, 0.0f, 1.0f},  {0.25f, -60.0f, 0.25f}};
+    const Case cases[] = {{1.5f, 0.0f, 1.0f},   {-1.0f, -80.0f, 0.0f}, {0.5f, -40.0f, 0.5f},
+                          {0.0f, -80.0f, 0.0f}, {1.0f, 0.0f, 1.0f},    {0.25f, -60.0f, 0.25f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.volume);
@@ -141,14 +143,16 @@ TEST_F(AudioManagerTest, ProxyListCountsItsSilencing)
         size_t shotsAfterPlay;
     };
     // Each row: change the counter, then play once; count the one-shots started.
-    const Step steps[] = {{"", 1}, {"disable", 1}, {"disable", 1}, {"enable", 1}, {"enable", 2}, {"enable", 2}};
+    const Step steps[] = {{"", 1},       {"disable", 1}, {"disable", 1},
+                          {"enable", 1}, {"enable", 2},  {"enable", 2}};
     for (const Step& s : steps)
     {
         std::string action = s.action;
         if (action == "disable") list->Disable();
         if (action == "enable") list->Enable();
         list->PlaySFX("tab_select");
-        EXPECT_EQ(sfx->OneShots().size(), s.shotsAfterPlay) << "after " << action << ", state " << list->state;
+        EXPECT_EQ(sfx->OneShots().size(), s.shotsAfterPlay)
+            << "after " << action << ", state " << list->state;
     }
     EXPECT_EQ(list->state, 1); // an Enable without a Disable silences the list
     EXPECT_FALSE(list->Enabled());
@@ -169,14 +173,16 @@ TEST_F(AudioManagerTest, RandomPlayPicksWithTheEngineGenerator)
     auto* random = root->AddComponent<AudioRandomPlay>();
     random->source = source;
     random->volumeScale = 0.3f;
-    auto a = Engine::AudioClip::Create("a", 1), b = Engine::AudioClip::Create("b", 1), c = Engine::AudioClip::Create("c", 1);
+    auto a = Engine::AudioClip::Create("a", 1), b = Engine::AudioClip::Create("b", 1),
+         c = Engine::AudioClip::Create("c", 1);
     random->audioClips = {a, b, c};
     Engine::Object* chest = runtime.Instantiate("Chest");
     auto* player = chest->GetComponent<AudioRandomPlay>();
     ASSERT_EQ(player->source.Get(), chest->GetComponent<Engine::AudioSource>());
 
     // Words chosen to land on the last and the first index.
-    Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu, 0u}));
+    Engine::Random::SetSource(
+        std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu, 0u}));
     player->PlayOneShotRandom();
     player->PlayOneShotRandom();
     Engine::Random::ResetSource();
@@ -197,8 +203,9 @@ TEST(AudioManagerMissingTest, WithoutTemplateCallsDoNothing)
     Engine::Runtime runtime;
     Engine::LogCapture log;
     EXPECT_EQ(AudioManager::instance(), nullptr);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "AudioManager.instance template [Assets/Maelon/Audio/AudioManager.json] NOT found!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error,
+                     "AudioManager.instance template [Assets/Maelon/Audio/AudioManager.json] NOT found!"));
     AudioManager::SetVolumeMusic(1.0f);
     AudioManager::PlaySFX(Engine::AudioClip::Create("x", 1));
     EXPECT_EQ(AudioManager::VolumeMusic(), 0.0f);
@@ -208,8 +215,9 @@ TEST(AudioManagerMissingTest, WithoutTemplateCallsDoNothing)
     runtime.CreateObject("Music", root);
     log.Clear();
     EXPECT_EQ(AudioManager::instance(), nullptr);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "AudioManager.instance template "
-                                                      "[Assets/Maelon/Audio/AudioManager.json] has NO AudioManager!"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "AudioManager.instance template "
+                             "[Assets/Maelon/Audio/AudioManager.json] has NO AudioManager!"));
     runtime.Step(0.02);
     EXPECT_EQ(runtime.FindObject("Assets/Maelon/Audio/AudioManager.json"), nullptr);
 

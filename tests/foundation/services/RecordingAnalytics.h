@@ -23,12 +23,14 @@ class RecordingAnalytics : public Ravik::Analytics::Sink
     void SetMusicOn(bool on) override
     {
         calls.push_back(Engine::Format(Ravik::Analytics::SetMusicOnLog, on));
-        SetProperty(Ravik::Analytics::MusicOnProperty, on ? Ravik::Analytics::YesText : Ravik::Analytics::NoText);
+        SetProperty(Ravik::Analytics::MusicOnProperty,
+                    on ? Ravik::Analytics::YesText : Ravik::Analytics::NoText);
     }
     void SetSfxOn(bool on) override
     {
         calls.push_back(Engine::Format(Ravik::Analytics::SetSfxOnLog, on));
-        SetProperty(Ravik::Analytics::SfxOnProperty, on ? Ravik::Analytics::YesText : Ravik::Analytics::NoText);
+        SetProperty(Ravik::Analytics::SfxOnProperty,
+                    on ? Ravik::Analytics::YesText : Ravik::Analytics::NoText);
     }
     void SetTargetingOffset(float value) override
     {

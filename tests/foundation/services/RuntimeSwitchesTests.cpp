@@ -6,12 +6,15 @@
 #include "foundation/audio/AudioTestSupport.h"
 #include "foundation/services/Analytics.h"
 #include "foundation/services/LoginModeFlagHelper.h"
+#include "foundation/services/MainLoader.h"
 #include "foundation/services/R.h"
+#include "foundation/services/RateUsManager.h"
 #include "foundation/services/RecordingAnalytics.h"
 #include "foundation/services/RuntimeSetup.h"
 #include "foundation/services/SettingsDefault.h"
 #include "foundation/services/SettingsManager.h"
-#include "platform/InputSettings.h"
+#include "foundation/services/UserTrackingManager.h"
+#include "platform/ui/PointerInput.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/storage/SettingsStore.h"
@@ -222,8 +225,10 @@ TEST_F(SwitchesTest, BuildLoginModeFlag)
               LoginModeFlag::Apple | LoginModeFlag::Facebook);
 
     Engine::LogCapture log;
-    EXPECT_EQ(LoginModeFlagHelper::BuildLoginModeFlag({"unknown.example", names.facebook}), LoginModeFlag::Facebook);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "LoginModeFlagHelper.BuildLoginModeFlag() unknown provider [unknown.example]!"));
+    EXPECT_EQ(LoginModeFlagHelper::BuildLoginModeFlag({"unknown.example", names.facebook}),
+              LoginModeFlag::Facebook);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "LoginModeFlagHelper.BuildLoginModeFlag() unknown provider [unknown.example]!"));
 
     // The identity service sets its own names.
     LoginModeFlagHelper::ProviderNames custom;
@@ -236,6 +241,15 @@ TEST_F(SwitchesTest, BuildLoginModeFlag)
 
 TEST_F(SwitchesTest, StartUpShims)
 {
+    {
+        int token = RuntimeSetup::InstallStartupHook();
+        Engine::Runtime started;
+        ASSERT_TRUE(started.Start());
+        Engine::StartupHooks::Unregister(token);
+        Engine::Object* object = started.FindObject(RuntimeSetup::ObjectName);
+        ASSERT_NE(object, nullptr);
+        EXPECT_NE(object->GetComponent<RuntimeSetup>(), nullptr);
+    }
     Engine::Runtime runtime;
     PlatformInfo::SetPlatform(Engine::RuntimePlatform::LinuxEditor);
     RuntimeSetup::Apply();
@@ -254,10 +268,10 @@ TEST_F(SwitchesTest, StartUpShims)
     EXPECT_FALSE(Engine::Log::StackTraceEnabled(Engine::LogLevel::Warning));
     EXPECT_TRUE(Engine::Log::StackTraceEnabled(Engine::LogLevel::Error));
 
-    Engine::InputSettings::SetMultiTouchEnabled(true);
+    Engine::PointerInput::SetMultiTouchEnabled(true);
     Engine::CreateObject("Main")->AddComponent<MainLoader>();
-    EXPECT_FALSE(Engine::InputSettings::MultiTouchEnabled());
-    Engine::InputSettings::SetMultiTouchEnabled(true);
+    EXPECT_FALSE(Engine::PointerInput::MultiTouchEnabled());
+    Engine::PointerInput::SetMultiTouchEnabled(true);
 
     RateUsManager* rate = RateUsManager::instance();
     ASSERT_NE(rate, nullptr);

@@ -1,0 +1,13 @@
+#include "foundation/audio/AudioManagerLoader.h"
+
+#include "foundation/audio/AudioManager.h"
+
+namespace Ravik
+{
+
+void AudioManagerLoader::OnCreate()
+{
+    AudioManager::instance();
+}
+
+} // namespace Ravik
