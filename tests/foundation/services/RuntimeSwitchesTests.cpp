@@ -251,6 +251,9 @@ TEST_F(SwitchesTest, StartUpShims)
         EXPECT_NE(object->GetComponent<RuntimeSetup>(), nullptr);
     }
     Engine::Runtime runtime;
+    const bool traces[] = {Engine::Log::StackTraceEnabled(Engine::LogLevel::Message),
+                           Engine::Log::StackTraceEnabled(Engine::LogLevel::Warning),
+                           Engine::Log::StackTraceEnabled(Engine::LogLevel::Error)};
     PlatformInfo::SetPlatform(Engine::RuntimePlatform::LinuxEditor);
     RuntimeSetup::Apply();
     EXPECT_TRUE(Engine::Log::StackTraceEnabled(Engine::LogLevel::Message));
@@ -280,6 +283,10 @@ TEST_F(SwitchesTest, StartUpShims)
     EXPECT_EQ(RateUsManager::instance(), rate);
     EXPECT_NE(rate->GetObject()->GetScene(), runtime.PersistentScene());
     EXPECT_TRUE(UserTrackingManager::IsUserTrackingAllowed());
+
+    Engine::Log::SetStackTraceEnabled(Engine::LogLevel::Message, traces[0]);
+    Engine::Log::SetStackTraceEnabled(Engine::LogLevel::Warning, traces[1]);
+    Engine::Log::SetStackTraceEnabled(Engine::LogLevel::Error, traces[2]);
 }
 
 } // namespace
