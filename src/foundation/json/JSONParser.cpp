@@ -298,11 +298,12 @@ private:
     long long index16 = 0; // position of the current character in 16-bit units
     long long lastQuote16 = -1;
 
-    JSONNodePtr MakeValue(const std::string& t, size_t units) const
+    // The value of the collected text; a text value takes the buffer over.
+    JSONNodePtr MakeValue()
     {
-        if (t.empty() || index16 - lastQuote16 <= static_cast<long long>(units))
-            return Detail::MakeNode<JSONData>(t);
-        return TypedValue(t);
+        if (valueText.empty() || index16 - lastQuote16 <= static_cast<long long>(valueUnits))
+            return Detail::MakeNode<JSONData>(std::move(valueText));
+        return TypedValue(valueText);
     }
 
     void AddToCurrent(JSONNodePtr node)
@@ -555,7 +556,7 @@ JSONNodePtr Parser::Run()
             if (!valueText.empty())
             {
                 TrimName();
-                AddToCurrent(MakeValue(valueText, valueUnits));
+                AddToCurrent(MakeValue());
             }
             ClearTokens();
             if (!stack.empty())
@@ -572,7 +573,7 @@ JSONNodePtr Parser::Run()
             break;
         case ',':
             if (!valueText.empty())
-                AddToCurrent(MakeValue(valueText, valueUnits));
+                AddToCurrent(MakeValue());
             ClearTokens();
             break;
         case '\r':
