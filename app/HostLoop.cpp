@@ -5,6 +5,7 @@
 
 #include "foundation/services/NetworkDateTime.h"
 #include "foundation/services/ServiceHooks.h"
+#include "foundation/ui/ESS.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
@@ -24,6 +25,7 @@ HostRunResult RunFrameLoop(const HostOptions& options)
 {
     HostRunResult result;
     Kelvo::ServiceHooks::Install();
+    Kelvo::UI::UIHooks::Install();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;

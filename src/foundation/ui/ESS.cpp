@@ -34,7 +34,10 @@ void ESS::Initialize()
     object->AddComponent<NonDrawingGraphic>();
 }
 
-ESS* ESS::instance() { return _instance.Get(); }
+ESS* ESS::instance()
+{
+    return _instance.Get();
+}
 
 bool ESS::IsOn()
 {
@@ -136,6 +139,9 @@ void UIHooks::Uninstall()
     HookToken() = 0;
 }
 
-bool UIHooks::Installed() { return HookToken() != 0; }
+bool UIHooks::Installed()
+{
+    return HookToken() != 0;
+}
 
 } // namespace Kelvo::UI

@@ -12,13 +12,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-
-namespace Engine
-{
-class Canvas;
-class GraphicRaycaster;
-} // namespace Engine
 
 namespace Kelvo::UI
 {

@@ -14,7 +14,8 @@ using Engine::Log;
 
 std::string ItemText(const void* item, const Engine::Trackable* trackable)
 {
-    if (auto* c = dynamic_cast<const Engine::Component*>(trackable); c && c->GetObject()) return c->GetObject()->Name();
+    if (auto* c = dynamic_cast<const Engine::Component*>(trackable); c && c->GetObject())
+        return c->GetObject()->Name();
     return item ? "item" : "null";
 }
 
@@ -51,7 +52,8 @@ void Focuser::Focus(IFocus* item, bool focus)
     auto& stack = FocusStack();
     Prune(stack);
     if (!item) return;
-    auto it = std::find_if(stack.begin(), stack.end(), [item](const FocusEntry& e) { return e.item == item; });
+    auto it =
+        std::find_if(stack.begin(), stack.end(), [item](const FocusEntry& e) { return e.item == item; });
     if (focus)
     {
         if (it != stack.end())
@@ -105,7 +107,10 @@ bool Focuser::Contains(const IFocus* item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-void Focuser::Clear() { FocusStack().clear(); }
+void Focuser::Clear()
+{
+    FocusStack().clear();
+}
 
 void Suspender::Add(ISuspendable* item)
 {
@@ -125,7 +130,8 @@ void Suspender::Remove(ISuspendable* item)
 {
     auto& list = SuspendList();
     Prune(list);
-    auto it = std::find_if(list.begin(), list.end(), [item](const SuspendEntry& e) { return e.item == item; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [item](const SuspendEntry& e) { return e.item == item; });
     if (it == list.end())
     {
         Log::Error(Engine::Format(NotInListError, Describe(item)));
@@ -151,6 +157,9 @@ std::vector<ISuspendable*> Suspender::navigation()
     return out;
 }
 
-void Suspender::Clear() { SuspendList().clear(); }
+void Suspender::Clear()
+{
+    SuspendList().clear();
+}
 
 } // namespace Kelvo::UI

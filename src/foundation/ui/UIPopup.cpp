@@ -31,10 +31,14 @@ std::vector<Handle<UIPopup>>& Stack()
 void PruneStack()
 {
     auto& stack = Stack();
-    stack.erase(std::remove_if(stack.begin(), stack.end(), [](const Handle<UIPopup>& h) { return !h; }), stack.end());
+    stack.erase(std::remove_if(stack.begin(), stack.end(), [](const Handle<UIPopup>& h) { return !h; }),
+                stack.end());
 }
 
-std::string CallbackText(const UIPopup::Callback& cb) { return cb ? "System.Action" : ""; }
+std::string CallbackText(const UIPopup::Callback& cb)
+{
+    return cb ? "System.Action" : "";
+}
 } // namespace
 
 std::string ToText(UIPopup::TransitionMode mode)
@@ -102,13 +106,17 @@ void UIPopup::HideAll(bool immediate)
     }
 }
 
-std::string UIPopup::PopupName() const { return GetObject()->Name(); }
+std::string UIPopup::PopupName() const
+{
+    return GetObject()->Name();
+}
 
 void UIPopup::Show(bool immediate, TransitionMode mode, Callback onComplete)
 {
     if (visible)
     {
-        Log::Error(Format(AlreadyVisibleError, PopupName(), immediate, ToText(mode), CallbackText(onComplete)));
+        Log::Error(
+            Format(AlreadyVisibleError, PopupName(), immediate, ToText(mode), CallbackText(onComplete)));
         return;
     }
     PruneStack();
@@ -142,8 +150,7 @@ void UIPopup::Hide(bool immediate, TransitionMode mode, bool releaseNavigation, 
     RunTransition(false, immediate ? 0.0f : duration, mode == TransitionMode::None ? modeOut : mode,
                   std::move(onComplete));
     PruneStack();
-    if (releaseNavigation && !stack.empty())
-        stack.back()->Hide(true, TransitionMode::None, true, {});
+    if (releaseNavigation && !stack.empty()) stack.back()->Hide(true, TransitionMode::None, true, {});
 }
 
 void UIPopup::SetInput(bool on)
@@ -197,7 +204,8 @@ void UIPopup::RunTransition(bool show, float seconds, TransitionMode mode, Callb
     transition = Tween::To(0, 1, seconds,
                            [self, mode, show](double eased)
                            {
-                               if (UIPopup* p = self.Get()) p->ApplyTransition(mode, show, static_cast<float>(eased));
+                               if (UIPopup* p = self.Get())
+                                   p->ApplyTransition(mode, show, static_cast<float>(eased));
                            })
                      .SetEase(Ease::InOutSine)
                      .SetUnscaled(true)
@@ -275,7 +283,10 @@ void UIPopup::Unsuspend()
     if (Canvas* c = root.Get()) c->SetEnabled(true);
 }
 
-void UIPopup::OnFocusChanged(bool focus) { onFocused.Raise(focus); }
+void UIPopup::OnFocusChanged(bool focus)
+{
+    onFocused.Raise(focus);
+}
 
 void UIPopup::OnFirstFrame()
 {

@@ -82,8 +82,8 @@ class UIPopup : public Engine::Component, public IFocus, public ISuspendable
     const Engine::TweenHandle& ft() const { return transition; }
 
     void Show(bool immediate = false, TransitionMode mode = TransitionMode::None, Callback onComplete = {});
-    void Hide(bool immediate = false, TransitionMode mode = TransitionMode::None, bool releaseNavigation = false,
-              Callback onComplete = {});
+    void Hide(bool immediate = false, TransitionMode mode = TransitionMode::None,
+              bool releaseNavigation = false, Callback onComplete = {});
 
     // Places the popup for a transition at a progress 0..1.
     void ApplyTransition(TransitionMode mode, bool visible, float progress);

@@ -22,8 +22,9 @@ std::vector<Handle<Canvas>>& Registry()
 std::vector<Canvas*> Canvas::All()
 {
     auto& registry = Registry();
-    registry.erase(std::remove_if(registry.begin(), registry.end(), [](const Handle<Canvas>& h) { return !h; }),
-                   registry.end());
+    registry.erase(
+        std::remove_if(registry.begin(), registry.end(), [](const Handle<Canvas>& h) { return !h; }),
+        registry.end());
     std::vector<Canvas*> out;
     Runtime* current = Runtime::Current();
     for (const auto& h : registry)
@@ -38,9 +39,15 @@ void Canvas::OnCreate()
     RefreshRootSize();
 }
 
-void Canvas::OnActivate() { RefreshRootSize(); }
+void Canvas::OnActivate()
+{
+    RefreshRootSize();
+}
 
-void Canvas::OnFrame() { RefreshRootSize(); }
+void Canvas::OnFrame()
+{
+    RefreshRootSize();
+}
 
 void Canvas::SetRenderMode(RenderMode mode)
 {

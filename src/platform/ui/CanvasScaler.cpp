@@ -56,7 +56,8 @@ float CanvasScaler::ComputeScaleFactor() const
     {
         float w = static_cast<float>(PlatformInfo::ScreenWidth());
         float h = static_cast<float>(PlatformInfo::ScreenHeight());
-        if (w <= 0.0f || h <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+        if (w <= 0.0f || h <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+            return 1.0f;
         float logWidth = std::log2(w / referenceResolution.x);
         float logHeight = std::log2(h / referenceResolution.y);
         return std::exp2(Math::LerpUnclamped(logWidth, logHeight, match));
@@ -74,8 +75,17 @@ void CanvasScaler::Refresh()
     }
 }
 
-void CanvasScaler::OnCreate() { Refresh(); }
-void CanvasScaler::OnActivate() { Refresh(); }
-void CanvasScaler::OnFrame() { Refresh(); }
+void CanvasScaler::OnCreate()
+{
+    Refresh();
+}
+void CanvasScaler::OnActivate()
+{
+    Refresh();
+}
+void CanvasScaler::OnFrame()
+{
+    Refresh();
+}
 
 } // namespace Engine

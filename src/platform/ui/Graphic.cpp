@@ -22,8 +22,9 @@ std::vector<Handle<Graphic>>& Registry()
 void Graphic::OnCreate()
 {
     auto& registry = Registry();
-    registry.erase(std::remove_if(registry.begin(), registry.end(), [](const Handle<Graphic>& h) { return !h; }),
-                   registry.end());
+    registry.erase(
+        std::remove_if(registry.begin(), registry.end(), [](const Handle<Graphic>& h) { return !h; }),
+        registry.end());
     registry.push_back(Handle<Graphic>(this));
     verticesDirty = true;
 }
@@ -33,7 +34,8 @@ void Graphic::RebuildDirty()
     Runtime* current = Runtime::Current();
     std::vector<Handle<Graphic>> snapshot = Registry();
     for (const auto& h : snapshot)
-        if (Graphic* g = h.Get(); g && &g->GetObject()->GetRuntime() == current && g->verticesDirty && g->IsDrawn())
+        if (Graphic* g = h.Get();
+            g && &g->GetObject()->GetRuntime() == current && g->verticesDirty && g->IsDrawn())
             g->Rebuild();
 }
 
@@ -44,9 +46,15 @@ void Graphic::SetColor(Color value)
     SetVerticesDirty();
 }
 
-RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetObject()); }
+RectTransform* Graphic::GetRectTransform() const
+{
+    return RectTransform::Of(GetObject());
+}
 
-Canvas* Graphic::GetCanvas() const { return GetObject()->GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::GetCanvas() const
+{
+    return GetObject()->GetComponentInParent<Canvas>(true);
+}
 
 bool Graphic::IsDrawn() const
 {
@@ -71,9 +79,15 @@ bool Graphic::Raycast(Vector2 screenPoint) const
     return true;
 }
 
-void Graphic::SetVerticesDirty() { verticesDirty = true; }
+void Graphic::SetVerticesDirty()
+{
+    verticesDirty = true;
+}
 
-void Graphic::SetMaterialDirty() { ++materialDirtyCount; }
+void Graphic::SetMaterialDirty()
+{
+    ++materialDirtyCount;
+}
 
 const VertexHelper& Graphic::Mesh()
 {
@@ -105,7 +119,10 @@ void Graphic::AddRectQuad(VertexHelper& vh, Color32 tint) const
     vh.AddUIVertexQuad(quad);
 }
 
-void Graphic::OnPopulateMesh(VertexHelper& vh) { AddRectQuad(vh, Color32::FromColor(color)); }
+void Graphic::OnPopulateMesh(VertexHelper& vh)
+{
+    AddRectQuad(vh, Color32::FromColor(color));
+}
 
 void Image::SetSprite(std::shared_ptr<const Sprite> value)
 {

@@ -126,7 +126,8 @@ template <typename H> Object* ExecuteHierarchy(Object* from, const std::function
 // (so a list containing the control still scrolls).
 inline void PassDragPendingToParent(Object* self, PointerEventData& d)
 {
-    ExecuteHierarchy<IDragPendingHandler>(self->Parent(), [&](IDragPendingHandler& h) { h.OnDragPending(d); });
+    ExecuteHierarchy<IDragPendingHandler>(self->Parent(),
+                                          [&](IDragPendingHandler& h) { h.OnDragPending(d); });
 }
 inline void PassDragStartToParent(Object* self, PointerEventData& d)
 {

@@ -64,7 +64,10 @@ std::vector<RaycastHit> PointerInput::RaycastAll(Vector2 screen)
         {
             if (g->GetCanvas() != canvas || !g->RaycastTarget() || !g->IsDrawn()) continue;
             if (!CanvasGroup::AllowsRaycasts(g->GetObject()) || !g->Raycast(screen)) continue;
-            entries.push_back({{g, canvas, g->GetObject()}, canvas->EffectiveSortingOrder(), ci, HierarchyPath(g->GetObject())});
+            entries.push_back({{g, canvas, g->GetObject()},
+                               canvas->EffectiveSortingOrder(),
+                               ci,
+                               HierarchyPath(g->GetObject())});
         }
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -107,7 +110,9 @@ void PointerInput::Press(Vector2 screen, int pointerId)
     Object* drag = PointerEvents::FindHandler<IDragStartHandler>(current);
     if (!drag) drag = PointerEvents::FindHandler<IDragStepHandler>(current);
     d.pointerDrag = drag;
-    if (drag) PointerEvents::Execute<IDragPendingHandler>(drag, [&](IDragPendingHandler& h) { h.OnDragPending(d); });
+    if (drag)
+        PointerEvents::Execute<IDragPendingHandler>(drag,
+                                                    [&](IDragPendingHandler& h) { h.OnDragPending(d); });
 }
 
 void PointerInput::Move(Vector2 screen, int pointerId)
@@ -176,11 +181,26 @@ void PointerInput::Drag(Vector2 from, Vector2 to, int steps, int pointerId)
     Release(to, pointerId);
 }
 
-bool PointerInput::MultiTouchEnabled() { return S().multiTouch; }
-void PointerInput::SetMultiTouchEnabled(bool value) { S().multiTouch = value; }
-float PointerInput::DragThreshold() { return S().dragThreshold; }
-void PointerInput::SetDragThreshold(float pixels) { S().dragThreshold = pixels > 0.0f ? pixels : 0.0f; }
-int PointerInput::PointerCount() { return static_cast<int>(S().pointers.size()); }
+bool PointerInput::MultiTouchEnabled()
+{
+    return S().multiTouch;
+}
+void PointerInput::SetMultiTouchEnabled(bool value)
+{
+    S().multiTouch = value;
+}
+float PointerInput::DragThreshold()
+{
+    return S().dragThreshold;
+}
+void PointerInput::SetDragThreshold(float pixels)
+{
+    S().dragThreshold = pixels > 0.0f ? pixels : 0.0f;
+}
+int PointerInput::PointerCount()
+{
+    return static_cast<int>(S().pointers.size());
+}
 
 void PointerInput::Reset()
 {

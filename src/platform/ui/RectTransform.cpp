@@ -48,9 +48,15 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max)
     NotifyResizes();
 }
 
-void RectTransform::SetPivot(Vector2 v) { pivot = v; }
+void RectTransform::SetPivot(Vector2 v)
+{
+    pivot = v;
+}
 
-void RectTransform::SetAnchoredPosition(Vector2 v) { anchoredPosition = v; }
+void RectTransform::SetAnchoredPosition(Vector2 v)
+{
+    anchoredPosition = v;
+}
 
 void RectTransform::SetSizeDelta(Vector2 v)
 {
@@ -213,6 +219,9 @@ void RectTransform::ResizeCheck()
         if (RectTransform* child = Of(object->Child(i))) child->ResizeCheck();
 }
 
-void RectTransform::NotifyResizes() { ResizeCheck(); }
+void RectTransform::NotifyResizes()
+{
+    ResizeCheck();
+}
 
 } // namespace Engine

@@ -35,7 +35,10 @@ RectTransform* ScrollRect::Viewport() const
     return RectTransform::Of(GetObject());
 }
 
-void ScrollRect::SetViewport(RectTransform* value) { viewport = Handle<RectTransform>(value); }
+void ScrollRect::SetViewport(RectTransform* value)
+{
+    viewport = Handle<RectTransform>(value);
+}
 
 void ScrollRect::OnActivate()
 {
@@ -127,7 +130,10 @@ void ScrollRect::SetContentPosition(Vector2 position)
     c->SetAnchoredPosition(position);
 }
 
-void ScrollRect::OnDragPending(PointerEventData&) { velocity = Vector2::Zero(); }
+void ScrollRect::OnDragPending(PointerEventData&)
+{
+    velocity = Vector2::Zero();
+}
 
 void ScrollRect::OnDragStart(PointerEventData& data)
 {
@@ -164,7 +170,10 @@ void ScrollRect::OnDragStep(PointerEventData& data)
     SetContentPosition(position);
 }
 
-void ScrollRect::OnDragFinish(PointerEventData&) { dragging = false; }
+void ScrollRect::OnDragFinish(PointerEventData&)
+{
+    dragging = false;
+}
 
 void ScrollRect::OnLateFrame()
 {

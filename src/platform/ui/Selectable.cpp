@@ -18,7 +18,10 @@ bool Selectable::IsInteractable() const
     return interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(GetObject());
 }
 
-bool Selectable::IsPressed() const { return pointerDown && IsInteractable(); }
+bool Selectable::IsPressed() const
+{
+    return pointerDown && IsInteractable();
+}
 
 Selectable::SelectionState Selectable::CurrentSelectionState() const
 {
@@ -71,15 +74,24 @@ void Selectable::OnRelease(PointerEventData&)
     ApplyState();
 }
 
-void Selectable::OnDeactivate() { pointerDown = false; }
+void Selectable::OnDeactivate()
+{
+    pointerDown = false;
+}
 
-void Selectable::RemapReferences(const CloneMap& map) { targetGraphic = map.Remap(targetGraphic); }
+void Selectable::RemapReferences(const CloneMap& map)
+{
+    targetGraphic = map.Remap(targetGraphic);
+}
 
 void Button::Click()
 {
     if (IsInteractable()) onClick.Raise();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&)
+{
+    Click();
+}
 
 } // namespace Engine

@@ -44,7 +44,10 @@ class VertexHelper
         indices.clear();
     }
     void AddVert(const UIVertex& v) { vertices.push_back(v); }
-    void AddVert(Vector3 position, Color32 color, Vector2 uv) { vertices.push_back(UIVertex::Simple(position, color, uv)); }
+    void AddVert(Vector3 position, Color32 color, Vector2 uv)
+    {
+        vertices.push_back(UIVertex::Simple(position, color, uv));
+    }
     void AddTriangle(int a, int b, int c)
     {
         indices.push_back(a);

@@ -84,3 +84,21 @@ TEST_F(ESSTest, RaycasterSwitchReachesEveryLiveRegistration)
     PointerInput::Tap({10, 10});
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(ESSHooksTest, StartupHookCreatesTheBlockerAfterTheFirstScene)
+{
+    Kelvo::UI::UIHooks::Install();
+    {
+        Runtime runtime;
+        runtime.RegisterScene("First", [](Scene&) {});
+        ASSERT_TRUE(runtime.Start("First"));
+        ASSERT_NE(ESS::instance(), nullptr);
+        EXPECT_EQ(runtime.FindObject(ESS::ObjectName), ESS::instance()->GetObject());
+        // The fresh canvas blocks until the blocker's first frame switches it off.
+        EXPECT_TRUE(ESS::instance()->canvas()->Enabled());
+        runtime.Step(0.016);
+        EXPECT_FALSE(ESS::instance()->canvas()->Enabled());
+    }
+    Kelvo::UI::UIHooks::Uninstall();
+    EXPECT_EQ(ESS::instance(), nullptr);
+}

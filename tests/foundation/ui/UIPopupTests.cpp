@@ -33,10 +33,14 @@ struct PopupTest : UITest::Fixture
     ListenerId ids[4] = {};
     PopupTest()
     {
-        ids[0] = UIPopup::OnAnyPopupWillShow.Add([this](UIPopup* p) { trace.push_back("willShow " + p->GetObject()->Name()); });
-        ids[1] = UIPopup::OnAnyPopupDidShow.Add([this](UIPopup* p) { trace.push_back("didShow " + p->GetObject()->Name()); });
-        ids[2] = UIPopup::OnAnyPopupWillHide.Add([this](UIPopup* p) { trace.push_back("willHide " + p->GetObject()->Name()); });
-        ids[3] = UIPopup::OnAnyPopupDidHide.Add([this](UIPopup* p) { trace.push_back("didHide " + p->GetObject()->Name()); });
+        ids[0] = UIPopup::OnAnyPopupWillShow.Add([this](UIPopup* p)
+                                                 { trace.push_back("willShow " + p->GetObject()->Name()); });
+        ids[1] = UIPopup::OnAnyPopupDidShow.Add([this](UIPopup* p)
+                                                { trace.push_back("didShow " + p->GetObject()->Name()); });
+        ids[2] = UIPopup::OnAnyPopupWillHide.Add([this](UIPopup* p)
+                                                 { trace.push_back("willHide " + p->GetObject()->Name()); });
+        ids[3] = UIPopup::OnAnyPopupDidHide.Add([this](UIPopup* p)
+                                                { trace.push_back("didHide " + p->GetObject()->Name()); });
     }
     ~PopupTest() override
     {
@@ -74,10 +78,12 @@ TEST_F(PopupTest, FirstFrameHidesAndImmediateShowCompletesInsideTheCall)
     popup->modeIn = Mode::SlideLeft;
     int before = Holds();
     bool called = false;
-    popup->Show(true, Mode::None, [&] {
-        called = true;
-        EXPECT_FALSE(ESS::IsOn()); // the callback runs while input is still held
-    });
+    popup->Show(true, Mode::None,
+                [&]
+                {
+                    called = true;
+                    EXPECT_FALSE(ESS::IsOn()); // the callback runs while input is still held
+                });
     EXPECT_TRUE(called);
     EXPECT_EQ(trace, (std::vector<std::string>{"willShow Dialog", "didShow Dialog"}));
     EXPECT_EQ(own, (std::vector<std::string>{"onWillShow", "onDidShow"}));
