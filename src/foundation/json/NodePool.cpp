@@ -1,5 +1,6 @@
 #include "foundation/json/NodePool.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -14,51 +15,6 @@ constexpr std::size_t Granule = 16;
 constexpr std::size_t MaxPooled = 512;
 constexpr std::size_t Classes = MaxPooled / Granule;
 constexpr std::size_t ChunkBytes = 64 * 1024;
-
-struct FreeBlock
-{
-    FreeBlock* next;
-};
-
-// Chunks are never returned: blocks of a chunk may be in use on other threads
-// when the thread that carved them ends. They stay listed here so the memory
-// is reachable, not leaked, and is reused through the free lists.
-std::mutex chunkMutex;
-std::vector<void*>& Chunks()
-{
-    static std::vector<void*>* chunks = new std::vector<void*>();
-    return *chunks;
-}
-
-struct ThreadPool
-{
-    FreeBlock* free[Classes] = {};
-    char* bump = nullptr;
-    char* bumpEnd = nullptr;
-
-    void* Carve(std::size_t size)
-    {
-        if (static_cast<std::size_t>(bumpEnd - bump) < size)
-        {
-            void* chunk = std::aligned_alloc(Granule, ChunkBytes);
-            if (!chunk)
-                throw std::bad_alloc();
-            {
-                std::lock_guard<std::mutex> lock(chunkMutex);
-                Chunks().push_back(chunk);
-            }
-            bump = static_cast<char*>(chunk);
-            bumpEnd = bump + ChunkBytes;
-        }
-        void* block = bump;
-        bump += size;
-        return block;
-    }
-};
-
-thread_local ThreadPool pool;
-
-} // namespace
 
 // Under the address sanitizer every block comes from the general allocator,
 // so use-after-free and leaks of nodes stay visible.
@@ -75,17 +31,124 @@ constexpr bool UsePool = false;
 constexpr bool UsePool = true;
 #endif
 
+struct FreeBlock
+{
+    FreeBlock* next;
+};
+
+// Shared state, created once and never destroyed (nodes may be freed during
+// static destruction). Chunks are never returned: blocks of a chunk may be in
+// use on other threads. They stay listed so the memory is reachable, and free
+// blocks of threads that ended are handed on through `orphans`.
+struct Shared
+{
+    std::mutex mutex;
+    std::vector<void*> chunks;
+    FreeBlock* orphans[Classes] = {};
+    std::atomic<bool> anyOrphans{false};
+};
+
+Shared& Global()
+{
+    static Shared* shared = new Shared();
+    return *shared;
+}
+
+void PushOrphan(std::size_t c, FreeBlock* first, FreeBlock* last)
+{
+    Shared& g = Global();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    last->next = g.orphans[c];
+    g.orphans[c] = first;
+    g.anyOrphans.store(true, std::memory_order_release);
+}
+
+FreeBlock* TakeOrphans(std::size_t c)
+{
+    Shared& g = Global();
+    if (!g.anyOrphans.load(std::memory_order_acquire))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g.mutex);
+    FreeBlock* list = g.orphans[c];
+    g.orphans[c] = nullptr;
+    bool any = false;
+    for (auto* o : g.orphans)
+        any = any || o != nullptr;
+    g.anyOrphans.store(any, std::memory_order_release);
+    return list;
+}
+
+struct ThreadPool;
+// Trivially destructible, so it can still be read after the pool is gone.
+thread_local bool poolAlive = false;
+
+struct ThreadPool
+{
+    FreeBlock* free[Classes] = {};
+    char* bump = nullptr;
+    char* bumpEnd = nullptr;
+
+    ThreadPool() { poolAlive = true; }
+
+    // A thread that ends hands its free blocks on instead of stranding them.
+    ~ThreadPool()
+    {
+        poolAlive = false;
+        for (std::size_t c = 0; c < Classes; ++c)
+        {
+            FreeBlock* first = free[c];
+            if (!first)
+                continue;
+            FreeBlock* last = first;
+            while (last->next)
+                last = last->next;
+            PushOrphan(c, first, last);
+            free[c] = nullptr;
+        }
+    }
+
+    void* Carve(std::size_t size)
+    {
+        if (static_cast<std::size_t>(bumpEnd - bump) < size)
+        {
+            void* chunk = std::aligned_alloc(Granule, ChunkBytes);
+            if (!chunk)
+                throw std::bad_alloc();
+            {
+                Shared& g = Global();
+                std::lock_guard<std::mutex> lock(g.mutex);
+                g.chunks.push_back(chunk);
+            }
+            bump = static_cast<char*>(chunk);
+            bumpEnd = bump + ChunkBytes;
+        }
+        void* block = bump;
+        bump += size;
+        return block;
+    }
+};
+
+thread_local ThreadPool pool;
+
+} // namespace
+
 void* PoolAllocate(std::size_t bytes)
 {
     if (!UsePool || bytes == 0 || bytes > MaxPooled)
         return ::operator new(bytes, std::align_val_t(Granule));
     std::size_t c = (bytes - 1) / Granule;
-    if (FreeBlock* b = pool.free[c])
+    ThreadPool& p = pool; // constructs the pool on first use in this thread
+    if (!poolAlive)
+        return ::operator new((c + 1) * Granule, std::align_val_t(Granule));
+    FreeBlock* b = p.free[c];
+    if (!b)
+        b = p.free[c] = TakeOrphans(c);
+    if (b)
     {
-        pool.free[c] = b->next;
+        p.free[c] = b->next;
         return b;
     }
-    return pool.Carve((c + 1) * Granule);
+    return p.Carve((c + 1) * Granule);
 }
 
 void PoolFree(void* block, std::size_t bytes) noexcept
@@ -99,6 +162,14 @@ void PoolFree(void* block, std::size_t bytes) noexcept
     }
     std::size_t c = (bytes - 1) / Granule;
     auto* b = static_cast<FreeBlock*>(block);
+    (void)pool; // constructs the pool on first use in this thread
+    if (!poolAlive)
+    {
+        // During or after this thread's exit: hand the block on directly.
+        b->next = nullptr;
+        PushOrphan(c, b, b);
+        return;
+    }
     b->next = pool.free[c];
     pool.free[c] = b;
 }

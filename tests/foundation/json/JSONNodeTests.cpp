@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "foundation/json/JSON.h"
 #include "platform/Guid.h"
@@ -359,4 +361,27 @@ TEST(DecimalTest, TextKeepsScaleAndRoundsBeyondTheLastPlace)
     EXPECT_TRUE(*Decimal::Parse("1.5") == *Decimal::Parse("1.50"));
     EXPECT_EQ(Decimal::Parse("-2.5")->ToInt64(), -2);
     EXPECT_EQ(Decimal::Parse("3.5")->ToInt64(), 4);
+}
+
+TEST(JSONThreads, TreesMayBeBuiltAndFreedOnDifferentThreads)
+{
+    const std::string text = "{\"a\":[1,2.5,\"xxxxxxxxxxxxxxxxxxxxxxxx\",{\"b\":null}],\"c\":true}";
+    std::vector<JSONNodePtr> fromWorkers(8);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < fromWorkers.size(); ++i)
+        workers.emplace_back(
+            [&, i]
+            {
+                for (int k = 0; k < 200; ++k)
+                    ASSERT_EQ(JSONNode::Parse(text)->ToString(), text); // built and freed here
+                fromWorkers[i] = JSONNode::Parse(text);                // freed on the main thread
+            });
+    for (auto& w : workers)
+        w.join();
+    for (auto& tree : fromWorkers)
+        EXPECT_EQ(tree->ToString(), text);
+    fromWorkers.clear();
+    // The ended threads' free blocks serve new trees.
+    for (int k = 0; k < 200; ++k)
+        EXPECT_EQ(JSONNode::Parse(text)->ToString(), text);
 }
