@@ -154,6 +154,8 @@ int32_t Settings::ConcurrentLoads() { return instance()->concurrentLoads; }
 bool Settings::ClearBundledScenesFromBuild() { return instance()->clearBundledScenesFromBuild; }
 bool Settings::ClearStreamingAssetsWhenBuildInServerMode() { return instance()->clearStreamingAssetsWhenBuildInServerMode; }
 std::shared_ptr<ServerProvider> Settings::ServerProvider() { return instance()->serverProvider; }
+bool Settings::AllowContentDowngrade() { return instance()->allowContentDowngrade; }
+
 const std::vector<std::string>& Settings::Areas() { return instance()->areas; }
 
 } // namespace Kelvo::AssetSystem

@@ -40,6 +40,9 @@ public:
     // Read by hand after the mapped members: the mapping knows no class families.
     std::shared_ptr<AssetSystem::ServerProvider> serverProvider;
     std::vector<std::string> areas = DefaultAreas();
+    // Whether start-up may install a content version older than the one held
+    // (a deliberate roll-back); off, an older version is refused.
+    bool allowContentDowngrade = false;
 
     // "Area 1" ... "Area 32".
     static std::vector<std::string> DefaultAreas();
@@ -72,6 +75,7 @@ public:
     static bool ClearStreamingAssetsWhenBuildInServerMode();
     static std::shared_ptr<AssetSystem::ServerProvider> ServerProvider();
     static const std::vector<std::string>& Areas();
+    static bool AllowContentDowngrade();
 
 private:
     static std::shared_ptr<AssetSystem::ServerProvider> ReadProvider(const JSON::JSONNodePtr& node);
@@ -86,7 +90,8 @@ private:
                  KELVO_FIELD(concurrentLoads),
                  KELVO_FIELD(clearBundledScenesFromBuild),
                  KELVO_FIELD(clearStreamingAssetsWhenBuildInServerMode),
-                 KELVO_FIELD(areas))
+                 KELVO_FIELD(areas),
+                 KELVO_FIELD(allowContentDowngrade))
 };
 
 } // namespace Kelvo::AssetSystem

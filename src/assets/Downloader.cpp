@@ -1,0 +1,275 @@
+#include "assets/Downloader.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <system_error>
+
+#include "assets/Log.h"
+#include "assets/ManagerBehaviour.h"
+#include "assets/Manifest.h"
+#include "assets/Settings.h"
+#include "assets/Utils.h"
+#include "assets/net/WebHelper.h"
+#include "platform/content/BundleCache.h"
+#include "platform/content/BundleFile.h"
+#include "platform/net/HttpRequest.h"
+
+namespace Kelvo::AssetSystem::Assets
+{
+
+namespace
+{
+
+constexpr const char* UnsafeBundleText = "not a bundle the cache can hold";
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// Lower-case hex SHA-256 of a file; nothing when it cannot be read.
+std::optional<std::string> FileSha256(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    if (!context || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1)
+    {
+        EVP_MD_CTX_free(context);
+        return std::nullopt;
+    }
+    std::array<char, 64 * 1024> buffer;
+    while (in)
+    {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0)
+            EVP_DigestUpdate(context, buffer.data(), static_cast<size_t>(in.gcount()));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        text.push_back(hex[digest[i] >> 4]);
+        text.push_back(hex[digest[i] & 15]);
+    }
+    return text;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Runs on the next frame when there is a frame loop; at once otherwise, so a
+// download never waits for a frame that will not come.
+void Later(std::function<void()> work)
+{
+    if (ManagerBehaviour::instance())
+        ManagerBehaviour::CallOnNextUpdate(std::move(work));
+    else
+        work();
+}
+
+} // namespace
+
+// --- one download ---------------------------------------------------------------
+
+Downloader::DownloadProgress::DownloadProgress(std::string bundleName, int64_t version, Engine::Hash128 hash,
+                                               uint32_t crc, bool load, std::optional<std::string> sha256)
+    : bundleName(std::move(bundleName)), version(version), hash(hash), crc(crc), load(load),
+      sha256(sha256 ? std::optional<std::string>(Lower(*sha256)) : std::nullopt)
+{
+}
+
+float Downloader::DownloadProgress::Progress() const
+{
+    if (completed)
+        return 1.0f;
+    return tracker ? tracker->Progress() : 0.0f;
+}
+
+void Downloader::DownloadProgress::Download(QueueCompletion completion)
+{
+    queueCompletion = std::move(completion);
+    BundlesSource source = Settings::BundlesSource();
+    address = Utils::LocalReadAddress(source, Utils::RemoteBundlePath(source, bundleName, version));
+    Attempt();
+}
+
+void Downloader::DownloadProgress::Attempt()
+{
+    auto self = shared_from_this();
+    auto& cache = Engine::BundleCache::Device();
+    // The name and hash come from a manifest: the cache refuses (and logs) any
+    // that would reach outside its folder, and then there is nothing to fetch.
+    if (!cache.DataPath(bundleName, hash))
+    {
+        Log::Error(TransferFailedError, bundleName, version, UnsafeBundleText);
+        Later([self] { self->Finish(nullptr, false); });
+        return;
+    }
+    if (cache.IsCached(bundleName, hash))
+    {
+        Open();
+        return;
+    }
+    std::filesystem::path incoming = cache.WritePath() / IncomingFolder /
+                                     (bundleName + "." + std::to_string(version) + "." + hash.ToText());
+    std::error_code ec;
+    std::filesystem::create_directories(incoming.parent_path(), ec);
+    auto item = std::make_shared<Networking::UWRItem>(
+        [address = address, incoming](Networking::UWRItem::RequestContinuation deliver) {
+            auto request = Engine::HttpRequest::Get(address);
+            request->SetDownloadFile(incoming);
+            Utils::PrepareRequestAsync(request, std::move(deliver));
+        });
+    tracker = Networking::WebHelper::UWR(item, [self, incoming](const std::shared_ptr<Networking::UWRItem>& done) {
+        if (done->Error())
+        {
+            Log::Error(TransferFailedError, self->bundleName, self->version, done->Error()->message);
+            self->AttemptFailed(nullptr);
+            return;
+        }
+        bool stored = Engine::BundleCache::Device().StoreFile(self->bundleName, self->hash, incoming).ok;
+        std::error_code removeError;
+        std::filesystem::remove(incoming, removeError);
+        if (!stored)
+        {
+            Log::Error(StoreFailedError, self->bundleName, self->version);
+            self->AttemptFailed(nullptr);
+            return;
+        }
+        self->Open();
+    });
+}
+
+void Downloader::DownloadProgress::Open()
+{
+    auto self = shared_from_this();
+    auto& cache = Engine::BundleCache::Device();
+    std::string path = Utils::GetBundleCachePath(bundleName, hash);
+    if (sha256)
+    {
+        auto digest = FileSha256(path);
+        if (!digest || *digest != *sha256)
+        {
+            Log::Error(DigestMismatchError, bundleName, version);
+            cache.ClearVersion(bundleName, hash);
+            // Through the frame loop, like a failed open, so retries never nest.
+            Later([self] { self->AttemptFailed(nullptr); });
+            return;
+        }
+    }
+    // A checksum of 0 means the manifest gives none.
+    std::optional<uint32_t> expected = crc != 0 ? std::optional<uint32_t>(crc) : std::nullopt;
+    Engine::BundleFile::OpenAsync(path, expected, [self](std::shared_ptr<Engine::BundleFile> bundle) {
+        if (!bundle)
+        {
+            Engine::BundleCache::Device().ClearVersion(self->bundleName, self->hash);
+            self->AttemptFailed(nullptr);
+            return;
+        }
+        self->Finish(std::move(bundle), true);
+    });
+}
+
+void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle)
+{
+    if (--retriesLeft >= 0)
+    {
+        Attempt();
+        return;
+    }
+    if (bundle)
+        bundle->Unload();
+    Log::Error(RetriesConsumedError, bundleName, version, TrueFalse(load));
+    Finish(nullptr, false);
+}
+
+void Downloader::DownloadProgress::Finish(std::shared_ptr<Engine::BundleFile> bundle, bool ok)
+{
+    if (completed)
+        return;
+    completed = true;
+    failed = !ok;
+    auto self = shared_from_this();
+    if (queueCompletion)
+        queueCompletion(self, ok);
+    if (bundle && !load)
+    {
+        bundle->Unload();
+        bundle.reset();
+    }
+    callback.Raise(std::move(bundle));
+}
+
+// --- the queue ------------------------------------------------------------------
+
+Downloader::Lists& Downloader::State()
+{
+    static Lists lists;
+    return lists;
+}
+
+size_t Downloader::AllCount() { return State().downloadsAll.size(); }
+size_t Downloader::PendingCount() { return State().downloadsPending.size(); }
+size_t Downloader::RunningCount() { return State().downloadsProgress.size(); }
+
+std::shared_ptr<Downloader::DownloadProgress> Downloader::Download(std::string_view ab_name, int64_t version,
+                                                                   const Engine::Hash128& hash, uint32_t crc,
+                                                                   bool load, ILoad::Completion callback,
+                                                                   std::optional<std::string> sha256)
+{
+    auto& s = State();
+    for (const auto& entry : s.downloadsAll)
+        if (entry->bundleName == ab_name && entry->version == version)
+        {
+            entry->callback.Add(std::move(callback));
+            // A caller that needs the bundle gets it even when it joins a
+            // download started without loading.
+            entry->load = entry->load || load;
+            return entry;
+        }
+    if (!sha256)
+        if (auto listed = Manifest::Latest()->FindByName(ab_name); listed && listed->version == version)
+            sha256 = listed->sha256;
+    auto entry = std::make_shared<DownloadProgress>(std::string(ab_name), version, hash, crc, load, std::move(sha256));
+    entry->callback.Add(std::move(callback));
+    s.downloadsAll.push_back(entry);
+    if (static_cast<int64_t>(s.downloadsProgress.size()) < Settings::ConcurrentDownloads())
+    {
+        s.downloadsProgress.push_back(entry);
+        entry->Download(Completed);
+    }
+    else
+    {
+        s.downloadsPending.push_back(entry);
+    }
+    return entry;
+}
+
+void Downloader::Completed(const std::shared_ptr<DownloadProgress>& entry, bool ok)
+{
+    if (ok)
+        Manifest::SyncBundle(entry->bundleName);
+    auto& s = State();
+    std::erase(s.downloadsAll, entry);
+    std::erase(s.downloadsProgress, entry);
+    if (!s.downloadsPending.empty())
+    {
+        auto next = s.downloadsPending.front();
+        s.downloadsPending.pop_front();
+        s.downloadsProgress.push_back(next);
+        next->Download(Completed);
+    }
+}
+
+} // namespace Kelvo::AssetSystem::Assets
