@@ -1,9 +1,7 @@
 #include "assets/Downloader.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <fstream>
 #include <system_error>
 
@@ -33,31 +31,10 @@ std::optional<std::string> FileSha256(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    if (!context || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1)
-    {
-        EVP_MD_CTX_free(context);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
         return std::nullopt;
-    }
-    std::array<char, 64 * 1024> buffer;
-    while (in)
-    {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0)
-            EVP_DigestUpdate(context, buffer.data(), static_cast<size_t>(in.gcount()));
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i)
-    {
-        text.push_back(hex[digest[i] >> 4]);
-        text.push_back(hex[digest[i] & 15]);
-    }
-    return text;
+    return Engine::Sha256Text(bytes);
 }
 
 std::string Lower(std::string text)

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <set>
 
 #include "assets/AssetsSync.h"
@@ -33,19 +31,7 @@ namespace
 
 constexpr int64_t ContentVersion = 20240101000000000;
 
-std::string Sha256(const std::vector<uint8_t>& bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i)
-    {
-        text.push_back("0123456789abcdef"[digest[i] >> 4]);
-        text.push_back("0123456789abcdef"[digest[i] & 15]);
-    }
-    return text;
-}
+std::string Sha256(const std::vector<uint8_t>& bytes) { return Engine::Sha256Text(bytes); }
 
 struct Built
 {

@@ -643,6 +643,8 @@ BuildResult Builder::Run()
             assetList->Add(entry);
         }
         b->Add("assets", assetList);
+        // Beyond the record's own keys, so manifests without it read the same.
+        b->Add(ContentBuild::Sha256Key, std::make_shared<JSONData>(Engine::Sha256Text(p.bytes)));
         bundlesJson->Add(b);
         pending.push_back(std::move(p));
     }

@@ -62,6 +62,8 @@ public:
     static constexpr const char* ResourcesFolder = "Resources";
     static constexpr const char* SettingsResource = "AssetSystemSettings.json";
     static constexpr const char* MetaExtension = ".meta";
+    // The manifest key of a bundle file's full SHA-256, checked after downloads.
+    static constexpr const char* Sha256Key = "sha256";
 
     static BuildResult Run(const BuildOptions& options);
 };

@@ -105,6 +105,23 @@ Hash128 ContentHasher::Finish()
     return Hash128(b);
 }
 
+std::string Sha256Text(std::span<const uint8_t> data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        text.push_back(hex[digest[i] >> 4]);
+        text.push_back(hex[digest[i] & 15]);
+    }
+    return text;
+}
+
 uint32_t Crc32(std::span<const uint8_t> data)
 {
     uLong crc = crc32(0L, Z_NULL, 0);

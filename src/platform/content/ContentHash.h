@@ -62,4 +62,8 @@ private:
 
 uint32_t Crc32(std::span<const uint8_t> data);
 
+// The full SHA-256 of the bytes as 64 lowercase hexadecimal digits: the
+// manifest's optional "sha256" of a bundle file, checked after a download.
+std::string Sha256Text(std::span<const uint8_t> data);
+
 } // namespace Engine

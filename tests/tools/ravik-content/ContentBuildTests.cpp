@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 #include "ContentBuild.h"
@@ -234,7 +235,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
     ASSERT_EQ(bundles->Count(), 3);
     EXPECT_EQ(bundles[0]->AsObject()->Keys(),
               (std::vector<std::string>{"name", "version", "hash", "crc", "size", "required", "persistent", "areas",
-                                        "dependencies", "assets"}));
+                                        "dependencies", "assets", "sha256"}));
     EXPECT_EQ(bundles[0]["areas"]->AsInt(), 5);
     EXPECT_EQ(bundles[1]["dependencies"]->ToString(), R"(["settings"])");
 
@@ -248,6 +249,11 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
         ASSERT_TRUE(opened) << name;
         EXPECT_EQ(opened->Name(), name);
         EXPECT_EQ(opened->ContentHash().ToText(), b["hash"]->AsString());
+        {
+            std::ifstream in(file, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(b["sha256"]->AsString(), Engine::Sha256Text(bytes)) << name;
+        }
         EXPECT_EQ(static_cast<int64_t>(opened->Size()), b["size"]->AsLong());
         std::vector<std::string> paths;
         const Engine::BundleContentSource fromBundle(opened);
