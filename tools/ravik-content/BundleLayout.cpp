@@ -114,23 +114,23 @@ std::optional<BundleLayout> BundleLayout::Parse(std::string_view text, const std
             r.Fail(where, "expected an object");
             continue;
         }
-        BundleSpec spec;
-        if (r.Text(b["name"], where + ".name", spec.name))
+        BundleSpec bundle;
+        if (r.Text(b["name"], where + ".name", bundle.name))
         {
-            if (!Engine::ContentPath::IsSafeSegment(spec.name))
-                r.Fail(where + ".name", "[" + spec.name + "] is not a safe bundle name");
-            else if (!names.insert(spec.name).second)
-                r.Fail(where + ".name", "[" + spec.name + "] is used twice");
+            if (!Engine::ContentPath::IsSafeSegment(bundle.name))
+                r.Fail(where + ".name", "[" + bundle.name + "] is not a safe bundle name");
+            else if (!names.insert(bundle.name).second)
+                r.Fail(where + ".name", "[" + bundle.name + "] is used twice");
         }
-        r.Bool(b, "required", where, spec.required);
-        r.Bool(b, "persistent", where, spec.persistent);
-        r.Texts(b, "areas", where, spec.areas);
-        r.Texts(b, "dependencies", where, spec.dependencies);
-        r.Texts(b, "include", where, spec.include);
-        for (const auto& inc : spec.include)
+        r.Bool(b, "required", where, bundle.required);
+        r.Bool(b, "persistent", where, bundle.persistent);
+        r.Texts(b, "areas", where, bundle.areas);
+        r.Texts(b, "dependencies", where, bundle.dependencies);
+        r.Texts(b, "include", where, bundle.include);
+        for (const auto& inc : bundle.include)
             if (!Engine::ContentPath::IsSafe(inc))
                 r.Fail(where + ".include", "[" + inc + "] is not a safe content path");
-        layout.bundles.push_back(std::move(spec));
+        layout.bundles.push_back(std::move(bundle));
     }
     for (size_t i = 0; i < layout.bundles.size(); ++i)
         for (const auto& dep : layout.bundles[i].dependencies)

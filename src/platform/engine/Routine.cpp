@@ -58,7 +58,7 @@ bool RoutineHandle::IsRunning() const
 
 namespace Detail
 {
-bool SuspendRoutine(Routine::HandleType h, WaitSpec spec)
+bool SuspendRoutine(Routine::HandleType h, WaitSpec wait)
 {
     RoutineRecord* r = h.promise().record;
     if (!r) return false;
@@ -66,11 +66,11 @@ bool SuspendRoutine(Routine::HandleType h, WaitSpec spec)
     r->current = h;
     r->suspendFrame = clock.frameCount;
     r->suspendPhase = r->scheduler->CurrentPhase();
-    if (spec.kind == WaitKind::ScaledSeconds)
-        r->target = clock.time + spec.seconds;
-    else if (spec.kind == WaitKind::RealSeconds)
-        r->target = clock.realtime + spec.seconds;
-    r->wait = std::move(spec);
+    if (wait.kind == WaitKind::ScaledSeconds)
+        r->target = clock.time + wait.seconds;
+    else if (wait.kind == WaitKind::RealSeconds)
+        r->target = clock.realtime + wait.seconds;
+    r->wait = std::move(wait);
     return true;
 }
 } // namespace Detail

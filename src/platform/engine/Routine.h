@@ -149,7 +149,7 @@ struct WaitSpec
 
 // Records the wait on the routine's record; false when the routine is not run
 // by a scheduler (it then does not suspend).
-bool SuspendRoutine(Routine::HandleType h, WaitSpec spec);
+bool SuspendRoutine(Routine::HandleType h, WaitSpec wait);
 
 template <WaitKind Kind> struct SimpleWait
 {
