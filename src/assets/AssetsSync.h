@@ -24,7 +24,8 @@ inline constexpr const char* ManifestDownloadError = "Assets.DownloadManifestWit
 std::shared_ptr<AsyncRequest> SyncAll(std::function<void()> callback);
 std::shared_ptr<AsyncRequest> SyncRequiredBundles(std::function<void()> callback);
 std::shared_ptr<AsyncRequest> SyncAreaBundles(int32_t areas, std::function<void()> callback);
-std::shared_ptr<AsyncRequest> SyncBundles(const std::vector<std::string>& bundleNames, std::function<void()> callback);
+std::shared_ptr<AsyncRequest> SyncBundles(const std::vector<std::string>& bundleNames,
+                                          std::function<void()> callback);
 
 // Fetches (does not install) the manifest of a content version. The callback
 // gets the manifest, or null after an error when the transfer ended without the

@@ -1,8 +1,8 @@
 #include "assets/Downloader.h"
 
 #include <algorithm>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "assets/Log.h"
@@ -23,25 +23,25 @@ namespace
 
 constexpr const char* UnsafeBundleText = "not a bundle the cache can hold";
 
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+const char* TrueFalse(bool value)
+{
+    return value ? "True" : "False";
+}
 
 // Lower-case hex SHA-256 of a file; nothing when it cannot be read.
 std::optional<std::string> FileSha256(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
+    if (in.bad()) return std::nullopt;
     return Engine::Sha256Text(bytes);
 }
 
 std::string Lower(std::string text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
@@ -68,8 +68,7 @@ Downloader::DownloadProgress::DownloadProgress(std::string bundleName, int64_t v
 
 float Downloader::DownloadProgress::Progress() const
 {
-    if (completed)
-        return 1.0f;
+    if (completed) return 1.0f;
     return tracker ? tracker->Progress() : 0.0f;
 }
 
@@ -103,29 +102,33 @@ void Downloader::DownloadProgress::Attempt()
     std::error_code ec;
     std::filesystem::create_directories(incoming.parent_path(), ec);
     auto item = std::make_shared<Networking::UWRItem>(
-        [address = address, incoming](Networking::UWRItem::RequestContinuation deliver) {
+        [address = address, incoming](Networking::UWRItem::RequestContinuation deliver)
+        {
             auto request = Engine::HttpRequest::Get(address);
             request->SetDownloadFile(incoming);
             Utils::PrepareRequestAsync(request, std::move(deliver));
         });
-    tracker = Networking::WebHelper::UWR(item, [self, incoming](const std::shared_ptr<Networking::UWRItem>& done) {
-        if (done->Error())
+    tracker = Networking::WebHelper::UWR(
+        item,
+        [self, incoming](const std::shared_ptr<Networking::UWRItem>& done)
         {
-            Log::Error(TransferFailedError, self->bundleName, self->version, done->Error()->message);
-            self->AttemptFailed(nullptr);
-            return;
-        }
-        bool stored = Engine::BundleCache::Device().StoreFile(self->bundleName, self->hash, incoming).ok;
-        std::error_code removeError;
-        std::filesystem::remove(incoming, removeError);
-        if (!stored)
-        {
-            Log::Error(StoreFailedError, self->bundleName, self->version);
-            self->AttemptFailed(nullptr);
-            return;
-        }
-        self->Open();
-    });
+            if (done->Error())
+            {
+                Log::Error(TransferFailedError, self->bundleName, self->version, done->Error()->message);
+                self->AttemptFailed(nullptr);
+                return;
+            }
+            bool stored = Engine::BundleCache::Device().StoreFile(self->bundleName, self->hash, incoming).ok;
+            std::error_code removeError;
+            std::filesystem::remove(incoming, removeError);
+            if (!stored)
+            {
+                Log::Error(StoreFailedError, self->bundleName, self->version);
+                self->AttemptFailed(nullptr);
+                return;
+            }
+            self->Open();
+        });
 }
 
 void Downloader::DownloadProgress::Open()
@@ -147,15 +150,18 @@ void Downloader::DownloadProgress::Open()
     }
     // A checksum of 0 means the manifest gives none.
     std::optional<uint32_t> expected = crc != 0 ? std::optional<uint32_t>(crc) : std::nullopt;
-    Engine::BundleFile::OpenAsync(path, expected, [self](std::shared_ptr<Engine::BundleFile> bundle) {
-        if (!bundle)
-        {
-            Engine::BundleCache::Device().ClearVersion(self->bundleName, self->hash);
-            self->AttemptFailed(nullptr);
-            return;
-        }
-        self->Finish(std::move(bundle), true);
-    });
+    Engine::BundleFile::OpenAsync(path, expected,
+                                  [self](std::shared_ptr<Engine::BundleFile> bundle)
+                                  {
+                                      if (!bundle)
+                                      {
+                                          Engine::BundleCache::Device().ClearVersion(self->bundleName,
+                                                                                     self->hash);
+                                          self->AttemptFailed(nullptr);
+                                          return;
+                                      }
+                                      self->Finish(std::move(bundle), true);
+                                  });
 }
 
 void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle)
@@ -165,21 +171,18 @@ void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleF
         Attempt();
         return;
     }
-    if (bundle)
-        bundle->Unload();
+    if (bundle) bundle->Unload();
     Log::Error(RetriesConsumedError, bundleName, version, TrueFalse(load));
     Finish(nullptr, false);
 }
 
 void Downloader::DownloadProgress::Finish(std::shared_ptr<Engine::BundleFile> bundle, bool ok)
 {
-    if (completed)
-        return;
+    if (completed) return;
     completed = true;
     failed = !ok;
     auto self = shared_from_this();
-    if (queueCompletion)
-        queueCompletion(self, ok);
+    if (queueCompletion) queueCompletion(self, ok);
     if (bundle && !load)
     {
         bundle->Unload();
@@ -196,9 +199,18 @@ Downloader::Lists& Downloader::State()
     return lists;
 }
 
-size_t Downloader::AllCount() { return State().downloadsAll.size(); }
-size_t Downloader::PendingCount() { return State().downloadsPending.size(); }
-size_t Downloader::RunningCount() { return State().downloadsProgress.size(); }
+size_t Downloader::AllCount()
+{
+    return State().downloadsAll.size();
+}
+size_t Downloader::PendingCount()
+{
+    return State().downloadsPending.size();
+}
+size_t Downloader::RunningCount()
+{
+    return State().downloadsProgress.size();
+}
 
 std::shared_ptr<Downloader::DownloadProgress> Downloader::Download(std::string_view ab_name, int64_t version,
                                                                    const Engine::Hash128& hash, uint32_t crc,
@@ -218,7 +230,8 @@ std::shared_ptr<Downloader::DownloadProgress> Downloader::Download(std::string_v
     if (!sha256)
         if (auto listed = Manifest::Latest()->FindByName(ab_name); listed && listed->version == version)
             sha256 = listed->sha256;
-    auto entry = std::make_shared<DownloadProgress>(std::string(ab_name), version, hash, crc, load, std::move(sha256));
+    auto entry =
+        std::make_shared<DownloadProgress>(std::string(ab_name), version, hash, crc, load, std::move(sha256));
     entry->callback.Add(std::move(callback));
     s.downloadsAll.push_back(entry);
     if (static_cast<int64_t>(s.downloadsProgress.size()) < Settings::ConcurrentDownloads())
@@ -235,8 +248,7 @@ std::shared_ptr<Downloader::DownloadProgress> Downloader::Download(std::string_v
 
 void Downloader::Completed(const std::shared_ptr<DownloadProgress>& entry, bool ok)
 {
-    if (ok)
-        Manifest::SyncBundle(entry->bundleName);
+    if (ok) Manifest::SyncBundle(entry->bundleName);
     auto& s = State();
     std::erase(s.downloadsAll, entry);
     std::erase(s.downloadsProgress, entry);

@@ -38,27 +38,33 @@ namespace Kelvo::AssetSystem::Assets
 
 class Downloader
 {
-public:
+  public:
     static constexpr const char* RetriesConsumedError =
         "Error: Bundle download retries consumed! BundleName[{0}].Version[{1}].load[{2}]";
     static constexpr const char* DigestMismatchError =
-        "Downloader: bundle[{0}] version[{1}] does not match the SHA-256 of its manifest; the cached copy is removed.";
-    static constexpr const char* StoreFailedError = "Downloader: bundle[{0}] version[{1}] could not be stored in the cache.";
-    static constexpr const char* TransferFailedError = "Downloader: bundle[{0}] version[{1}] transfer failed: {2}";
+        "Downloader: bundle[{0}] version[{1}] does not match the SHA-256 of its manifest; the cached copy is "
+        "removed.";
+    static constexpr const char* StoreFailedError =
+        "Downloader: bundle[{0}] version[{1}] could not be stored in the cache.";
+    static constexpr const char* TransferFailedError =
+        "Downloader: bundle[{0}] version[{1}] transfer failed: {2}";
     static constexpr const char* IncomingFolder = ".incoming";
     // Attempts after the first.
     static constexpr int Retries = 3;
 
     class DownloadProgress : public ILoad, public std::enable_shared_from_this<DownloadProgress>
     {
-    public:
-        DownloadProgress(std::string bundleName, int64_t version, Engine::Hash128 hash, uint32_t crc, bool load,
-                         std::optional<std::string> sha256);
+      public:
+        DownloadProgress(std::string bundleName, int64_t version, Engine::Hash128 hash, uint32_t crc,
+                         bool load, std::optional<std::string> sha256);
 
         std::string Name() const override { return bundleName; }
         // The transfer's progress (0 without one); 1 once the download has ended.
         float Progress() const override;
-        Engine::ListenerId AddOnCompleted(Completion listener) override { return callback.Add(std::move(listener)); }
+        Engine::ListenerId AddOnCompleted(Completion listener) override
+        {
+            return callback.Add(std::move(listener));
+        }
         bool RemoveOnCompleted(Engine::ListenerId id) override { return callback.Remove(id); }
 
         // Whether the download has ended, and whether it ended without the bundle
@@ -80,7 +86,7 @@ public:
         // Lower-case hex SHA-256 the downloaded file must have, when known.
         const std::optional<std::string> sha256;
 
-    private:
+      private:
         friend class Downloader;
         using QueueCompletion = std::function<void(const std::shared_ptr<DownloadProgress>&, bool ok)>;
 
@@ -111,7 +117,7 @@ public:
     static size_t PendingCount();
     static size_t RunningCount();
 
-private:
+  private:
     static void Completed(const std::shared_ptr<DownloadProgress>& entry, bool ok);
 
     struct Lists

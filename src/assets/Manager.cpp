@@ -37,21 +37,17 @@ struct SyncRun
 
     void Check()
     {
-        if (counter != 0 || finished)
-            return;
+        if (counter != 0 || finished) return;
         finished = true;
-        if (kind == SyncKind::All)
-            Manager::ClearStorageFromUnusedBundles();
+        if (kind == SyncKind::All) Manager::ClearStorageFromUnusedBundles();
         bulk->MarkCompleted();
-        if (kind != SyncKind::Named)
-            Manifest::SaveCurrent();
+        if (kind != SyncKind::Named) Manifest::SaveCurrent();
         // Let go of the request and the callback: the downloads keep this run
         // through their completion lists.
         auto done = std::move(callback);
         callback = nullptr;
         bulk.reset();
-        if (done)
-            done();
+        if (done) done();
     }
 };
 
@@ -62,12 +58,12 @@ void Request(const std::shared_ptr<SyncRun>& run, const Manifest::BundlePtr& bun
     std::string name = bundle->name;
     auto entry = Downloader::Download(
         bundle->name, bundle->version, bundle->Hash128(), bundle->crc, false,
-        [run, slot, name, logged](std::shared_ptr<Engine::BundleFile>) {
+        [run, slot, name, logged](std::shared_ptr<Engine::BundleFile>)
+        {
             auto entry = slot->lock();
             if (entry && entry->Failed())
             {
-                if (run->bulk)
-                    run->bulk->AddFailed(name);
+                if (run->bulk) run->bulk->AddFailed(name);
             }
             else if (logged)
                 Log::Message(Manager::DownloadedMessage, name);
@@ -79,8 +75,8 @@ void Request(const std::shared_ptr<SyncRun>& run, const Manifest::BundlePtr& bun
     run->bulk->Add(entry);
 }
 
-std::shared_ptr<Manager::BulkDownloads> SyncSelected(SyncKind kind, const std::vector<Manifest::BundlePtr>& selected,
-                                                     Manager::Callback callback)
+std::shared_ptr<Manager::BulkDownloads>
+SyncSelected(SyncKind kind, const std::vector<Manifest::BundlePtr>& selected, Manager::Callback callback)
 {
     auto run = std::make_shared<SyncRun>();
     run->kind = kind;
@@ -88,10 +84,12 @@ std::shared_ptr<Manager::BulkDownloads> SyncSelected(SyncKind kind, const std::v
     auto bulk = run->bulk;
     auto latest = Manifest::Latest();
     for (const auto& bundle : selected)
-        Manifest::IterateBundleAndDependencies(*latest, bundle, [&](const Manifest::BundlePtr& visited) {
-            if (Manifest::BundleNeedsUpdate(visited->name))
-                Request(run, visited, false);
-        });
+        Manifest::IterateBundleAndDependencies(*latest, bundle,
+                                               [&](const Manifest::BundlePtr& visited)
+                                               {
+                                                   if (Manifest::BundleNeedsUpdate(visited->name))
+                                                       Request(run, visited, false);
+                                               });
     run->Check();
     return bulk;
 }
@@ -100,8 +98,7 @@ std::shared_ptr<Manager::BulkDownloads> SyncSelected(SyncKind kind, const std::v
 
 float Manager::BulkDownloads::Progress() const
 {
-    if (loads.empty())
-        return 1.0f;
+    if (loads.empty()) return 1.0f;
     float sum = 0;
     for (const auto& load : loads)
         sum += load->Progress();
@@ -110,8 +107,7 @@ float Manager::BulkDownloads::Progress() const
 
 void Manager::BulkDownloads::Add(std::shared_ptr<ILoad> load)
 {
-    if (load)
-        loads.push_back(std::move(load));
+    if (load) loads.push_back(std::move(load));
 }
 
 std::shared_ptr<Manager::BulkDownloads> Manager::SyncAll(Callback callback)
@@ -136,8 +132,7 @@ std::shared_ptr<Manager::BulkDownloads> Manager::SyncRequiredBundles(Callback ca
 {
     std::vector<Manifest::BundlePtr> selected;
     for (const auto& bundle : Manifest::Latest()->bundles)
-        if (bundle->required)
-            selected.push_back(bundle);
+        if (bundle->required) selected.push_back(bundle);
     return SyncSelected(SyncKind::Required, selected, std::move(callback));
 }
 
@@ -145,8 +140,7 @@ std::shared_ptr<Manager::BulkDownloads> Manager::SyncAreaBundles(int32_t areas, 
 {
     std::vector<Manifest::BundlePtr> selected;
     for (const auto& bundle : Manifest::Latest()->bundles)
-        if ((bundle->areas & areas) != 0)
-            selected.push_back(bundle);
+        if ((bundle->areas & areas) != 0) selected.push_back(bundle);
     return SyncSelected(SyncKind::Areas, selected, std::move(callback));
 }
 
@@ -173,16 +167,13 @@ void Manager::ClearStorageFromUnusedBundles()
     for (size_t i = current->bundles.size(); i-- > 0;)
     {
         auto bundle = current->bundles[i];
-        if (latest->FindByName(bundle->name))
-            continue;
-        if (auto& remover = LoadedBundleRemover())
-            remover(bundle->name);
+        if (latest->FindByName(bundle->name)) continue;
+        if (auto& remover = LoadedBundleRemover()) remover(bundle->name);
         Engine::BundleCache::Device().ClearAllVersions(bundle->name);
         current->bundles.erase(current->bundles.begin() + static_cast<std::ptrdiff_t>(i));
         removed = true;
     }
-    if (removed)
-        Manifest::SaveCurrent();
+    if (removed) Manifest::SaveCurrent();
 }
 
 void Manager::SetLoadedBundleRemover(std::function<void(const std::string&)> remover)

@@ -19,7 +19,7 @@ namespace Kelvo::AssetSystem::Assets
 
 class Manager
 {
-public:
+  public:
     static constexpr const char* NeedsUpdateMessage = "Needs Update: {0}";
     static constexpr const char* DownloadedMessage = "Downloaded: {0}";
     static constexpr const char* BundleNotFoundError = "Bundle with name {0} was NOT found!";
@@ -30,7 +30,7 @@ public:
     // the bundle; they stay out of date and the next synchronisation asks again.
     class BulkDownloads : public AsyncRequest
     {
-    public:
+      public:
         float Progress() const override;
         bool IsDone() const override { return done; }
         void Add(std::shared_ptr<ILoad> load);
@@ -39,7 +39,7 @@ public:
         const std::vector<std::shared_ptr<ILoad>>& Loads() const { return loads; }
         const std::vector<std::string>& Failed() const { return failed; }
 
-    private:
+      private:
         bool done = false;
         std::vector<std::shared_ptr<ILoad>> loads;
         std::vector<std::string> failed;
@@ -57,7 +57,8 @@ public:
     static std::shared_ptr<BulkDownloads> SyncAreaBundles(int32_t areas, Callback callback);
     // The named bundles (unknown names are logged and skipped), with their
     // direct dependencies; does not save.
-    static std::shared_ptr<BulkDownloads> SyncBundles(const std::vector<std::string>& bundleNames, Callback callback);
+    static std::shared_ptr<BulkDownloads> SyncBundles(const std::vector<std::string>& bundleNames,
+                                                      Callback callback);
 
     // Removes from the cache and the current manifest every bundle the latest
     // manifest no longer lists, closing it first when it is open.

@@ -18,9 +18,12 @@ const char* ModeName(BundlesMode mode)
 {
     switch (mode)
     {
-    case BundlesMode::Editor: return "Editor";
-    case BundlesMode::Local: return "Local";
-    case BundlesMode::Server: return "Server";
+    case BundlesMode::Editor:
+        return "Editor";
+    case BundlesMode::Local:
+        return "Local";
+    case BundlesMode::Server:
+        return "Server";
     }
     return "Unknown";
 }
@@ -37,8 +40,7 @@ std::string Join(const std::vector<std::string>& names)
 
 void StartupAllSync::OnFirstFrame()
 {
-    if (autoRun)
-        Run();
+    if (autoRun) Run();
 }
 
 void StartupAllSync::Run()
@@ -54,17 +56,21 @@ void StartupAllSync::GetLatestManifesVersion()
     onStage.Raise(std::string(ModeStage) + ModeName(mode));
     switch (mode)
     {
-    case BundlesMode::Server: CheckVersion(serverLatestBuildVersion); return;
+    case BundlesMode::Server:
+        CheckVersion(serverLatestBuildVersion);
+        return;
     case BundlesMode::Local:
     {
         Engine::Handle<StartupAllSync> self(this);
-        Utils::GetLatestLocalBuiltVersion([self](int64_t version) {
-            if (auto* sync = self.Get())
-                sync->CheckVersion(version);
-        });
+        Utils::GetLatestLocalBuiltVersion(
+            [self](int64_t version)
+            {
+                if (auto* sync = self.Get()) sync->CheckVersion(version);
+            });
         return;
     }
-    case BundlesMode::Editor: break;
+    case BundlesMode::Editor:
+        break;
     }
     OnAllBundleSynced();
 }
@@ -92,10 +98,12 @@ void StartupAllSync::CheckVersion(int64_t version)
     }
     onStage.Raise(DownloadingManifestStage);
     Engine::Handle<StartupAllSync> self(this);
-    Assets::DownloadManifestWithVersion(version, [self, version](std::shared_ptr<Manifest> manifest) {
-        if (auto* sync = self.Get())
-            sync->OnNewManifestReceived(version, std::move(manifest));
-    });
+    Assets::DownloadManifestWithVersion(version,
+                                        [self, version](std::shared_ptr<Manifest> manifest)
+                                        {
+                                            if (auto* sync = self.Get())
+                                                sync->OnNewManifestReceived(version, std::move(manifest));
+                                        });
 }
 
 void StartupAllSync::OnNewManifestReceived(int64_t version, std::shared_ptr<Manifest> manifest)
@@ -131,10 +139,11 @@ void StartupAllSync::UpdateAllBundles()
 {
     onStage.Raise(DownloadingBundlesStage);
     Engine::Handle<StartupAllSync> self(this);
-    auto request = Assets::SyncAll([self] {
-        if (auto* sync = self.Get())
-            sync->OnAllBundleSynced();
-    });
+    auto request = Assets::SyncAll(
+        [self]
+        {
+            if (auto* sync = self.Get()) sync->OnAllBundleSynced();
+        });
     syncRequest = request;
     onSyncStart.Raise(request);
 }
@@ -156,53 +165,57 @@ void StartupAllSync::OnAllBundleSynced()
 
 void StartupAllSyncUI::OnFirstFrame()
 {
-    if (label)
-        label("");
+    if (label) label("");
     SetProgress(0);
 }
 
 void StartupAllSyncUI::OnStage(const std::string& message)
 {
-    if (label)
-        label(message);
+    if (label) label(message);
 }
 
-void StartupAllSyncUI::OnSyncStart(std::shared_ptr<AsyncRequest> value) { request = std::move(value); }
+void StartupAllSyncUI::OnSyncStart(std::shared_ptr<AsyncRequest> value)
+{
+    request = std::move(value);
+}
 
-void StartupAllSyncUI::OnSyncComplete() { SetProgress(1); }
+void StartupAllSyncUI::OnSyncComplete()
+{
+    SetProgress(1);
+}
 
 void StartupAllSyncUI::OnFrame()
 {
-    if (!request)
-        return;
+    if (!request) return;
     float progress = request->Progress();
     SetProgress(progress);
-    if (progress == 1.0f)
-        request.reset();
+    if (progress == 1.0f) request.reset();
 }
 
 void StartupAllSyncUI::SetProgress(float value)
 {
-    if (progressFill)
-        progressFill(value);
+    if (progressFill) progressFill(value);
     onProgressUpdate.Raise(value);
 }
 
 void StartupAllSyncUI::Watch(StartupAllSync& sync)
 {
     Engine::Handle<StartupAllSyncUI> self(this);
-    sync.onStage.Add([self](std::string message) {
-        if (auto* ui = self.Get())
-            ui->OnStage(message);
-    });
-    sync.onSyncStart.Add([self](std::shared_ptr<AsyncRequest> value) {
-        if (auto* ui = self.Get())
-            ui->OnSyncStart(std::move(value));
-    });
-    sync.onSyncComplete.Add([self] {
-        if (auto* ui = self.Get())
-            ui->OnSyncComplete();
-    });
+    sync.onStage.Add(
+        [self](std::string message)
+        {
+            if (auto* ui = self.Get()) ui->OnStage(message);
+        });
+    sync.onSyncStart.Add(
+        [self](std::shared_ptr<AsyncRequest> value)
+        {
+            if (auto* ui = self.Get()) ui->OnSyncStart(std::move(value));
+        });
+    sync.onSyncComplete.Add(
+        [self]
+        {
+            if (auto* ui = self.Get()) ui->OnSyncComplete();
+        });
 }
 
 } // namespace Kelvo::AssetSystem

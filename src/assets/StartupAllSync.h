@@ -29,7 +29,7 @@ namespace Kelvo::AssetSystem
 
 class StartupAllSync : public Engine::Component
 {
-public:
+  public:
     static constexpr const char* ModeStage = "Get latest manifest version with mode: ";
     static constexpr const char* DownloadingManifestStage = "Downloading new manifest version...";
     static constexpr const char* ManifestSetStage = "New manifest version set.";
@@ -41,8 +41,9 @@ public:
         "StartupAllSync: content version {0} is older than the installed version {1}; it is refused.";
     static constexpr const char* NoManifestError =
         "StartupAllSync: no manifest for content version {0}; the installed version {1} is kept.";
-    static constexpr const char* NoVersionError = "StartupAllSync: the latest content version is unknown; the "
-                                                  "installed version {0} is kept.";
+    static constexpr const char* NoVersionError =
+        "StartupAllSync: the latest content version is unknown; the "
+        "installed version {0} is kept.";
 
     // Start by itself at the first frame.
     bool autoRun = false;
@@ -66,7 +67,7 @@ public:
 
     void OnFirstFrame() override;
 
-private:
+  private:
     void GetLatestManifesVersion();
     void CheckVersion(int64_t version);
     void OnNewManifestReceived(int64_t version, std::shared_ptr<Manifest> manifest);
@@ -82,7 +83,7 @@ private:
 // progress fill, polled from the synchronisation's request each frame.
 class StartupAllSyncUI : public Engine::Component
 {
-public:
+  public:
     // The status text element and the fill amount of the progress image, when
     // the scene wires them.
     std::function<void(const std::string&)> label;
@@ -100,7 +101,7 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
 
-private:
+  private:
     void SetProgress(float value);
 };
 

@@ -31,7 +31,10 @@ namespace
 
 constexpr int64_t ContentVersion = 20240101000000000;
 
-std::string Sha256(const std::vector<uint8_t>& bytes) { return Engine::Sha256Text(bytes); }
+std::string Sha256(const std::vector<uint8_t>& bytes)
+{
+    return Engine::Sha256Text(bytes);
+}
 
 struct Built
 {
@@ -187,13 +190,16 @@ TEST_F(DownloadTest, EqualRequestsShareOneTransferAndALoadingCallerGetsTheBundle
     int first = 0, second = 0;
     auto r1 = Assets::SyncBundles({"a"}, [&] { ++first; });
     auto r2 = Assets::SyncBundles({"a", "missing"}, [&] { ++second; });
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "[AssetSystem]Bundle with name missing was NOT found!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "[AssetSystem]Bundle with name missing was NOT found!"));
     std::shared_ptr<Engine::BundleFile> loaded;
     int loads = 0;
-    auto joined = Downloader::Download("a", 7, a.hash, a.crc, true, [&](std::shared_ptr<Engine::BundleFile> bundle) {
-        ++loads;
-        loaded = bundle;
-    });
+    auto joined = Downloader::Download("a", 7, a.hash, a.crc, true,
+                                       [&](std::shared_ptr<Engine::BundleFile> bundle)
+                                       {
+                                           ++loads;
+                                           loaded = bundle;
+                                       });
     EXPECT_EQ(Downloader::AllCount(), 1u);
     ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1; }));
     server.Release(a.Path());
@@ -224,8 +230,9 @@ TEST_F(DownloadTest, ABundleFailingItsChecksumIsRemovedAndTriedFourTimesThenFail
     ASSERT_TRUE(StepUntil([&] { return synced == 1; }));
     EXPECT_EQ(server.RequestCount(bad.Path()), 4u);
     EXPECT_EQ(server.RequestCount(good.Path()), 1u);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "[AssetSystem]Error: Bundle download retries consumed! BundleName[bad].Version[7].load[False]"));
+    EXPECT_TRUE(log.Contains(
+        Engine::LogLevel::Error,
+        "[AssetSystem]Error: Bundle download retries consumed! BundleName[bad].Version[7].load[False]"));
     EXPECT_TRUE(Engine::BundleCache::Device().CachedVersions("bad").empty());
     EXPECT_EQ(request->Failed(), std::vector<std::string>{"bad"});
     EXPECT_TRUE(request->IsDone());
@@ -249,9 +256,10 @@ TEST_F(DownloadTest, AListedSha256MustMatchTheDownloadedFile)
     auto request = std::dynamic_pointer_cast<Manager::BulkDownloads>(Assets::SyncAll([&] { ++synced; }));
     ASSERT_TRUE(StepUntil([&] { return synced == 1; }));
     EXPECT_EQ(request->Failed(), std::vector<std::string>{"b"});
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "[AssetSystem]Downloader: bundle[b] version[7] does not match the SHA-256 of its "
-                             "manifest; the cached copy is removed."));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error,
+                     "[AssetSystem]Downloader: bundle[b] version[7] does not match the SHA-256 of its "
+                     "manifest; the cached copy is removed."));
     EXPECT_EQ(server.RequestCount(b.Path()), 4u);
     EXPECT_TRUE(Engine::BundleCache::Device().IsCached("a", a.hash));
     EXPECT_FALSE(Engine::BundleCache::Device().IsCached("b", b.hash));
@@ -264,22 +272,25 @@ TEST_F(DownloadTest, WithoutAnErrorHookAFailedTransferCountsAsAnAttempt)
     Latest({Entry(a)});
     std::vector<bool> results;
     auto entry = Downloader::Download("a", 7, a.hash, a.crc, true,
-                                      [&](std::shared_ptr<Engine::BundleFile> bundle) { results.push_back(!!bundle); });
+                                      [&](std::shared_ptr<Engine::BundleFile> bundle)
+                                      { results.push_back(!!bundle); });
     ASSERT_TRUE(StepUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_TRUE(entry->Failed());
     EXPECT_FLOAT_EQ(entry->Progress(), 1.0f);
     EXPECT_EQ(server.RequestCount(a.Path()), 4u);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "[AssetSystem]Error: Bundle download retries consumed! BundleName[a].Version[7].load[True]"));
+    EXPECT_TRUE(log.Contains(
+        Engine::LogLevel::Error,
+        "[AssetSystem]Error: Bundle download retries consumed! BundleName[a].Version[7].load[True]"));
 
     // With the start-up hook, failures are the hook's to repeat.
     int hooked = 0;
-    Kelvo::Networking::WebHelper::SetOnErrorCallback([&](const auto&, std::function<void()> retry) {
-        if (++hooked == 2)
-            Serve(a);
-        retry();
-    });
+    Kelvo::Networking::WebHelper::SetOnErrorCallback(
+        [&](const auto&, std::function<void()> retry)
+        {
+            if (++hooked == 2) Serve(a);
+            retry();
+        });
     results.clear();
     Downloader::Download("a", 7, a.hash, a.crc, false, [&](auto bundle) { results.push_back(!!bundle); });
     ASSERT_TRUE(StepUntil([&] { return !results.empty(); }));
@@ -331,9 +342,10 @@ TEST_F(DownloadTest, TheInvalidBundleCheckForgetsABundleWhoseFileIsGoneAndTheNex
 
     std::filesystem::remove(Manifest::Current()->FindByName("a")->GetBundleCachePath());
     Assets::CheckAndClearInvalidBundles();
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "[AssetSystem]Assets.CheckAndClearInvalidBundles() bundle[a] "
-                                                      "doesn't exist at path:" +
-                                                          Engine::BundleCache::Device().DataPath("a", a.hash)->generic_string()));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "[AssetSystem]Assets.CheckAndClearInvalidBundles() bundle[a] "
+                             "doesn't exist at path:" +
+                                 Engine::BundleCache::Device().DataPath("a", a.hash)->generic_string()));
     EXPECT_EQ(Manifest::Current()->FindByName("a"), nullptr);
     EXPECT_TRUE(Manifest::Current()->FindByName("b"));
     EXPECT_NE(Engine::StoredSettings::GetString(Manifest::CurrentKey).find("\"b\""), std::string::npos);
@@ -367,6 +379,7 @@ TEST_F(DownloadTest, AManifestOfAVersionIsFetchedAndParsedButNotInstalled)
         }
     EXPECT_EQ(manifests, 1);
     EXPECT_EQ(Manifest::Latest()->version, 0);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "[AssetSystem]Manifest[" + server.Url("/android/manifests/1/manifest.json") +
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "[AssetSystem]Manifest[" +
+                                                          server.Url("/android/manifests/1/manifest.json") +
                                                           "] is not a manifest: not a JSON object"));
 }
