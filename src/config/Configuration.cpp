@@ -56,7 +56,7 @@ std::string Configuration::Skills::FindSkillIdBySkill(const std::shared_ptr<Data
 {
     if (skill)
         for (const auto& entry : skills)
-            if (entry.skill == skill)
+            if (entry.skill.Get() == skill)
                 return entry.id;
     Engine::Log::Error(SkillIdNotFoundText);
     return {};

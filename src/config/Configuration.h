@@ -15,7 +15,12 @@
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
 #include "config/Balance.h"
+#include "config/RecordRef.h"
 #include "config/battle/Effect.h"
+#include "config/battle/Skill.h"
+#include "config/battle/SkillCard.h"
+#include "config/battle/SkillSet.h"
+#include "config/battle/Talent.h"
 #include "config/enums/EnumText.h"
 #include "config/enums/ItemType.h"
 #include "config/enums/ProgressDifficulty.h"
@@ -197,15 +202,15 @@ public:
             std::string title;
             std::string description;
             Kelvo::AssetSystem::SpriteRef iconSprite;
-            std::shared_ptr<Data::Skill> skill;
-            std::shared_ptr<SkillCard> skillCard;
+            RecordRef<Data::Skill> skill;
+            RecordRef<SkillCard> skillCard;
 
             KELVO_RECORD(Skill, KELVO_FIELD(id), KELVO_FIELD(analyticsId), KELVO_FIELD(title), KELVO_FIELD(description),
-                         KELVO_FIELD(iconSprite))
+                         KELVO_FIELD(iconSprite), KELVO_FIELD(skill), KELVO_FIELD(skillCard))
         };
 
         // The card deck.
-        std::shared_ptr<SkillSet> skillset;
+        RecordRef<SkillSet> skillset;
         int32_t startingCards = 5;
         int32_t initialBanPoints = 4;
         int32_t unlockableBanPoints = 4;
@@ -215,7 +220,7 @@ public:
         // with an error, when none does.
         std::string FindSkillIdBySkill(const std::shared_ptr<Data::Skill>& skill) const;
 
-        KELVO_RECORD(Skills, KELVO_FIELD(startingCards), KELVO_FIELD(initialBanPoints),
+        KELVO_RECORD(Skills, KELVO_FIELD(skillset), KELVO_FIELD(startingCards), KELVO_FIELD(initialBanPoints),
                      KELVO_FIELD(unlockableBanPoints), KELVO_FIELD(skills))
     };
 
@@ -227,9 +232,9 @@ public:
         public:
             std::string id;
             std::string analyticsId;
-            std::shared_ptr<Data::Talent> talent;
+            RecordRef<Data::Talent> talent;
 
-            KELVO_RECORD(Talent, KELVO_FIELD(id), KELVO_FIELD(analyticsId))
+            KELVO_RECORD(Talent, KELVO_FIELD(id), KELVO_FIELD(analyticsId), KELVO_FIELD(talent))
         };
 
         std::vector<Talent> talents;

@@ -25,6 +25,8 @@ namespace Data
 class Skill : public Asset
 {
 public:
+    static constexpr const char* BadRocketParamsText = "Skill[{0}].RocketCustomValues cannot be read: {1}";
+
     // Localisation keys.
     std::string title;
     std::string description;
@@ -66,6 +68,19 @@ public:
     // Child rows of conditional rows, found by id.
     std::vector<Effect> conditionEffects;
 
+    // The parsed rocketCustomParams, parsed on first read and then shared by
+    // every reader (changes made to it are seen by all). Empty text gives an
+    // empty object; text that is not a JSON object logs an error and gives an
+    // empty object too.
+    const Kelvo::JSON::JSONClassPtr& RocketCustomValues() const;
+    // Writes the parsed object back into rocketCustomParams (authoring).
+    void SaveRocketCustomValues();
+    // The row of `effects` with that id; when the search passes a conditional
+    // row, the first row of `conditionEffects` with that id; none otherwise.
+    const Effect* FindEffect(std::string_view id) const;
+    // cooldown x clamp01(1 - reduction).
+    float CooldownAfterReduction(float reduction) const;
+
     KELVO_RECORD_DERIVED(Skill, Asset, KELVO_FIELD(title), KELVO_FIELD(description), KELVO_FIELD(iconSprite),
                          KELVO_FIELD(delay), KELVO_FIELD(cooldown), KELVO_FIELD(cost), KELVO_FIELD(dropWeight),
                          KELVO_FIELD(dropLimit), KELVO_FIELD(dropParallelLimit), KELVO_FIELD(castRange),
@@ -76,7 +91,10 @@ public:
                          KELVO_FIELD(rocketTargetingEffect), KELVO_FIELD(rocketCastEffect),
                          KELVO_FIELD(rocketCastEffectType), KELVO_FIELD(rocketMoveSpeed), KELVO_FIELD(rocketLifeSpan),
                          KELVO_FIELD(rocketDestroyOnDeath), KELVO_FIELD(rocketCustomParams), KELVO_FIELD(effects),
-                         KELVO_FIELD(conditionEffects))
+                         KELVO_FIELD(conditionEffects), KELVO_FIELD(rocketCustomValues, Private))
+
+private:
+    mutable Kelvo::JSON::JSONClassPtr rocketCustomValues;
 };
 
 } // namespace Data

@@ -1,0 +1,62 @@
+#pragma once
+// A reference from one content record to another (a card's skill, a deck's
+// skills): stored as an asset reference (guid and local id, as every asset
+// reference in content), resolved to the record on first use through the
+// resolver the asset system installs. Code that builds records in memory links
+// the record directly.
+
+#include <functional>
+#include <memory>
+
+#include "assets/AssetRef.h"
+#include "config/Asset.h"
+#include "foundation/json/Record.h"
+
+namespace Data
+{
+
+class RecordRefs
+{
+public:
+    static constexpr const char* NotResolvedText = "RecordRef: [{0}] cannot be resolved!";
+    using Resolver = std::function<std::shared_ptr<Asset>(const Kelvo::AssetSystem::AssetRef&)>;
+
+    // Installs the resolver; an empty one leaves every stored reference unresolved.
+    static void SetResolver(Resolver resolver);
+    // The record a stored reference names; none (after an error line) when it
+    // cannot be resolved.
+    static std::shared_ptr<Asset> Resolve(const Kelvo::AssetSystem::AssetRef& ref);
+};
+
+template <class T>
+class RecordRef : public Kelvo::AssetSystem::AssetRef
+{
+public:
+    RecordRef() = default;
+    // A direct in-memory link.
+    RecordRef(std::shared_ptr<T> record) : record(std::move(record)), tried(true) {}
+
+    // The record: the linked one, else the stored reference resolved once (none
+    // for a null reference or one that does not resolve to a T).
+    const std::shared_ptr<T>& Get() const
+    {
+        if (!tried)
+        {
+            tried = true;
+            if (!IsNull())
+                record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(*this));
+        }
+        return record;
+    }
+    T* operator->() const { return Get().get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const std::shared_ptr<T>& other) const { return Get() == other; }
+
+private:
+    mutable std::shared_ptr<T> record;
+    mutable bool tried = false;
+
+    KELVO_RECORD_DERIVED(RecordRef, Kelvo::AssetSystem::AssetRef)
+};
+
+} // namespace Data

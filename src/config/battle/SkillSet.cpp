@@ -1,0 +1,69 @@
+#include "config/battle/SkillSet.h"
+
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+
+namespace Data
+{
+
+std::shared_ptr<Skill> SkillSet::PickRandomSkill(bool& ignoreValidation, int32_t skillsPlacedCount)
+{
+    ignoreValidation = false;
+    if (!skillsUsed)
+    {
+        skillsUsed.emplace();
+        chances.emplace();
+        for (const Item& item : items)
+        {
+            if (!item.used)
+                continue;
+            skillsUsed->push_back(item.skill.Get());
+            maxValue += item.dropWeight();
+            chances->push_back(maxValue);
+        }
+    }
+    if (!overrideSequence.empty() && skillsPlacedCount >= 0 &&
+        static_cast<size_t>(skillsPlacedCount) < overrideSequence.size())
+    {
+        ignoreValidation = true;
+        const std::string& wanted = overrideSequence[static_cast<size_t>(skillsPlacedCount)];
+        for (const auto& skill : *skillsUsed)
+            if (skill && skill->id == wanted)
+                return skill;
+        return nullptr;
+    }
+    if (skillsUsed->empty())
+    {
+        Engine::Log::Error(NoSkillsText);
+        return nullptr;
+    }
+    const float v = Engine::Random::Value() * maxValue;
+    if (v == maxValue)
+        return skillsUsed->back();
+    for (size_t k = 0; k < skillsUsed->size(); ++k)
+    {
+        const float prev = k == 0 ? 0.0f : (*chances)[k - 1];
+        if (prev <= v && v < (*chances)[k])
+            return (*skillsUsed)[k];
+    }
+    Engine::Log::Error(Engine::Format(NotFoundText, maxValue, v));
+    return nullptr;
+}
+
+int32_t SkillSet::GetDropLimit(std::string_view skillID) const
+{
+    for (const Item& item : items)
+        if (item.skill && item.skill->id == skillID)
+            return item.dropLimit();
+    return 0;
+}
+
+void SkillSet::ClearRuntime()
+{
+    skillsUsed.reset();
+    chances.reset();
+    maxValue = 0;
+}
+
+} // namespace Data

@@ -1,0 +1,20 @@
+#pragma once
+// The time scale of the battle while the player holds a card.
+
+#include "foundation/json/Record.h"
+
+namespace Ravik
+{
+
+class SkillTargetingSlowTimeSettings
+{
+public:
+    float slowMinValue = 0;
+    float slowInDuration = 0.4f;
+    float slowOutDuration = 0.4f;
+
+    KELVO_RECORD(SkillTargetingSlowTimeSettings, KELVO_FIELD(slowMinValue), KELVO_FIELD(slowInDuration),
+                 KELVO_FIELD(slowOutDuration))
+};
+
+} // namespace Ravik
