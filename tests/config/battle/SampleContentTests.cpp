@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "config/RecordRef.h"
+#include "config/battle/Skill.h"
+#include "config/battle/SkillCard.h"
+#include "config/battle/SkillSet.h"
+#include "config/battle/Talent.h"
+#include "foundation/content/ContentRecords.h"
+#include "foundation/json/JSON.h"
+#include "platform/Log.h"
+#include "platform/content/ContentSource.h"
+#include "support/TestSupport.h"
+
+using namespace Data;
+namespace fs = std::filesystem;
+
+namespace
+{
+// The battle records of the sample content by asset guid (from their meta
+// files), read through the mapping as the asset system would, with record
+// references resolved among them.
+struct SampleContent
+{
+    Engine::FolderContentSource source{RavikTest::SourceDir() / "content"};
+    std::map<std::string, std::shared_ptr<Asset>> byGuid;
+    std::vector<std::shared_ptr<Skill>> skills;
+    std::vector<std::shared_ptr<SkillCard>> cards;
+    std::vector<std::shared_ptr<SkillSet>> sets;
+    std::vector<std::shared_ptr<Talent>> talents;
+
+    template <class T>
+    void ReadFolder(const char* folder, std::vector<std::shared_ptr<T>>& into)
+    {
+        const fs::path dir = source.Root() / "Maelon/Data" / folder;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".json")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files)
+        {
+            const std::string path = "Maelon/Data/" + std::string(folder) + "/" + file.filename().string();
+            auto record = Kelvo::Content::ContentRecords::Read<T>(source, path);
+            ASSERT_NE(record, nullptr) << path;
+            EXPECT_EQ(record->id + ".json", file.filename().string()) << path;
+            std::ifstream meta(file.string() + ".meta");
+            std::stringstream text;
+            text << meta.rdbuf();
+            byGuid[Kelvo::JSON::JSONNode::Parse(text.str())["guid"]->AsString()] = record;
+            into.push_back(record);
+        }
+    }
+
+    SampleContent()
+    {
+        ReadFolder("Skills", skills);
+        ReadFolder("SkillCards", cards);
+        ReadFolder("SkillSets", sets);
+        ReadFolder("Talents", talents);
+        RecordRefs::SetResolver([this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset> {
+            const auto found = byGuid.find(ref.guid);
+            return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
+        });
+    }
+    ~SampleContent() { RecordRefs::SetResolver(nullptr); }
+};
+} // namespace
+
+TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
+{
+    Engine::LogCapture log;
+    SampleContent content;
+    ASSERT_GE(content.skills.size(), 4u);
+    ASSERT_GE(content.cards.size(), 4u);
+    ASSERT_EQ(content.sets.size(), 1u);
+    ASSERT_GE(content.talents.size(), 3u);
+
+    // Every card stands for a skill of the content, and its synergies name
+    // that skill and rows it has, with a curve for each.
+    for (const auto& card : content.cards)
+    {
+        ASSERT_TRUE(card->skill) << card->id;
+        EXPECT_GE(card->values.size(), card->synergyEffect->synergies.size()) << card->id;
+        EXPECT_EQ(card->synergyEffect->property, PropertyType::Synergy);
+        for (const SynergyItem& s : card->synergyEffect->synergies)
+        {
+            EXPECT_EQ(s.SkillID(), card->skill->id) << card->id;
+            if (s.Type() == SynergyType::SkillEffect)
+            {
+                EXPECT_NE(card->skill->FindEffect(s.EffectID()), nullptr) << card->id;
+            }
+        }
+    }
+
+    // The deck draws its override sequence first, then by weight.
+    SkillSet deck = *content.sets[0];
+    ASSERT_EQ(deck.items.size(), 4u);
+    for (const auto& item : deck.items)
+        EXPECT_TRUE(item.skill) << item.skill.guid;
+    bool ignore = false;
+    EXPECT_EQ(deck.PickRandomSkill(ignore, 0)->id, deck.overrideSequence[0]);
+    EXPECT_TRUE(ignore);
+    EXPECT_NE(deck.PickRandomSkill(ignore, 5), nullptr);
+    EXPECT_FALSE(ignore);
+
+    // Projectile parameters and talent values read as authored.
+    int withParams = 0;
+    for (const auto& skill : content.skills)
+        if (!skill->rocketCustomParams.empty())
+        {
+            ++withParams;
+            EXPECT_EQ(skill->RocketCustomValues()["bounces"]->AsInt(), 3);
+        }
+    EXPECT_EQ(withParams, 1);
+    int valueTalents = 0;
+    for (const auto& talent : content.talents)
+    {
+        for (const auto& entry : talent->effectValues)
+            EXPECT_LT(static_cast<size_t>(entry.effectIndex), talent->effects.size()) << talent->id;
+        if (talent->target == TalentTarget::StartingCards)
+        {
+            EXPECT_EQ(talent->GetValue(3), 3.0f);
+            ++valueTalents;
+        }
+        if (talent->target == TalentTarget::ChanceInstantCardDropOnCast)
+        {
+            EXPECT_FLOAT_EQ(talent->GetValue(talent->levelCount), 0.25f);
+            ++valueTalents;
+        }
+    }
+    EXPECT_EQ(valueTalents, 2);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+TEST(RecordRef, ResolvesOnceAndReportsWhatItCannot)
+{
+    Engine::LogCapture log;
+    RecordRef<Skill> none;
+    EXPECT_FALSE(none);
+    auto linked = std::make_shared<Skill>();
+    RecordRef<Skill> direct = linked;
+    EXPECT_EQ(direct.Get(), linked);
+
+    int calls = 0;
+    RecordRefs::SetResolver([&](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset> {
+        ++calls;
+        if (ref.guid == "talent")
+            return std::make_shared<Talent>();
+        return ref.guid == "skill" ? linked : nullptr;
+    });
+    RecordRef<Skill> stored;
+    stored.guid = "skill";
+    stored.localId = 1;
+    EXPECT_EQ(stored.Get(), linked);
+    EXPECT_EQ(stored.Get(), linked);
+    EXPECT_EQ(calls, 1);
+    RecordRef<Skill> wrongType;
+    wrongType.guid = "talent";
+    EXPECT_EQ(wrongType.Get(), nullptr);
+    RecordRef<Skill> missing;
+    missing.guid = "gone";
+    EXPECT_EQ(missing.Get(), nullptr);
+    RecordRefs::SetResolver(nullptr);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{"RecordRef: [gone] cannot be resolved!"});
+}
