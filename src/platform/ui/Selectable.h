@@ -6,12 +6,11 @@
 
 #include "platform/engine/Event.h"
 #include "platform/math/Color.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace Engine
 {
-
-class Graphic;
 
 class Selectable : public Component, public IPressHandler, public IReleaseHandler
 {
