@@ -24,7 +24,10 @@ void UIPool::RemapReferences(const CloneMap& map)
     pool_off = map.Remap(pool_off);
 }
 
-void UIPool::OnCreate() { EnsureStarted(); }
+void UIPool::OnCreate()
+{
+    EnsureStarted();
+}
 
 void UIPool::EnsureStarted()
 {
@@ -43,7 +46,8 @@ void UIPool::EnsureStarted()
 UIPool::Row* UIPool::operator[](int32_t index) const
 {
     if (index < 0 || index >= Count())
-        throw std::out_of_range("UIPool[" + std::to_string(index) + "] outside 0.." + std::to_string(Count() - 1));
+        throw std::out_of_range("UIPool[" + std::to_string(index) + "] outside 0.." +
+                                std::to_string(Count() - 1));
     return items_active[static_cast<size_t>(index)].Get();
 }
 

@@ -53,11 +53,13 @@ class UIPool : public Engine::Component
     }
     template <typename T> void Iterate(const std::function<void(int32_t, T*)>& loop) const
     {
-        Iterate([&](int32_t i, Row* row) { loop(i, row ? row->GetObject()->template GetComponent<T>() : nullptr); });
+        Iterate([&](int32_t i, Row* row)
+                { loop(i, row ? row->GetObject()->template GetComponent<T>() : nullptr); });
     }
     template <typename T> void IterateAll(const std::function<void(int32_t, T*)>& loop) const
     {
-        IterateAll([&](int32_t i, Row* row) { loop(i, row ? row->GetObject()->template GetComponent<T>() : nullptr); });
+        IterateAll([&](int32_t i, Row* row)
+                   { loop(i, row ? row->GetObject()->template GetComponent<T>() : nullptr); });
     }
 
     // Start-up runs when the component is created; a pool whose template was

@@ -11,8 +11,8 @@ using namespace Engine;
 UIProgressBar::UIProgressBar(const UIProgressBar& other)
     : Component(other), IResizeHandler(other), rectRoot(other.rectRoot), rectFill(other.rectFill),
       direction(other.direction), min(other.min), max(other.max),
-      disableGraphicOnZeroProgress(other.disableGraphicOnZeroProgress), initialProgress(other.initialProgress),
-      debugId(other.debugId)
+      disableGraphicOnZeroProgress(other.disableGraphicOnZeroProgress),
+      initialProgress(other.initialProgress), debugId(other.debugId)
 {
 }
 

@@ -91,6 +91,9 @@ void FitParentRectTransformSizeDelta::OnCreate()
         parentTransform = Handle<RectTransform>(RectTransform::Of(GetObject()->Parent()));
 }
 
-void FitParentRectTransformSizeDelta::OnResized() { CopySize(parentTransform.Get(), trans.Get(), true, true); }
+void FitParentRectTransformSizeDelta::OnResized()
+{
+    CopySize(parentTransform.Get(), trans.Get(), true, true);
+}
 
 } // namespace Kelvo::UI

@@ -18,7 +18,8 @@ namespace
 int32_t CyclesSince(double downTime, float initialDelay, float delay)
 {
     if (delay <= 0.0f) return 0;
-    double n = (Time::TimeSinceStart() - downTime - static_cast<double>(initialDelay)) / static_cast<double>(delay);
+    double n =
+        (Time::TimeSinceStart() - downTime - static_cast<double>(initialDelay)) / static_cast<double>(delay);
     // A hair of tolerance so a frame landing exactly on a period counts it.
     return std::max(0, static_cast<int32_t>(std::trunc(n + 1e-6)));
 }
@@ -30,7 +31,10 @@ UIRepeatButton::UIRepeatButton(const UIRepeatButton& other)
 {
 }
 
-void UIRepeatButton::RemapReferences(const CloneMap& map) { button = map.Remap(button); }
+void UIRepeatButton::RemapReferences(const CloneMap& map)
+{
+    button = map.Remap(button);
+}
 
 void UIRepeatButton::OnCreate()
 {
@@ -67,7 +71,10 @@ UIRepeatSelectable::UIRepeatSelectable(const UIRepeatSelectable& other)
 {
 }
 
-float UIRepeatSelectable::minDrag() { return PlatformInfo::Dpi() * 0.2f; }
+float UIRepeatSelectable::minDrag()
+{
+    return PlatformInfo::Dpi() * 0.2f;
+}
 
 void UIRepeatSelectable::OnPress(PointerEventData& data)
 {
@@ -120,7 +127,10 @@ void UIRepeatSelectable::OnDragFinish(PointerEventData& data)
     PointerEvents::PassDragFinishToParent(GetObject(), data);
 }
 
-void UIRepeatSelectable::OnClick() { onClick.Raise(); }
+void UIRepeatSelectable::OnClick()
+{
+    onClick.Raise();
+}
 
 void UIRepeatSelectable::OnFrame()
 {

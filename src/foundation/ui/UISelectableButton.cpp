@@ -9,7 +9,10 @@ void UISelectableButton::OnRelease(Engine::PointerEventData& data)
     if (IsInteractable() && !data.dragging) OnClick();
 }
 
-void UISelectableButton::OnClick() { onClick.Raise(); }
+void UISelectableButton::OnClick()
+{
+    onClick.Raise();
+}
 
 void UISelectableButtonGO::OnRelease(Engine::PointerEventData& data)
 {
@@ -17,6 +20,9 @@ void UISelectableButtonGO::OnRelease(Engine::PointerEventData& data)
     if (IsInteractable() && !data.dragging) OnClick(GetObject());
 }
 
-void UISelectableButtonGO::OnClick(Engine::Object* sender) { onClick.Raise(sender); }
+void UISelectableButtonGO::OnClick(Engine::Object* sender)
+{
+    onClick.Raise(sender);
+}
 
 } // namespace Kelvo::UI

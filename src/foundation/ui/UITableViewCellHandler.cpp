@@ -24,7 +24,8 @@ std::vector<std::unique_ptr<UITableViewCellHandler::Cell>>& SpareCells()
 }
 } // namespace
 
-std::unique_ptr<UITableViewCellHandler::Cell> UITableViewCellHandler::Cell::Pool(int32_t index, RectTransform* trans)
+std::unique_ptr<UITableViewCellHandler::Cell> UITableViewCellHandler::Cell::Pool(int32_t index,
+                                                                                 RectTransform* trans)
 {
     auto& spare = SpareCells();
     std::unique_ptr<Cell> cell;
@@ -47,7 +48,10 @@ void UITableViewCellHandler::Cell::Push(std::unique_ptr<Cell> cell)
     SpareCells().push_back(std::move(cell));
 }
 
-size_t UITableViewCellHandler::Cell::SpareCount() { return SpareCells().size(); }
+size_t UITableViewCellHandler::Cell::SpareCount()
+{
+    return SpareCells().size();
+}
 
 UITableViewCellHandler::Cell* UITableViewCellHandler::Cell::Set(int32_t index, RectTransform* trans)
 {
@@ -59,7 +63,8 @@ UITableViewCellHandler::Cell* UITableViewCellHandler::Cell::Set(int32_t index, R
 UITableViewCellHandler::UITableViewCellHandler(const UITableViewCellHandler& other)
     : Component(other), IResizeHandler(other), scroll(other.scroll), pool(other.pool), dir(other.dir),
       itemsCount(other.itemsCount), itemSize(other.itemSize), spacing(other.spacing),
-      paddingStart(other.paddingStart), paddingEnd(other.paddingEnd), visibleCellOffsetIn(other.visibleCellOffsetIn)
+      paddingStart(other.paddingStart), paddingEnd(other.paddingEnd),
+      visibleCellOffsetIn(other.visibleCellOffsetIn)
 {
 }
 
@@ -129,7 +134,8 @@ int32_t UITableViewCellHandler::GetCellIndex(const RectTransform* row) const
 void UITableViewCellHandler::SortCells()
 {
     std::stable_sort(cells.begin(), cells.end(),
-                     [](const std::unique_ptr<Cell>& a, const std::unique_ptr<Cell>& b) { return a->Index < b->Index; });
+                     [](const std::unique_ptr<Cell>& a, const std::unique_ptr<Cell>& b)
+                     { return a->Index < b->Index; });
 }
 
 void UITableViewCellHandler::SetAtIndex(int32_t index)
@@ -152,18 +158,23 @@ float UITableViewCellHandler::ContentPosition() const
     return dir == Direction::Horizontal ? c->AnchoredPosition().x : c->AnchoredPosition().y;
 }
 
-float UITableViewCellHandler::ContentPositionAbsolute() const { return std::fabs(ContentPosition()); }
+float UITableViewCellHandler::ContentPositionAbsolute() const
+{
+    return std::fabs(ContentPosition());
+}
 
 float UITableViewCellHandler::ContentSize() const
 {
     if (itemsCount == 0) return 0.0f;
     return static_cast<float>(paddingStart + paddingEnd) +
-           (itemSize + static_cast<float>(spacing)) * static_cast<float>(itemsCount) - static_cast<float>(spacing);
+           (itemSize + static_cast<float>(spacing)) * static_cast<float>(itemsCount) -
+           static_cast<float>(spacing);
 }
 
 float UITableViewCellHandler::PositionForIndex(int32_t i) const
 {
-    return static_cast<float>(paddingStart) + (itemSize + static_cast<float>(spacing)) * static_cast<float>(i);
+    return static_cast<float>(paddingStart) +
+           (itemSize + static_cast<float>(spacing)) * static_cast<float>(i);
 }
 
 Vector2 UITableViewCellHandler::VectorPositionForIndex(int32_t i) const
@@ -226,14 +237,15 @@ void UITableViewCellHandler::UpdateCells(bool force)
     oldMax = max;
     RectTransform* content = ContentRect();
     if (content)
-        content->SetSizeWithCurrentAnchors(dir == Direction::Horizontal ? RectAxis::Horizontal : RectAxis::Vertical,
-                                           ContentSize());
+        content->SetSizeWithCurrentAnchors(
+            dir == Direction::Horizontal ? RectAxis::Horizontal : RectAxis::Vertical, ContentSize());
     for (size_t i = cells.size(); i-- > 0;)
         if (i < cells.size() && (force || cells[i]->Index < min || cells[i]->Index > max)) HandBack(i);
     UIPool* p = pool.Get();
     for (int32_t a = min; a <= max; ++a)
     {
-        auto found = std::find_if(cells.begin(), cells.end(), [a](const std::unique_ptr<Cell>& c) { return c->Index == a; });
+        auto found = std::find_if(cells.begin(), cells.end(),
+                                  [a](const std::unique_ptr<Cell>& c) { return c->Index == a; });
         RectTransform* row = nullptr;
         if (found == cells.end())
         {

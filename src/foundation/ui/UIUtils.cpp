@@ -30,9 +30,11 @@ TweenHandle UIUtils::AnimateGroupAlpha(CanvasGroup* group, float value, float du
                      })
         .SetUnscaled(unscaledTime)
         .SetLink(group->GetObject())
-        .OnComplete([callback] {
-            if (callback) callback();
-        });
+        .OnComplete(
+            [callback]
+            {
+                if (callback) callback();
+            });
 }
 
 } // namespace Kelvo::UI

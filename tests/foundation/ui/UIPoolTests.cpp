@@ -156,7 +156,8 @@ struct TableTest : UITest::Fixture
         content = scroll->Content();
         table->onCellAdd.Add([this](RectTransform*) { events.push_back("add"); });
         table->onCellRemove.Add([this](RectTransform*) { events.push_back("remove"); });
-        table->onCellRefresh.Add([this](int32_t i, RectTransform*) { events.push_back("refresh " + std::to_string(i)); });
+        table->onCellRefresh.Add([this](int32_t i, RectTransform*)
+                                 { events.push_back("refresh " + std::to_string(i)); });
     }
     std::vector<int32_t> Indices()
     {
@@ -212,8 +213,8 @@ TEST_F(TableTest, CountZeroForceRefreshAndRowReuse)
 {
     events.clear();
     table->ForceRefresh();
-    EXPECT_EQ(events, (std::vector<std::string>{"remove", "remove", "remove", "add", "refresh 0", "add", "refresh 1",
-                                                "add", "refresh 2"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"remove", "remove", "remove", "add", "refresh 0", "add",
+                                                "refresh 1", "add", "refresh 2"}));
     EXPECT_EQ(pool->items_all.size(), 3u); // the rows came back out of the pool
 
     events.clear();
