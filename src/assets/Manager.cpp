@@ -168,6 +168,7 @@ void Manager::ClearStorageFromUnusedBundles()
     {
         auto bundle = current->bundles[i];
         if (latest->FindByName(bundle->name)) continue;
+        RemoveLoaded(bundle->name);
         if (auto& remover = LoadedBundleRemover()) remover(bundle->name);
         Engine::BundleCache::Device().ClearAllVersions(bundle->name);
         current->bundles.erase(current->bundles.begin() + static_cast<std::ptrdiff_t>(i));
