@@ -2,6 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+
+#include "ContentSync.h"
+#include "assets/HostStartup.h"
 
 #include "foundation/services/NetworkDateTime.h"
 #include "foundation/services/ServiceHooks.h"
@@ -21,11 +25,12 @@ int64_t FramesToRun(const HostOptions& options)
     return static_cast<int64_t>(std::llround(options.seconds / options.frameTime));
 }
 
-HostRunResult RunFrameLoop(const HostOptions& options)
+HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write, bool terminal)
 {
     HostRunResult result;
     Kelvo::ServiceHooks::Install();
     Kelvo::UI::UIHooks::Install();
+    Kelvo::AssetSystem::RegisterHostStartupHooks();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;
@@ -38,6 +43,12 @@ HostRunResult RunFrameLoop(const HostOptions& options)
                 Engine::Log::Message(
                     Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
             });
+    if (!write)
+        write = [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        };
+    ContentSync content(options, runtime, std::move(write), terminal);
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();
@@ -49,6 +60,11 @@ HostRunResult RunFrameLoop(const HostOptions& options)
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(1));
     }
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
+    ContentSyncResult synced = content.Result();
+    result.contentStarted = synced.started;
+    result.contentSynchronized = synced.completed && synced.failedBundles.empty();
+    result.contentVersion = synced.version;
+    result.contentFailures = synced.failedBundles;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.gameSeconds = runtime.Clock().time;
     return result;

@@ -3,6 +3,10 @@
 // scene and steps it headless at the fixed frame time.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "HostOptions.h"
 
@@ -19,10 +23,17 @@ struct HostRunResult
     double gameSeconds = 0;         // scaled time at the end
     double wallSeconds = 0;         // how long the loop took on the wall clock
     bool clockSynchronized = false; // the network clock got its answer
+    bool contentStarted = false;    // a content synchronisation ran
+    bool contentSynchronized = false; // it completed with every bundle
+    int64_t contentVersion = 0;     // the content version held afterwards
+    std::vector<std::string> contentFailures; // bundles it could not download
 };
 
 // Frames asked for by --frames, or --seconds at the frame time (rounded).
 int64_t FramesToRun(const HostOptions& options);
-HostRunResult RunFrameLoop(const HostOptions& options);
+// `write` receives the content synchronisation's progress text (stdout by
+// default); `terminal` redraws it as a bar in place.
+HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write = {},
+                           bool terminal = false);
 
 } // namespace Ravik::Host

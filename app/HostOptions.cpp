@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ContentSync.h"
 #include "platform/Numbers.h"
 
 namespace Ravik::Host
@@ -26,6 +27,12 @@ std::string HostUsage()
            "  --seed N           seed of the random generator (default 1)\n"
            "  --log-level L      message, warning, error or exception (default warning)\n"
            "  --time-server URL  synchronise the network clock against this https address\n"
+           "  --content DIR      packaged content to synchronise from (default: this build's)\n"
+           "  --content-server URL  synchronise the content from this server instead\n"
+           "  --content-region R    sign content requests for this object-storage region\n"
+           "  --content-version N   content version to install (default: the server's latest)\n"
+           "  --content-keys FILE   storage key file in the data folder\n"
+           "  --no-content       do not synchronise content\n"
            "  --help             this text\n";
 }
 
@@ -33,6 +40,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
 {
     HostOptions o;
     o.dataDir = DefaultDataDir();
+    o.contentDir = DefaultContentDir();
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -52,6 +60,43 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         {
             if (!value(o.timeServer))
                 return std::nullopt;
+        }
+        else if (a == "--content")
+        {
+            if (!value(o.contentDir))
+                return std::nullopt;
+        }
+        else if (a == "--no-content")
+        {
+            o.contentDir.clear();
+            o.contentServer.clear();
+        }
+        else if (a == "--content-server")
+        {
+            if (!value(o.contentServer))
+                return std::nullopt;
+        }
+        else if (a == "--content-region")
+        {
+            if (!value(o.contentRegion))
+                return std::nullopt;
+        }
+        else if (a == "--content-keys")
+        {
+            if (!value(o.contentKeyFile))
+                return std::nullopt;
+        }
+        else if (a == "--content-version")
+        {
+            if (!value(v))
+                return std::nullopt;
+            auto n = Engine::Numbers::ParseInt64(v);
+            if (!n || *n < 0)
+            {
+                error = "--content-version takes a whole number >= 0, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.contentVersion = *n;
         }
         else if (a == "--data-dir")
         {

@@ -20,6 +20,16 @@ struct HostOptions
     // The network clock's time server; empty: the clock does not synchronise, so
     // the host reaches no server unless told to.
     std::string timeServer;
+    // Content synchronised at start: the packaged-data folder built by
+    // ravik-content (empty: none), or a content server's root address.
+    std::string contentDir;
+    std::string contentServer;
+    // The server's object-storage region: requests are signed when it is set.
+    std::string contentRegion;
+    // The content version to install from the server; -1: its latestVersion.txt.
+    int64_t contentVersion = -1;
+    // A key file in the data folder with the storage key pair.
+    std::string contentKeyFile;
     bool help = false;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "HostLoop.h"
 #include "HostOptions.h"
 #include "platform/Log.h"
@@ -40,12 +42,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ravik: cannot use the data folder \"%s\"\n", options->dataDir.c_str());
         return 1;
     }
-    HostRunResult run = RunFrameLoop(*options);
+    HostRunResult run = RunFrameLoop(*options, {}, isatty(fileno(stdout)) != 0);
     bool settingsSaved = Engine::StoredSettings::Close();
     if (!run.started)
     {
         std::fprintf(stderr, "ravik: the engine did not start\n");
         return 1;
+    }
+    if (run.contentStarted)
+    {
+        if (run.contentSynchronized)
+            std::printf("ravik: content version %lld synchronised\n", static_cast<long long>(run.contentVersion));
+        else if (!run.contentFailures.empty())
+            std::printf("ravik: content version %lld, %zu bundle(s) not downloaded\n",
+                        static_cast<long long>(run.contentVersion), run.contentFailures.size());
+        else
+            std::printf("ravik: content synchronisation did not finish within the frames run\n");
     }
     std::printf("ravik: ran %lld frames (%.3f s of game time) in %.3f s\n", static_cast<long long>(run.frames),
                 run.gameSeconds, run.wallSeconds);

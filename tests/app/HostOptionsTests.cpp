@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ContentSync.h"
 #include "HostOptions.h"
 
 using namespace Ravik::Host;
@@ -24,4 +25,26 @@ TEST(HostOptionsTest, ParsesAndRejects)
         EXPECT_FALSE(ParseHostOptions(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(HostOptionsTest, ContentComesFromThisBuildUnlessTold)
+{
+    std::string error;
+    auto o = ParseHostOptions({}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->contentDir, DefaultContentDir());
+    EXPECT_EQ(o->contentServer, "");
+    EXPECT_EQ(o->contentVersion, -1);
+    o = ParseHostOptions({"--content-server", "http://127.0.0.1:9/b", "--content-region", "us-east-1",
+                          "--content-version", "20240101000000000", "--content-keys", "keys.json"},
+                         error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->contentServer, "http://127.0.0.1:9/b");
+    EXPECT_EQ(o->contentRegion, "us-east-1");
+    EXPECT_EQ(o->contentVersion, 20240101000000000);
+    EXPECT_EQ(o->contentKeyFile, "keys.json");
+    o = ParseHostOptions({"--no-content"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->contentDir, "");
+    EXPECT_FALSE(ParseHostOptions({"--content-version", "soon"}, error));
 }

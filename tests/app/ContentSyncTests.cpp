@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ContentSync.h"
+#include "HostLoop.h"
+#include "assets/Manifest.h"
+#include "assets/net/ObjectStorageKeys.h"
+#include "platform/Log.h"
+#include "platform/content/BundleCache.h"
+#include "platform/storage/AppStorage.h"
+#include "platform/storage/SettingsStore.h"
+#include "support/MotoServer.h"
+#include "support/TestSupport.h"
+
+using namespace Ravik::Host;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Read(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct HostContentTest : ::testing::Test
+{
+    RavikTest::TempDir dir;
+    Engine::LogCapture log;
+    std::string output;
+    fs::path packaged = DefaultContentDir();
+
+    void SetUp() override
+    {
+        Engine::StoredSettings::Discard();
+        Engine::AppStorage::SetDataFolder(dir.Path() / "data");
+        Engine::AppStorage::SetCacheFolder(dir.Path() / "cache");
+        Kelvo::AssetSystem::Manifest::ClearRuntime();
+    }
+    void TearDown() override
+    {
+        Kelvo::AssetSystem::Manifest::ClearRuntime();
+        Kelvo::AssetSystem::ObjectStorageKeys::Reset();
+        Engine::StoredSettings::Discard();
+        Engine::AppStorage::Reset();
+    }
+    HostRunResult Run(HostOptions options)
+    {
+        output.clear();
+        return RunFrameLoop(options, [this](std::string_view text) { output += text; });
+    }
+    int64_t PackagedVersion() const
+    {
+        return std::stoll(Read(packaged / "bundles/android/latestVersion.txt"));
+    }
+};
+
+} // namespace
+
+TEST(HostProgress, PlainLinesOffATerminalAndOneRedrawnBarOnIt)
+{
+    EXPECT_EQ(ProgressPrinter::Bar(0.3f), "[#########.....................]  30%");
+    EXPECT_EQ(ProgressPrinter::Bar(1.5f), "[##############################] 100%");
+
+    std::string plain;
+    ProgressPrinter lines([&](std::string_view t) { plain += t; }, false);
+    lines.Stage("Downloading all bundles...");
+    for (float p : {0.05f, 0.12f, 0.18f, 0.5f, 1.0f})
+        lines.Progress(p);
+    lines.Finish();
+    EXPECT_EQ(plain, "ravik: Downloading all bundles...\n"
+                     "ravik: content [#.............................]   5%\n"
+                     "ravik: content [###...........................]  12%\n"
+                     "ravik: content [###############...............]  50%\n"
+                     "ravik: content [##############################] 100%\n");
+
+    std::string screen;
+    ProgressPrinter bar([&](std::string_view t) { screen += t; }, true);
+    bar.Stage("Downloading all bundles...");
+    bar.Progress(0.5f);
+    bar.Finish();
+    bar.Progress(0.7f); // after the end: nothing
+    EXPECT_EQ(screen, "\r[..............................]   0% Downloading all bundles...\x1b[K"
+                      "\r[###############...............]  50% Downloading all bundles...\x1b[K\n");
+}
+
+TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
+{
+    ASSERT_TRUE(fs::is_directory(packaged)) << "the build makes " << packaged;
+    HostOptions options;
+    options.frames = 120;
+    options.contentDir = packaged.string();
+    auto run = Run(options);
+    EXPECT_TRUE(run.contentStarted);
+    EXPECT_TRUE(run.contentSynchronized) << output;
+    EXPECT_EQ(run.contentVersion, PackagedVersion());
+    EXPECT_NE(output.find("ravik: Get latest manifest version with mode: Local\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("ravik: All bundles downloaded!\n"), std::string::npos) << output;
+    EXPECT_FALSE(Engine::BundleCache::Device().CachedVersions("settings").empty());
+
+    // A second start finds everything in place.
+    run = Run(options);
+    EXPECT_TRUE(run.contentSynchronized);
+    EXPECT_NE(output.find("ravik: Version Synced!\n"), std::string::npos) << output;
+
+    options.contentDir = (dir.Path() / "nowhere").string();
+    run = Run(options);
+    EXPECT_FALSE(run.contentStarted);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ravik: no packaged content at " +
+                                                            options.contentDir +
+                                                            "; content is not synchronised"));
+}
+
+TEST_F(HostContentTest, AContentServerGivenOnTheCommandLineIsUsedWithSignedRequests)
+{
+    RavikTest::MotoServer& moto = RavikTest::MotoServer::Shared();
+    RAVIK_REQUIRE_MOTO(moto);
+    ASSERT_TRUE(fs::is_directory(packaged));
+    auto credentials = moto.CreateFullAccessUser("host-reader");
+    ASSERT_TRUE(credentials);
+    ASSERT_TRUE(moto.CreateBucket("ravik-host"));
+    for (auto& e : fs::recursive_directory_iterator(packaged / "bundles"))
+    {
+        if (e.is_regular_file())
+        {
+            ASSERT_TRUE(moto.PutObject("ravik-host",
+                                       e.path().lexically_relative(packaged / "bundles").generic_string(),
+                                       Read(e.path())));
+        }
+    }
+    // The key pair comes from a key file in the data folder.
+    ASSERT_TRUE(Engine::AppStorage::Data().WriteText(
+        "storage-keys.json", R"({"accessKey":")" + credentials->accessKey + R"(","secretKey":")" +
+                                 credentials->secretKey + R"("})"));
+
+    HostOptions options;
+    options.frames = 3000;
+    options.contentServer = moto.Endpoint() + "/ravik-host";
+    options.contentRegion = RavikTest::MotoServer::Region;
+    options.contentKeyFile = "storage-keys.json";
+    auto run = Run(options);
+    EXPECT_TRUE(run.contentSynchronized) << output;
+    EXPECT_EQ(run.contentVersion, PackagedVersion());
+    EXPECT_NE(output.find("ravik: Get latest manifest version with mode: Server\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("ravik: New manifest version set.\n"), std::string::npos) << output;
+    EXPECT_FALSE(Engine::BundleCache::Device().CachedVersions("templates").empty());
+    // The secret never reaches the log.
+    for (const auto& text : log.Texts())
+        EXPECT_EQ(text.find(credentials->secretKey), std::string::npos) << text;
+}
