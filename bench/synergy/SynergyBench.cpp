@@ -41,8 +41,9 @@ struct Setup
     // Each query's field gets RowCount rows (all twenty apply to each query).
     Setup()
     {
-        const SynergyMode modes[] = {SynergyMode::SkillCastRange, SynergyMode::SkillRadius, SynergyMode::SkillCooldown,
-                                     SynergyMode::SkillDuration,  SynergyMode::SkillMoveSpeed};
+        const SynergyMode modes[] = {SynergyMode::SkillCastRange, SynergyMode::SkillRadius,
+                                     SynergyMode::SkillCooldown, SynergyMode::SkillDuration,
+                                     SynergyMode::SkillMoveSpeed};
         for (int q = 0; q < QueryCount; ++q)
         {
             auto e = std::make_shared<Effect>();
@@ -74,8 +75,7 @@ struct Setup
         {
             const float a = SynergyQuery::ApplyFloat(rows[q], bases[q]);
             const float b = SynergyQuery::ApplyFloatThroughText(rows[q], bases[q]);
-            if (std::memcmp(&a, &b, sizeof a) != 0)
-                std::abort();
+            if (std::memcmp(&a, &b, sizeof a) != 0) std::abort();
         }
     }
 };
@@ -108,8 +108,9 @@ void BM_FastPath(benchmark::State& state)
 void BM_CollectAndFastPath(benchmark::State& state)
 {
     const Setup& s = TheSetup();
-    const SynergyMode modes[] = {SynergyMode::SkillCastRange, SynergyMode::SkillRadius, SynergyMode::SkillCooldown,
-                                 SynergyMode::SkillDuration, SynergyMode::SkillMoveSpeed};
+    const SynergyMode modes[] = {SynergyMode::SkillCastRange, SynergyMode::SkillRadius,
+                                 SynergyMode::SkillCooldown, SynergyMode::SkillDuration,
+                                 SynergyMode::SkillMoveSpeed};
     for (auto _ : state)
         for (int q = 0; q < QueryCount; ++q)
         {
@@ -124,8 +125,9 @@ void BM_CollectAndFastPath(benchmark::State& state)
 void BM_MemoQuery(benchmark::State& state)
 {
     const Setup& s = TheSetup();
-    const SynergyMode modes[] = {SynergyMode::SkillCastRange, SynergyMode::SkillRadius, SynergyMode::SkillCooldown,
-                                 SynergyMode::SkillDuration, SynergyMode::SkillMoveSpeed};
+    const SynergyMode modes[] = {SynergyMode::SkillCastRange, SynergyMode::SkillRadius,
+                                 SynergyMode::SkillCooldown, SynergyMode::SkillDuration,
+                                 SynergyMode::SkillMoveSpeed};
     std::vector<SynergyQuery::Memo> memos(QueryCount);
     for (auto _ : state)
         for (int q = 0; q < QueryCount; ++q)

@@ -15,14 +15,16 @@ RecordRefs::Resolver& Installed()
 }
 } // namespace
 
-void RecordRefs::SetResolver(Resolver resolver) { Installed() = std::move(resolver); }
+void RecordRefs::SetResolver(Resolver resolver)
+{
+    Installed() = std::move(resolver);
+}
 
 std::shared_ptr<Asset> RecordRefs::Resolve(const Kelvo::AssetSystem::AssetRef& ref)
 {
     const Resolver& resolver = Installed();
     std::shared_ptr<Asset> record = resolver ? resolver(ref) : nullptr;
-    if (!record)
-        Engine::Log::Error(Engine::Format(NotResolvedText, ref.guid));
+    if (!record) Engine::Log::Error(Engine::Format(NotResolvedText, ref.guid));
     return record;
 }
 

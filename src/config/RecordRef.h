@@ -17,7 +17,7 @@ namespace Data
 
 class RecordRefs
 {
-public:
+  public:
     static constexpr const char* NotResolvedText = "RecordRef: [{0}] cannot be resolved!";
     using Resolver = std::function<std::shared_ptr<Asset>(const Kelvo::AssetSystem::AssetRef&)>;
 
@@ -28,10 +28,9 @@ public:
     static std::shared_ptr<Asset> Resolve(const Kelvo::AssetSystem::AssetRef& ref);
 };
 
-template <class T>
-class RecordRef : public Kelvo::AssetSystem::AssetRef
+template <class T> class RecordRef : public Kelvo::AssetSystem::AssetRef
 {
-public:
+  public:
     RecordRef() = default;
     // A direct in-memory link.
     RecordRef(std::shared_ptr<T> record) : record(std::move(record)), tried(true) {}
@@ -43,8 +42,7 @@ public:
         if (!tried)
         {
             tried = true;
-            if (!IsNull())
-                record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(*this));
+            if (!IsNull()) record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(*this));
         }
         return record;
     }
@@ -52,7 +50,7 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const std::shared_ptr<T>& other) const { return Get() == other; }
 
-private:
+  private:
     mutable std::shared_ptr<T> record;
     mutable bool tried = false;
 

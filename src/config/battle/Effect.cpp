@@ -16,16 +16,26 @@ const std::vector<std::string>& Effect::descFields()
     // The describable fields in declaration order (no synergy field is
     // describable), then the child-effect pseudo-field.
     static const std::vector<std::string> fields = {
-        "type",           "property",        "target",    "duration", "value",   "source", "stackType",
-        "stackCount",     "chanceToExecute", "chanceForGetHit", "condition", "summonID", fieldIsSkillOrEffect,
+        "type",
+        "property",
+        "target",
+        "duration",
+        "value",
+        "source",
+        "stackType",
+        "stackCount",
+        "chanceToExecute",
+        "chanceForGetHit",
+        "condition",
+        "summonID",
+        fieldIsSkillOrEffect,
     };
     return fields;
 }
 
 bool Effect::ValueIsPercent() const
 {
-    if (source != EffectPowerSource::None)
-        return true;
+    if (source != EffectPowerSource::None) return true;
     const PropertyCategory category = PropertyTypeHelper::Category(property);
     return category == PropertyCategory::PercentValues || category == PropertyCategory::Equipment;
 }

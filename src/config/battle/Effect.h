@@ -22,7 +22,7 @@ namespace Data
 
 class Effect
 {
-public:
+  public:
     // Pseudo-field of descParams: the description of the linked child effect.
     static constexpr const char* fieldIsSkillOrEffect = "__skills_or_effects__";
 
@@ -82,20 +82,21 @@ public:
     // 2 (Equipment) or 0 (other categories), sign kept. Halves to even.
     float ValueRoundedDesc(float val) const;
 
-private:
+  private:
     std::string id;
 
-    KELVO_RECORD(Effect, KELVO_FIELD(id, Private, KeyName()), KELVO_FIELD(used), KELVO_FIELD(tag), KELVO_FIELD(type),
-                 KELVO_FIELD(property), KELVO_FIELD(target), KELVO_FIELD(duration), KELVO_FIELD(value),
-                 KELVO_FIELD(source), KELVO_FIELD(stackType), KELVO_FIELD(stackCount), KELVO_FIELD(rocket),
-                 KELVO_FIELD(rocketPosition), KELVO_FIELD(range), KELVO_FIELD(ignoreSilence),
-                 KELVO_FIELD(chanceToExecute), KELVO_FIELD(chanceForGetHit), KELVO_FIELD(condition),
-                 KELVO_FIELD(conditionTarget), KELVO_FIELD(conditionSource), KELVO_FIELD(conditionSourceIn),
-                 KELVO_FIELD(conditionEffectID), KELVO_FIELD(summonID), KELVO_FIELD(summonLifeSpan),
-                 KELVO_FIELD(summonOnSpawnBone), KELVO_FIELD(summonCount), KELVO_FIELD(summonsMax),
-                 KELVO_FIELD(summonDieOnParentDeath), KELVO_FIELD(summonIgnoreParentRadius),
-                 KELVO_FIELD(summonUseParentTeam), KELVO_FIELD(summonTeam), KELVO_FIELD(skillID),
-                 KELVO_FIELD(cds_slot), KELVO_FIELD(synergies), KELVO_FIELD(desc), KELVO_FIELD(descParams))
+    KELVO_RECORD(Effect, KELVO_FIELD(id, Private, KeyName()), KELVO_FIELD(used), KELVO_FIELD(tag),
+                 KELVO_FIELD(type), KELVO_FIELD(property), KELVO_FIELD(target), KELVO_FIELD(duration),
+                 KELVO_FIELD(value), KELVO_FIELD(source), KELVO_FIELD(stackType), KELVO_FIELD(stackCount),
+                 KELVO_FIELD(rocket), KELVO_FIELD(rocketPosition), KELVO_FIELD(range),
+                 KELVO_FIELD(ignoreSilence), KELVO_FIELD(chanceToExecute), KELVO_FIELD(chanceForGetHit),
+                 KELVO_FIELD(condition), KELVO_FIELD(conditionTarget), KELVO_FIELD(conditionSource),
+                 KELVO_FIELD(conditionSourceIn), KELVO_FIELD(conditionEffectID), KELVO_FIELD(summonID),
+                 KELVO_FIELD(summonLifeSpan), KELVO_FIELD(summonOnSpawnBone), KELVO_FIELD(summonCount),
+                 KELVO_FIELD(summonsMax), KELVO_FIELD(summonDieOnParentDeath),
+                 KELVO_FIELD(summonIgnoreParentRadius), KELVO_FIELD(summonUseParentTeam),
+                 KELVO_FIELD(summonTeam), KELVO_FIELD(skillID), KELVO_FIELD(cds_slot), KELVO_FIELD(synergies),
+                 KELVO_FIELD(desc), KELVO_FIELD(descParams))
 };
 
 } // namespace Data

@@ -28,21 +28,25 @@ enum class EffectType : int32_t
 constexpr Ravik::EnumTable<EffectType, 10> EnumNames(EffectType)
 {
     using E = EffectType;
-    return {false, {{
-        {E::Passive, "Passive"},
-        {E::PassiveConditional, "PassiveConditional"},
-        {E::PassiveOverTime, "PassiveOverTime"},
-        {E::PassiveTemporal, "PassiveTemporal"},
-        {E::Immediate, "Immediate"},
-        {E::ImmediateConditional, "ImmediateConditional"},
-        {E::ImmediateTemporal, "ImmediateTemporal"},
-        {E::ImmediateOverTime, "ImmediateOverTime"},
-        {E::Summon, "Summon"},
-        {E::Skill, "Skill"},
-    }}};
+    return {false,
+            {{
+                {E::Passive, "Passive"},
+                {E::PassiveConditional, "PassiveConditional"},
+                {E::PassiveOverTime, "PassiveOverTime"},
+                {E::PassiveTemporal, "PassiveTemporal"},
+                {E::Immediate, "Immediate"},
+                {E::ImmediateConditional, "ImmediateConditional"},
+                {E::ImmediateTemporal, "ImmediateTemporal"},
+                {E::ImmediateOverTime, "ImmediateOverTime"},
+                {E::Summon, "Summon"},
+                {E::Skill, "Skill"},
+            }}};
 }
 
-inline std::string ToText(EffectType value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectType value)
+{
+    return Ravik::EnumText(value);
+}
 
 // The trigger of a conditional effect.
 enum class EffectCondition : int32_t
@@ -60,19 +64,23 @@ enum class EffectCondition : int32_t
 constexpr Ravik::EnumTable<EffectCondition, 8> EnumNames(EffectCondition)
 {
     using E = EffectCondition;
-    return {false, {{
-        {E::None, "None"},
-        {E::OnAttack, "OnAttack"},
-        {E::OnHit, "OnHit"},
-        {E::OnGetHit, "OnGetHit"},
-        {E::OnDeath, "OnDeath"},
-        {E::OnLevelUp, "OnLevelUp"},
-        {E::OnCastSkill, "OnCastSkill"},
-        {E::OnKill, "OnKill"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::OnAttack, "OnAttack"},
+                {E::OnHit, "OnHit"},
+                {E::OnGetHit, "OnGetHit"},
+                {E::OnDeath, "OnDeath"},
+                {E::OnLevelUp, "OnLevelUp"},
+                {E::OnCastSkill, "OnCastSkill"},
+                {E::OnKill, "OnKill"},
+            }}};
 }
 
-inline std::string ToText(EffectCondition value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectCondition value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Who receives the child effect a trigger applies.
 enum class EffectConditionTarget : int32_t
@@ -84,13 +92,17 @@ enum class EffectConditionTarget : int32_t
 constexpr Ravik::EnumTable<EffectConditionTarget, 2> EnumNames(EffectConditionTarget)
 {
     using E = EffectConditionTarget;
-    return {false, {{
-        {E::Caster, "Caster"},
-        {E::Target, "Target"},
-    }}};
+    return {false,
+            {{
+                {E::Caster, "Caster"},
+                {E::Target, "Target"},
+            }}};
 }
 
-inline std::string ToText(EffectConditionTarget value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectConditionTarget value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Which skill's action may trigger a conditional effect.
 enum class EffectConditionSource : int32_t
@@ -108,19 +120,23 @@ enum class EffectConditionSource : int32_t
 constexpr Ravik::EnumTable<EffectConditionSource, 8> EnumNames(EffectConditionSource)
 {
     using E = EffectConditionSource;
-    return {false, {{
-        {E::ThisSkill, "ThisSkill"},
-        {E::AnySkill, "AnySkill"},
-        {E::MainSkill, "MainSkill"},
-        {E::Slot1Skill, "Slot1Skill"},
-        {E::Slot2Skill, "Slot2Skill"},
-        {E::Slot3Skill, "Slot3Skill"},
-        {E::Slot4Skill, "Slot4Skill"},
-        {E::SlotSpecialSkill, "SlotSpecialSkill"},
-    }}};
+    return {false,
+            {{
+                {E::ThisSkill, "ThisSkill"},
+                {E::AnySkill, "AnySkill"},
+                {E::MainSkill, "MainSkill"},
+                {E::Slot1Skill, "Slot1Skill"},
+                {E::Slot2Skill, "Slot2Skill"},
+                {E::Slot3Skill, "Slot3Skill"},
+                {E::Slot4Skill, "Slot4Skill"},
+                {E::SlotSpecialSkill, "SlotSpecialSkill"},
+            }}};
 }
 
-inline std::string ToText(EffectConditionSource value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectConditionSource value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Which incoming skill may trigger an OnGetHit effect.
 enum class EffectConditionSourceIn : int32_t
@@ -133,14 +149,18 @@ enum class EffectConditionSourceIn : int32_t
 constexpr Ravik::EnumTable<EffectConditionSourceIn, 3> EnumNames(EffectConditionSourceIn)
 {
     using E = EffectConditionSourceIn;
-    return {false, {{
-        {E::AnySkill, "AnySkill"},
-        {E::MainSkill, "MainSkill"},
-        {E::AnyButMainSkill, "AnyButMainSkill"},
-    }}};
+    return {false,
+            {{
+                {E::AnySkill, "AnySkill"},
+                {E::MainSkill, "MainSkill"},
+                {E::AnyButMainSkill, "AnyButMainSkill"},
+            }}};
 }
 
-inline std::string ToText(EffectConditionSourceIn value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectConditionSourceIn value)
+{
+    return Ravik::EnumText(value);
+}
 
 // The float fields of an effect that battle code may inject.
 enum class EffectFloatField : int32_t
@@ -155,16 +175,20 @@ enum class EffectFloatField : int32_t
 constexpr Ravik::EnumTable<EffectFloatField, 5> EnumNames(EffectFloatField)
 {
     using E = EffectFloatField;
-    return {false, {{
-        {E::Value, "Value"},
-        {E::Duration, "Duration"},
-        {E::Range, "Range"},
-        {E::ChanceToExecute, "ChanceToExecute"},
-        {E::ChanceToGetHit, "ChanceToGetHit"},
-    }}};
+    return {false,
+            {{
+                {E::Value, "Value"},
+                {E::Duration, "Duration"},
+                {E::Range, "Range"},
+                {E::ChanceToExecute, "ChanceToExecute"},
+                {E::ChanceToGetHit, "ChanceToGetHit"},
+            }}};
 }
 
-inline std::string ToText(EffectFloatField value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectFloatField value)
+{
+    return Ravik::EnumText(value);
+}
 
 // How an injected float field combines with the given number.
 enum class EffectFieldMode : int32_t
@@ -178,15 +202,19 @@ enum class EffectFieldMode : int32_t
 constexpr Ravik::EnumTable<EffectFieldMode, 4> EnumNames(EffectFieldMode)
 {
     using E = EffectFieldMode;
-    return {false, {{
-        {E::Add, "Add"},
-        {E::Multiply, "Multiply"},
-        {E::Set, "Set"},
-        {E::SetSourceValue, "SetSourceValue"},
-    }}};
+    return {false,
+            {{
+                {E::Add, "Add"},
+                {E::Multiply, "Multiply"},
+                {E::Set, "Set"},
+                {E::SetSourceValue, "SetSourceValue"},
+            }}};
 }
 
-inline std::string ToText(EffectFieldMode value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectFieldMode value)
+{
+    return Ravik::EnumText(value);
+}
 
 // What an effect's value multiplies.
 enum class EffectPowerSource : int32_t
@@ -205,20 +233,24 @@ enum class EffectPowerSource : int32_t
 constexpr Ravik::EnumTable<EffectPowerSource, 9> EnumNames(EffectPowerSource)
 {
     using E = EffectPowerSource;
-    return {false, {{
-        {E::None, "None"},
-        {E::CasterPower, "CasterPower"},
-        {E::CasterPowerTower, "CasterPowerTower"},
-        {E::CasterPowerSkill, "CasterPowerSkill"},
-        {E::CasterHPMax, "CasterHPMax"},
-        {E::TargetPower, "TargetPower"},
-        {E::TargetHPMax, "TargetHPMax"},
-        {E::DamageReceived, "DamageReceived"},
-        {E::DamageInflicted, "DamageInflicted"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::CasterPower, "CasterPower"},
+                {E::CasterPowerTower, "CasterPowerTower"},
+                {E::CasterPowerSkill, "CasterPowerSkill"},
+                {E::CasterHPMax, "CasterHPMax"},
+                {E::TargetPower, "TargetPower"},
+                {E::TargetHPMax, "TargetHPMax"},
+                {E::DamageReceived, "DamageReceived"},
+                {E::DamageInflicted, "DamageInflicted"},
+            }}};
 }
 
-inline std::string ToText(EffectPowerSource value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectPowerSource value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Whose cooldowns a CooldownSubstract effect shortens.
 enum class EffectSkillSlot : int32_t
@@ -237,20 +269,24 @@ enum class EffectSkillSlot : int32_t
 constexpr Ravik::EnumTable<EffectSkillSlot, 9> EnumNames(EffectSkillSlot)
 {
     using E = EffectSkillSlot;
-    return {false, {{
-        {E::MainSkill, "MainSkill"},
-        {E::Slot1Skill, "Slot1Skill"},
-        {E::Slot2Skill, "Slot2Skill"},
-        {E::Slot3Skill, "Slot3Skill"},
-        {E::Slot4Skill, "Slot4Skill"},
-        {E::SlotSpecialSkill, "SlotSpecialSkill"},
-        {E::SpecificSkill, "SpecificSkill"},
-        {E::AllSkills, "AllSkills"},
-        {E::AllButMainSkill, "AllButMainSkill"},
-    }}};
+    return {false,
+            {{
+                {E::MainSkill, "MainSkill"},
+                {E::Slot1Skill, "Slot1Skill"},
+                {E::Slot2Skill, "Slot2Skill"},
+                {E::Slot3Skill, "Slot3Skill"},
+                {E::Slot4Skill, "Slot4Skill"},
+                {E::SlotSpecialSkill, "SlotSpecialSkill"},
+                {E::SpecificSkill, "SpecificSkill"},
+                {E::AllSkills, "AllSkills"},
+                {E::AllButMainSkill, "AllButMainSkill"},
+            }}};
 }
 
-inline std::string ToText(EffectSkillSlot value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectSkillSlot value)
+{
+    return Ravik::EnumText(value);
+}
 
 // How repeated applications of an effect on one unit combine.
 enum class EffectStackability : int32_t
@@ -263,14 +299,18 @@ enum class EffectStackability : int32_t
 constexpr Ravik::EnumTable<EffectStackability, 3> EnumNames(EffectStackability)
 {
     using E = EffectStackability;
-    return {false, {{
-        {E::None, "None"},
-        {E::Stackable, "Stackable"},
-        {E::Resetable, "Resetable"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::Stackable, "Stackable"},
+                {E::Resetable, "Resetable"},
+            }}};
 }
 
-inline std::string ToText(EffectStackability value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectStackability value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Where an effect's visual projectile sits on the unit.
 enum class EffectProjectilePosition : int32_t
@@ -284,14 +324,18 @@ enum class EffectProjectilePosition : int32_t
 constexpr Ravik::EnumTable<EffectProjectilePosition, 4> EnumNames(EffectProjectilePosition)
 {
     using E = EffectProjectilePosition;
-    return {false, {{
-        {E::Custom, "Custom"},
-        {E::Bottom, "Bottom"},
-        {E::Center, "Center"},
-        {E::Top, "Top"},
-    }}};
+    return {false,
+            {{
+                {E::Custom, "Custom"},
+                {E::Bottom, "Bottom"},
+                {E::Center, "Center"},
+                {E::Top, "Top"},
+            }}};
 }
 
-inline std::string ToText(EffectProjectilePosition value) { return Ravik::EnumText(value); }
+inline std::string ToText(EffectProjectilePosition value)
+{
+    return Ravik::EnumText(value);
+}
 
 } // namespace Data

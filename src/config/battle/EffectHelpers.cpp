@@ -26,55 +26,89 @@ enum Column : uint16_t
 
 // One row per EffectType, by number.
 constexpr std::array<uint16_t, 10> TypeTable = {
-    Attachable | Statable | TalentOrItem | Synergy,                                  // Passive
-    Attachable | NoneStatable | Timed | Stackable | Conditional | TalentOrItem,      // PassiveConditional
-    Attachable | NoneStatable | Timed | OverTime | Stackable,                        // PassiveOverTime
-    Attachable | Statable | Timed | Temporal | Stackable | Synergy,                  // PassiveTemporal
-    0,                                                                               // Immediate
-    Attachable | NoneStatable | Timed | Conditional,                                 // ImmediateConditional
-    Attachable | Statable | Timed | Temporal | Stackable | Synergy,                  // ImmediateTemporal
-    Attachable | NoneStatable | Timed | OverTime | Stackable,                        // ImmediateOverTime
-    0,                                                                               // Summon
-    0,                                                                               // Skill
+    Attachable | Statable | TalentOrItem | Synergy,                             // Passive
+    Attachable | NoneStatable | Timed | Stackable | Conditional | TalentOrItem, // PassiveConditional
+    Attachable | NoneStatable | Timed | OverTime | Stackable,                   // PassiveOverTime
+    Attachable | Statable | Timed | Temporal | Stackable | Synergy,             // PassiveTemporal
+    0,                                                                          // Immediate
+    Attachable | NoneStatable | Timed | Conditional,                            // ImmediateConditional
+    Attachable | Statable | Timed | Temporal | Stackable | Synergy,             // ImmediateTemporal
+    Attachable | NoneStatable | Timed | OverTime | Stackable,                   // ImmediateOverTime
+    0,                                                                          // Summon
+    0,                                                                          // Skill
 };
 
 bool Has(EffectType t, Column column)
 {
     const int32_t n = static_cast<int32_t>(t);
-    if (n < 0 || n >= static_cast<int32_t>(TypeTable.size()))
-        return false;
+    if (n < 0 || n >= static_cast<int32_t>(TypeTable.size())) return false;
     return (TypeTable[static_cast<size_t>(n)] & column) != 0;
 }
 
 bool UsesSource(EffectCondition c)
 {
-    return c == EffectCondition::OnAttack || c == EffectCondition::OnHit || c == EffectCondition::OnCastSkill ||
-           c == EffectCondition::OnKill;
+    return c == EffectCondition::OnAttack || c == EffectCondition::OnHit ||
+           c == EffectCondition::OnCastSkill || c == EffectCondition::OnKill;
 }
 
 SkillSlot SlotIn(const BattleServices::BattleMonster* unit, const BattleServices::BattleSkill* skill)
 {
-    if (unit == nullptr || skill == nullptr)
-        return SkillSlot::None;
+    if (unit == nullptr || skill == nullptr) return SkillSlot::None;
     const SkillSlots::Slot* slot = BattleServices::Instance().SlotForSkill(*unit, *skill);
     return slot ? slot->slot : SkillSlot::None;
 }
 } // namespace
 
-bool EffectTypeHelper::IsAttachable(EffectType t) { return Has(t, Attachable); }
-bool EffectTypeHelper::IsStatable(EffectType t) { return Has(t, Statable); }
-bool EffectTypeHelper::IsNoneStatable(EffectType t) { return Has(t, NoneStatable); }
-bool EffectTypeHelper::IsTimed(EffectType t) { return Has(t, Timed); }
-bool EffectTypeHelper::IsOverTime(EffectType t) { return Has(t, OverTime); }
-bool EffectTypeHelper::IsTemporal(EffectType t) { return Has(t, Temporal); }
-bool EffectTypeHelper::IsStackable(EffectType t) { return Has(t, Stackable); }
-bool EffectTypeHelper::IsConditional(EffectType t) { return Has(t, Conditional); }
-bool EffectTypeHelper::IsTalentOrItem(EffectType t) { return Has(t, TalentOrItem); }
-bool EffectTypeHelper::IsSynergy(EffectType t) { return Has(t, Synergy); }
+bool EffectTypeHelper::IsAttachable(EffectType t)
+{
+    return Has(t, Attachable);
+}
+bool EffectTypeHelper::IsStatable(EffectType t)
+{
+    return Has(t, Statable);
+}
+bool EffectTypeHelper::IsNoneStatable(EffectType t)
+{
+    return Has(t, NoneStatable);
+}
+bool EffectTypeHelper::IsTimed(EffectType t)
+{
+    return Has(t, Timed);
+}
+bool EffectTypeHelper::IsOverTime(EffectType t)
+{
+    return Has(t, OverTime);
+}
+bool EffectTypeHelper::IsTemporal(EffectType t)
+{
+    return Has(t, Temporal);
+}
+bool EffectTypeHelper::IsStackable(EffectType t)
+{
+    return Has(t, Stackable);
+}
+bool EffectTypeHelper::IsConditional(EffectType t)
+{
+    return Has(t, Conditional);
+}
+bool EffectTypeHelper::IsTalentOrItem(EffectType t)
+{
+    return Has(t, TalentOrItem);
+}
+bool EffectTypeHelper::IsSynergy(EffectType t)
+{
+    return Has(t, Synergy);
+}
 
-bool EffectConditionHelper::HasSource(EffectCondition c) { return UsesSource(c); }
+bool EffectConditionHelper::HasSource(EffectCondition c)
+{
+    return UsesSource(c);
+}
 
-bool EffectConditionHelper::HasSourceIn(EffectCondition c) { return c == EffectCondition::OnGetHit; }
+bool EffectConditionHelper::HasSourceIn(EffectCondition c)
+{
+    return c == EffectCondition::OnGetHit;
+}
 
 bool EffectConditionHelper::HasTargetChoice(EffectCondition c)
 {
@@ -108,8 +142,7 @@ std::string EffectConditionHelper::Localized(EffectCondition c)
         "eff_cond_on_kill",
     };
     const int32_t n = static_cast<int32_t>(c);
-    if (n < 1 || n >= static_cast<int32_t>(std::size(Keys)))
-        return UnimplementedText;
+    if (n < 1 || n >= static_cast<int32_t>(std::size(Keys))) return UnimplementedText;
     return Kelvo::TextLookup::Get(Keys[n]);
 }
 
@@ -118,8 +151,7 @@ bool EffectConditionSourceHelper::RightSource(EffectConditionSource source,
                                               const BattleServices::BattleSkill* castSkill)
 {
     BattleServices& battle = BattleServices::Instance();
-    if (!UsesSource(battle.Condition(conditional)))
-        return true;
+    if (!UsesSource(battle.Condition(conditional))) return true;
     const auto slot = [&] { return SlotIn(battle.Caster(conditional), castSkill); };
     switch (source)
     {
@@ -148,11 +180,9 @@ bool EffectConditionSourceInHelper::RightSource(EffectConditionSourceIn source,
                                                 const BattleServices::BattleSkill* incomingSkill)
 {
     BattleServices& battle = BattleServices::Instance();
-    if (battle.Condition(conditional) != EffectCondition::OnGetHit)
-        return true;
-    const auto slot = [&] {
-        return incomingSkill ? SlotIn(battle.SkillCaster(*incomingSkill), incomingSkill) : SkillSlot::None;
-    };
+    if (battle.Condition(conditional) != EffectCondition::OnGetHit) return true;
+    const auto slot = [&]
+    { return incomingSkill ? SlotIn(battle.SkillCaster(*incomingSkill), incomingSkill) : SkillSlot::None; };
     switch (source)
     {
     case EffectConditionSourceIn::AnySkill:
@@ -165,7 +195,10 @@ bool EffectConditionSourceInHelper::RightSource(EffectConditionSourceIn source,
     return false;
 }
 
-const std::vector<EffectFloatField>& EffectFloatFieldHelper::Values() { return Ravik::EnumValues<EffectFloatField>(); }
+const std::vector<EffectFloatField>& EffectFloatFieldHelper::Values()
+{
+    return Ravik::EnumValues<EffectFloatField>();
+}
 
 std::string EffectPowerSourceHelper::Localized(EffectPowerSource src)
 {

@@ -16,7 +16,7 @@ namespace Data
 // Every predicate is false for a number that names no EffectType.
 class EffectTypeHelper
 {
-public:
+  public:
     static bool IsAttachable(EffectType t);
     static bool IsStatable(EffectType t);
     static bool IsNoneStatable(EffectType t);
@@ -33,7 +33,7 @@ public:
 
 class EffectConditionHelper
 {
-public:
+  public:
     static constexpr const char* UnimplementedText = "Unimplemented!";
 
     // The condition uses conditionSource: OnAttack, OnHit, OnCastSkill, OnKill.
@@ -50,7 +50,7 @@ public:
 
 class EffectConditionSourceHelper
 {
-public:
+  public:
     // Whether the skill cast by the conditional effect's caster may trigger it;
     // true at once for conditions that use no source.
     static bool RightSource(EffectConditionSource source, const BattleServices::BattleEffect& conditional,
@@ -59,7 +59,7 @@ public:
 
 class EffectConditionSourceInHelper
 {
-public:
+  public:
     // Whether the incoming skill (slot looked up in its own caster) may trigger
     // an OnGetHit effect; true at once for other conditions.
     static bool RightSource(EffectConditionSourceIn source, const BattleServices::BattleEffect& conditional,
@@ -68,14 +68,14 @@ public:
 
 class EffectFloatFieldHelper
 {
-public:
+  public:
     // Every EffectFloatField, ascending.
     static const std::vector<EffectFloatField>& Values();
 };
 
 class EffectPowerSourceHelper
 {
-public:
+  public:
     static constexpr const char* UnimplementedText = "Unimplemented!";
 
     // CasterHPMax and CasterPower are localised; the others read "Unimplemented!".
@@ -84,7 +84,7 @@ public:
 
 class EffectSkillSlotHelper
 {
-public:
+  public:
     // MainSkill..SlotSpecialSkill -> Main..Special; None for the others.
     static SkillSlot Slot(EffectSkillSlot ess);
     // Whether a skill in `slot` is among those the value names (SpecificSkill

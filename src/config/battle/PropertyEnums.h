@@ -68,60 +68,64 @@ enum class PropertyType : int32_t
 constexpr Ravik::EnumTable<PropertyType, 49> EnumNames(PropertyType)
 {
     using E = PropertyType;
-    return {false, {{
-        {E::None, "None"},
-        {E::HP, "HP"},
-        {E::Power, "Power"},
-        {E::Range, "Range"},
-        {E::AttackSpeed, "AttackSpeed"},
-        {E::MoveSpeed, "MoveSpeed"},
-        {E::HPRegen, "HPRegen"},
-        {E::Mana, "Mana"},
-        {E::ManaDamage, "ManaDamage"},
-        {E::ManaRegen, "ManaRegen"},
-        {E::CriticalHitChance_, "CriticalHitChance_"},
-        {E::CriticalHitDamage_, "CriticalHitDamage_"},
-        {E::AttackSpeed_, "AttackSpeed_"},
-        {E::MoveSpeed_, "MoveSpeed_"},
-        {E::CooldownReduction_, "CooldownReduction_"},
-        {E::HPRegen_, "HPRegen_"},
-        {E::HP_, "HP_"},
-        {E::Power_, "Power_"},
-        {E::DamageOverTime_, "DamageOverTime_"},
-        {E::Mana_, "Mana_"},
-        {E::DamageReduction_, "DamageReduction_"},
-        {E::MagicFind_, "MagicFind_"},
-        {E::ResistGetHit_, "ResistGetHit_"},
-        {E::ResistSilence_, "ResistSilence_"},
-        {E::ResistPushPull_, "ResistPushPull_"},
-        {E::HPRegenMax_, "HPRegenMax_"},
-        {E::PowerTower_, "PowerTower_"},
-        {E::PowerSkill_, "PowerSkill_"},
-        {E::ArmorTower_, "ArmorTower_"},
-        {E::ArmorSkill_, "ArmorSkill_"},
-        {E::ManaDamage_, "ManaDamage_"},
-        {E::Control_, "Control_"},
-        {E::GoldDrop_, "GoldDrop_"},
-        {E::Slow_, "Slow_"},
-        {E::ResistSlow_, "ResistSlow_"},
-        {E::HPSuper_, "HPSuper_"},
-        {E::PowerTowerSuper_, "PowerTowerSuper_"},
-        {E::PowerSkillSuper_, "PowerSkillSuper_"},
-        {E::MoveSpeedSuper_, "MoveSpeedSuper_"},
-        {E::AttackSpeedSuper_, "AttackSpeedSuper_"},
-        {E::ResistStun_, "ResistStun_"},
-        {E::ManaRegen_, "ManaRegen_"},
-        {E::ManaRegenSuper_, "ManaRegenSuper_"},
-        {E::Evade_, "Evade_"},
-        {E::Stun, "Stun"},
-        {E::Silence, "Silence"},
-        {E::CooldownSubstract, "CooldownSubstract"},
-        {E::Synergy, "Synergy"},
-        {E::Socket, "Socket"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::HP, "HP"},
+                {E::Power, "Power"},
+                {E::Range, "Range"},
+                {E::AttackSpeed, "AttackSpeed"},
+                {E::MoveSpeed, "MoveSpeed"},
+                {E::HPRegen, "HPRegen"},
+                {E::Mana, "Mana"},
+                {E::ManaDamage, "ManaDamage"},
+                {E::ManaRegen, "ManaRegen"},
+                {E::CriticalHitChance_, "CriticalHitChance_"},
+                {E::CriticalHitDamage_, "CriticalHitDamage_"},
+                {E::AttackSpeed_, "AttackSpeed_"},
+                {E::MoveSpeed_, "MoveSpeed_"},
+                {E::CooldownReduction_, "CooldownReduction_"},
+                {E::HPRegen_, "HPRegen_"},
+                {E::HP_, "HP_"},
+                {E::Power_, "Power_"},
+                {E::DamageOverTime_, "DamageOverTime_"},
+                {E::Mana_, "Mana_"},
+                {E::DamageReduction_, "DamageReduction_"},
+                {E::MagicFind_, "MagicFind_"},
+                {E::ResistGetHit_, "ResistGetHit_"},
+                {E::ResistSilence_, "ResistSilence_"},
+                {E::ResistPushPull_, "ResistPushPull_"},
+                {E::HPRegenMax_, "HPRegenMax_"},
+                {E::PowerTower_, "PowerTower_"},
+                {E::PowerSkill_, "PowerSkill_"},
+                {E::ArmorTower_, "ArmorTower_"},
+                {E::ArmorSkill_, "ArmorSkill_"},
+                {E::ManaDamage_, "ManaDamage_"},
+                {E::Control_, "Control_"},
+                {E::GoldDrop_, "GoldDrop_"},
+                {E::Slow_, "Slow_"},
+                {E::ResistSlow_, "ResistSlow_"},
+                {E::HPSuper_, "HPSuper_"},
+                {E::PowerTowerSuper_, "PowerTowerSuper_"},
+                {E::PowerSkillSuper_, "PowerSkillSuper_"},
+                {E::MoveSpeedSuper_, "MoveSpeedSuper_"},
+                {E::AttackSpeedSuper_, "AttackSpeedSuper_"},
+                {E::ResistStun_, "ResistStun_"},
+                {E::ManaRegen_, "ManaRegen_"},
+                {E::ManaRegenSuper_, "ManaRegenSuper_"},
+                {E::Evade_, "Evade_"},
+                {E::Stun, "Stun"},
+                {E::Silence, "Silence"},
+                {E::CooldownSubstract, "CooldownSubstract"},
+                {E::Synergy, "Synergy"},
+                {E::Socket, "Socket"},
+            }}};
 }
 
-inline std::string ToText(PropertyType value) { return Ravik::EnumText(value); }
+inline std::string ToText(PropertyType value)
+{
+    return Ravik::EnumText(value);
+}
 
 // The category a stat's number falls in.
 enum class PropertyCategory : int32_t
@@ -138,18 +142,22 @@ enum class PropertyCategory : int32_t
 constexpr Ravik::EnumTable<PropertyCategory, 7> EnumNames(PropertyCategory)
 {
     using E = PropertyCategory;
-    return {false, {{
-        {E::Unknown, "Unknown"},
-        {E::FixedValues, "FixedValues"},
-        {E::PercentValues, "PercentValues"},
-        {E::Immunities, "Immunities"},
-        {E::Special, "Special"},
-        {E::Equipment, "Equipment"},
-        {E::UltraSpecial, "UltraSpecial"},
-    }}};
+    return {false,
+            {{
+                {E::Unknown, "Unknown"},
+                {E::FixedValues, "FixedValues"},
+                {E::PercentValues, "PercentValues"},
+                {E::Immunities, "Immunities"},
+                {E::Special, "Special"},
+                {E::Equipment, "Equipment"},
+                {E::UltraSpecial, "UltraSpecial"},
+            }}};
 }
 
-inline std::string ToText(PropertyCategory value) { return Ravik::EnumText(value); }
+inline std::string ToText(PropertyCategory value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Which signs of a stat's contributions are asked for.
 enum class PropertyValueType : int32_t
@@ -162,13 +170,17 @@ enum class PropertyValueType : int32_t
 constexpr Ravik::EnumTable<PropertyValueType, 3> EnumNames(PropertyValueType)
 {
     using E = PropertyValueType;
-    return {false, {{
-        {E::All, "All"},
-        {E::Positive, "Positive"},
-        {E::Negative, "Negative"},
-    }}};
+    return {false,
+            {{
+                {E::All, "All"},
+                {E::Positive, "Positive"},
+                {E::Negative, "Negative"},
+            }}};
 }
 
-inline std::string ToText(PropertyValueType value) { return Ravik::EnumText(value); }
+inline std::string ToText(PropertyValueType value)
+{
+    return Ravik::EnumText(value);
+}
 
 } // namespace Data

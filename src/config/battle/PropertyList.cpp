@@ -7,8 +7,7 @@ namespace Data
 
 namespace
 {
-template <typename List>
-auto FindType(List& list, PropertyType type)
+template <typename List> auto FindType(List& list, PropertyType type)
 {
     return std::find_if(list.begin(), list.end(), [&](const Property& p) { return p.type == type; });
 }
@@ -16,8 +15,7 @@ auto FindType(List& list, PropertyType type)
 
 const Property* PropertyList::operator[](int32_t index) const
 {
-    if (index < 0 || index >= Count())
-        return nullptr;
+    if (index < 0 || index >= Count()) return nullptr;
     return &list[static_cast<size_t>(index)];
 }
 
@@ -30,18 +28,19 @@ Property PropertyList::operator[](PropertyType type) const
 Property& PropertyList::GetOrAdd(PropertyType type)
 {
     const auto found = FindType(list, type);
-    if (found != list.end())
-        return *found;
+    if (found != list.end()) return *found;
     return list.emplace_back(type, 0.0f);
 }
 
-bool PropertyList::Contains(PropertyType type) const { return FindType(list, type) != list.end(); }
+bool PropertyList::Contains(PropertyType type) const
+{
+    return FindType(list, type) != list.end();
+}
 
 void PropertyList::AmplifyProperty(PropertyType type, float amplifier)
 {
     const auto found = FindType(list, type);
-    if (found != list.end())
-        found->value *= amplifier;
+    if (found != list.end()) found->value *= amplifier;
 }
 
 } // namespace Data

@@ -17,7 +17,7 @@ namespace Data
 
 class Property
 {
-public:
+  public:
     Property() = default;
     Property(PropertyType type, float value) : type(type), value(value) {}
 
@@ -30,7 +30,7 @@ public:
 
 class PropertyList
 {
-public:
+  public:
     std::vector<Property> list;
 
     int32_t Count() const { return static_cast<int32_t>(list.size()); }

@@ -32,11 +32,9 @@ constexpr TellingRow TellingRows[] = {
 
 const TellingRow* FindRow(PropertyType pt)
 {
-    if (pt == PropertyType::None)
-        return nullptr;
+    if (pt == PropertyType::None) return nullptr;
     for (const TellingRow& row : TellingRows)
-        if (row.fixed == pt || row.percent == pt)
-            return &row;
+        if (row.fixed == pt || row.percent == pt) return &row;
     return nullptr;
 }
 } // namespace
@@ -44,18 +42,12 @@ const TellingRow* FindRow(PropertyType pt)
 PropertyCategory PropertyTypeHelper::Category(PropertyType pt)
 {
     const int32_t n = static_cast<int32_t>(pt);
-    if (n >= 0 && n <= 49)
-        return PropertyCategory::FixedValues;
-    if (n >= 50 && n <= 119)
-        return PropertyCategory::PercentValues;
-    if (n >= 120 && n <= 149)
-        return PropertyCategory::Immunities;
-    if (n >= 150 && n <= 199)
-        return PropertyCategory::Special;
-    if (n >= 200 && n <= 249)
-        return PropertyCategory::Equipment;
-    if (n >= 250 && n <= 299)
-        return PropertyCategory::UltraSpecial;
+    if (n >= 0 && n <= 49) return PropertyCategory::FixedValues;
+    if (n >= 50 && n <= 119) return PropertyCategory::PercentValues;
+    if (n >= 120 && n <= 149) return PropertyCategory::Immunities;
+    if (n >= 150 && n <= 199) return PropertyCategory::Special;
+    if (n >= 200 && n <= 249) return PropertyCategory::Equipment;
+    if (n >= 250 && n <= 299) return PropertyCategory::UltraSpecial;
     return PropertyCategory::Unknown;
 }
 
@@ -77,7 +69,10 @@ std::string_view PropertyTypeHelper::IconName(PropertyType pt)
     return row ? row->icon : std::string_view();
 }
 
-const std::vector<PropertyType>& PropertyTypeHelper::values() { return Ravik::EnumValues<PropertyType>(); }
+const std::vector<PropertyType>& PropertyTypeHelper::values()
+{
+    return Ravik::EnumValues<PropertyType>();
+}
 
 bool PropertyValueTypeHelper::IsOfType(PropertyValueType pvt, float value)
 {

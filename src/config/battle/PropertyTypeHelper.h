@@ -13,7 +13,7 @@ namespace Data
 
 class PropertyTypeHelper
 {
-public:
+  public:
     static constexpr const char* UnimplementedText = "Unimplemented!";
 
     // By number ranges, bounds inclusive: 0..49 FixedValues, 50..119
@@ -33,7 +33,7 @@ public:
 
 class PropertyValueTypeHelper
 {
-public:
+  public:
     // All: true; Positive: value > 0; Negative: value < 0; other: false.
     // Zero is neither positive nor negative.
     static bool IsOfType(PropertyValueType pvt, float value);

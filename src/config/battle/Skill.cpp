@@ -15,8 +15,7 @@ using Kelvo::JSON::JSONClassPtr;
 
 const JSONClassPtr& Skill::RocketCustomValues() const
 {
-    if (rocketCustomValues.get() != nullptr)
-        return rocketCustomValues;
+    if (rocketCustomValues.get() != nullptr) return rocketCustomValues;
     JSONClassPtr parsed;
     if (!rocketCustomParams.empty())
     {
@@ -39,8 +38,7 @@ const JSONClassPtr& Skill::RocketCustomValues() const
 
 void Skill::SaveRocketCustomValues()
 {
-    if (rocketCustomValues.get() != nullptr)
-        rocketCustomParams = rocketCustomValues->ToString();
+    if (rocketCustomValues.get() != nullptr) rocketCustomParams = rocketCustomValues->ToString();
 }
 
 const Effect* Skill::FindEffect(std::string_view effectId) const
@@ -51,15 +49,12 @@ const Effect* Skill::FindEffect(std::string_view effectId) const
     bool conditional = false;
     for (const Effect& e : effects)
     {
-        if (e.ID() == effectId)
-            return &e;
+        if (e.ID() == effectId) return &e;
         conditional = conditional || EffectTypeHelper::IsConditional(e.type);
     }
-    if (!conditional)
-        return nullptr;
+    if (!conditional) return nullptr;
     for (const Effect& e : conditionEffects)
-        if (e.ID() == effectId)
-            return &e;
+        if (e.ID() == effectId) return &e;
     return nullptr;
 }
 

@@ -24,7 +24,7 @@ namespace Data
 
 class Skill : public Asset
 {
-public:
+  public:
     static constexpr const char* BadRocketParamsText = "Skill[{0}].RocketCustomValues cannot be read: {1}";
 
     // Localisation keys.
@@ -81,19 +81,19 @@ public:
     // cooldown x clamp01(1 - reduction).
     float CooldownAfterReduction(float reduction) const;
 
-    KELVO_RECORD_DERIVED(Skill, Asset, KELVO_FIELD(title), KELVO_FIELD(description), KELVO_FIELD(iconSprite),
-                         KELVO_FIELD(delay), KELVO_FIELD(cooldown), KELVO_FIELD(cost), KELVO_FIELD(dropWeight),
-                         KELVO_FIELD(dropLimit), KELVO_FIELD(dropParallelLimit), KELVO_FIELD(castRange),
-                         KELVO_FIELD(radius), KELVO_FIELD(maxTargets), KELVO_FIELD(target), KELVO_FIELD(targeting),
-                         KELVO_FIELD(targetingRavik), KELVO_FIELD(usage), KELVO_FIELD(positionAlterationType),
-                         KELVO_FIELD(positionAlterationDistance), KELVO_FIELD(projectileSlowTimeMode),
-                         KELVO_FIELD(projectileSlowRate), KELVO_FIELD(rocketType), KELVO_FIELD(rocketStartInSpawnPoint),
-                         KELVO_FIELD(rocketTargetingEffect), KELVO_FIELD(rocketCastEffect),
-                         KELVO_FIELD(rocketCastEffectType), KELVO_FIELD(rocketMoveSpeed), KELVO_FIELD(rocketLifeSpan),
-                         KELVO_FIELD(rocketDestroyOnDeath), KELVO_FIELD(rocketCustomParams), KELVO_FIELD(effects),
-                         KELVO_FIELD(conditionEffects), KELVO_FIELD(rocketCustomValues, Private))
+    KELVO_RECORD_DERIVED(
+        Skill, Asset, KELVO_FIELD(title), KELVO_FIELD(description), KELVO_FIELD(iconSprite),
+        KELVO_FIELD(delay), KELVO_FIELD(cooldown), KELVO_FIELD(cost), KELVO_FIELD(dropWeight),
+        KELVO_FIELD(dropLimit), KELVO_FIELD(dropParallelLimit), KELVO_FIELD(castRange), KELVO_FIELD(radius),
+        KELVO_FIELD(maxTargets), KELVO_FIELD(target), KELVO_FIELD(targeting), KELVO_FIELD(targetingRavik),
+        KELVO_FIELD(usage), KELVO_FIELD(positionAlterationType), KELVO_FIELD(positionAlterationDistance),
+        KELVO_FIELD(projectileSlowTimeMode), KELVO_FIELD(projectileSlowRate), KELVO_FIELD(rocketType),
+        KELVO_FIELD(rocketStartInSpawnPoint), KELVO_FIELD(rocketTargetingEffect),
+        KELVO_FIELD(rocketCastEffect), KELVO_FIELD(rocketCastEffectType), KELVO_FIELD(rocketMoveSpeed),
+        KELVO_FIELD(rocketLifeSpan), KELVO_FIELD(rocketDestroyOnDeath), KELVO_FIELD(rocketCustomParams),
+        KELVO_FIELD(effects), KELVO_FIELD(conditionEffects), KELVO_FIELD(rocketCustomValues, Private))
 
-private:
+  private:
     mutable Kelvo::JSON::JSONClassPtr rocketCustomValues;
 };
 

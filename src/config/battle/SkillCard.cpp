@@ -13,8 +13,8 @@
 namespace Data
 {
 
-using Kelvo::JSON::JSONValueType;
 using Engine::Numbers::RoundHalfEven;
+using Kelvo::JSON::JSONValueType;
 
 namespace
 {
@@ -32,20 +32,21 @@ std::string ShortCount(float count)
         Engine::Log::Error(Engine::Format(NegativeCountText, count));
         return {};
     }
-    if (count < 10000)
-        return Engine::Numbers::General(count);
+    if (count < 10000) return Engine::Numbers::General(count);
     if (count < 1000000)
         return Engine::Numbers::General(static_cast<float>(RoundHalfEven(count / 1000.0f, 1))) + "K";
     return Engine::Numbers::General(static_cast<float>(RoundHalfEven(count / 1000000.0f))) + "M";
 }
 } // namespace
 
-std::string SkillCard::VisualEffect::Title() const { return Kelvo::TextLookup::Get(title); }
+std::string SkillCard::VisualEffect::Title() const
+{
+    return Kelvo::TextLookup::Get(title);
+}
 
 const std::shared_ptr<Data::Effect>& SkillCard::Effect() const
 {
-    if (!_effect && synergyEffect)
-        _effect = Kelvo::JSON::Utils::Clone(synergyEffect);
+    if (!_effect && synergyEffect) _effect = Kelvo::JSON::Utils::Clone(synergyEffect);
     return _effect;
 }
 
@@ -56,11 +57,10 @@ const std::shared_ptr<BattleServices::BattleEffect>& SkillCard::BattleEffect() c
     return _battleEffect;
 }
 
-std::shared_ptr<BattleServices::BattleEffect> SkillCard::GenerateEffectForBattle(
-    int32_t level, BattleServices::BattleMonster* caster) const
+std::shared_ptr<BattleServices::BattleEffect>
+SkillCard::GenerateEffectForBattle(int32_t level, BattleServices::BattleMonster* caster) const
 {
-    if (!synergyEffect)
-        return nullptr;
+    if (!synergyEffect) return nullptr;
     std::shared_ptr<Data::Effect> copy = Kelvo::JSON::Utils::Clone(synergyEffect);
     auto battleEffect = BattleServices::Instance().BattleEffectGenerationForSkill(nullptr, copy, caster);
     RefreshBattleEffect(*copy, level);
@@ -96,7 +96,8 @@ void SkillCard::RefreshBattleEffect(Data::Effect& effect, int32_t level) const
             synergy.SetValue(x);
             break;
         default:
-            Engine::Log::Error(Engine::Format(ValueTypeNotSupportedText, Kelvo::JSON::ToText(synergy.Value().Type())));
+            Engine::Log::Error(
+                Engine::Format(ValueTypeNotSupportedText, Kelvo::JSON::ToText(synergy.Value().Type())));
             break;
         }
     }
@@ -107,15 +108,13 @@ std::optional<float> SkillCard::RuntimeValue(const VisualEffect& row, size_t syn
 {
     BattleServices& battle = BattleServices::Instance();
     const auto& battleEffect = BattleEffect();
-    if (!battleEffect)
-        return std::nullopt;
+    if (!battleEffect) return std::nullopt;
     battle.SetCaster(*battleEffect, &monster);
     RefreshBattleEffect(*Effect(), level);
     battle.PutOn(*battleEffect, monster, 0);
     const auto value = Effect()->synergies[synergy].GetRuntimeValue(monster, row.useRowValue);
     battle.PutOff(*battleEffect, monster, 0);
-    if (!value || !std::holds_alternative<float>(*value))
-        return std::nullopt;
+    if (!value || !std::holds_alternative<float>(*value)) return std::nullopt;
     return std::get<float>(*value);
 }
 
@@ -123,8 +122,7 @@ std::string SkillCard::GetEffectValue(int32_t index, int32_t level, BattleServic
                                       bool& modifiesOnLevelUp, int32_t skillsMaxLevel) const
 {
     modifiesOnLevelUp = false;
-    if (index < 0 || static_cast<size_t>(index) >= effects.size())
-        return {};
+    if (index < 0 || static_cast<size_t>(index) >= effects.size()) return {};
     const int32_t next = std::min(level + 1, skillsMaxLevel);
     const VisualEffect& row = effects[static_cast<size_t>(index)];
     const std::string text = Kelvo::TextLookup::Get(row.value);
@@ -135,8 +133,7 @@ std::string SkillCard::GetEffectValue(int32_t index, int32_t level, BattleServic
     // A row whose synergy has no float value shows its text as it is.
     const auto a = RuntimeValue(row, synergy, level, monster);
     const auto b = a ? RuntimeValue(row, synergy, next, monster) : std::nullopt;
-    if (!a || !b)
-        return text;
+    if (!a || !b) return text;
 
     const double diff = std::fabs(RoundHalfEven(static_cast<double>(*b - *a), 3));
     std::string current;

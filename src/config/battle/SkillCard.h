@@ -24,15 +24,16 @@ namespace Data
 
 class SkillCard : public Asset
 {
-public:
-    static constexpr const char* ValueTypeNotSupportedText = "SkillCard synergy value type[{0}] NOT supported!";
+  public:
+    static constexpr const char* ValueTypeNotSupportedText =
+        "SkillCard synergy value type[{0}] NOT supported!";
     static constexpr const char* NoCurveText = "SkillCard[{0}] synergy[{1}] has no value curve!";
     static constexpr const char* CurveFailedText = "SkillCard[{0}] curve[{1}] cannot be evaluated: {2}";
 
     // A row of the skill information popup.
     class VisualEffect
     {
-    public:
+      public:
         // 1-based position of the described synergy; 0 or less: a row without a number.
         int32_t synergyNumber = -1;
         // Localisation keys: the row's title, and its value (a format text with
@@ -51,7 +52,8 @@ public:
         std::string Title() const;
 
         KELVO_RECORD(VisualEffect, KELVO_FIELD(synergyNumber), KELVO_FIELD(title), KELVO_FIELD(value),
-                     KELVO_FIELD(valueIsPercent), KELVO_FIELD(useRowValue), KELVO_FIELD(roundValue), KELVO_FIELD(icon))
+                     KELVO_FIELD(valueIsPercent), KELVO_FIELD(useRowValue), KELVO_FIELD(roundValue),
+                     KELVO_FIELD(icon))
     };
 
     RecordRef<Skill> skill;
@@ -67,8 +69,8 @@ public:
 
     // A battle effect for `caster` on a fresh copy of synergyEffect that carries
     // the values of `level`.
-    std::shared_ptr<BattleServices::BattleEffect> GenerateEffectForBattle(int32_t level,
-                                                                          BattleServices::BattleMonster* caster) const;
+    std::shared_ptr<BattleServices::BattleEffect>
+    GenerateEffectForBattle(int32_t level, BattleServices::BattleMonster* caster) const;
     // Sets each synergy of `effect` to its curve at `level`: truncated for Int
     // values, as it is for Float values; other types log and keep their value.
     void RefreshBattleEffect(Data::Effect& effect, int32_t level) const;
@@ -85,10 +87,10 @@ public:
     // The caches live as long as the asset.
     void Reset() {}
 
-    KELVO_RECORD_DERIVED(SkillCard, Asset, KELVO_FIELD(skill), KELVO_FIELD(synergyEffect), KELVO_FIELD(values),
-                         KELVO_FIELD(effects))
+    KELVO_RECORD_DERIVED(SkillCard, Asset, KELVO_FIELD(skill), KELVO_FIELD(synergyEffect),
+                         KELVO_FIELD(values), KELVO_FIELD(effects))
 
-private:
+  private:
     mutable std::shared_ptr<Data::Effect> _effect;
     mutable std::shared_ptr<BattleServices::BattleEffect> _battleEffect;
 

@@ -25,18 +25,22 @@ enum class SkillTarget : int32_t
 constexpr Ravik::EnumTable<SkillTarget, 7> EnumNames(SkillTarget)
 {
     using E = SkillTarget;
-    return {false, {{
-        {E::Self, "Self"},
-        {E::Friendly, "Friendly"},
-        {E::Hostile, "Hostile"},
-        {E::All, "All"},
-        {E::Friendly_Hostile, "Friendly_Hostile"},
-        {E::Hostile_Self, "Hostile_Self"},
-        {E::Friendly_Self, "Friendly_Self"},
-    }}};
+    return {false,
+            {{
+                {E::Self, "Self"},
+                {E::Friendly, "Friendly"},
+                {E::Hostile, "Hostile"},
+                {E::All, "All"},
+                {E::Friendly_Hostile, "Friendly_Hostile"},
+                {E::Hostile_Self, "Hostile_Self"},
+                {E::Friendly_Self, "Friendly_Self"},
+            }}};
 }
 
-inline std::string ToText(SkillTarget value) { return Ravik::EnumText(value); }
+inline std::string ToText(SkillTarget value)
+{
+    return Ravik::EnumText(value);
+}
 
 // How a skill's target is chosen.
 enum class SkillTargeting : int32_t
@@ -51,16 +55,20 @@ enum class SkillTargeting : int32_t
 constexpr Ravik::EnumTable<SkillTargeting, 5> EnumNames(SkillTargeting)
 {
     using E = SkillTargeting;
-    return {false, {{
-        {E::AutoSelf, "AutoSelf"},
-        {E::AutoTarget, "AutoTarget"},
-        {E::Point, "Point"},
-        {E::Target, "Target"},
-        {E::Free, "Free"},
-    }}};
+    return {false,
+            {{
+                {E::AutoSelf, "AutoSelf"},
+                {E::AutoTarget, "AutoTarget"},
+                {E::Point, "Point"},
+                {E::Target, "Target"},
+                {E::Free, "Free"},
+            }}};
 }
 
-inline std::string ToText(SkillTargeting value) { return Ravik::EnumText(value); }
+inline std::string ToText(SkillTargeting value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Authoring label of a skill.
 enum class SkillUsage : int32_t
@@ -73,14 +81,18 @@ enum class SkillUsage : int32_t
 constexpr Ravik::EnumTable<SkillUsage, 3> EnumNames(SkillUsage)
 {
     using E = SkillUsage;
-    return {false, {{
-        {E::Offensive, "Offensive"},
-        {E::Defensive, "Defensive"},
-        {E::Summon, "Summon"},
-    }}};
+    return {false,
+            {{
+                {E::Offensive, "Offensive"},
+                {E::Defensive, "Defensive"},
+                {E::Summon, "Summon"},
+            }}};
 }
 
-inline std::string ToText(SkillUsage value) { return Ravik::EnumText(value); }
+inline std::string ToText(SkillUsage value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Pull or push of the units a skill hits.
 enum class PositionAlterationType : int32_t
@@ -93,14 +105,18 @@ enum class PositionAlterationType : int32_t
 constexpr Ravik::EnumTable<PositionAlterationType, 3> EnumNames(PositionAlterationType)
 {
     using E = PositionAlterationType;
-    return {false, {{
-        {E::None, "None"},
-        {E::Pull, "Pull"},
-        {E::Push, "Push"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::Pull, "Pull"},
+                {E::Push, "Push"},
+            }}};
 }
 
-inline std::string ToText(PositionAlterationType value) { return Ravik::EnumText(value); }
+inline std::string ToText(PositionAlterationType value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Whether a skill's projectiles slow the other projectiles they meet.
 enum class ProjectileSlowTimeMode : int32_t
@@ -112,13 +128,17 @@ enum class ProjectileSlowTimeMode : int32_t
 constexpr Ravik::EnumTable<ProjectileSlowTimeMode, 2> EnumNames(ProjectileSlowTimeMode)
 {
     using E = ProjectileSlowTimeMode;
-    return {false, {{
-        {E::None, "None"},
-        {E::Slow, "Slow"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::Slow, "Slow"},
+            }}};
 }
 
-inline std::string ToText(ProjectileSlowTimeMode value) { return Ravik::EnumText(value); }
+inline std::string ToText(ProjectileSlowTimeMode value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Where a skill's projectile starts and travels.
 enum class RocketType : int32_t
@@ -139,22 +159,26 @@ enum class RocketType : int32_t
 constexpr Ravik::EnumTable<RocketType, 11> EnumNames(RocketType)
 {
     using E = RocketType;
-    return {false, {{
-        {E::None, "None"},
-        {E::OnCaster, "OnCaster"},
-        {E::CasterToPoint, "CasterToPoint"},
-        {E::CasterToTarget, "CasterToTarget"},
-        {E::OnTarget, "OnTarget"},
-        {E::OnPoint, "OnPoint"},
-        {E::CasterPosition, "CasterPosition"},
-        {E::TargetPosition, "TargetPosition"},
-        {E::CasterToTargetPosition, "CasterToTargetPosition"},
-        {E::PointToPoint, "PointToPoint"},
-        {E::CasterToLookingDirection, "CasterToLookingDirection"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::OnCaster, "OnCaster"},
+                {E::CasterToPoint, "CasterToPoint"},
+                {E::CasterToTarget, "CasterToTarget"},
+                {E::OnTarget, "OnTarget"},
+                {E::OnPoint, "OnPoint"},
+                {E::CasterPosition, "CasterPosition"},
+                {E::TargetPosition, "TargetPosition"},
+                {E::CasterToTargetPosition, "CasterToTargetPosition"},
+                {E::PointToPoint, "PointToPoint"},
+                {E::CasterToLookingDirection, "CasterToLookingDirection"},
+            }}};
 }
 
-inline std::string ToText(RocketType value) { return Ravik::EnumText(value); }
+inline std::string ToText(RocketType value)
+{
+    return Ravik::EnumText(value);
+}
 
 // The slot a monster's active skill occupies.
 enum class SkillSlot : int32_t
@@ -171,17 +195,21 @@ enum class SkillSlot : int32_t
 constexpr Ravik::EnumTable<SkillSlot, 7> EnumNames(SkillSlot)
 {
     using E = SkillSlot;
-    return {false, {{
-        {E::None, "None"},
-        {E::Main, "Main"},
-        {E::Slot1, "Slot1"},
-        {E::Slot2, "Slot2"},
-        {E::Slot3, "Slot3"},
-        {E::Slot4, "Slot4"},
-        {E::Special, "Special"},
-    }}};
+    return {false,
+            {{
+                {E::None, "None"},
+                {E::Main, "Main"},
+                {E::Slot1, "Slot1"},
+                {E::Slot2, "Slot2"},
+                {E::Slot3, "Slot3"},
+                {E::Slot4, "Slot4"},
+                {E::Special, "Special"},
+            }}};
 }
 
-inline std::string ToText(SkillSlot value) { return Ravik::EnumText(value); }
+inline std::string ToText(SkillSlot value)
+{
+    return Ravik::EnumText(value);
+}
 
 } // namespace Data

@@ -16,8 +16,7 @@ std::shared_ptr<Skill> SkillSet::PickRandomSkill(bool& ignoreValidation, int32_t
         chances.emplace();
         for (const Item& item : items)
         {
-            if (!item.used)
-                continue;
+            if (!item.used) continue;
             skillsUsed->push_back(item.skill.Get());
             maxValue += item.dropWeight();
             chances->push_back(maxValue);
@@ -29,8 +28,7 @@ std::shared_ptr<Skill> SkillSet::PickRandomSkill(bool& ignoreValidation, int32_t
         ignoreValidation = true;
         const std::string& wanted = overrideSequence[static_cast<size_t>(skillsPlacedCount)];
         for (const auto& skill : *skillsUsed)
-            if (skill && skill->id == wanted)
-                return skill;
+            if (skill && skill->id == wanted) return skill;
         return nullptr;
     }
     if (skillsUsed->empty())
@@ -39,13 +37,11 @@ std::shared_ptr<Skill> SkillSet::PickRandomSkill(bool& ignoreValidation, int32_t
         return nullptr;
     }
     const float v = Engine::Random::Value() * maxValue;
-    if (v == maxValue)
-        return skillsUsed->back();
+    if (v == maxValue) return skillsUsed->back();
     for (size_t k = 0; k < skillsUsed->size(); ++k)
     {
         const float prev = k == 0 ? 0.0f : (*chances)[k - 1];
-        if (prev <= v && v < (*chances)[k])
-            return (*skillsUsed)[k];
+        if (prev <= v && v < (*chances)[k]) return (*skillsUsed)[k];
     }
     Engine::Log::Error(Engine::Format(NotFoundText, maxValue, v));
     return nullptr;
@@ -54,8 +50,7 @@ std::shared_ptr<Skill> SkillSet::PickRandomSkill(bool& ignoreValidation, int32_t
 int32_t SkillSet::GetDropLimit(std::string_view skillID) const
 {
     for (const Item& item : items)
-        if (item.skill && item.skill->id == skillID)
-            return item.dropLimit();
+        if (item.skill && item.skill->id == skillID) return item.dropLimit();
     return 0;
 }
 

@@ -20,14 +20,15 @@ namespace Data
 
 class SkillSet : public Asset
 {
-public:
-    static constexpr const char* NoSkillsText = "SkillSet.PickRandomSkill Error: No skills which can be used!";
+  public:
+    static constexpr const char* NoSkillsText =
+        "SkillSet.PickRandomSkill Error: No skills which can be used!";
     static constexpr const char* NotFoundText =
         "SkillSet.PickRandomSkill Error: Skill NOT found within range[0 - {0}] with value[{1}].";
 
     class Item
     {
-    public:
+      public:
         RecordRef<Skill> skill;
         // The row takes part in the draw.
         bool used = true;
@@ -61,10 +62,10 @@ public:
     void ClearRuntime();
 
     KELVO_RECORD_DERIVED(SkillSet, Asset, KELVO_FIELD(cardsPoolSize), KELVO_FIELD(cardPlacementInitialDelay),
-                         KELVO_FIELD(cardPlacementDelay), KELVO_FIELD(cardRepeatedDropDelay), KELVO_FIELD(items),
-                         KELVO_FIELD(overrideSequence))
+                         KELVO_FIELD(cardPlacementDelay), KELVO_FIELD(cardRepeatedDropDelay),
+                         KELVO_FIELD(items), KELVO_FIELD(overrideSequence))
 
-private:
+  private:
     // Draw cache: the used skills, their cumulative weights and the total.
     std::optional<std::vector<std::shared_ptr<Skill>>> skillsUsed;
     std::optional<std::vector<float>> chances;

@@ -20,28 +20,28 @@ SkillSlots::Slot::Slot(SkillSlot slot, std::shared_ptr<Skill> skill) : slot(slot
 
 const SkillSlots::Slot* SkillSlots::operator[](int32_t index) const
 {
-    if (index < 0 || index >= Count())
-        return nullptr;
+    if (index < 0 || index >= Count()) return nullptr;
     return &list[static_cast<size_t>(index)];
 }
 
 const SkillSlots::Slot* SkillSlots::operator[](SkillSlot slot) const
 {
     for (const Slot& s : list)
-        if (s.slot == slot)
-            return &s;
+        if (s.slot == slot) return &s;
     return nullptr;
 }
 
 const SkillSlots::Slot* SkillSlots::operator[](std::string_view skillID) const
 {
     for (const Slot& s : list)
-        if (HasSkill(s, skillID))
-            return &s;
+        if (HasSkill(s, skillID)) return &s;
     return nullptr;
 }
 
-bool SkillSlots::HasSlot(SkillSlot slot) const { return (*this)[slot] != nullptr; }
+bool SkillSlots::HasSlot(SkillSlot slot) const
+{
+    return (*this)[slot] != nullptr;
+}
 
 std::vector<std::string> SkillSlots::SkillIDs() const
 {
@@ -86,6 +86,9 @@ void SkillSlots::SortBySlot()
     std::stable_sort(list.begin(), list.end(), [](const Slot& a, const Slot& b) { return a.slot < b.slot; });
 }
 
-void SkillSlots::SortByOrdering() { std::stable_sort(list.begin(), list.end(), &Slot::Before); }
+void SkillSlots::SortByOrdering()
+{
+    std::stable_sort(list.begin(), list.end(), &Slot::Before);
+}
 
 } // namespace Data

@@ -20,12 +20,12 @@ class Skill;
 
 class SkillSlots
 {
-public:
+  public:
     static constexpr const char* DuplicateSlotText = "There already is a slot : ";
 
     class Slot
     {
-    public:
+      public:
         Slot() = default;
         Slot(SkillSlot slot, std::shared_ptr<Skill> skill);
 
@@ -75,7 +75,7 @@ public:
 
     KELVO_RECORD(SkillSlots, KELVO_FIELD(list))
 
-private:
+  private:
     void SortByOrdering();
 };
 

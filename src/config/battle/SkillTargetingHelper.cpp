@@ -50,7 +50,8 @@ BattleServices::BattleMonster* SkillTargetingHelper::GetRealTarget(SkillTarget s
                                                                    BattleServices::BattleMonster* caster,
                                                                    BattleServices::BattleMonster* target)
 {
-    const auto friendly = [&] {
+    const auto friendly = [&]
+    {
         BattleServices& battle = BattleServices::Instance();
         return caster != nullptr && target != nullptr &&
                TeamMemberHelper::Friendly(battle.Team(*target), battle.Team(*caster));

@@ -13,7 +13,7 @@ namespace Data
 
 class SkillTargetingHelper
 {
-public:
+  public:
     static constexpr const char* UnknownTargetText = "BattleSkill Unknown ValidTarget: {0}";
 
     // Self, All, Hostile_Self and Friendly_Self.
@@ -32,7 +32,7 @@ public:
 
 class SkillTargetingRavikHelper
 {
-public:
+  public:
     // Self, GroundPoint and Battlefield: the LanesAllSkillTargeting layer;
     // Tower and Lane: the LaneSkillTargeting layer; Monster and unknown values: -1.
     static int32_t GetLayer(SkillTargetingRavik value);

@@ -20,14 +20,18 @@ enum class SkillTargetingRavik : int32_t
 constexpr Ravik::EnumTable<SkillTargetingRavik, 6> EnumNames(SkillTargetingRavik)
 {
     using E = SkillTargetingRavik;
-    return {false, {{
-        {E::Self, "Self"},
-        {E::Tower, "Tower"},
-        {E::GroundPoint, "GroundPoint"},
-        {E::Lane, "Lane"},
-        {E::Monster, "Monster"},
-        {E::Battlefield, "Battlefield"},
-    }}};
+    return {false,
+            {{
+                {E::Self, "Self"},
+                {E::Tower, "Tower"},
+                {E::GroundPoint, "GroundPoint"},
+                {E::Lane, "Lane"},
+                {E::Monster, "Monster"},
+                {E::Battlefield, "Battlefield"},
+            }}};
 }
 
-inline std::string ToText(SkillTargetingRavik value) { return Ravik::EnumText(value); }
+inline std::string ToText(SkillTargetingRavik value)
+{
+    return Ravik::EnumText(value);
+}

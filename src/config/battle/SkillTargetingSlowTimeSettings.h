@@ -8,7 +8,7 @@ namespace Ravik
 
 class SkillTargetingSlowTimeSettings
 {
-public:
+  public:
     float slowMinValue = 0;
     float slowInDuration = 0.4f;
     float slowOutDuration = 0.4f;

@@ -30,23 +30,27 @@ enum class SynergyMode : int32_t
 constexpr Ravik::EnumTable<SynergyMode, 12> EnumNames(SynergyMode)
 {
     using E = SynergyMode;
-    return {false, {{
-        {E::SkillCastRange, "SkillCastRange"},
-        {E::SkillRadius, "SkillRadius"},
-        {E::SkillCooldown, "SkillCooldown"},
-        {E::SkillDuration, "SkillDuration"},
-        {E::SkillMoveSpeed, "SkillMoveSpeed"},
-        {E::SkillParameter, "SkillParameter"},
-        {E::SkillPositionAlteration, "SkillPositionAlteration"},
-        {E::EffectValue, "EffectValue"},
-        {E::EffectChanceToExecute, "EffectChanceToExecute"},
-        {E::EffectChanceForGetHit, "EffectChanceForGetHit"},
-        {E::EffectDuration, "EffectDuration"},
-        {E::EffectSynergyValue, "EffectSynergyValue"},
-    }}};
+    return {false,
+            {{
+                {E::SkillCastRange, "SkillCastRange"},
+                {E::SkillRadius, "SkillRadius"},
+                {E::SkillCooldown, "SkillCooldown"},
+                {E::SkillDuration, "SkillDuration"},
+                {E::SkillMoveSpeed, "SkillMoveSpeed"},
+                {E::SkillParameter, "SkillParameter"},
+                {E::SkillPositionAlteration, "SkillPositionAlteration"},
+                {E::EffectValue, "EffectValue"},
+                {E::EffectChanceToExecute, "EffectChanceToExecute"},
+                {E::EffectChanceForGetHit, "EffectChanceForGetHit"},
+                {E::EffectDuration, "EffectDuration"},
+                {E::EffectSynergyValue, "EffectSynergyValue"},
+            }}};
 }
 
-inline std::string ToText(SynergyMode value) { return Ravik::EnumText(value); }
+inline std::string ToText(SynergyMode value)
+{
+    return Ravik::EnumText(value);
+}
 
 // Whether a synergy changes a skill field or an effect row field.
 enum class SynergyType : int32_t
@@ -58,13 +62,17 @@ enum class SynergyType : int32_t
 constexpr Ravik::EnumTable<SynergyType, 2> EnumNames(SynergyType)
 {
     using E = SynergyType;
-    return {false, {{
-        {E::Skill, "Skill"},
-        {E::SkillEffect, "SkillEffect"},
-    }}};
+    return {false,
+            {{
+                {E::Skill, "Skill"},
+                {E::SkillEffect, "SkillEffect"},
+            }}};
 }
 
-inline std::string ToText(SynergyType value) { return Ravik::EnumText(value); }
+inline std::string ToText(SynergyType value)
+{
+    return Ravik::EnumText(value);
+}
 
 // How a synergy value combines with the current value.
 enum class SynergyChangeMode : int32_t
@@ -77,13 +85,17 @@ enum class SynergyChangeMode : int32_t
 constexpr Ravik::EnumTable<SynergyChangeMode, 3> EnumNames(SynergyChangeMode)
 {
     using E = SynergyChangeMode;
-    return {false, {{
-        {E::Set, "Set"},
-        {E::Add, "Add"},
-        {E::Multiply, "Multiply"},
-    }}};
+    return {false,
+            {{
+                {E::Set, "Set"},
+                {E::Add, "Add"},
+                {E::Multiply, "Multiply"},
+            }}};
 }
 
-inline std::string ToText(SynergyChangeMode value) { return Ravik::EnumText(value); }
+inline std::string ToText(SynergyChangeMode value)
+{
+    return Ravik::EnumText(value);
+}
 
 } // namespace Data

@@ -80,13 +80,14 @@ void SynergyChangeModeHelper::Apply(SynergyChangeMode mode, JSONValue& value, co
     const JSONValueType type = value.Type();
     if (type != change.Type())
     {
-        Engine::Log::Error(
-            Engine::Format(TypesNotEqualText, ToText(mode), Kelvo::JSON::ToText(type), Kelvo::JSON::ToText(change.Type())));
+        Engine::Log::Error(Engine::Format(TypesNotEqualText, ToText(mode), Kelvo::JSON::ToText(type),
+                                          Kelvo::JSON::ToText(change.Type())));
         return;
     }
-    const auto unimplemented = [&] {
-        Engine::Log::Error(
-            Engine::Format(UnimplementedForTypeText, ToText(mode), Kelvo::JSON::ToText(type), Kelvo::JSON::ToText(type)));
+    const auto unimplemented = [&]
+    {
+        Engine::Log::Error(Engine::Format(UnimplementedForTypeText, ToText(mode), Kelvo::JSON::ToText(type),
+                                          Kelvo::JSON::ToText(type)));
     };
     switch (mode)
     {

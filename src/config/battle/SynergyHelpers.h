@@ -12,7 +12,7 @@ class Effect;
 
 class SynergyFieldHelper
 {
-public:
+  public:
     // SkillEffect for modes of 50 and above, else Skill.
     static SynergyType Type(SynergyMode mode);
     static bool IsTypeValid(SynergyMode mode, SynergyType type);
@@ -25,8 +25,9 @@ public:
 
 class SynergyChangeModeHelper
 {
-public:
-    static constexpr const char* TypesNotEqualText = "SynergyChangeMode.Apply({0}, {1}, {2}) value types NOT equal!";
+  public:
+    static constexpr const char* TypesNotEqualText =
+        "SynergyChangeMode.Apply({0}, {1}, {2}) value types NOT equal!";
     static constexpr const char* UnimplementedForTypeText =
         "SynergyChangeMode.Apply({0}, {1}, {2}) unimplemented for this type!";
     static constexpr const char* UnimplementedModeText = "Unimplemented change mode: {0}";
@@ -38,7 +39,8 @@ public:
     // texts and sums numbers; Multiply multiplies numbers. Values of different
     // types, the combinations without a meaning (Add on booleans, Multiply on
     // texts and booleans) and unknown modes log their error and leave the value.
-    static void Apply(SynergyChangeMode mode, Kelvo::JSON::JSONValue& value, const Kelvo::JSON::JSONValue& change);
+    static void Apply(SynergyChangeMode mode, Kelvo::JSON::JSONValue& value,
+                      const Kelvo::JSON::JSONValue& change);
 };
 
 } // namespace Data

@@ -10,14 +10,17 @@ namespace Data
 
 using Kelvo::JSON::JSONValueType;
 
-SynergyItem::SynergyItem(SynergyMode mode, std::string skillID, std::string effectID, SynergyChangeMode changeMode,
-                         JSONValue value, int32_t sortOrder)
+SynergyItem::SynergyItem(SynergyMode mode, std::string skillID, std::string effectID,
+                         SynergyChangeMode changeMode, JSONValue value, int32_t sortOrder)
     : mode(mode), skillID(std::move(skillID)), effectID(std::move(effectID)), changeMode(changeMode),
       value(std::move(value)), sortOrder(sortOrder)
 {
 }
 
-SynergyType SynergyItem::Type() const { return SynergyFieldHelper::Type(mode); }
+SynergyType SynergyItem::Type() const
+{
+    return SynergyFieldHelper::Type(mode);
+}
 
 void SynergyItem::RefreshCache() const
 {
@@ -52,13 +55,13 @@ namespace
 {
 std::optional<SynergyItem::BoxedValue> Boxed(const BattleServices::RocketParamValue& v)
 {
-    if (std::holds_alternative<std::monostate>(v))
-        return std::nullopt;
+    if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
     return std::visit([](const auto& x) -> SynergyItem::BoxedValue { return x; }, v);
 }
 } // namespace
 
-std::optional<SynergyItem::BoxedValue> SynergyItem::GetRuntimeValue(BattleServices::BattleMonster& unit, bool row) const
+std::optional<SynergyItem::BoxedValue> SynergyItem::GetRuntimeValue(BattleServices::BattleMonster& unit,
+                                                                    bool row) const
 {
     BattleServices& battle = BattleServices::Instance();
     BattleServices::BattleSkill* skill = battle.SkillByID(unit, skillID);

@@ -20,13 +20,15 @@ namespace Data
 
 class SynergyItem : public Kelvo::JSON::IFeedback
 {
-public:
+  public:
     using JSONValue = Kelvo::JSON::JSONValue;
     using BoxedValue = Kelvo::JSON::JSONValueGeneric;
 
     static constexpr const char* SkillNotFoundText = "SynergyItem.GetFinalValue({0}) skill[{1}] NOT found!";
-    static constexpr const char* EffectNotFoundText = "SynergyItem.GetFinalValue({0}) effect[{1}] for skill[{2}] NOT found!";
-    static constexpr const char* ModeUnimplementedText = "SynergyItem.GetFinalValue({0}) mode[{1}] unimplemented!";
+    static constexpr const char* EffectNotFoundText =
+        "SynergyItem.GetFinalValue({0}) effect[{1}] for skill[{2}] NOT found!";
+    static constexpr const char* ModeUnimplementedText =
+        "SynergyItem.GetFinalValue({0}) mode[{1}] unimplemented!";
 
     SynergyItem() = default;
     SynergyItem(SynergyMode mode, std::string skillID, std::string effectID, SynergyChangeMode changeMode,
@@ -52,15 +54,13 @@ public:
     // that is not a Float.
     float ValueFinalFloat() const
     {
-        if (!cache.valid)
-            RefreshCache();
+        if (!cache.valid) RefreshCache();
         return cache.value;
     }
     // Whether ValueFinal() is a Float, from the same cache.
     bool IsFinalFloat() const
     {
-        if (!cache.valid)
-            RefreshCache();
+        if (!cache.valid) RefreshCache();
         return cache.isFloat;
     }
 
@@ -84,7 +84,7 @@ public:
 
     void Deserialized() override { ValueChanged(); }
 
-private:
+  private:
     SynergyMode mode = SynergyMode::SkillCastRange;
     std::string skillID;
     std::string effectID;

@@ -19,12 +19,11 @@ namespace Data
 using Kelvo::JSON::JSONValue;
 using Kelvo::JSON::JSONValueType;
 
-bool SynergyQuery::Matches(const SynergyItem& row, SynergyMode mode, std::string_view skillID, std::string_view key)
+bool SynergyQuery::Matches(const SynergyItem& row, SynergyMode mode, std::string_view skillID,
+                           std::string_view key)
 {
-    if (row.Mode() != mode || row.SkillID() != skillID)
-        return false;
-    if (mode == SynergyMode::SkillParameter)
-        return row.RocketParameter() == key;
+    if (row.Mode() != mode || row.SkillID() != skillID) return false;
+    if (mode == SynergyMode::SkillParameter) return row.RocketParameter() == key;
     return SynergyFieldHelper::Type(mode) == SynergyType::Skill || row.EffectID() == key;
 }
 
@@ -38,8 +37,7 @@ SynergyQuery::Rows SynergyQuery::Collect(std::span<const Effect* const> effects,
             effect->property != PropertyType::Synergy)
             continue;
         for (const SynergyItem& row : effect->synergies)
-            if (Matches(row, mode, skillID, key))
-                rows.push_back(&row);
+            if (Matches(row, mode, skillID, key)) rows.push_back(&row);
     }
     Order(rows);
     return rows;
@@ -59,14 +57,14 @@ void SynergyQuery::Order(Rows& rows)
     }
 }
 
-float SynergyQuery::Memo::Query(std::span<const Effect* const> effects, SynergyMode mode, std::string_view skillID,
-                                std::string_view key, float base)
+float SynergyQuery::Memo::Query(std::span<const Effect* const> effects, SynergyMode mode,
+                                std::string_view skillID, std::string_view key, float base)
 {
     uint32_t baseBits;
     std::memcpy(&baseBits, &base, sizeof baseBits);
     if (valid && revision == SynergyItem::ValuesRevision() && baseBits == lastBase && mode == lastMode &&
-        skillID == lastSkill && key == lastKey && std::equal(effects.begin(), effects.end(), lastEffects.begin(),
-                                                             lastEffects.end()))
+        skillID == lastSkill && key == lastKey &&
+        std::equal(effects.begin(), effects.end(), lastEffects.begin(), lastEffects.end()))
         return result;
     result = ApplyFloat(Collect(effects, mode, skillID, key), base);
     valid = true;
@@ -96,20 +94,24 @@ constexpr int MaxExactPower = 22;
 constexpr double RoundingMagic = 4503599627370496.0;
 
 // x * 10^k, rounded once.
-inline double Scale(double x, int k) { return k >= 0 ? x * Pow10[k] : x / Pow10[-k]; }
+inline double Scale(double x, int k)
+{
+    return k >= 0 ? x * Pow10[k] : x / Pow10[-k];
+}
 
 // 6 - floor(log10(2^e)) for each biased float exponent: the scale that brings
 // a float of that binary exponent to 7 integer digits, or one too many.
+// floor(n log10 2) is (n x 78913) >> 18 exactly for every float exponent.
 struct ScaleTable
 {
     int8_t k[256];
-    ScaleTable()
+    constexpr ScaleTable() : k()
     {
         for (int e = 0; e < 256; ++e)
-            k[e] = static_cast<int8_t>(6 - static_cast<int>(std::floor((e - 127) * 0.30102999566398120)));
+            k[e] = static_cast<int8_t>(6 - (((e - 127) * 78913) >> 18));
     }
 };
-const ScaleTable scaleTable;
+constexpr ScaleTable scaleTable;
 
 // RoundTripSingle without text where the answer is certain. Storing keeps 7
 // significant digits: the digits n of |x| x 10^k with 10^6 <= n < 10^7,
@@ -123,26 +125,22 @@ inline float RoundTripFast(float value)
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const uint32_t exponent = (bits >> 23) & 0xffu;
-    if (exponent == 0 || exponent == 0xffu)
-        return SynergyQuery::RoundTripSingle(value);
+    if (exponent == 0 || exponent == 0xffu) return SynergyQuery::RoundTripSingle(value);
     int k = scaleTable.k[exponent];
     const double magnitude = std::fabs(static_cast<double>(value));
-    if (k < -MaxExactPower + 1 || k > MaxExactPower)
-        return SynergyQuery::RoundTripSingle(value);
+    if (k < -MaxExactPower + 1 || k > MaxExactPower) return SynergyQuery::RoundTripSingle(value);
     double scaled = Scale(magnitude, k);
     if (scaled >= 1e7)
     {
         --k;
         scaled = Scale(magnitude, k);
     }
-    if (scaled < 1e6 || scaled >= 1e7)
-        return SynergyQuery::RoundTripSingle(value);
+    if (scaled < 1e6 || scaled >= 1e7) return SynergyQuery::RoundTripSingle(value);
     // The scaled value is off the exact one by at most 2^-30 (half an ulp
     // below 2^24); a margin well above that keeps the rounding certain.
     const double digits = (scaled + RoundingMagic) - RoundingMagic;
     const double off = std::fabs(scaled - digits);
-    if (off > 0.5 - 1e-6)
-        return SynergyQuery::RoundTripSingle(value);
+    if (off > 0.5 - 1e-6) return SynergyQuery::RoundTripSingle(value);
     const float read = static_cast<float>(Scale(digits, -k));
     return (bits >> 31) != 0 ? -read : read;
 }
@@ -157,8 +155,7 @@ void LogTypeError(const SynergyItem& row)
 
 float SynergyQuery::ApplyFloat(std::span<const SynergyItem* const> rows, float base)
 {
-    if (rows.empty())
-        return base;
+    if (rows.empty()) return base;
     float value = RoundTripFast(base);
     for (const SynergyItem* row : rows)
     {
@@ -180,7 +177,8 @@ float SynergyQuery::ApplyFloat(std::span<const SynergyItem* const> rows, float b
             value = RoundTripFast(value * change);
             break;
         default:
-            Engine::Log::Error(Engine::Format(SynergyChangeModeHelper::UnimplementedModeText, ToText(row->ChangeMode())));
+            Engine::Log::Error(
+                Engine::Format(SynergyChangeModeHelper::UnimplementedModeText, ToText(row->ChangeMode())));
             break;
         }
     }
@@ -189,8 +187,7 @@ float SynergyQuery::ApplyFloat(std::span<const SynergyItem* const> rows, float b
 
 float SynergyQuery::ApplyFloatThroughText(std::span<const SynergyItem* const> rows, float base)
 {
-    if (rows.empty())
-        return base;
+    if (rows.empty()) return base;
     JSONValue value(JSONValueType::Float);
     value.SetAsFloat(base);
     Apply(rows, value);

@@ -29,12 +29,13 @@ class SynergyItem;
 
 class SynergyQuery
 {
-public:
+  public:
     using Rows = std::vector<const SynergyItem*>;
 
     // Whether a row concerns field `mode` of skill `skillID`: `key` is the
     // effect row id for effect fields and the parameter name for SkillParameter.
-    static bool Matches(const SynergyItem& row, SynergyMode mode, std::string_view skillID, std::string_view key);
+    static bool Matches(const SynergyItem& row, SynergyMode mode, std::string_view skillID,
+                        std::string_view key);
 
     // The matching rows of those effects that carry synergies (a type that can
     // and property Synergy), in application order.
@@ -62,12 +63,12 @@ public:
     // Rows changed in other ways (a row list edited in place) need Reset().
     class Memo
     {
-    public:
+      public:
         float Query(std::span<const Effect* const> effects, SynergyMode mode, std::string_view skillID,
                     std::string_view key, float base);
         void Reset() { valid = false; }
 
-    private:
+      private:
         bool valid = false;
         uint64_t revision = 0;
         uint32_t lastBase = 0;

@@ -13,12 +13,19 @@ namespace Data
 
 using Battle = BattleServices;
 
-std::string Talent::Title() const { return Kelvo::TextLookup::Get(title.value_or(std::string())); }
-std::string Talent::Description() const { return Kelvo::TextLookup::Get(description.value_or(std::string())); }
+std::string Talent::Title() const
+{
+    return Kelvo::TextLookup::Get(title.value_or(std::string()));
+}
+std::string Talent::Description() const
+{
+    return Kelvo::TextLookup::Get(description.value_or(std::string()));
+}
 
 bool Talent::IsEffectKind(TalentTarget t)
 {
-    return t == TalentTarget::PlayerEffects || t == TalentTarget::TowerEffects || t == TalentTarget::PlayerTowerEffects;
+    return t == TalentTarget::PlayerEffects || t == TalentTarget::TowerEffects ||
+           t == TalentTarget::PlayerTowerEffects;
 }
 
 bool Talent::IsValueKind(TalentTarget t)
@@ -42,8 +49,7 @@ float Talent::Curve(const Kelvo::RoundedCurve& curve, int32_t level) const
 
 const std::vector<std::shared_ptr<Battle::BattleEffect>>& Talent::battleEffects() const
 {
-    if (_battleEffects)
-        return *_battleEffects;
+    if (_battleEffects) return *_battleEffects;
     Battle& battle = Battle::Instance();
     _battleEffectsConditional.clear();
     for (const Effect& row : conditionEffects)
@@ -100,8 +106,7 @@ std::string Talent::GetDescription(int32_t level) const
         std::string text;
         for (const auto& effect : battleEffects())
         {
-            if (effect)
-                text += Battle::Instance().Description(*effect, nullptr);
+            if (effect) text += Battle::Instance().Description(*effect, nullptr);
             text += '\n';
         }
         return text;
@@ -134,8 +139,7 @@ float Talent::GetValueDiff(int32_t levelNow, int32_t levelFuture) const
         RefreshBattleEffects(levelNow);
         return q - p;
     }
-    if (IsValueKind(target))
-        return Curve(valuesPerLevel, levelFuture) - Curve(valuesPerLevel, levelNow);
+    if (IsValueKind(target)) return Curve(valuesPerLevel, levelFuture) - Curve(valuesPerLevel, levelNow);
     Engine::Log::Error(Engine::Format(UnimplementedTargetText, target));
     return 0;
 }

@@ -36,21 +36,25 @@ enum class TalentTarget : int32_t
 constexpr Ravik::EnumTable<TalentTarget, 6> EnumNames(TalentTarget)
 {
     using E = TalentTarget;
-    return {false, {{
-        {E::PlayerEffects, "PlayerEffects"},
-        {E::TowerEffects, "TowerEffects"},
-        {E::PlayerTowerEffects, "PlayerTowerEffects"},
-        {E::ChanceInstantCardDropOnCast, "ChanceInstantCardDropOnCast"},
-        {E::StartingCards, "StartingCards"},
-        {E::Economy, "Economy"},
-    }}};
+    return {false,
+            {{
+                {E::PlayerEffects, "PlayerEffects"},
+                {E::TowerEffects, "TowerEffects"},
+                {E::PlayerTowerEffects, "PlayerTowerEffects"},
+                {E::ChanceInstantCardDropOnCast, "ChanceInstantCardDropOnCast"},
+                {E::StartingCards, "StartingCards"},
+                {E::Economy, "Economy"},
+            }}};
 }
 
-inline std::string ToText(TalentTarget value) { return Ravik::EnumText(value); }
+inline std::string ToText(TalentTarget value)
+{
+    return Ravik::EnumText(value);
+}
 
 class Talent : public Asset
 {
-public:
+  public:
     static constexpr const char* OutOfBoundsText = "RefreshBattleEffects({0}) out of bounds[0, {1}]";
     static constexpr const char* UnimplementedTargetText = "Target[{0}] unimplemented!";
     static constexpr const char* BadEffectIndexText = "Talent[{0}] effectValues[{1}] names no effect[{2}]!";
@@ -60,13 +64,14 @@ public:
     // A per-level override of one float field of one effect.
     class EffectLevelValues
     {
-    public:
+      public:
         // Position in `effects`.
         int32_t effectIndex = 0;
         EffectFloatField effectField = EffectFloatField::Value;
         Kelvo::RoundedCurve values{Kelvo::RoundedCurveMode::Float};
 
-        KELVO_RECORD(EffectLevelValues, KELVO_FIELD(effectIndex), KELVO_FIELD(effectField), KELVO_FIELD(values))
+        KELVO_RECORD(EffectLevelValues, KELVO_FIELD(effectIndex), KELVO_FIELD(effectField),
+                     KELVO_FIELD(values))
     };
 
     // Localisation keys.
@@ -113,7 +118,7 @@ public:
                          KELVO_FIELD(valuesDescription), KELVO_FIELD(effectValues), KELVO_FIELD(effects),
                          KELVO_FIELD(conditionEffects))
 
-private:
+  private:
     mutable std::optional<std::vector<std::shared_ptr<BattleServices::BattleEffect>>> _battleEffects;
     mutable std::vector<std::shared_ptr<BattleServices::BattleEffect>> _battleEffectsConditional;
 

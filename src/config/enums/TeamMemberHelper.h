@@ -10,7 +10,7 @@ namespace Data
 
 class TeamMemberHelper
 {
-public:
+  public:
     // Symmetric: Player and PlayerMembers are friends, Monsters and Breakable
     // are friends, Breakable is friendly to everyone but the Player. Values
     // outside the enumeration are friendly to nobody.
@@ -24,8 +24,7 @@ public:
         };
         const auto i = static_cast<int32_t>(a);
         const auto j = static_cast<int32_t>(b);
-        if (i < 0 || i > 3 || j < 0 || j > 3)
-            return false;
+        if (i < 0 || i > 3 || j < 0 || j > 3) return false;
         return table[i][j];
     }
     static constexpr bool ShowDamage(TeamMember t)

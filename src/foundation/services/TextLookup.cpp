@@ -30,6 +30,9 @@ std::string TextLookup::Get(std::string_view key)
     return handler ? handler(key) : Placeholder(key);
 }
 
-void TextLookup::SetHandler(Handler handler) { Installed() = std::move(handler); }
+void TextLookup::SetHandler(Handler handler)
+{
+    Installed() = std::move(handler);
+}
 
 } // namespace Kelvo

@@ -13,7 +13,7 @@ namespace Kelvo
 
 class TextLookup
 {
-public:
+  public:
     using Handler = std::function<std::string(std::string_view key)>;
 
     // The text of a key through the installed lookup.

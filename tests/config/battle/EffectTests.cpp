@@ -79,10 +79,10 @@ TEST(EffectTypeHelper, PredicatesFollowTheTypeTable)
     {
         const auto t = static_cast<EffectType>(numbers[i]);
         const std::string got = {
-            EffectTypeHelper::IsAttachable(t) ? '1' : '0',  EffectTypeHelper::IsStatable(t) ? '1' : '0',
+            EffectTypeHelper::IsAttachable(t) ? '1' : '0',   EffectTypeHelper::IsStatable(t) ? '1' : '0',
             EffectTypeHelper::IsNoneStatable(t) ? '1' : '0', EffectTypeHelper::IsTimed(t) ? '1' : '0',
-            EffectTypeHelper::IsOverTime(t) ? '1' : '0',    EffectTypeHelper::IsTemporal(t) ? '1' : '0',
-            EffectTypeHelper::IsStackable(t) ? '1' : '0',   EffectTypeHelper::IsConditional(t) ? '1' : '0',
+            EffectTypeHelper::IsOverTime(t) ? '1' : '0',     EffectTypeHelper::IsTemporal(t) ? '1' : '0',
+            EffectTypeHelper::IsStackable(t) ? '1' : '0',    EffectTypeHelper::IsConditional(t) ? '1' : '0',
             EffectTypeHelper::IsTalentOrItem(t) ? '1' : '0', EffectTypeHelper::IsSynergy(t) ? '1' : '0',
         };
         EXPECT_EQ(got, rows[i]) << numbers[i];
@@ -93,7 +93,8 @@ TEST(Effect, AFreshRowHasItsDefaults)
 {
     const Effect a;
     const Effect b;
-    EXPECT_TRUE(std::regex_match(a.ID(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
+    EXPECT_TRUE(
+        std::regex_match(a.ID(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
     EXPECT_NE(a.ID(), b.ID());
     EXPECT_TRUE(a.used);
     EXPECT_EQ(a.type, EffectType::Passive);
@@ -112,9 +113,9 @@ TEST(Effect, AFreshRowHasItsDefaults)
     EXPECT_TRUE(a.summonUseParentTeam);
     EXPECT_EQ(a.cds_slot, EffectSkillSlot::MainSkill);
     EXPECT_EQ(Effect::descFields(),
-              (std::vector<std::string>{"type", "property", "target", "duration", "value", "source", "stackType",
-                                        "stackCount", "chanceToExecute", "chanceForGetHit", "condition", "summonID",
-                                        "__skills_or_effects__"}));
+              (std::vector<std::string>{"type", "property", "target", "duration", "value", "source",
+                                        "stackType", "stackCount", "chanceToExecute", "chanceForGetHit",
+                                        "condition", "summonID", "__skills_or_effects__"}));
 }
 
 TEST(Effect, ACloneKeepsTheIdAndEveryRowAndIsIndependent)
@@ -186,11 +187,16 @@ TEST(EffectConditionHelper, SourcesTargetsAndNames)
     EXPECT_FALSE(EffectConditionHelper::HasSourceIn(EffectCondition::OnHit));
     EXPECT_TRUE(EffectConditionHelper::HasTargetChoice(EffectCondition::OnGetHit));
     EXPECT_FALSE(EffectConditionHelper::HasTargetChoice(EffectCondition::OnDeath));
-    EXPECT_TRUE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnGetHit, EffectPowerSource::DamageReceived));
-    EXPECT_FALSE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnHit, EffectPowerSource::DamageReceived));
-    EXPECT_TRUE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnHit, EffectPowerSource::DamageInflicted));
-    EXPECT_FALSE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnKill, EffectPowerSource::DamageInflicted));
-    EXPECT_TRUE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnKill, EffectPowerSource::TargetHPMax));
+    EXPECT_TRUE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnGetHit,
+                                                            EffectPowerSource::DamageReceived));
+    EXPECT_FALSE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnHit,
+                                                             EffectPowerSource::DamageReceived));
+    EXPECT_TRUE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnHit,
+                                                            EffectPowerSource::DamageInflicted));
+    EXPECT_FALSE(EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnKill,
+                                                             EffectPowerSource::DamageInflicted));
+    EXPECT_TRUE(
+        EffectConditionHelper::GoodChildPowerSource(EffectCondition::OnKill, EffectPowerSource::TargetHPMax));
     EXPECT_EQ(EffectConditionHelper::Localized(EffectCondition::OnLevelUp), "<eff_cond_on_levelup>");
     EXPECT_EQ(EffectConditionHelper::Localized(EffectCondition::None), "Unimplemented!");
     EXPECT_EQ(EffectConditionHelper::Localized(static_cast<EffectCondition>(8)), "Unimplemented!");
@@ -198,8 +204,9 @@ TEST(EffectConditionHelper, SourcesTargetsAndNames)
     EXPECT_EQ(EffectPowerSourceHelper::Localized(EffectPowerSource::CasterPower), "<eff_src_pwr>");
     EXPECT_EQ(EffectPowerSourceHelper::Localized(EffectPowerSource::TargetPower), "Unimplemented!");
     EXPECT_EQ(EffectFloatFieldHelper::Values(),
-              (std::vector<EffectFloatField>{EffectFloatField::Value, EffectFloatField::Duration, EffectFloatField::Range,
-                                             EffectFloatField::ChanceToExecute, EffectFloatField::ChanceToGetHit}));
+              (std::vector<EffectFloatField>{EffectFloatField::Value, EffectFloatField::Duration,
+                                             EffectFloatField::Range, EffectFloatField::ChanceToExecute,
+                                             EffectFloatField::ChanceToGetHit}));
 }
 
 TEST(EffectSkillSlotHelper, SlotsAndValidity)
@@ -232,7 +239,8 @@ struct SlotFixture
 
     SlotFixture()
     {
-        auto skill = [](const char* id) {
+        auto skill = [](const char* id)
+        {
             auto s = std::make_shared<Skill>();
             s->id = id;
             return s;
@@ -256,9 +264,11 @@ TEST(EffectConditionSourceHelper, RightSourceBySlotOfTheCastSkill)
     using C = EffectConditionSource;
     f.conditional.condition = EffectCondition::OnHit;
     const std::tuple<C, BattleCore::BattleSkill*, bool> cases[] = {
-        {C::ThisSkill, &f.second, true}, {C::ThisSkill, &f.main, false},  {C::AnySkill, &f.loose, true},
-        {C::MainSkill, &f.main, true},   {C::MainSkill, &f.second, false}, {C::Slot2Skill, &f.second, true},
-        {C::Slot1Skill, &f.second, false}, {C::SlotSpecialSkill, &f.loose, false}, {static_cast<C>(9), &f.main, false},
+        {C::ThisSkill, &f.second, true},     {C::ThisSkill, &f.main, false},
+        {C::AnySkill, &f.loose, true},       {C::MainSkill, &f.main, true},
+        {C::MainSkill, &f.second, false},    {C::Slot2Skill, &f.second, true},
+        {C::Slot1Skill, &f.second, false},   {C::SlotSpecialSkill, &f.loose, false},
+        {static_cast<C>(9), &f.main, false},
     };
     for (const auto& [source, cast, right] : cases)
         EXPECT_EQ(EffectConditionSourceHelper::RightSource(source, f.conditional, cast), right)

@@ -33,14 +33,12 @@ struct SampleContent
     std::vector<std::shared_ptr<SkillSet>> sets;
     std::vector<std::shared_ptr<Talent>> talents;
 
-    template <class T>
-    void ReadFolder(const char* folder, std::vector<std::shared_ptr<T>>& into)
+    template <class T> void ReadFolder(const char* folder, std::vector<std::shared_ptr<T>>& into)
     {
         const fs::path dir = source.Root() / "Maelon/Data" / folder;
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".json")
-                files.push_back(entry.path());
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files)
         {
@@ -62,10 +60,12 @@ struct SampleContent
         ReadFolder("SkillCards", cards);
         ReadFolder("SkillSets", sets);
         ReadFolder("Talents", talents);
-        RecordRefs::SetResolver([this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset> {
-            const auto found = byGuid.find(ref.guid);
-            return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
-        });
+        RecordRefs::SetResolver(
+            [this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset>
+            {
+                const auto found = byGuid.find(ref.guid);
+                return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
+            });
     }
     ~SampleContent() { RecordRefs::SetResolver(nullptr); }
 };
@@ -147,12 +147,13 @@ TEST(RecordRef, ResolvesOnceAndReportsWhatItCannot)
     EXPECT_EQ(direct.Get(), linked);
 
     int calls = 0;
-    RecordRefs::SetResolver([&](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset> {
-        ++calls;
-        if (ref.guid == "talent")
-            return std::make_shared<Talent>();
-        return ref.guid == "skill" ? linked : nullptr;
-    });
+    RecordRefs::SetResolver(
+        [&](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset>
+        {
+            ++calls;
+            if (ref.guid == "talent") return std::make_shared<Talent>();
+            return ref.guid == "skill" ? linked : nullptr;
+        });
     RecordRef<Skill> stored;
     stored.guid = "skill";
     stored.localId = 1;
@@ -166,5 +167,6 @@ TEST(RecordRef, ResolvesOnceAndReportsWhatItCannot)
     missing.guid = "gone";
     EXPECT_EQ(missing.Get(), nullptr);
     RecordRefs::SetResolver(nullptr);
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{"RecordRef: [gone] cannot be resolved!"});
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+              std::vector<std::string>{"RecordRef: [gone] cannot be resolved!"});
 }

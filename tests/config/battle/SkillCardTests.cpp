@@ -16,7 +16,7 @@ namespace
 // unit with the card's effect on it would.
 class CardBattle : public Ravik::Testing::FakeBattleServices
 {
-public:
+  public:
     const SkillCard* card = nullptr;
     float Radius(const BattleSkill&) override { return card->Effect()->synergies[0].ValueFinalFloat(); }
 };
@@ -33,8 +33,8 @@ std::shared_ptr<SkillCard> Card()
 {
     auto card = std::make_shared<SkillCard>();
     card->synergyEffect->property = PropertyType::Synergy;
-    card->synergyEffect->synergies = {
-        SynergyItem(SynergyMode::SkillRadius, "fireball", "", SynergyChangeMode::Add, JSONValue(JSONValueType::Float))};
+    card->synergyEffect->synergies = {SynergyItem(SynergyMode::SkillRadius, "fireball", "",
+                                                  SynergyChangeMode::Add, JSONValue(JSONValueType::Float))};
     card->values = {Line(1, 0.125f, 2, 0.15f)};
     SkillCard::VisualEffect row;
     row.synergyNumber = 1;
@@ -61,9 +61,11 @@ struct CardFixture
         fireball.caster = &player;
         player.skillsById["fireball"] = &fireball;
         // A translation with its own ',' that must stay as written.
-        Kelvo::TextLookup::SetHandler([](std::string_view key) {
-            return key == "card_radius" ? std::string("Radius, wider: {0} {1}") : "<" + std::string(key) + ">";
-        });
+        Kelvo::TextLookup::SetHandler(
+            [](std::string_view key) {
+                return key == "card_radius" ? std::string("Radius, wider: {0} {1}")
+                                            : "<" + std::string(key) + ">";
+            });
         Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Comma());
     }
     ~CardFixture()
@@ -120,8 +122,10 @@ TEST(SkillCard, LevelValuesByValueType)
     intValue.SetAsInt(0);
     card.synergyEffect->synergies = {
         SynergyItem(SynergyMode::SkillParameter, "s", "", SynergyChangeMode::Add, intValue),
-        SynergyItem(SynergyMode::SkillRadius, "s", "", SynergyChangeMode::Add, JSONValue(JSONValueType::Float)),
-        SynergyItem(SynergyMode::SkillParameter, "s", "", SynergyChangeMode::Set, JSONValue(JSONValueType::String))};
+        SynergyItem(SynergyMode::SkillRadius, "s", "", SynergyChangeMode::Add,
+                    JSONValue(JSONValueType::Float)),
+        SynergyItem(SynergyMode::SkillParameter, "s", "", SynergyChangeMode::Set,
+                    JSONValue(JSONValueType::String))};
     card.values = {Line(0, 0, 10, 29), Line(0, 0, 10, 5), Line(0, 0, 10, 1)};
     BattleCore::BattleMonster tower{"tower", 0, 0, 0, 0};
     Engine::LogCapture log;
@@ -130,7 +134,8 @@ TEST(SkillCard, LevelValuesByValueType)
     EXPECT_EQ(effect->caster, &tower);
     EXPECT_EQ(effect->definition->synergies[0].Value().AsInt(), 2); // 2.9 truncated
     EXPECT_FLOAT_EQ(effect->definition->synergies[1].Value().AsFloat(), 0.5f);
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{"SkillCard synergy value type[String] NOT supported!"});
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+              std::vector<std::string>{"SkillCard synergy value type[String] NOT supported!"});
     EXPECT_EQ(card.synergyEffect->synergies[0].Value().AsInt(), 0);
     // The cached copy and its battle effect are made once.
     EXPECT_EQ(card.Effect(), card.Effect());

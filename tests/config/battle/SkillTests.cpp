@@ -34,7 +34,10 @@ struct ScriptedRandom
 };
 
 // The word whose Value() is the given fraction (the inverse of word / (2^32 - 1)).
-uint32_t WordFor(double fraction) { return static_cast<uint32_t>(fraction * 4294967295.0); }
+uint32_t WordFor(double fraction)
+{
+    return static_cast<uint32_t>(fraction * 4294967295.0);
+}
 } // namespace
 
 TEST(Skill, RocketCustomValuesAreParsedOnceAndShared)
@@ -143,7 +146,8 @@ TEST(SkillSet, DrawFailuresAreReported)
     SkillSet negative;
     negative.items = {{MakeSkill("a", -1), true}};
     EXPECT_EQ(negative.PickRandomSkill(ignore, 0), nullptr);
-    EXPECT_TRUE(log.Contains("SkillSet.PickRandomSkill Error: Skill NOT found within range[0 - -1] with value[-0.5]."));
+    EXPECT_TRUE(log.Contains(
+        "SkillSet.PickRandomSkill Error: Skill NOT found within range[0 - -1] with value[-0.5]."));
 
     // The cache keeps its total until cleared.
     negative.items[0].skill->dropWeight = 2;
@@ -192,21 +196,32 @@ TEST(SkillTargetingHelper, ValidTargetsBySameAndFriendly)
     crate.team = Data::TeamMember::Breakable;
     using T = SkillTarget;
     const std::tuple<T, BattleCore::BattleMonster*, bool> cases[] = {
-        {T::Hostile_Self, &u, true},       {T::Friendly, &u, false},      {T::Self, &u, true},
-        {T::Self, &ally, false},           {T::Friendly, &ally, true},    {T::Friendly, &foe, false},
-        {T::Friendly_Self, &u, true},      {T::Friendly_Self, &foe, false}, {T::Hostile, &foe, true},
-        {T::Hostile, &u, false},           {T::Hostile_Self, &ally, false}, {T::Friendly_Hostile, &u, false},
-        {T::Friendly_Hostile, &foe, true}, {T::All, &u, true},
+        {T::Hostile_Self, &u, true},
+        {T::Friendly, &u, false},
+        {T::Self, &u, true},
+        {T::Self, &ally, false},
+        {T::Friendly, &ally, true},
+        {T::Friendly, &foe, false},
+        {T::Friendly_Self, &u, true},
+        {T::Friendly_Self, &foe, false},
+        {T::Hostile, &foe, true},
+        {T::Hostile, &u, false},
+        {T::Hostile_Self, &ally, false},
+        {T::Friendly_Hostile, &u, false},
+        {T::Friendly_Hostile, &foe, true},
+        {T::All, &u, true},
     };
     for (const auto& [st, target, valid] : cases)
-        EXPECT_EQ(SkillTargetingHelper::IsValidTarget(st, u, *target), valid) << ToText(st) << " " << target->name;
+        EXPECT_EQ(SkillTargetingHelper::IsValidTarget(st, u, *target), valid)
+            << ToText(st) << " " << target->name;
     // A monster caster never validates a breakable target, not even with All.
     EXPECT_FALSE(SkillTargetingHelper::IsValidTarget(T::All, foe, crate));
     EXPECT_FALSE(SkillTargetingHelper::IsValidTarget(T::Friendly, foe, crate));
     EXPECT_TRUE(SkillTargetingHelper::IsValidTarget(T::Hostile, u, crate));
     Engine::LogCapture log;
     EXPECT_FALSE(SkillTargetingHelper::IsValidTarget(static_cast<T>(9), u, u));
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{"BattleSkill Unknown ValidTarget: 9"});
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+              std::vector<std::string>{"BattleSkill Unknown ValidTarget: 9"});
 
     EXPECT_EQ(SkillTargetingHelper::GetRealTarget(T::Friendly_Self, &u, &ally), nullptr);
     EXPECT_EQ(SkillTargetingHelper::GetRealTarget(T::Hostile_Self, &u, &foe), nullptr);

@@ -31,8 +31,8 @@ JSONValue Float(float f)
     return v;
 }
 
-SynergyItem Row(SynergyMode mode, const char* skill, SynergyChangeMode change, JSONValue value, int32_t sortOrder,
-                const char* effect = "")
+SynergyItem Row(SynergyMode mode, const char* skill, SynergyChangeMode change, JSONValue value,
+                int32_t sortOrder, const char* effect = "")
 {
     return SynergyItem(mode, skill, effect, change, std::move(value), sortOrder);
 }
@@ -91,7 +91,8 @@ TEST(SynergyQuery, EqualSortOrdersKeepTheAuthoredOrder)
     Unit unit;
     std::vector<SynergyItem> rows;
     for (int i = 0; i < 40; ++i)
-        rows.push_back(Row(SynergyMode::SkillRadius, "S", i % 2 ? M::Multiply : M::Add, Float(i % 2 ? 2.0f : 1.0f), 3));
+        rows.push_back(
+            Row(SynergyMode::SkillRadius, "S", i % 2 ? M::Multiply : M::Add, Float(i % 2 ? 2.0f : 1.0f), 3));
     unit.Add(rows);
     // ((((0 + 1) x 2) + 1) x 2) ... twenty times.
     float expected = 0;
@@ -147,18 +148,20 @@ TEST(SynergyQuery, TheFastPathGivesTheTextPathsBits)
 {
     // Values of every magnitude, near ties of the seventh digit included.
     uint64_t state = 20261225;
-    const auto nextBits = [&] {
+    const auto nextBits = [&]
+    {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
         return static_cast<uint32_t>(state >> 16);
     };
-    const float specials[] = {0.0f,    -0.0f,   1.0f,        0.1f,      1234567.5f, 9999999.5f, 0.99999994f,
-                              1e-20f, 3e38f,  1.0000005f, 16777216.f, 8.5e-7f,   1e7f,       1e-45f};
+    const float specials[] = {0.0f,   -0.0f, 1.0f,       0.1f,       1234567.5f, 9999999.5f, 0.99999994f,
+                              1e-20f, 3e38f, 1.0000005f, 16777216.f, 8.5e-7f,    1e7f,       1e-45f};
     for (float f : specials)
     {
         EXPECT_EQ(SynergyQuery::ApplyFloat({}, f), f);
-        const SynergyItem times = Row(SynergyMode::SkillRadius, "S", SynergyChangeMode::Multiply, Float(1), 0);
+        const SynergyItem times =
+            Row(SynergyMode::SkillRadius, "S", SynergyChangeMode::Multiply, Float(1), 0);
         const SynergyItem* rows[] = {&times};
         const float fast = SynergyQuery::ApplyFloat(rows, f);
         const float text = SynergyQuery::ApplyFloatThroughText(rows, f);
@@ -169,8 +172,7 @@ TEST(SynergyQuery, TheFastPathGivesTheTextPathsBits)
         uint32_t bits = nextBits();
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        if (!std::isfinite(f))
-            continue;
+        if (!std::isfinite(f)) continue;
         const SynergyItem add = Row(SynergyMode::SkillRadius, "S", SynergyChangeMode::Add, Float(0), 0);
         const SynergyItem* rows[] = {&add};
         const float fast = SynergyQuery::ApplyFloat(rows, f);
@@ -180,15 +182,18 @@ TEST(SynergyQuery, TheFastPathGivesTheTextPathsBits)
     // Game-sized magnitudes, through chains of Add and Multiply.
     for (int i = 0; i < 2000; ++i)
     {
-        const auto game = [&] {
+        const auto game = [&]
+        {
             const uint32_t bits = nextBits();
-            const float f = std::ldexp(1.0f + float(bits & 0x7fffffu) / 8388608.0f, int((bits >> 23) % 50) - 25);
+            const float f =
+                std::ldexp(1.0f + float(bits & 0x7fffffu) / 8388608.0f, int((bits >> 23) % 50) - 25);
             return (bits >> 31) ? -f : f;
         };
         std::vector<SynergyItem> chain;
         for (int r = 0; r < 6; ++r)
-            chain.push_back(Row(SynergyMode::SkillRadius, "S", r % 2 ? SynergyChangeMode::Multiply : SynergyChangeMode::Add,
-                                Float(game()), r));
+            chain.push_back(Row(SynergyMode::SkillRadius, "S",
+                                r % 2 ? SynergyChangeMode::Multiply : SynergyChangeMode::Add, Float(game()),
+                                r));
         std::vector<const SynergyItem*> rows;
         for (const auto& row : chain)
             rows.push_back(&row);
@@ -249,7 +254,8 @@ TEST(SynergyChangeModeHelper, AppliesByTypeAndLogsWhatItCannot)
          "SynergyChangeMode.Apply(Multiply, Boolean, Boolean) unimplemented for this type!"},
         {M::Multiply, T::String, "a", T::String, "b", "a",
          "SynergyChangeMode.Apply(Multiply, String, String) unimplemented for this type!"},
-        {M::Add, T::Float, "1", T::Int, "1", "1", "SynergyChangeMode.Apply(Add, Float, Int) value types NOT equal!"},
+        {M::Add, T::Float, "1", T::Int, "1", "1",
+         "SynergyChangeMode.Apply(Add, Float, Int) value types NOT equal!"},
         {static_cast<M>(7), T::Int, "1", T::Int, "1", "1", "Unimplemented change mode: 7"},
     };
     for (const Case& c : cases)
@@ -290,8 +296,10 @@ TEST(SynergyFieldHelper, TypesPercentsAndValueTypes)
     EXPECT_FALSE(SynergyFieldHelper::IsPercent(SynergyMode::EffectValue, nullptr));
     EXPECT_TRUE(SynergyFieldHelper::IsPercent(SynergyMode::EffectChanceForGetHit, nullptr));
     EXPECT_FALSE(SynergyFieldHelper::IsPercent(SynergyMode::SkillRadius, &percent));
-    EXPECT_EQ(SynergyFieldHelper::ValueType(SynergyMode::SkillParameter, JSONValueType::Boolean), JSONValueType::Boolean);
-    EXPECT_EQ(SynergyFieldHelper::ValueType(SynergyMode::EffectValue, JSONValueType::Boolean), JSONValueType::Float);
+    EXPECT_EQ(SynergyFieldHelper::ValueType(SynergyMode::SkillParameter, JSONValueType::Boolean),
+              JSONValueType::Boolean);
+    EXPECT_EQ(SynergyFieldHelper::ValueType(SynergyMode::EffectValue, JSONValueType::Boolean),
+              JSONValueType::Float);
 }
 
 TEST(SynergyItem, InjectionAndSetValue)
@@ -312,7 +320,8 @@ TEST(SynergyItem, InjectionAndSetValue)
     EXPECT_FALSE(row.IsInjected());
     EXPECT_EQ(row.ValueFinalFloat(), 4.0f);
 
-    SynergyItem text = Row(SynergyMode::SkillParameter, "S", SynergyChangeMode::Set, Typed(JSONValueType::String, "a"), 0);
+    SynergyItem text =
+        Row(SynergyMode::SkillParameter, "S", SynergyChangeMode::Set, Typed(JSONValueType::String, "a"), 0);
     text.Inject(std::string("b"));
     EXPECT_EQ(text.ValueFinal().Type(), JSONValueType::String);
     EXPECT_EQ(text.ValueFinal().AsString(), "b");
@@ -359,7 +368,8 @@ TEST(SynergyItem, RuntimeValueOfEveryField)
     skill.effectsByRowId["row"] = &effect;
     battle->rocketParams["bounces"] = int32_t(3);
 
-    const auto value = [&](SynergyMode mode, bool row = false, const char* param = "") {
+    const auto value = [&](SynergyMode mode, bool row = false, const char* param = "")
+    {
         SynergyItem item = Row(mode, "S", SynergyChangeMode::Add, Float(0), 0, "row");
         item.SetRocketParameter(param);
         return item.GetRuntimeValue(unit, row);
@@ -381,15 +391,19 @@ TEST(SynergyItem, RuntimeValueOfEveryField)
 
     Engine::LogCapture log;
     EXPECT_EQ(value(SynergyMode::EffectSynergyValue), std::nullopt);
-    EXPECT_EQ(Row(SynergyMode::SkillRadius, "T", SynergyChangeMode::Add, Float(0), 0).GetRuntimeValue(unit, false),
+    EXPECT_EQ(
+        Row(SynergyMode::SkillRadius, "T", SynergyChangeMode::Add, Float(0), 0).GetRuntimeValue(unit, false),
+        std::nullopt);
+    EXPECT_EQ(Row(SynergyMode::EffectValue, "S", SynergyChangeMode::Add, Float(0), 0, "other")
+                  .GetRuntimeValue(unit, false),
               std::nullopt);
-    EXPECT_EQ(Row(SynergyMode::EffectValue, "S", SynergyChangeMode::Add, Float(0), 0, "other").GetRuntimeValue(unit, false),
+    EXPECT_EQ(Row(static_cast<SynergyMode>(20), "S", SynergyChangeMode::Add, Float(0), 0)
+                  .GetRuntimeValue(unit, false),
               std::nullopt);
-    EXPECT_EQ(Row(static_cast<SynergyMode>(20), "S", SynergyChangeMode::Add, Float(0), 0).GetRuntimeValue(unit, false),
-              std::nullopt);
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              (std::vector<std::string>{"SynergyItem.GetFinalValue(hero) mode[EffectSynergyValue] unimplemented!",
-                                        "SynergyItem.GetFinalValue(hero) skill[T] NOT found!",
-                                        "SynergyItem.GetFinalValue(hero) effect[other] for skill[S] NOT found!",
-                                        "SynergyItem.GetFinalValue(hero) mode[20] unimplemented!"}));
+    EXPECT_EQ(
+        log.Texts(Engine::LogLevel::Error),
+        (std::vector<std::string>{"SynergyItem.GetFinalValue(hero) mode[EffectSynergyValue] unimplemented!",
+                                  "SynergyItem.GetFinalValue(hero) skill[T] NOT found!",
+                                  "SynergyItem.GetFinalValue(hero) effect[other] for skill[S] NOT found!",
+                                  "SynergyItem.GetFinalValue(hero) mode[20] unimplemented!"}));
 }
