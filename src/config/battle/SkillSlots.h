@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/RecordRef.h"
 #include "config/battle/SkillEnums.h"
 #include "config/enums/AnimationType.h"
 #include "foundation/json/Record.h"
@@ -30,7 +31,7 @@ class SkillSlots
         Slot(SkillSlot slot, std::shared_ptr<Skill> skill);
 
         SkillSlot slot = SkillSlot::None;
-        std::shared_ptr<Skill> skill;
+        RecordRef<Skill> skill;
         // None: no cast animation, the skill is released at once.
         AnimationType anim = AnimationType::None;
         // Cast animation variants: one set bit below animCount is picked per cast.
@@ -42,8 +43,7 @@ class SkillSlots
         // The slot's own ordering: the greater SkillSlot value comes first.
         static bool Before(const Slot& a, const Slot& b) { return a.slot > b.slot; }
 
-        // The skill reference joins the mapping with the content references of records.
-        KELVO_RECORD(Slot, KELVO_FIELD(slot), KELVO_FIELD(anim), KELVO_FIELD(animMask),
+        KELVO_RECORD(Slot, KELVO_FIELD(slot), KELVO_FIELD(skill), KELVO_FIELD(anim), KELVO_FIELD(animMask),
                      KELVO_FIELD(animCount), KELVO_FIELD(castOnInit))
     };
 

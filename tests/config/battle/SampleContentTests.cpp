@@ -9,6 +9,7 @@
 #include "config/battle/Skill.h"
 #include "config/battle/SkillCard.h"
 #include "config/battle/SkillSet.h"
+#include "config/battle/SkillSlots.h"
 #include "config/battle/Talent.h"
 #include "foundation/content/ContentRecords.h"
 #include "foundation/json/JSON.h"
@@ -160,6 +161,14 @@ TEST(RecordRef, ResolvesOnceAndReportsWhatItCannot)
     EXPECT_EQ(stored.Get(), linked);
     EXPECT_EQ(stored.Get(), linked);
     EXPECT_EQ(calls, 1);
+    // A monster's slots name their skills the same way.
+    auto slots = Kelvo::JSON::Deserializer::Deserialize<SkillSlots>(std::string_view(
+        R"({"list":[{"slot":1,"skill":{"guid":"skill","localId":1,"isMainAsset":true},"anim":6,"castOnInit":true}]})"));
+    ASSERT_NE(slots, nullptr);
+    linked->id = "main-skill";
+    ASSERT_NE(slots->operator[]("main-skill"), nullptr);
+    EXPECT_EQ(slots->GetAnimationTypeForSkill("main-skill"), AnimationType::Cast);
+    EXPECT_TRUE(slots->list[0].castOnInit);
     RecordRef<Skill> wrongType;
     wrongType.guid = "talent";
     EXPECT_EQ(wrongType.Get(), nullptr);
