@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PointerInput.h"
 
 namespace Ravik::Host
 {
@@ -54,6 +55,8 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     auto wallStart = std::chrono::steady_clock::now();
     for (; result.frames < frames; ++result.frames)
     {
+        for (const HostTap& tap : options.taps)
+            if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
         runtime.Step(options.frameTime);
         // While requests are in flight, give their sockets a moment between frames.
         if (Engine::HttpClient::Main().PendingCount() > 0)

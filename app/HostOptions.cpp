@@ -33,6 +33,7 @@ std::string HostUsage()
            "  --content-version N   content version to install (default: the server's latest)\n"
            "  --content-keys FILE   storage key file in the data folder\n"
            "  --no-content       do not synchronise content\n"
+           "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
            "  --help             this text\n";
 }
 
@@ -138,6 +139,27 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.seed = static_cast<uint64_t>(*n);
+        }
+        else if (a == "--tap")
+        {
+            if (!value(v))
+                return std::nullopt;
+            size_t colon = v.find(':');
+            size_t comma = v.find(',', colon == std::string::npos ? 0 : colon);
+            std::optional<int64_t> frame;
+            std::optional<double> x, y;
+            if (colon != std::string::npos && comma != std::string::npos)
+            {
+                frame = Engine::Numbers::ParseInt64(v.substr(0, colon));
+                x = Engine::Numbers::ParseDouble(v.substr(colon + 1, comma - colon - 1));
+                y = Engine::Numbers::ParseDouble(v.substr(comma + 1));
+            }
+            if (!frame || *frame < 0 || !x || !y)
+            {
+                error = "--tap takes FRAME:X,Y (a frame >= 0 and two numbers), not '" + v + "'";
+                return std::nullopt;
+            }
+            o.taps.push_back({*frame, static_cast<float>(*x), static_cast<float>(*y)});
         }
         else if (a == "--log-level")
         {

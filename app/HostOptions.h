@@ -9,6 +9,15 @@
 namespace Ravik::Host
 {
 
+// A tap of the pointer at a screen position (pixels, origin at the bottom left),
+// injected before the given frame (counted from 0).
+struct HostTap
+{
+    int64_t frame = 0;
+    float x = 0;
+    float y = 0;
+};
+
 struct HostOptions
 {
     std::string dataDir;          // the device's data folder
@@ -30,6 +39,7 @@ struct HostOptions
     int64_t contentVersion = -1;
     // A key file in the data folder with the storage key pair.
     std::string contentKeyFile;
+    std::vector<HostTap> taps;
     bool help = false;
 };
 

@@ -43,3 +43,13 @@ TEST(HostLoopTest, NetworkClockSynchronisesOnlyAgainstAGivenTimeServer)
     options.frames = 3;
     EXPECT_FALSE(RunFrameLoop(options).clockSynchronized) << "plain http off the device is refused";
 }
+
+TEST(HostLoopTest, InjectsTapsBeforeTheirFrames)
+{
+    HostOptions options;
+    options.frames = 3;
+    options.taps = {{1, 540, 960}, {9, 1, 1}}; // the second lies past the run
+    HostRunResult run = RunFrameLoop(options);
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.frames, 3);
+}

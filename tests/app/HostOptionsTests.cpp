@@ -48,3 +48,21 @@ TEST(HostOptionsTest, ContentComesFromThisBuildUnlessTold)
     EXPECT_EQ(o->contentDir, "");
     EXPECT_FALSE(ParseHostOptions({"--content-version", "soon"}, error));
 }
+
+TEST(HostOptionsTest, TapsAtFramesAndScreenPositions)
+{
+    std::string error;
+    auto o = ParseHostOptions({"--tap", "3:540,960", "--tap", "0:1.5,2"}, error);
+    ASSERT_TRUE(o) << error;
+    ASSERT_EQ(o->taps.size(), 2u);
+    EXPECT_EQ(o->taps[0].frame, 3);
+    EXPECT_FLOAT_EQ(o->taps[0].x, 540);
+    EXPECT_FLOAT_EQ(o->taps[0].y, 960);
+    EXPECT_FLOAT_EQ(o->taps[1].x, 1.5f);
+    for (std::string bad : {"3", "3:540", "-1:5,5", "a:1,2", "3:1,x"})
+    {
+        error.clear();
+        EXPECT_FALSE(ParseHostOptions({"--tap", bad}, error)) << bad;
+        EXPECT_NE(error.find("--tap"), std::string::npos);
+    }
+}
