@@ -45,8 +45,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
-        auto value = [&](std::string& out)
-        {
+        auto value = [&](std::string& out) {
             if (i + 1 >= args.size())
             {
                 error = "option " + a + " needs a value";
@@ -60,7 +59,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             o.help = true;
         else if (a == "--time-server")
         {
-            if (!value(o.timeServer)) return std::nullopt;
+            if (!value(o.timeServer))
+                return std::nullopt;
         }
         else if (a == "--content")
         {
@@ -101,11 +101,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         else if (a == "--data-dir")
         {
-            if (!value(o.dataDir)) return std::nullopt;
+            if (!value(o.dataDir))
+                return std::nullopt;
         }
         else if (a == "--frames")
         {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             auto n = Engine::Numbers::ParseInt64(v);
             if (!n || *n < 0)
             {
@@ -116,7 +118,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         else if (a == "--seconds" || a == "--frame-time")
         {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             auto d = Engine::Numbers::ParseDouble(v);
             if (!d || !(*d >= 0) || (a == "--frame-time" && *d <= 0))
             {
@@ -127,7 +130,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         else if (a == "--seed")
         {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             auto n = Engine::Numbers::ParseInt64(v);
             if (!n || *n < 0)
             {
@@ -138,7 +142,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         else if (a == "--tap")
         {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             size_t colon = v.find(':');
             size_t comma = v.find(',', colon == std::string::npos ? 0 : colon);
             std::optional<int64_t> frame;
@@ -158,7 +163,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         else if (a == "--log-level")
         {
-            if (!value(o.logLevel)) return std::nullopt;
+            if (!value(o.logLevel))
+                return std::nullopt;
             if (o.logLevel != "message" && o.logLevel != "warning" && o.logLevel != "error" &&
                 o.logLevel != "exception")
             {
@@ -172,7 +178,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
-    if (o.frames < 0 && o.seconds < 0) o.frames = 600;
+    if (o.frames < 0 && o.seconds < 0)
+        o.frames = 600;
     return o;
 }
 

@@ -20,10 +20,10 @@ struct HostTap
 
 struct HostOptions
 {
-    std::string dataDir;         // the device's data folder
-    int64_t frames = -1;         // frames to run; -1 when --seconds decides
-    double seconds = -1;         // seconds of game time to run
-    double frameTime = 1.0 / 60; // fixed unscaled frame time
+    std::string dataDir;          // the device's data folder
+    int64_t frames = -1;          // frames to run; -1 when --seconds decides
+    double seconds = -1;          // seconds of game time to run
+    double frameTime = 1.0 / 60;  // fixed unscaled frame time
     uint64_t seed = 1;
     std::string logLevel = "warning";
     // The network clock's time server; empty: the clock does not synchronise, so
