@@ -7,6 +7,7 @@
 #include "ContentSync.h"
 #include "assets/HostStartup.h"
 
+#include "foundation/render/RenderHooks.h"
 #include "foundation/services/NetworkDateTime.h"
 #include "foundation/services/ServiceHooks.h"
 #include "foundation/ui/ESS.h"
@@ -32,6 +33,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::ServiceHooks::Install();
     Kelvo::UI::UIHooks::Install();
     Kelvo::AssetSystem::RegisterHostStartupHooks();
+    Ravik::RenderHooks::Install();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;
