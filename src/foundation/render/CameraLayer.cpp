@@ -75,7 +75,10 @@ const std::vector<Engine::Handle<CameraLayer>>& CameraLayer::instances()
     return S().instances;
 }
 
-const std::vector<CameraLayer::CameraOrder>& CameraLayer::instancesCameraOrders() { return S().orders; }
+const std::vector<CameraLayer::CameraOrder>& CameraLayer::instancesCameraOrders()
+{
+    return S().orders;
+}
 
 std::optional<int32_t> CameraLayer::OrderOf(const Engine::Camera* cam)
 {
@@ -85,8 +88,14 @@ std::optional<int32_t> CameraLayer::OrderOf(const Engine::Camera* cam)
     return std::nullopt;
 }
 
-CameraLayer::Layer CameraLayer::lastLayer() { return S().lastLayer; }
-CameraLayer::Layer CameraLayer::currentLayer() { return S().currentLayer; }
+CameraLayer::Layer CameraLayer::lastLayer()
+{
+    return S().lastLayer;
+}
+CameraLayer::Layer CameraLayer::currentLayer()
+{
+    return S().currentLayer;
+}
 
 void CameraLayer::TransitionToLayer(Layer target)
 {
@@ -102,11 +111,20 @@ void CameraLayer::TransitionToLayer(Layer target)
     EnableLayer(target, false);
 }
 
-void CameraLayer::TransitionBack() { TransitionToLayer(S().lastLayer); }
+void CameraLayer::TransitionBack()
+{
+    TransitionToLayer(S().lastLayer);
+}
 
-void CameraLayer::EnableLayer(Layer target, bool force) { Switch(target, force, true); }
+void CameraLayer::EnableLayer(Layer target, bool force)
+{
+    Switch(target, force, true);
+}
 
-void CameraLayer::DisableLayer(Layer target, bool force) { Switch(target, force, false); }
+void CameraLayer::DisableLayer(Layer target, bool force)
+{
+    Switch(target, force, false);
+}
 
 void CameraLayer::RefreshCameraStack(Engine::Camera* root)
 {
@@ -138,7 +156,8 @@ void CameraLayer::Init()
 {
     State& s = S();
     if (s.subscription != 0) return;
-    s.subscription = RootCameraController::OnRootCameraChanged().Add([](Engine::Camera* root) { RefreshCameraStack(root); });
+    s.subscription = RootCameraController::OnRootCameraChanged().Add([](Engine::Camera* root)
+                                                                     { RefreshCameraStack(root); });
 }
 
 void CameraLayer::ResetState()
@@ -184,8 +203,9 @@ void CameraLayer::OnDeactivate()
     if (!joined) return;
     joined = false;
     auto& list = S().instances;
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& h) { return !h || h.Get() == this; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](const auto& h) { return !h || h.Get() == this; }),
+        list.end());
     auto& orders = S().orders;
     Engine::Camera* cam = joinedCamera.Get();
     orders.erase(std::remove_if(orders.begin(), orders.end(),
@@ -194,6 +214,9 @@ void CameraLayer::OnDeactivate()
     joinedCamera.Reset();
 }
 
-void CameraLayer::RemapReferences(const Engine::CloneMap& map) { camera = map.Remap(camera); }
+void CameraLayer::RemapReferences(const Engine::CloneMap& map)
+{
+    camera = map.Remap(camera);
+}
 
 } // namespace Ravik

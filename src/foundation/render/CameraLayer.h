@@ -33,7 +33,8 @@ class CameraLayer : public Engine::Component
         int32_t order = 0;
     };
 
-    static constexpr const char* AlreadyOnLayerText = "CameraLayer.TransitionToLayer({0}) already on this layer";
+    static constexpr const char* AlreadyOnLayerText =
+        "CameraLayer.TransitionToLayer({0}) already on this layer";
     static constexpr const char* NotOverlayText = "Camera is not Overlay type!";
     static constexpr const char* DuplicateCameraText =
         "CameraLayer.OnActivate() camera of {0} already has an active layer component!";

@@ -18,9 +18,15 @@ int32_t CustomLightDirectionHandler::CustomLightDirID()
     return _customLightDirID;
 }
 
-void CustomLightDirectionHandler::Refresh() { Engine::Shader::SetGlobalVector(CustomLightDirID(), {1, 1, 1, 0}); }
+void CustomLightDirectionHandler::Refresh()
+{
+    Engine::Shader::SetGlobalVector(CustomLightDirID(), {1, 1, 1, 0});
+}
 
-void CustomLightDirectionHandler::ResetCache() { _customLightDirID = 0; }
+void CustomLightDirectionHandler::ResetCache()
+{
+    _customLightDirID = 0;
+}
 
 void CustomLightDirectionHandler::OnFrame()
 {

@@ -15,7 +15,8 @@ constexpr const char* HookName = "CameraLayer";
 void RenderHooks::Install()
 {
     if (token != 0) return;
-    token = Engine::StartupHooks::Register(Engine::StartupTiming::AfterSceneLoad, HookName, [] { CameraLayer::Init(); });
+    token = Engine::StartupHooks::Register(Engine::StartupTiming::AfterSceneLoad, HookName,
+                                           [] { CameraLayer::Init(); });
 }
 
 void RenderHooks::Uninstall()
@@ -25,6 +26,9 @@ void RenderHooks::Uninstall()
     token = 0;
 }
 
-bool RenderHooks::Installed() { return token != 0; }
+bool RenderHooks::Installed()
+{
+    return token != 0;
+}
 
 } // namespace Ravik

@@ -30,7 +30,10 @@ void Prune()
 }
 } // namespace
 
-Engine::Event<Engine::Camera*>& RootCameraController::OnRootCameraChanged() { return S().changed; }
+Engine::Event<Engine::Camera*>& RootCameraController::OnRootCameraChanged()
+{
+    return S().changed;
+}
 
 const std::vector<Engine::Handle<RootCameraController>>& RootCameraController::instances()
 {
@@ -38,7 +41,10 @@ const std::vector<Engine::Handle<RootCameraController>>& RootCameraController::i
     return S().instances;
 }
 
-RootCameraController* RootCameraController::current() { return S().current.Get(); }
+RootCameraController* RootCameraController::current()
+{
+    return S().current.Get();
+}
 
 Engine::Camera* RootCameraController::Camera()
 {
@@ -81,9 +87,9 @@ void RootCameraController::OnActivate()
 void RootCameraController::OnDeactivate()
 {
     auto& list = S().instances;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](const auto& h) { return !h || h.Get() == this; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](const auto& h) { return !h || h.Get() == this; }),
+        list.end());
     if (current() != this) return;
     SwitchCamera(false);
     if (list.empty())
@@ -99,6 +105,9 @@ void RootCameraController::OnDeactivate()
     if (Engine::PlatformInfo::IsPlaying()) OnRootCameraChanged().Raise(next->camera.Get());
 }
 
-void RootCameraController::RemapReferences(const Engine::CloneMap& map) { camera = map.Remap(camera); }
+void RootCameraController::RemapReferences(const Engine::CloneMap& map)
+{
+    camera = map.Remap(camera);
+}
 
 } // namespace Ravik

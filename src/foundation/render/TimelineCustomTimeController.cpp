@@ -23,6 +23,9 @@ void TimelineCustomTimeController::OnFrame()
         player->SetTime(player->CurrentTime() + Engine::Time::UnscaledDeltaTime());
 }
 
-void TimelineCustomTimeController::RemapReferences(const Engine::CloneMap& map) { director = map.Remap(director); }
+void TimelineCustomTimeController::RemapReferences(const Engine::CloneMap& map)
+{
+    director = map.Remap(director);
+}
 
 } // namespace Ravik

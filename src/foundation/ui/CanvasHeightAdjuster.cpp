@@ -29,11 +29,13 @@ void CanvasHeightAdjuster::Refresh()
     if (!settings) return;
     Engine::CanvasScaler* target = scaler.Get();
     if (!target) return;
-    float height = TargetHeight(*settings, Engine::PlatformInfo::ScreenWidth(), Engine::PlatformInfo::ScreenHeight());
+    float height =
+        TargetHeight(*settings, Engine::PlatformInfo::ScreenWidth(), Engine::PlatformInfo::ScreenHeight());
     // A screen without area gives no aspect; a non-positive height would break the scaler.
     if (!(height > 0.0f) || !std::isfinite(height)) return;
     Engine::Vector2 reference = target->ReferenceResolution();
-    if (std::fabs(reference.y - height) > HeightTolerance) target->SetReferenceResolution({reference.x, height});
+    if (std::fabs(reference.y - height) > HeightTolerance)
+        target->SetReferenceResolution({reference.x, height});
 }
 
 void CanvasHeightAdjuster::OnCreate()
@@ -47,6 +49,9 @@ void CanvasHeightAdjuster::OnCreate()
     Refresh();
 }
 
-void CanvasHeightAdjuster::RemapReferences(const Engine::CloneMap& map) { scaler = map.Remap(scaler); }
+void CanvasHeightAdjuster::RemapReferences(const Engine::CloneMap& map)
+{
+    scaler = map.Remap(scaler);
+}
 
 } // namespace Kelvo::UI

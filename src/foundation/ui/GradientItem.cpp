@@ -8,7 +8,10 @@ namespace Kelvo::UI
 
 namespace
 {
-Engine::Color C(uint8_t r, uint8_t g, uint8_t b) { return Engine::Color32(r, g, b, 255).ToColor(); }
+Engine::Color C(uint8_t r, uint8_t g, uint8_t b)
+{
+    return Engine::Color32(r, g, b, 255).ToColor();
+}
 } // namespace
 
 const std::array<GradientItem, 4>& GradientItem::rand_colors()
@@ -22,7 +25,10 @@ const std::array<GradientItem, 4>& GradientItem::rand_colors()
     return presets;
 }
 
-const GradientItem& GradientItem::Default() { return rand_colors()[0]; }
+const GradientItem& GradientItem::Default()
+{
+    return rand_colors()[0];
+}
 
 GradientItem GradientItem::Random()
 {

@@ -26,7 +26,8 @@ class GradientItem
         : bottom_left(bottom), bottom_right(bottom), top_left(top), top_right(top)
     {
     }
-    GradientItem(Engine::Color bottomLeft, Engine::Color bottomRight, Engine::Color topLeft, Engine::Color topRight)
+    GradientItem(Engine::Color bottomLeft, Engine::Color bottomRight, Engine::Color topLeft,
+                 Engine::Color topRight)
         : bottom_left(bottomLeft), bottom_right(bottomRight), top_left(topLeft), top_right(topRight)
     {
     }

@@ -49,7 +49,8 @@ bool UIGradientEffect::leftTriangle(Engine::Vector3 position)
 {
     Engine::RectTransform* rt = trans();
     Engine::Rect r = rt ? rt->Rect() : Engine::Rect();
-    return std::fabs(position.x - r.XMin()) + std::fabs(position.y - r.YMin()) <= r.height * 0.5f + r.width * 0.5f;
+    return std::fabs(position.x - r.XMin()) + std::fabs(position.y - r.YMin()) <=
+           r.height * 0.5f + r.width * 0.5f;
 }
 
 Engine::Vector3 UIGradientEffect::calcFactorsV2(Engine::Vector2 v1, Engine::Vector2 v2, Engine::Vector2 v3,
@@ -107,7 +108,10 @@ void UIGradientEffect::OnMeshModify(Engine::VertexHelper& vh)
     }
 }
 
-void UIGradientEffect::OnCreate() { trans(); }
+void UIGradientEffect::OnCreate()
+{
+    trans();
+}
 
 void UIGradientEffect::RemapReferences(const Engine::CloneMap& map)
 {

@@ -34,7 +34,8 @@ class UIGradientEffect : public Engine::Component, public Engine::IMeshModifier
     void SetItem(const GradientItem& gi);
     void SetItem(Engine::Color top, Engine::Color bottom);
     // Note the order: the top pair first.
-    void SetItem(Engine::Color topLeft, Engine::Color topRight, Engine::Color bottomLeft, Engine::Color bottomRight);
+    void SetItem(Engine::Color topLeft, Engine::Color topRight, Engine::Color bottomLeft,
+                 Engine::Color bottomRight);
     // Marks the target's vertices dirty.
     void ForceRefresh();
 

@@ -12,12 +12,19 @@ namespace Kelvo::UI
 
 namespace
 {
-float ScreenW() { return static_cast<float>(Engine::PlatformInfo::ScreenWidth()); }
-float ScreenH() { return static_cast<float>(Engine::PlatformInfo::ScreenHeight()); }
+float ScreenW()
+{
+    return static_cast<float>(Engine::PlatformInfo::ScreenWidth());
+}
+float ScreenH()
+{
+    return static_cast<float>(Engine::PlatformInfo::ScreenHeight());
+}
 
 float Inset(float extent, float fraction)
 {
-    return static_cast<float>(Engine::Numbers::RoundHalfEven(static_cast<double>(extent) * static_cast<double>(fraction)));
+    return static_cast<float>(
+        Engine::Numbers::RoundHalfEven(static_cast<double>(extent) * static_cast<double>(fraction)));
 }
 } // namespace
 
@@ -50,7 +57,8 @@ void UISafeAreaModifier::Refresh()
     Engine::RectTransform* rt = rtransform.Get();
     if (!rt) return;
     Engine::Canvas* canvas = GetObject()->GetComponentInParent<Engine::Canvas>(true);
-    Engine::RectTransform* rootRect = canvas ? Engine::RectTransform::Of(canvas->RootCanvas()->GetObject()) : nullptr;
+    Engine::RectTransform* rootRect =
+        canvas ? Engine::RectTransform::Of(canvas->RootCanvas()->GetObject()) : nullptr;
     if (!rootRect) return;
     Engine::Vector2 size = rootRect->Size();
     float top = Inset(size.y, TopOffsetFraction());
@@ -110,6 +118,9 @@ void UISafeAreaModifier::OnCreate()
     if (!rtransform) rtransform = Engine::RectTransform::Of(GetObject());
 }
 
-void UISafeAreaModifier::RemapReferences(const Engine::CloneMap& map) { rtransform = map.Remap(rtransform); }
+void UISafeAreaModifier::RemapReferences(const Engine::CloneMap& map)
+{
+    rtransform = map.Remap(rtransform);
+}
 
 } // namespace Kelvo::UI

@@ -20,7 +20,8 @@ std::vector<Handle<Camera>>& Registry()
 bool Camera::StackContains(const Camera* camera) const
 {
     if (!camera) return false;
-    return std::any_of(stack.begin(), stack.end(), [&](const Handle<Camera>& h) { return h.Get() == camera; });
+    return std::any_of(stack.begin(), stack.end(),
+                       [&](const Handle<Camera>& h) { return h.Get() == camera; });
 }
 
 std::vector<Camera*> Camera::StackCameras() const
@@ -44,8 +45,9 @@ std::vector<Camera*> Camera::DrawList() const
 std::vector<Camera*> Camera::All()
 {
     auto& registry = Registry();
-    registry.erase(std::remove_if(registry.begin(), registry.end(), [](const Handle<Camera>& h) { return !h; }),
-                   registry.end());
+    registry.erase(
+        std::remove_if(registry.begin(), registry.end(), [](const Handle<Camera>& h) { return !h; }),
+        registry.end());
     std::vector<Camera*> out;
     Runtime* current = Runtime::Current();
     for (const auto& h : registry)
@@ -53,7 +55,10 @@ std::vector<Camera*> Camera::All()
     return out;
 }
 
-void Camera::OnCreate() { Registry().push_back(Handle<Camera>(this)); }
+void Camera::OnCreate()
+{
+    Registry().push_back(Handle<Camera>(this));
+}
 
 void Camera::RemapReferences(const CloneMap& map)
 {

@@ -22,37 +22,58 @@ State& S()
 }
 } // namespace
 
-AmbientMode RenderSettings::GetAmbientMode() { return S().mode; }
+AmbientMode RenderSettings::GetAmbientMode()
+{
+    return S().mode;
+}
 void RenderSettings::SetAmbientMode(AmbientMode mode)
 {
     S().mode = mode;
     ++S().writes;
 }
-Color RenderSettings::AmbientSkyColor() { return S().sky; }
+Color RenderSettings::AmbientSkyColor()
+{
+    return S().sky;
+}
 void RenderSettings::SetAmbientSkyColor(Color value)
 {
     S().sky = value;
     ++S().writes;
 }
-Color RenderSettings::AmbientEquatorColor() { return S().equator; }
+Color RenderSettings::AmbientEquatorColor()
+{
+    return S().equator;
+}
 void RenderSettings::SetAmbientEquatorColor(Color value)
 {
     S().equator = value;
     ++S().writes;
 }
-Color RenderSettings::AmbientGroundColor() { return S().ground; }
+Color RenderSettings::AmbientGroundColor()
+{
+    return S().ground;
+}
 void RenderSettings::SetAmbientGroundColor(Color value)
 {
     S().ground = value;
     ++S().writes;
 }
-float RenderSettings::AmbientIntensity() { return S().intensity; }
+float RenderSettings::AmbientIntensity()
+{
+    return S().intensity;
+}
 void RenderSettings::SetAmbientIntensity(float value)
 {
     S().intensity = value;
     ++S().writes;
 }
-int RenderSettings::Writes() { return S().writes; }
-void RenderSettings::Reset() { S() = State{}; }
+int RenderSettings::Writes()
+{
+    return S().writes;
+}
+void RenderSettings::Reset()
+{
+    S() = State{};
+}
 
 } // namespace Engine

@@ -39,7 +39,10 @@ int32_t Shader::PropertyToID(std::string_view name)
     return IdOf(name);
 }
 
-int64_t Shader::PropertyLookups() { return S().lookups; }
+int64_t Shader::PropertyLookups()
+{
+    return S().lookups;
+}
 
 void Shader::SetGlobalVector(int32_t id, Vector4 value)
 {
@@ -47,7 +50,10 @@ void Shader::SetGlobalVector(int32_t id, Vector4 value)
     ++S().writes;
 }
 
-void Shader::SetGlobalVector(std::string_view name, Vector4 value) { SetGlobalVector(IdOf(name), value); }
+void Shader::SetGlobalVector(std::string_view name, Vector4 value)
+{
+    SetGlobalVector(IdOf(name), value);
+}
 
 Vector4 Shader::GetGlobalVector(int32_t id)
 {
@@ -55,19 +61,40 @@ Vector4 Shader::GetGlobalVector(int32_t id)
     return it == S().globals.end() ? Vector4::Zero() : it->second;
 }
 
-Vector4 Shader::GetGlobalVector(std::string_view name) { return GetGlobalVector(IdOf(name)); }
+Vector4 Shader::GetGlobalVector(std::string_view name)
+{
+    return GetGlobalVector(IdOf(name));
+}
 
-void Shader::SetGlobalColor(int32_t id, Color value) { SetGlobalVector(id, Vector4::FromColor(value)); }
+void Shader::SetGlobalColor(int32_t id, Color value)
+{
+    SetGlobalVector(id, Vector4::FromColor(value));
+}
 
-void Shader::SetGlobalColor(std::string_view name, Color value) { SetGlobalColor(IdOf(name), value); }
+void Shader::SetGlobalColor(std::string_view name, Color value)
+{
+    SetGlobalColor(IdOf(name), value);
+}
 
-Color Shader::GetGlobalColor(int32_t id) { return GetGlobalVector(id).ToColor(); }
+Color Shader::GetGlobalColor(int32_t id)
+{
+    return GetGlobalVector(id).ToColor();
+}
 
-Color Shader::GetGlobalColor(std::string_view name) { return GetGlobalColor(IdOf(name)); }
+Color Shader::GetGlobalColor(std::string_view name)
+{
+    return GetGlobalColor(IdOf(name));
+}
 
-bool Shader::HasGlobal(int32_t id) { return S().globals.count(id) != 0; }
+bool Shader::HasGlobal(int32_t id)
+{
+    return S().globals.count(id) != 0;
+}
 
-int64_t Shader::GlobalWrites() { return S().writes; }
+int64_t Shader::GlobalWrites()
+{
+    return S().writes;
+}
 
 void Shader::ResetGlobals()
 {

@@ -32,7 +32,8 @@ struct CameraLayerFixture : ::testing::Test
         CameraLayer::ResetState();
         RootCameraController::ResetState();
         CameraLayer::Init();
-        listener = RootCameraController::OnRootCameraChanged().Add([this](Camera* c) { changes.push_back(c); });
+        listener =
+            RootCameraController::OnRootCameraChanged().Add([this](Camera* c) { changes.push_back(c); });
     }
     ~CameraLayerFixture() override
     {
@@ -143,7 +144,8 @@ TEST_F(CameraLayerFixture, OverlaysStackOnTheRootCameraByOrder)
     CameraLayer* twenty = Overlay("Twenty", Layer::None, 20);
     CameraLayer* ten = Overlay("Ten", Layer::None, 10);
     CameraLayer* tenToo = Overlay("TenToo", Layer::None, 10);
-    EXPECT_EQ(root->StackCameras(), (std::vector<Camera*>{authored, Cam(ten), Cam(tenToo), Cam(twenty), Cam(early)}));
+    EXPECT_EQ(root->StackCameras(),
+              (std::vector<Camera*>{authored, Cam(ten), Cam(tenToo), Cam(twenty), Cam(early)}));
     EXPECT_EQ(CameraLayer::OrderOf(Cam(twenty)), 20);
 
     // A deactivated layer camera stays in the stack without an order.
@@ -183,7 +185,8 @@ TEST_F(CameraLayerFixture, TwoLayerComponentsOnOneCameraKeepTheFirst)
     Engine::LogCapture log;
     Engine::Object* live = runtime->Instantiate("Twice");
     EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              std::vector<std::string>{"CameraLayer.OnActivate() camera of Twice already has an active layer component!"});
+              std::vector<std::string>{
+                  "CameraLayer.OnActivate() camera of Twice already has an active layer component!"});
     Camera* cam = live->GetComponent<Camera>();
     EXPECT_EQ(CameraLayer::OrderOf(cam), 3);
     live->GetComponents<CameraLayer>()[1]->SetEnabled(false); // the refused one leaves nothing behind

@@ -246,8 +246,8 @@ TEST_F(SafeAreaFixture, MissingChildIsLoggedAndSkipped)
     runtime.Step(0.016); // gone is freed at the end of this frame
     canvas->GetObject()->AddComponent<UIScreenSafeArea>()->items = {item};
     runtime.Step(0.016);
-    EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"UIScreenSafeArea has a NULL child!", "UIScreenSafeArea has a NULL child!"}));
+    EXPECT_EQ(log.Texts(LogLevel::Error), (std::vector<std::string>{"UIScreenSafeArea has a NULL child!",
+                                                                    "UIScreenSafeArea has a NULL child!"}));
     EXPECT_EQ(kept->OffsetMax(), Vector2(0, -19));
 }
 
