@@ -114,6 +114,9 @@ bool Manifest::Bundle::FindAssetPathByGUID(std::string_view guid, int64_t localI
 
 std::string Manifest::Bundle::GetBundleCachePath() const
 {
+    // The cache names versions by the hash's lower-case text, whatever case the
+    // manifest wrote it in.
+    if (Engine::Hash128::IsHashText(hash)) return Utils::GetBundleCachePath(name, Hash128());
     return Utils::GetBundleCachePath(name, hash);
 }
 

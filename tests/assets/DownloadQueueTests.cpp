@@ -383,3 +383,17 @@ TEST_F(DownloadTest, AManifestOfAVersionIsFetchedAndParsedButNotInstalled)
                                                           server.Url("/android/manifests/1/manifest.json") +
                                                           "] is not a manifest: not a JSON object"));
 }
+
+TEST_F(DownloadTest, ABundleNameThatWouldLeaveTheCacheIsNeverRequested)
+{
+    Built a = Make("a", 7);
+    auto evil = Entry(a);
+    evil->name = "../../escape";
+    Latest({evil});
+    int synced = 0;
+    auto request = std::dynamic_pointer_cast<Manager::BulkDownloads>(Assets::SyncAll([&] { ++synced; }));
+    ASSERT_TRUE(StepUntil([&] { return synced == 1; }));
+    EXPECT_EQ(request->Failed(), std::vector<std::string>{"../../escape"});
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(Downloader::AllCount(), 0u);
+}

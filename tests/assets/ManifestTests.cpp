@@ -198,6 +198,9 @@ TEST_F(ManifestTest, SettingTheHashToEmptyOrTheSameValueChangesNothing)
     EXPECT_NE(b.Hash128(), parsed);
     EXPECT_EQ(b.GetBundleCachePath(),
               (Engine::BundleCache::Device().WritePath() / "b" / HashB / "__data").generic_string());
+    b.SetHash("FEDCBA9876543210FEDCBA9876543210"); // the cache's folder is the lower-case text
+    EXPECT_EQ(b.GetBundleCachePath(),
+              (Engine::BundleCache::Device().WritePath() / "b" / HashB / "__data").generic_string());
 }
 
 TEST_F(ManifestTest, LookupsByNamePathAndGuid)
