@@ -19,6 +19,13 @@ namespace Engine
 namespace
 {
 Runtime* current = nullptr;
+// Every live runtime in creation order; the newest is current. A runtime that
+// goes away out of order leaves the stack, so current never names a dead one.
+std::vector<Runtime*>& LiveRuntimes()
+{
+    static std::vector<Runtime*> live;
+    return live;
+}
 
 // Physics steps tolerate this much rounding in the accumulator, so that a frame
 // time equal to the fixed step gives exactly one step every frame.
@@ -99,9 +106,10 @@ void StartupHooks::Unregister(int token)
 // Construction
 
 Runtime::Runtime()
-    : previousCurrent(current), routines(std::make_unique<RoutineScheduler>(*this)),
+    : routines(std::make_unique<RoutineScheduler>(*this)),
       invokes(std::make_unique<DelayedCalls>(*this)), tweens(std::make_unique<TweenRunner>(*this))
 {
+    LiveRuntimes().push_back(this);
     current = this;
     persistentScene.reset(new Scene(*this, PersistentSceneName, PersistentSceneName));
     persistentScene->persistent = true;
@@ -140,7 +148,9 @@ Runtime::~Runtime()
     templateStore->roots.clear();
     scenes.clear();
     persistentScene.reset();
-    if (current == this) current = previousCurrent;
+    auto& live = LiveRuntimes();
+    std::erase(live, this);
+    current = live.empty() ? nullptr : live.back();
 }
 
 Runtime* Runtime::Current()

@@ -220,7 +220,6 @@ class Runtime
     Scene* TargetSceneForNewRoot() const;
 
     TimeState clock;
-    Runtime* previousCurrent = nullptr;
     bool started = false;
     bool inFrame = false;
     uint64_t serial = 0;
