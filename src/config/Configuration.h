@@ -15,6 +15,8 @@
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
 #include "config/Balance.h"
+#include "config/DropEntity.h"
+#include "config/Item.h"
 #include "config/RecordRef.h"
 #include "config/battle/Effect.h"
 #include "config/battle/Skill.h"
@@ -105,7 +107,7 @@ public:
         // Members of record types not yet declared for the mapping are listed
         // here, in their place, once they are.
         KELVO_RECORD(General, KELVO_FIELD(gold), KELVO_FIELD(gems), KELVO_FIELD(balance),
-                     KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
+                     KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
                      KELVO_FIELD(effectFutureValueColorNegative), KELVO_FIELD(monsterNavigationRadiusAmplifier),
                      KELVO_FIELD(monsterScaleAmplifier), KELVO_FIELD(levelTimeAddition),
                      KELVO_FIELD(battleRewardsAdsMultiplier), KELVO_FIELD(timeScaleNormal), KELVO_FIELD(timeScaleMax))
@@ -121,14 +123,14 @@ public:
             // Only droppable entries feed wild-card drops.
             bool droppable = false;
 
-            KELVO_RECORD(ItemRef, KELVO_FIELD(droppable))
+            KELVO_RECORD(ItemRef, KELVO_FIELD(item), KELVO_FIELD(droppable))
         };
 
         std::vector<ItemRef> usedItemRefs;
         // Rolled once each to give a new player the first items.
         std::vector<std::shared_ptr<DropEntity>> initialItemsSources;
 
-        KELVO_RECORD(Items, KELVO_FIELD(usedItemRefs))
+        KELVO_RECORD(Items, KELVO_FIELD(usedItemRefs), KELVO_FIELD(initialItemsSources))
     };
 
     class Towers
