@@ -17,6 +17,8 @@
 #include "config/Balance.h"
 #include "config/DropEntity.h"
 #include "config/Item.h"
+#include "config/Monster.h"
+#include "config/Tower.h"
 #include "config/RecordRef.h"
 #include "config/battle/Effect.h"
 #include "config/battle/Skill.h"
@@ -106,8 +108,8 @@ public:
 
         // Members of record types not yet declared for the mapping are listed
         // here, in their place, once they are.
-        KELVO_RECORD(General, KELVO_FIELD(gold), KELVO_FIELD(gems), KELVO_FIELD(balance),
-                     KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
+        KELVO_RECORD(General, KELVO_FIELD(gold), KELVO_FIELD(gems), KELVO_FIELD(balance), KELVO_FIELD(player),
+                     KELVO_FIELD(defaultTower), KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
                      KELVO_FIELD(effectFutureValueColorNegative), KELVO_FIELD(monsterNavigationRadiusAmplifier),
                      KELVO_FIELD(monsterScaleAmplifier), KELVO_FIELD(levelTimeAddition),
                      KELVO_FIELD(battleRewardsAdsMultiplier), KELVO_FIELD(timeScaleNormal), KELVO_FIELD(timeScaleMax))
@@ -153,7 +155,7 @@ public:
 
             const std::shared_ptr<Data::Tower>& TowerAsset() const { return tower; }
 
-            KELVO_RECORD(Tower, KELVO_FIELD(id), KELVO_FIELD(availability), KELVO_FIELD(token))
+            KELVO_RECORD(Tower, KELVO_FIELD(id), KELVO_FIELD(tower), KELVO_FIELD(availability), KELVO_FIELD(token))
         };
 
         std::vector<Tower> towers;
