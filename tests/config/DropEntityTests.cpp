@@ -8,6 +8,7 @@
 #include "config/Configuration.h"
 #include "config/DropEntity.h"
 #include "config/Item.h"
+#include "config/battle/Skill.h"
 #include "config/fakes/FakeServices.h"
 #include "platform/Log.h"
 #include "foundation/json/Serializer.h"
@@ -386,4 +387,49 @@ TEST_F(DropEntityTest, ASeedReplaysTheSameDrops)
     EXPECT_EQ(run(), first);
     EXPECT_NE(first.find("gold:"), std::string::npos);
     EXPECT_NE(first.find("-;"), std::string::npos);
+}
+
+TEST_F(DropEntityTest, SkillMaterialsDropOnlyForSkillsThePlayerCanStillLevel)
+{
+    auto meteor = std::make_shared<Data::Skill>();
+    auto blizzard = std::make_shared<Data::Skill>();
+    for (const auto& [id, skill] : {std::pair{"meteor", meteor}, std::pair{"blizzard", blizzard}})
+    {
+        Configuration::Skills::Skill entry;
+        entry.id = id;
+        entry.skill = skill;
+        configuration.skills.skills.push_back(entry);
+    }
+    auto meteorCard = MakeItem("meteor-card", ItemType::SkillMaterial);
+    meteorCard->skill = meteor;
+    auto blizzardCard = MakeItem("blizzard-card", ItemType::SkillMaterial);
+    blizzardCard->skill = blizzard;
+    AddToCatalogue(meteorCard);
+    AddToCatalogue(blizzardCard);
+    const auto table = Table({Wild(ItemType::SkillMaterial, 1, EquipmentType::Any, ItemRarity::Any, 2, 2)});
+
+    // A new player (no local progress) may get any of them.
+    Words({0, 0, 0, 0, WordForIndex(1, 2)});
+    auto drop = table->Evaluate(configuration, 0, 0, 1);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->ItemID(), "blizzard-card");
+    EXPECT_EQ(drop->Count(), 2);
+
+    progress->hasLocalProgress = true;
+    progress->skillMaxLevel["meteor"] = true;
+    Words({0, 0, 0, 0, WordForIndex(1, 2)});
+    drop = table->Evaluate(configuration, 0, 0, 1);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->ItemID(), "blizzard-card");
+
+    // Every skill at its maximum: nothing, and no message.
+    progress->skillMaxLevel["blizzard"] = true;
+    Words({0});
+    EXPECT_EQ(table->Evaluate(configuration, 0, 0, 1), nullptr);
+    // The skills screen still locked: nothing either.
+    progress->skillMaxLevel.clear();
+    progress->unlocked["UIScreen/Skills"] = false;
+    Words({0});
+    EXPECT_EQ(table->Evaluate(configuration, 0, 0, 1), nullptr);
+    EXPECT_TRUE(log.Entries().empty());
 }

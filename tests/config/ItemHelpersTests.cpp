@@ -5,9 +5,11 @@
 #include "config/Balance.h"
 #include "config/BalanceStarLadder.h"
 #include "config/EquipmentHelpers.h"
+#include "config/InventoryCategoryHelper.h"
 #include "config/ItemRarityHelper.h"
 #include "config/ItemTypeHelper.h"
 #include "config/TeamMemberHelper.h"
+#include "foundation/services/TextLookup.h"
 #include "platform/Log.h"
 
 using namespace Data;
@@ -202,4 +204,14 @@ TEST(TeamMemberHelper, FriendlinessIsSymmetricAndBreakablesSideWithMembers)
     EXPECT_FALSE(TeamMemberHelper::ShowHeal(T::Breakable));
     EXPECT_FALSE(MonsterElitnessHelper::DrawHUDHPBar(MonsterElitness::Minion));
     EXPECT_TRUE(MonsterElitnessHelper::DrawHUDHPBar(MonsterElitness::SuperUnique));
+}
+
+TEST(InventoryCategoryHelper, NamesAreLocalisedKeys)
+{
+    EXPECT_EQ(InventoryCategoryHelper::Values().size(), 5u);
+    Kelvo::TextLookup::SetHandler([](std::string_view key) { return "T:" + std::string(key); });
+    EXPECT_EQ(InventoryCategoryHelper::DisplayName(InventoryCategory::Materials), "T:icategory_materials");
+    EXPECT_EQ(InventoryCategoryHelper::DisplayName(InventoryCategory::Uncategories), "T:Not Displayable");
+    EXPECT_EQ(InventoryCategoryHelper::DisplayName(static_cast<InventoryCategory>(4)), "T: - Unimplemented Title - ");
+    Kelvo::TextLookup::SetHandler(nullptr);
 }
