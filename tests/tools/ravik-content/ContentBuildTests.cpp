@@ -232,7 +232,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
     EXPECT_EQ(manifest->AsObject()->Keys(), (std::vector<std::string>{"version", "bundles"}));
     EXPECT_EQ(manifest["version"]->AsLong(), r.version);
     auto bundles = manifest["bundles"];
-    ASSERT_EQ(bundles->Count(), 4);
+    ASSERT_EQ(bundles->Count(), Kelvo::JSON::Parse(layout)["bundles"]->Count());
     EXPECT_EQ(bundles[0]->AsObject()->Keys(),
               (std::vector<std::string>{"name", "version", "hash", "crc", "size", "required", "persistent", "areas",
                                         "dependencies", "assets", "sha256"}));
