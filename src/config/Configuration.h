@@ -75,9 +75,9 @@ public:
         int32_t gems = 0;
         std::shared_ptr<Data::Balance> balance;
         // The player's battle unit definition.
-        std::shared_ptr<Monster> player;
+        RecordRef<Monster> player;
         // The tower selected for a new player.
-        std::shared_ptr<Tower> defaultTower;
+        RecordRef<Tower> defaultTower;
         std::shared_ptr<Ravik::StaticConfiguration> staticConfiguration;
         std::shared_ptr<Ravik::ShopConfiguration> shopConfiguration;
         std::shared_ptr<Ravik::DailyRewardsConfiguration> dailyRewardsConfiguration;
@@ -86,7 +86,7 @@ public:
         std::shared_ptr<Ravik::DailyTasksConfiguration> dailyTasksConfiguration;
         std::shared_ptr<Ravik::AchievementsConfiguration> achievementsConfiguration;
         // The drop table of a timed loot box when the caller names none.
-        std::shared_ptr<DropEntity> timedChestDropEntity;
+        RecordRef<DropEntity> timedChestDropEntity;
         std::shared_ptr<Ravik::BattlePassMaster> battlePassMaster;
         Kelvo::AssetSystem::SceneRef sceneTutorialBattle;
         std::vector<Kelvo::AssetSystem::AudioClipRef> music;
@@ -121,7 +121,7 @@ public:
         class ItemRef
         {
         public:
-            std::shared_ptr<Data::Item> item;
+            RecordRef<Data::Item> item;
             // Only droppable entries feed wild-card drops.
             bool droppable = false;
 
@@ -130,7 +130,7 @@ public:
 
         std::vector<ItemRef> usedItemRefs;
         // Rolled once each to give a new player the first items.
-        std::vector<std::shared_ptr<DropEntity>> initialItemsSources;
+        std::vector<RecordRef<DropEntity>> initialItemsSources;
 
         KELVO_RECORD(Items, KELVO_FIELD(usedItemRefs), KELVO_FIELD(initialItemsSources))
     };
@@ -148,12 +148,12 @@ public:
         {
         public:
             std::string id;
-            std::shared_ptr<Data::Tower> tower;
+            RecordRef<Data::Tower> tower;
             TowerAvailability availability = TowerAvailability::Available;
             // Item type of the tower's token item.
             ItemType token = ItemType::Any;
 
-            const std::shared_ptr<Data::Tower>& TowerAsset() const { return tower; }
+            const std::shared_ptr<Data::Tower>& TowerAsset() const { return tower.Get(); }
 
             KELVO_RECORD(Tower, KELVO_FIELD(id), KELVO_FIELD(tower), KELVO_FIELD(availability), KELVO_FIELD(token))
         };

@@ -105,7 +105,7 @@ bool IsAlwaysCandidate(ItemType type)
 // the skill is below its maximum level.
 bool SkillMaterialWanted(const Item& item, const Configuration& configuration)
 {
-    const std::string skillId = configuration.skills.FindSkillIdBySkill(item.skill);
+    const std::string skillId = configuration.skills.FindSkillIdBySkill(item.skill.Get());
     if (skillId.empty())
         return false;
     auto& progress = ProgressServices::Instance();
@@ -207,7 +207,7 @@ DropEntity::OwnedItemPtr DropEntity::EvaluateSpecificItem(const ChanceItem& row,
         Engine::Log::Error(Engine::Format(ItemNotSetText, Name()));
         return nullptr;
     }
-    const Item& item = *row.item;
+    const Item& item = *row.item.Get();
     const ItemRarity rarity = row.itemRarity == ItemRarity::Any ? RandomRarity() : row.itemRarity;
     int32_t count = ItemTypeHelper::Stackable(item.type) ? RandomInclusive(row.dropAmmountMin, row.dropAmmountMax) : 1;
     if (item.type == ItemType::Gold)
@@ -242,7 +242,7 @@ DropEntity::OwnedItemPtr DropEntity::EvaluateWildCard(const ChanceItem& row, con
         const auto& entry = catalogue[j];
         if (!entry.item || !entry.droppable)
             continue;
-        const Item& item = *entry.item;
+        const Item& item = *entry.item.Get();
         if (!anyKind && item.type != row.itemType)
             continue;
         bool candidate = false;
@@ -266,7 +266,7 @@ DropEntity::OwnedItemPtr DropEntity::EvaluateWildCard(const ChanceItem& row, con
     }
 
     const int32_t picked = candidates[size_t(Engine::Random::Range(0, static_cast<int32_t>(candidates.size())))];
-    const Item& item = *catalogue[size_t(picked)].item;
+    const Item& item = *catalogue[size_t(picked)].item.Get();
     int32_t count = ItemTypeHelper::Stackable(item.type) ? amount : 1;
     if (item.type == ItemType::Gold)
     {

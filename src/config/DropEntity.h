@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "config/Asset.h"
+#include "config/RecordRef.h"
 #include "config/enums/DropMode.h"
 #include "config/enums/EquipmentType.h"
 #include "config/enums/ItemRarity.h"
@@ -66,8 +67,8 @@ public:
         // Inclusive count range of stackable items.
         int32_t dropAmmountMin = 1;
         int32_t dropAmmountMax = 1;
-        std::shared_ptr<Item> item;
-        std::shared_ptr<DropEntity> entity;
+        RecordRef<Item> item;
+        RecordRef<DropEntity> entity;
         // Specific item: inclusive range of the dropped item's level.
         int32_t levelMin = 1;
         int32_t levelMax = 1;
@@ -119,7 +120,7 @@ public:
     class Item
     {
     public:
-        std::shared_ptr<Data::DropEntity> dropEntity;
+        Data::RecordRef<Data::DropEntity> dropEntity;
         int32_t count = 1;
 
         KELVO_RECORD(Item, KELVO_FIELD(dropEntity), KELVO_FIELD(count))

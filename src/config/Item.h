@@ -16,6 +16,7 @@
 
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
+#include "config/RecordRef.h"
 #include "config/battle/Effect.h"
 #include "config/enums/EquipmentType.h"
 #include "config/enums/ItemEffectTarget.h"
@@ -81,9 +82,9 @@ public:
     // The definition's own rarity (shown for equipment tokens).
     ItemRarity rarity = ItemRarity::Any;
     // What a token turns into when identified or received.
-    std::shared_ptr<DropEntity> dropEntity;
-    // The skill of a SkillMaterial item (a content reference, not mapped inline).
-    std::shared_ptr<Skill> skill;
+    RecordRef<DropEntity> dropEntity;
+    // The skill of a SkillMaterial item.
+    RecordRef<Skill> skill;
     EquipmentType equipmentType = EquipmentType::Any;
     std::vector<EffectItem> effects;
 
@@ -121,7 +122,7 @@ private:
 
     KELVO_RECORD_DERIVED(Item, Asset, KELVO_FIELD(title), KELVO_FIELD(description), KELVO_FIELD(iconSprite),
                          KELVO_FIELD(valueInt), KELVO_FIELD(type), KELVO_FIELD(rarity), KELVO_FIELD(dropEntity),
-                         KELVO_FIELD(equipmentType), KELVO_FIELD(effects))
+                         KELVO_FIELD(skill), KELVO_FIELD(equipmentType), KELVO_FIELD(effects))
 };
 
 } // namespace Data

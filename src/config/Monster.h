@@ -11,6 +11,7 @@
 
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
+#include "config/RecordRef.h"
 #include "config/DropEntity.h"
 #include "config/battle/PropertyList.h"
 #include "config/battle/SkillSlots.h"
@@ -57,12 +58,11 @@ public:
     // Id of the spawn effect template.
     std::string spawnEffect;
     // Rolled when the monster dies.
-    std::shared_ptr<DropEntity> dropEntity;
+    RecordRef<DropEntity> dropEntity;
     // Base stats.
     PropertyList properties;
     SkillSlots skillsActive;
-    // Passive skills (content references, not mapped inline).
-    std::vector<std::shared_ptr<Skill>> skillsPassive;
+    std::vector<RecordRef<Skill>> skillsPassive;
 
     // The localised texts.
     std::string Title() const;
@@ -79,7 +79,7 @@ public:
                          KELVO_FIELD(navigationPriority), KELVO_FIELD(navigationBaseOffset),
                          KELVO_FIELD(navigationAreaIndex), KELVO_FIELD(manaDamageIgnoreDefence), KELVO_FIELD(isBoss),
                          KELVO_FIELD(startMana), KELVO_FIELD(spawnEffect), KELVO_FIELD(dropEntity),
-                         KELVO_FIELD(properties), KELVO_FIELD(skillsActive))
+                         KELVO_FIELD(properties), KELVO_FIELD(skillsActive), KELVO_FIELD(skillsPassive))
 };
 
 } // namespace Data

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "config/Balance.h"
+#include "config/battle/Skill.h"
 #include "foundation/json/Utils.h"
 #include "foundation/services/TextLookup.h"
 #include "platform/Log.h"
@@ -14,7 +15,7 @@ namespace Data
 std::shared_ptr<BattleCore::BattleSkill> Tower::TowerSkill::BattleSkill() const
 {
     if (!battleSkill)
-        battleSkill = BattleServices::Instance().CreateBattleSkill(skill, nullptr);
+        battleSkill = BattleServices::Instance().CreateBattleSkill(skill.Get(), nullptr);
     return battleSkill;
 }
 

@@ -17,6 +17,7 @@
 
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
+#include "config/RecordRef.h"
 #include "config/Monster.h"
 #include "config/battle/Effect.h"
 #include "config/services/BattleServices.h"
@@ -42,13 +43,12 @@ public:
     {
     public:
         std::string id;
-        // A content reference, not mapped inline.
-        std::shared_ptr<Skill> skill;
+        RecordRef<Skill> skill;
 
         // The battle-model skill of `skill` (no caster), made on first use and kept.
         std::shared_ptr<BattleCore::BattleSkill> BattleSkill() const;
 
-        KELVO_RECORD(TowerSkill, KELVO_FIELD(id))
+        KELVO_RECORD(TowerSkill, KELVO_FIELD(id), KELVO_FIELD(skill))
 
     private:
         mutable std::shared_ptr<BattleCore::BattleSkill> battleSkill;
@@ -73,7 +73,7 @@ public:
         KELVO_RECORD(EffectItem, KELVO_FIELD(effect), KELVO_FIELD(values))
     };
 
-    std::shared_ptr<Data::Monster> towerMonster;
+    RecordRef<Data::Monster> towerMonster;
     // Localisation keys.
     std::string title;
     std::string description;
@@ -82,7 +82,7 @@ public:
     std::vector<TowerSkill> skills;
     std::vector<EffectItem> effects;
 
-    const std::shared_ptr<Data::Monster>& Monster() const { return towerMonster; }
+    const std::shared_ptr<Data::Monster>& Monster() const { return towerMonster.Get(); }
     std::string Title() const;
     std::string Description() const;
 

@@ -8,7 +8,8 @@
 #include "config/InventoryCategoryHelper.h"
 #include "config/ItemRarityHelper.h"
 #include "config/ItemTypeHelper.h"
-#include "config/TeamMemberHelper.h"
+#include "config/MonsterElitnessHelper.h"
+#include "config/enums/TeamMemberHelper.h"
 #include "foundation/services/TextLookup.h"
 #include "platform/Log.h"
 

@@ -209,7 +209,7 @@ TEST(TowerDefinition, BattleEffectWithTheUnitsBasePowerMakesTheDescribedTotal)
 
     // A tower without a unit describes its Power growth alone.
     Tower bare = ArrowTower();
-    bare.towerMonster.reset();
+    bare.towerMonster = RecordRef<Monster>();
     EXPECT_EQ(bare.GetDescription(3, 3, TestBalance()), "pwr=15\n=3\n");
 }
 

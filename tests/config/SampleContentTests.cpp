@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,9 +19,11 @@
 #include "config/Item.h"
 #include "config/ItemTypeHelper.h"
 #include "config/Monster.h"
+#include "config/RecordRef.h"
 #include "config/Tower.h"
 #include "config/fakes/FakeServices.h"
 #include "foundation/content/ContentRecords.h"
+#include "foundation/json/JSON.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/content/ContentSource.h"
@@ -32,36 +37,63 @@ namespace
 
 fs::path ContentDir() { return RavikTest::SourceDir() / "content"; }
 
-// Every record of a folder under Maelon/Data, read as T; each must read and
-// carry its file name as its id.
-template <class T>
-std::vector<std::shared_ptr<T>> ReadFolder(const std::string& folder)
+// The item, drop-table, monster and tower records of the sample content,
+// read through the mapping as the asset system would, with record references
+// resolved among them by their meta guids.
+struct SampleRecords
 {
-    const Engine::FolderContentSource source(ContentDir());
-    std::vector<std::string> paths;
-    for (const auto& entry : fs::directory_iterator(ContentDir() / "Maelon/Data" / folder))
-        if (entry.path().extension() == ".json")
-            paths.push_back("Maelon/Data/" + folder + "/" + entry.path().filename().string());
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::shared_ptr<T>> records;
-    for (const auto& path : paths)
+    Engine::FolderContentSource source{ContentDir()};
+    std::map<std::string, std::shared_ptr<Asset>> byGuid;
+    std::vector<std::shared_ptr<Item>> items;
+    std::vector<std::shared_ptr<DropEntity>> tables;
+    std::vector<std::shared_ptr<Monster>> monsters;
+    std::vector<std::shared_ptr<Tower>> towers;
+
+    template <class T>
+    void ReadFolder(const std::string& folder, std::vector<std::shared_ptr<T>>& into)
     {
-        auto record = Kelvo::Content::ContentRecords::Read<T>(source, path);
-        EXPECT_NE(record, nullptr) << path;
-        if (!record)
-            continue;
-        EXPECT_EQ(record->id + ".json", fs::path(path).filename().string()) << path;
-        records.push_back(record);
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(ContentDir() / "Maelon/Data" / folder))
+            if (entry.path().extension() == ".json")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files)
+        {
+            const std::string path = "Maelon/Data/" + folder + "/" + file.filename().string();
+            auto record = Kelvo::Content::ContentRecords::Read<T>(source, path);
+            ASSERT_NE(record, nullptr) << path;
+            EXPECT_EQ(record->id + ".json", file.filename().string()) << path;
+            std::ifstream meta(file.string() + ".meta");
+            std::stringstream text;
+            text << meta.rdbuf();
+            byGuid[Kelvo::JSON::JSONNode::Parse(text.str())["guid"]->AsString()] = record;
+            into.push_back(record);
+        }
     }
-    return records;
-}
+
+    SampleRecords()
+    {
+        ReadFolder("Items", items);
+        ReadFolder("DropEntities", tables);
+        ReadFolder("Monsters", monsters);
+        ReadFolder("Towers", towers);
+        RecordRefs::SetResolver([this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset> {
+            const auto found = byGuid.find(ref.guid);
+            return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
+        });
+    }
+    ~SampleRecords() { RecordRefs::SetResolver(nullptr); }
+    SampleRecords(const SampleRecords&) = delete;
+    SampleRecords& operator=(const SampleRecords&) = delete;
+};
 
 } // namespace
 
-TEST(SampleContent, ItemsCoverEveryTypeAndEquipmentDescribesItsEffects)
+TEST(SampleItemContent, ItemsCoverEveryTypeAndEquipmentDescribesItsEffects)
 {
     Engine::LogCapture log;
-    const auto items = ReadFolder<Item>("Items");
+    SampleRecords content;
+    const auto& items = content.items;
     std::set<ItemType> types;
     for (const auto& item : items)
         types.insert(item->type);
@@ -70,11 +102,24 @@ TEST(SampleContent, ItemsCoverEveryTypeAndEquipmentDescribesItsEffects)
 
     Ravik::Testing::ScopedBattleServices battle;
     Balance balance;
+    for (ItemRarity r : {ItemRarity::Normal, ItemRarity::Magic, ItemRarity::Rare})
+    {
+        Balance::ItemRarityResource row;
+        row.rarity = r;
+        row.starsCount = 3;
+        balance.itemRarityStarCost.push_back(row);
+    }
     for (const auto& item : items)
     {
+        // Tokens turn into tables of the content.
+        const bool token = item->type == ItemType::ItemToken || item->type == ItemType::EquipmentToken ||
+                           item->type == ItemType::ItemTokenHidden || item->type == ItemType::EquipmentTokenHidden;
+        EXPECT_TRUE(!token || item->dropEntity.Get() != nullptr) << item->id;
         if (item->type != ItemType::Equipment)
             continue;
         EXPECT_FALSE(item->effects.empty()) << item->id;
+        for (size_t i = 0; i < item->effects.size(); ++i)
+            EXPECT_NE(item->GenerateEffect(int32_t(i), 10, ItemRarity::Magic, 2, nullptr, balance), nullptr);
         EXPECT_NE(item->equipmentType, EquipmentType::Any) << item->id;
         for (const auto& entry : item->effects)
         {
@@ -85,12 +130,13 @@ TEST(SampleContent, ItemsCoverEveryTypeAndEquipmentDescribesItsEffects)
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 
-TEST(SampleContent, DropTablesRollItemsOfTheCatalogue)
+TEST(SampleItemContent, DropTablesRollItemsOfTheCatalogue)
 {
     Engine::LogCapture log;
+    SampleRecords content;
     Configuration configuration;
     std::set<std::string> ids;
-    for (const auto& item : ReadFolder<Item>("Items"))
+    for (const auto& item : content.items)
     {
         Configuration::Items::ItemRef entry;
         entry.item = item;
@@ -100,7 +146,7 @@ TEST(SampleContent, DropTablesRollItemsOfTheCatalogue)
     }
     Ravik::Testing::ScopedProgressServices progress;
     progress->goldItemID = "gold";
-    const auto tables = ReadFolder<DropEntity>("DropEntities");
+    const auto& tables = content.tables;
     ASSERT_GE(tables.size(), 3u);
 
     Engine::Random::InitState(1234);
@@ -123,36 +169,42 @@ TEST(SampleContent, DropTablesRollItemsOfTheCatalogue)
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 
-TEST(SampleContent, TowersAndBestiaryHoldTheirUnits)
+TEST(SampleItemContent, TowersAndBestiaryHoldTheirUnits)
 {
     Engine::LogCapture log;
     Ravik::Testing::ScopedBattleServices battle;
-    const auto towers = ReadFolder<Tower>("Towers");
+    SampleRecords content;
+    const auto& towers = content.towers;
     EXPECT_EQ(towers.size(), 4u);
     Balance balance;
+    std::set<std::shared_ptr<Monster>> towerUnits;
     for (const auto& tower : towers)
     {
         ASSERT_NE(tower->Monster(), nullptr) << tower->id;
+        towerUnits.insert(tower->Monster());
         EXPECT_GT(tower->Monster()->properties[PropertyType::Power].value, 0);
         EXPECT_FALSE(tower->skills.empty());
         EXPECT_FALSE(tower->effects.empty());
         tower->GetDescription(1, 2, balance);
     }
 
-    const auto monsters = ReadFolder<Monster>("Monsters");
-    EXPECT_GE(monsters.size(), 5u);
     int bosses = 0;
-    for (const auto& monster : monsters)
+    size_t bestiary = 0;
+    for (const auto& monster : content.monsters)
     {
+        if (towerUnits.count(monster))
+            continue;
+        ++bestiary;
         EXPECT_GT(monster->properties[PropertyType::HP].value, 0) << monster->id;
-        EXPECT_NE(monster->dropEntity, nullptr) << monster->id;
+        EXPECT_NE(monster->dropEntity.Get(), nullptr) << monster->id;
         bosses += monster->isBoss;
     }
+    EXPECT_GE(bestiary, 5u);
     EXPECT_EQ(bosses, 1);
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 
-TEST(SampleContent, PassesTheContentBuildChecks)
+TEST(SampleItemContent, PassesTheContentBuildChecks)
 {
     RavikTest::TempDir out;
     Ravik::ContentTool::BuildOptions options;
