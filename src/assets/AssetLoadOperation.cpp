@@ -14,15 +14,20 @@ LoadingPriority& BackgroundPriority()
 }
 } // namespace
 
-LoadingPriority AssetLoadOperation::BackgroundLoadingPriority() { return BackgroundPriority(); }
-void AssetLoadOperation::SetBackgroundLoadingPriority(LoadingPriority value) { BackgroundPriority() = value; }
+LoadingPriority AssetLoadOperation::BackgroundLoadingPriority()
+{
+    return BackgroundPriority();
+}
+void AssetLoadOperation::SetBackgroundLoadingPriority(LoadingPriority value)
+{
+    BackgroundPriority() = value;
+}
 
 std::shared_ptr<AssetLoadOperation> AssetLoadOperation::Start(Work work)
 {
     auto operation = std::make_shared<AssetLoadOperation>();
-    ManagerBehaviour::CallOnNextUpdate([operation, work = std::move(work)] {
-        operation->Finish(work ? work() : std::vector<AssetObjectPtr>{});
-    });
+    ManagerBehaviour::CallOnNextUpdate([operation, work = std::move(work)]
+                                       { operation->Finish(work ? work() : std::vector<AssetObjectPtr>{}); });
     return operation;
 }
 
@@ -37,14 +42,14 @@ std::shared_ptr<AssetLoadOperation> AssetLoadOperation::Completed(std::vector<As
 
 void AssetLoadOperation::AddCompleted(Completion callback)
 {
-    if (!callback)
-        return;
+    if (!callback) return;
     if (!done)
     {
         completed.push_back(std::move(callback));
         return;
     }
-    ManagerBehaviour::CallOnNextUpdate([self = shared_from_this(), callback = std::move(callback)] { callback(*self); });
+    ManagerBehaviour::CallOnNextUpdate([self = shared_from_this(), callback = std::move(callback)]
+                                       { callback(*self); });
 }
 
 void AssetLoadOperation::Finish(std::vector<AssetObjectPtr> result)

@@ -26,7 +26,7 @@ enum class LoadingPriority : int32_t
 
 class AssetLoadOperation : public std::enable_shared_from_this<AssetLoadOperation>
 {
-public:
+  public:
     using Work = std::function<std::vector<AssetObjectPtr>()>;
     using Completion = std::function<void(AssetLoadOperation&)>;
 
@@ -53,7 +53,7 @@ public:
     // Runs at completion; for an operation already done, at the next frame.
     void AddCompleted(Completion callback);
 
-private:
+  private:
     void Finish(std::vector<AssetObjectPtr> result);
 
     float progress = 0;

@@ -16,9 +16,11 @@ constexpr std::string_view TemplatesFolder = "Templates/";
 
 std::map<std::string, AssetObject::Factory, std::less<>>& Kinds()
 {
-    static std::map<std::string, AssetObject::Factory, std::less<>> kinds = [] {
+    static std::map<std::string, AssetObject::Factory, std::less<>> kinds = []
+    {
         std::map<std::string, AssetObject::Factory, std::less<>> k;
-        auto add = [&k]<class Kind>(Kind*) { k[Kind::AssetTypeName] = [] { return std::make_shared<Kind>(); }; };
+        auto add = [&k]<class Kind>(Kind*)
+        { k[Kind::AssetTypeName] = [] { return std::make_shared<Kind>(); }; };
         add(static_cast<AssetObject*>(nullptr));
         add(static_cast<TextAsset*>(nullptr));
         add(static_cast<Texture*>(nullptr));
@@ -47,24 +49,33 @@ struct KindByExtension
 };
 
 constexpr KindByExtension ExtensionKinds[] = {
-    {".png", "Texture", "Sprite"},          {".jpg", "Texture", "Sprite"},
-    {".jpeg", "Texture", "Sprite"},         {".tga", "Texture", "Sprite"},
-    {".spriteatlas", "SpriteAtlas", "Sprite"}, {".wav", "AudioClip", "AudioClip"},
-    {".ogg", "AudioClip", "AudioClip"},     {".mp3", "AudioClip", "AudioClip"},
-    {".anim", "AnimationClip", "AnimationClip"}, {".ttf", "Font", "Object"},
-    {".otf", "Font", "Object"},             {".mat", "Material", "Material"},
-    {".mesh", "Mesh", "Mesh"},              {".physicmaterial", "PhysicMaterial", "PhysicMaterial"},
-    {".mp4", "VideoClip", "VideoClip"},     {".scene", "SceneAsset", "Object"},
-    {".txt", "TextAsset", "TextAsset"},     {".bytes", "TextAsset", "TextAsset"},
-    {".csv", "TextAsset", "TextAsset"},     {".xml", "TextAsset", "TextAsset"},
+    {".png", "Texture", "Sprite"},
+    {".jpg", "Texture", "Sprite"},
+    {".jpeg", "Texture", "Sprite"},
+    {".tga", "Texture", "Sprite"},
+    {".spriteatlas", "SpriteAtlas", "Sprite"},
+    {".wav", "AudioClip", "AudioClip"},
+    {".ogg", "AudioClip", "AudioClip"},
+    {".mp3", "AudioClip", "AudioClip"},
+    {".anim", "AnimationClip", "AnimationClip"},
+    {".ttf", "Font", "Object"},
+    {".otf", "Font", "Object"},
+    {".mat", "Material", "Material"},
+    {".mesh", "Mesh", "Mesh"},
+    {".physicmaterial", "PhysicMaterial", "PhysicMaterial"},
+    {".mp4", "VideoClip", "VideoClip"},
+    {".scene", "SceneAsset", "Object"},
+    {".txt", "TextAsset", "TextAsset"},
+    {".bytes", "TextAsset", "TextAsset"},
+    {".csv", "TextAsset", "TextAsset"},
+    {".xml", "TextAsset", "TextAsset"},
 };
 
 std::string_view Extension(std::string_view path)
 {
     size_t slash = path.rfind('/');
     size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return {};
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
     return path.substr(dot);
 }
 
@@ -80,8 +91,7 @@ std::string FileName(std::string_view path)
 std::string NamedKind(const std::vector<uint8_t>& data)
 {
     std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    if (text.find(AssetObject::AssetTypeKey) == std::string_view::npos)
-        return {};
+    if (text.find(AssetObject::AssetTypeKey) == std::string_view::npos) return {};
     try
     {
         auto node = JSON::JSONNode::Parse(text);
@@ -99,8 +109,7 @@ std::shared_ptr<AssetObject> Make(std::string_view kind, std::string_view fallba
 {
     auto& kinds = Kinds();
     auto found = kinds.find(kind);
-    if (found == kinds.end())
-        found = kinds.find(fallback);
+    if (found == kinds.end()) found = kinds.find(fallback);
     return found == kinds.end() ? std::make_shared<AssetObject>() : found->second();
 }
 
@@ -118,7 +127,7 @@ void AssetObject::RegisterKind(std::string typeName, Factory factory)
 }
 
 std::vector<std::shared_ptr<AssetObject>> AssetObject::Create(std::string_view path,
-                                                               std::vector<Engine::BundleAssetObject> objects)
+                                                              std::vector<Engine::BundleAssetObject> objects)
 {
     std::string_view extension = Extension(path);
     std::string_view mainKind = "TextAsset";

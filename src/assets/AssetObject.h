@@ -35,7 +35,7 @@ namespace Kelvo::AssetSystem
 
 class AssetObject
 {
-public:
+  public:
     static constexpr const char* AssetTypeName = "Object";
     static constexpr const char* AssetTypeKey = "assetType";
 
@@ -57,12 +57,10 @@ public:
 
     // The content record of this JSON asset read as T, mapped once and kept; null
     // (after the mapping's error line) when the text is not a T.
-    template <class T>
-    std::shared_ptr<T> Record()
+    template <class T> std::shared_ptr<T> Record()
     {
         auto found = records.find(std::type_index(typeid(T)));
-        if (found != records.end())
-            return std::any_cast<std::shared_ptr<T>>(found->second);
+        if (found != records.end()) return std::any_cast<std::shared_ptr<T>>(found->second);
         auto record = Content::ContentRecords::Parse<T>(Text(), path);
         records.emplace(std::type_index(typeid(T)), record);
         return record;
@@ -78,7 +76,7 @@ public:
     // Registers a kind under its type name (the built-in kinds are registered).
     static void RegisterKind(std::string typeName, Factory factory);
 
-private:
+  private:
     std::string name;
     std::string path;
     int64_t localId = 0;
@@ -88,12 +86,12 @@ private:
 };
 
 // The asset kinds. Each adds nothing but its type.
-#define KELVO_ASSET_KIND(Kind)                                                                                     \
-    class Kind : public AssetObject                                                                                \
-    {                                                                                                              \
-    public:                                                                                                        \
-        static constexpr const char* AssetTypeName = #Kind;                                                        \
-        const char* TypeName() const override { return AssetTypeName; }                                            \
+#define KELVO_ASSET_KIND(Kind)                                                                               \
+    class Kind : public AssetObject                                                                          \
+    {                                                                                                        \
+      public:                                                                                                \
+        static constexpr const char* AssetTypeName = #Kind;                                                  \
+        const char* TypeName() const override { return AssetTypeName; }                                      \
     };
 
 KELVO_ASSET_KIND(TextAsset)
@@ -117,8 +115,7 @@ using AssetObjectPtr = std::shared_ptr<AssetObject>;
 // The name of an asset type for messages: the kind's name, or the record
 // class's own name ("Configuration").
 std::string DemangledTypeName(const std::type_info& type);
-template <class T>
-std::string AssetTypeNameOf()
+template <class T> std::string AssetTypeNameOf()
 {
     if constexpr (std::is_base_of_v<AssetObject, T>)
         return T::AssetTypeName;
@@ -129,18 +126,15 @@ std::string AssetTypeNameOf()
 // An object as T: the object itself when it is a T (an asset kind), the
 // record read from it when T is a content record; null otherwise and for a
 // destroyed object.
-template <class T>
-std::shared_ptr<T> AssetCast(const AssetObjectPtr& object)
+template <class T> std::shared_ptr<T> AssetCast(const AssetObjectPtr& object)
 {
-    if (!object || object->IsDestroyed())
-        return nullptr;
+    if (!object || object->IsDestroyed()) return nullptr;
     if constexpr (std::is_base_of_v<AssetObject, T>)
         return std::dynamic_pointer_cast<T>(object);
     else
     {
         static_assert(JSON::isDeclaredRecord<T>, "an asset type is an asset kind or a content record");
-        if (object->TypeName() != std::string_view(TextAsset::AssetTypeName))
-            return nullptr;
+        if (object->TypeName() != std::string_view(TextAsset::AssetTypeName)) return nullptr;
         return object->Record<T>();
     }
 }

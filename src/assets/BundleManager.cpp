@@ -16,7 +16,10 @@ namespace Kelvo::AssetSystem::Assets
 
 namespace
 {
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+const char* TrueFalse(bool value)
+{
+    return value ? "True" : "False";
+}
 } // namespace
 
 Manager::State& Manager::Data()
@@ -29,37 +32,35 @@ Manager::State& Manager::Data()
 
 Manager::BundlePtr Manager::LoadBundle(std::string_view bundleName)
 {
-    if (!Manifest::ValidateBundleNameForLoading(bundleName, false))
-        return nullptr;
+    if (!Manifest::ValidateBundleNameForLoading(bundleName, false)) return nullptr;
     return FindOrLoadByName(bundleName);
 }
 
 Manager::BundlePtr Manager::FindOrLoadByName(std::string_view ab_name)
 {
-    if (auto open = FindLoaded(ab_name))
-        return open;
+    if (auto open = FindLoaded(ab_name)) return open;
     auto entry = Manifest::Current()->FindByName(ab_name);
     if (!entry)
     {
         Log::Error(NotFoundError, ab_name);
         return nullptr;
     }
-    auto record = std::make_shared<Bundle>(entry->name, Engine::BundleFile::Open(entry->GetBundleCachePath()));
+    auto record =
+        std::make_shared<Bundle>(entry->name, Engine::BundleFile::Open(entry->GetBundleCachePath()));
     // Listed before the dependencies open, so that a cycle ends here.
     Data().bundles.push_back(record);
     for (const auto& dependency : entry->dependencies)
         FindOrLoadByName(dependency);
-    if (entry->persistent)
-        MarkPersistentWithDependencies(record, entry->dependencies);
+    if (entry->persistent) MarkPersistentWithDependencies(record, entry->dependencies);
     return record;
 }
 
-void Manager::MarkPersistentWithDependencies(const BundlePtr& record, const std::vector<std::string>& dependencies)
+void Manager::MarkPersistentWithDependencies(const BundlePtr& record,
+                                             const std::vector<std::string>& dependencies)
 {
     record->SetIsPersistent(true);
     for (const auto& name : dependencies)
-        if (auto open = FindLoaded(name))
-            open->SetIsPersistent(true);
+        if (auto open = FindLoaded(name)) open->SetIsPersistent(true);
 }
 
 // --- asynchronous open ------------------------------------------------------------
@@ -68,8 +69,7 @@ Manager::LoaderPtr Manager::LoadBundleAsync(std::string_view bundleName, FullLoa
 {
     if (!Manifest::ValidateBundleNameForLoading(bundleName, true))
     {
-        if (callback)
-            callback(nullptr);
+        if (callback) callback(nullptr);
         return nullptr;
     }
     auto loader = FindOrLoadByNameAsync(bundleName);
@@ -90,33 +90,32 @@ Manager::LoaderPtr Manager::FindOrLoadByNameAsync(std::string_view bundleName)
         if (auto open = FindLoaded(bundleName))
         {
             entry = Manifest::Latest()->FindByName(bundleName);
-            if (!entry)
-                entry = Manifest::Current()->FindByName(bundleName);
+            if (!entry) entry = Manifest::Current()->FindByName(bundleName);
             loader->SetLoader(std::make_shared<CompletedILoad>());
             loader->SetBundleItem(open);
         }
         else
         {
             std::weak_ptr<BundleLoader> weak = loader;
-            loader->AddCallback([weak](BundlePtr) {
-                if (auto alive = weak.lock())
-                    RegisterRecord(alive);
-            });
+            loader->AddCallback(
+                [weak](BundlePtr)
+                {
+                    if (auto alive = weak.lock()) RegisterRecord(alive);
+                });
             std::shared_ptr<ILoad> stage;
             if (Manifest::BundleNeedsUpdate(bundleName))
             {
                 entry = Manifest::Latest()->FindByName(bundleName);
                 if (entry)
-                    stage = Downloader::Download(entry->name, entry->version, entry->Hash128(), entry->crc, true, nullptr);
+                    stage = Downloader::Download(entry->name, entry->version, entry->Hash128(), entry->crc,
+                                                 true, nullptr);
             }
             else
             {
                 entry = Manifest::Current()->FindByName(bundleName);
-                if (entry)
-                    stage = LocalLoader::LoadAsync(entry->GetBundleCachePath(), nullptr);
+                if (entry) stage = LocalLoader::LoadAsync(entry->GetBundleCachePath(), nullptr);
             }
-            if (!entry)
-                Log::Error(NotFoundError, bundleName);
+            if (!entry) Log::Error(NotFoundError, bundleName);
             if (stage)
                 loader->SetLoader(std::move(stage));
             else
@@ -130,8 +129,7 @@ Manager::LoaderPtr Manager::FindOrLoadByNameAsync(std::string_view bundleName)
             for (const auto& dependency : entry->dependencies)
             {
                 LoaderPtr dep = FindLoader(dependency);
-                if (!dep)
-                    dep = FindOrLoadByNameAsync(dependency);
+                if (!dep) dep = FindOrLoadByNameAsync(dependency);
                 loader->AddDependency(dep);
             }
     }
@@ -142,16 +140,14 @@ Manager::LoaderPtr Manager::FindOrLoadByNameAsync(std::string_view bundleName)
 void Manager::RegisterRecord(const LoaderPtr& loader)
 {
     auto record = loader->bundleItem;
-    if (!record)
-        return;
+    if (!record) return;
     auto& bundles = Data().bundles;
     if (auto listed = FindLoaded(record->Name()))
         loader->bundleItem = listed;
     else
         bundles.push_back(record);
     auto entry = Manifest::Current()->FindByName(loader->bundleName);
-    if (entry && entry->persistent)
-        MarkPersistentWithDependencies(loader->bundleItem, entry->dependencies);
+    if (entry && entry->persistent) MarkPersistentWithDependencies(loader->bundleItem, entry->dependencies);
 }
 
 // --- unloading and markers ----------------------------------------------------------
@@ -164,8 +160,7 @@ void Manager::UnloadAll(bool includePersistent, bool unloadAllLoadedObjects)
     for (size_t i = state.bundles.size(); i-- > 0;)
     {
         auto record = state.bundles[i];
-        if (!includePersistent && record->IsPersistent())
-            continue;
+        if (!includePersistent && record->IsPersistent()) continue;
         record->Unload(unloadAllLoadedObjects);
         state.bundles.erase(state.bundles.begin() + static_cast<std::ptrdiff_t>(i));
         removed.push_back(record);
@@ -210,8 +205,7 @@ void Manager::UnloadToMarker(std::string_view markerKey, bool unloadAllLoadedObj
     for (size_t i = state.bundles.size(); i-- > count;)
     {
         auto record = state.bundles[i];
-        if (record->IsPersistent())
-            continue;
+        if (record->IsPersistent()) continue;
         record->Unload(unloadAllLoadedObjects);
         state.bundles.erase(state.bundles.begin() + static_cast<std::ptrdiff_t>(i));
         removed.push_back(record);
@@ -224,9 +218,9 @@ void Manager::UnloadToMarker(std::string_view markerKey, bool unloadAllLoadedObj
 bool Manager::RemoveLoaded(std::string_view bundleName)
 {
     auto& bundles = Data().bundles;
-    auto found = std::find_if(bundles.begin(), bundles.end(), [&](const BundlePtr& b) { return b->Name() == bundleName; });
-    if (found == bundles.end())
-        return false;
+    auto found = std::find_if(bundles.begin(), bundles.end(),
+                              [&](const BundlePtr& b) { return b->Name() == bundleName; });
+    if (found == bundles.end()) return false;
     auto record = *found;
     bundles.erase(found);
     record->Unload(true);
@@ -236,12 +230,10 @@ bool Manager::RemoveLoaded(std::string_view bundleName)
 
 void Manager::Forget(const std::vector<BundlePtr>& removed)
 {
-    if (removed.empty())
-        return;
+    if (removed.empty()) return;
     auto& loadings = Data().loadings;
-    std::erase_if(loadings, [&](const LoaderPtr& loader) {
-        return std::find(removed.begin(), removed.end(), loader->bundleItem) != removed.end();
-    });
+    std::erase_if(loadings, [&](const LoaderPtr& loader)
+                  { return std::find(removed.begin(), removed.end(), loader->bundleItem) != removed.end(); });
     // A loader that waits on a forgotten loader would answer with a closed
     // dependency: forget it too, until nothing changes.
     for (bool changed = true; changed;)
@@ -250,9 +242,11 @@ void Manager::Forget(const std::vector<BundlePtr>& removed)
         for (size_t i = 0; i < loadings.size(); ++i)
         {
             const auto& deps = loadings[i]->dependencies;
-            bool stale = std::any_of(deps.begin(), deps.end(), [&](const LoaderPtr& dep) {
-                return !dep->failed && std::find(loadings.begin(), loadings.end(), dep) == loadings.end();
-            });
+            bool stale = std::any_of(deps.begin(), deps.end(),
+                                     [&](const LoaderPtr& dep) {
+                                         return !dep->failed && std::find(loadings.begin(), loadings.end(),
+                                                                          dep) == loadings.end();
+                                     });
             if (stale)
             {
                 loadings.erase(loadings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -266,6 +260,12 @@ void Manager::Forget(const std::vector<BundlePtr>& removed)
 void Manager::ForgetLoader(const BundleLoader* loader)
 {
     std::erase_if(Data().loadings, [&](const LoaderPtr& l) { return l.get() == loader; });
+}
+
+void Manager::UnloadUnusedObjects()
+{
+    for (const auto& record : Data().bundles)
+        record->UnloadUnused();
 }
 
 void Manager::Reset()
@@ -291,20 +291,21 @@ void Manager::SetPersistent(std::string_view, bool) {}
 Manager::BundlePtr Manager::FindLoaded(std::string_view bundleName)
 {
     for (const auto& record : Data().bundles)
-        if (record->Name() == bundleName)
-            return record;
+        if (record->Name() == bundleName) return record;
     return nullptr;
 }
 
 Manager::LoaderPtr Manager::FindLoader(std::string_view bundleName)
 {
     for (const auto& loader : Data().loadings)
-        if (loader->BundleName() == bundleName)
-            return loader;
+        if (loader->BundleName() == bundleName) return loader;
     return nullptr;
 }
 
-size_t Manager::LoaderCount() { return Data().loadings.size(); }
+size_t Manager::LoaderCount()
+{
+    return Data().loadings.size();
+}
 
 std::string Manager::GetBundlePath(std::string_view bundleName, std::string_view hash)
 {
@@ -321,10 +322,11 @@ std::string Manager::GetBundleFolderName(int64_t version)
     // The cache names a version like a 128-bit value of four 32-bit words, each
     // written as its bytes in little-endian order; the version fills the last
     // two words (high, then low), so a 32-bit version keeps its old name.
-    auto word = [](uint32_t value) {
+    auto word = [](uint32_t value)
+    {
         char text[9];
-        std::snprintf(text, sizeof text, "%02X%02X%02X%02X", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu,
-                      (value >> 24) & 0xFFu);
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X", value & 0xFFu, (value >> 8) & 0xFFu,
+                      (value >> 16) & 0xFFu, (value >> 24) & 0xFFu);
         return std::string(text);
     };
     uint64_t bits = static_cast<uint64_t>(version);
@@ -333,10 +335,10 @@ std::string Manager::GetBundleFolderName(int64_t version)
 
 // --- Bundle -------------------------------------------------------------------------
 
-Manager::Bundle::Bundle(const std::string& name, std::shared_ptr<Engine::BundleFile> bundle) : bundle(std::move(bundle))
+Manager::Bundle::Bundle(const std::string& name, std::shared_ptr<Engine::BundleFile> bundle)
+    : bundle(std::move(bundle))
 {
-    if (!this->bundle)
-        throw BundleLoadException(Engine::Format(NullBundleError, name));
+    if (!this->bundle) throw BundleLoadException(Engine::Format(NullBundleError, name));
 }
 
 void Manager::Bundle::Unload(bool unloadAllLoadedObjects)
@@ -349,16 +351,26 @@ void Manager::Bundle::Unload(bool unloadAllLoadedObjects)
     objects.clear();
 }
 
+void Manager::Bundle::UnloadUnused()
+{
+    std::erase_if(objects,
+                  [](const auto& entry)
+                  {
+                      for (const auto& object : entry.second)
+                          if (object.use_count() > 1) return false;
+                      return true;
+                  });
+}
+
 const std::vector<AssetObjectPtr>& Manager::Bundle::Objects(std::string_view assetPath)
 {
     auto found = objects.find(assetPath);
-    if (found != objects.end())
-        return found->second;
+    if (found != objects.end()) return found->second;
     auto read = bundle->ReadWithSubAssets(assetPath);
     static const std::vector<AssetObjectPtr> none;
-    if (read.empty())
-        return none;
-    return objects.emplace(std::string(assetPath), AssetObject::Create(assetPath, std::move(read))).first->second;
+    if (read.empty()) return none;
+    return objects.emplace(std::string(assetPath), AssetObject::Create(assetPath, std::move(read)))
+        .first->second;
 }
 
 bool Manager::Bundle::IsOfKind(const AssetObjectPtr& object, std::string_view typeName)
@@ -394,7 +406,8 @@ std::vector<AssetObjectPtr> Manager::Bundle::LoadWithSubAssets(std::string_view 
     return Objects(assetName);
 }
 
-std::vector<AssetObjectPtr> Manager::Bundle::LoadWithSubAssets(std::string_view assetName, std::string_view typeName)
+std::vector<AssetObjectPtr> Manager::Bundle::LoadWithSubAssets(std::string_view assetName,
+                                                               std::string_view typeName)
 {
     std::vector<AssetObjectPtr> result;
     for (const auto& object : Objects(assetName))
@@ -411,68 +424,76 @@ std::vector<AssetObjectPtr> Manager::Bundle::LoadAllAssets()
     return result;
 }
 
-std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadAsync(std::string_view assetName, AssetCallback callback)
+std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadAsync(std::string_view assetName,
+                                                               AssetCallback callback)
 {
     return LoadAsync(assetName, std::string_view(), std::move(callback));
 }
 
-std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadAsync(std::string_view assetName, std::string_view typeName,
-                                                              AssetCallback callback)
+std::shared_ptr<AssetLoadOperation>
+Manager::Bundle::LoadAsync(std::string_view assetName, std::string_view typeName, AssetCallback callback)
 {
     auto found = Objects(assetName);
     std::string type(typeName);
-    auto operation = AssetLoadOperation::Start([found, type] {
-        if (found.empty() || !IsOfKind(found.front(), type))
-            return std::vector<AssetObjectPtr>{};
-        return std::vector<AssetObjectPtr>{found.front()};
-    });
-    if (callback)
-        operation->AddCompleted([callback = std::move(callback), name = Name(), path = std::string(assetName),
-                                 type](AssetLoadOperation& done) {
-            auto asset = done.Asset();
-            if (!asset)
-            {
-                if (type.empty())
-                    Log::Error(LoadAsyncNullError, name, path);
-                else
-                    Log::Error(LoadAsyncTypeNullError, name, path, type);
-            }
-            callback(asset);
+    auto operation = AssetLoadOperation::Start(
+        [found, type]
+        {
+            if (found.empty() || !IsOfKind(found.front(), type)) return std::vector<AssetObjectPtr>{};
+            return std::vector<AssetObjectPtr>{found.front()};
         });
+    if (callback)
+        operation->AddCompleted(
+            [callback = std::move(callback), name = Name(), path = std::string(assetName),
+             type](AssetLoadOperation& done)
+            {
+                auto asset = done.Asset();
+                if (!asset)
+                {
+                    if (type.empty())
+                        Log::Error(LoadAsyncNullError, name, path);
+                    else
+                        Log::Error(LoadAsyncTypeNullError, name, path, type);
+                }
+                callback(asset);
+            });
     return operation;
 }
 
 std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadWithSubAssetsAsync(std::string_view assetName,
-                                                                           AssetsCallback callback)
+                                                                            AssetsCallback callback)
 {
     return LoadWithSubAssetsAsync(assetName, std::string_view(), std::move(callback));
 }
 
 std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadWithSubAssetsAsync(std::string_view assetName,
-                                                                           std::string_view typeName,
-                                                                           AssetsCallback callback)
+                                                                            std::string_view typeName,
+                                                                            AssetsCallback callback)
 {
     auto found = Objects(assetName);
     std::string type(typeName);
-    auto operation = AssetLoadOperation::Start([found, type] {
-        std::vector<AssetObjectPtr> result;
-        for (const auto& object : found)
-            result.push_back(IsOfKind(object, type) ? object : nullptr);
-        return result;
-    });
-    if (callback)
-        operation->AddCompleted([callback = std::move(callback), name = Name(), path = std::string(assetName),
-                                 type](AssetLoadOperation& done) {
-            auto assets = done.AllAssets();
-            if (assets.empty())
-            {
-                if (type.empty())
-                    Log::Error(SubAsyncNullError, name, path);
-                else
-                    Log::Error(SubAsyncTypeNullError, name, path, type);
-            }
-            callback(assets);
+    auto operation = AssetLoadOperation::Start(
+        [found, type]
+        {
+            std::vector<AssetObjectPtr> result;
+            for (const auto& object : found)
+                result.push_back(IsOfKind(object, type) ? object : nullptr);
+            return result;
         });
+    if (callback)
+        operation->AddCompleted(
+            [callback = std::move(callback), name = Name(), path = std::string(assetName),
+             type](AssetLoadOperation& done)
+            {
+                auto assets = done.AllAssets();
+                if (assets.empty())
+                {
+                    if (type.empty())
+                        Log::Error(SubAsyncNullError, name, path);
+                    else
+                        Log::Error(SubAsyncTypeNullError, name, path, type);
+                }
+                callback(assets);
+            });
     return operation;
 }
 
@@ -481,12 +502,13 @@ std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadAllAssetsAsync(AssetsCa
     auto all = LoadAllAssets();
     auto operation = AssetLoadOperation::Start([all] { return all; });
     if (callback)
-        operation->AddCompleted([callback = std::move(callback), name = Name()](AssetLoadOperation& done) {
-            auto assets = done.AllAssets();
-            if (assets.empty())
-                Log::Error(AllAsyncNullError, name);
-            callback(assets);
-        });
+        operation->AddCompleted(
+            [callback = std::move(callback), name = Name()](AssetLoadOperation& done)
+            {
+                auto assets = done.AllAssets();
+                if (assets.empty()) Log::Error(AllAsyncNullError, name);
+                callback(assets);
+            });
     return operation;
 }
 
@@ -494,8 +516,7 @@ std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadAllAssetsAsync(AssetsCa
 
 float Manager::BundleLoader::Progress() const
 {
-    if (failed)
-        return 1.0f; // ended, without a bundle
+    if (failed) return 1.0f; // ended, without a bundle
     float sum = loader ? loader->Progress() : 0.0f;
     for (const auto& dep : dependencies)
         sum += dep->loader ? dep->loader->Progress() : 1.0f;
@@ -504,14 +525,12 @@ float Manager::BundleLoader::Progress() const
 
 void Manager::BundleLoader::AddCallback(FullLoadCallback callback)
 {
-    if (callback)
-        OnBundleFullLoad.push_back(std::move(callback));
+    if (callback) OnBundleFullLoad.push_back(std::move(callback));
 }
 
 void Manager::BundleLoader::SetLoader(std::shared_ptr<ILoad> stage)
 {
-    if (!stage)
-        return;
+    if (!stage) return;
     if (loader)
     {
         Log::Error(LoaderSetError);
@@ -519,22 +538,21 @@ void Manager::BundleLoader::SetLoader(std::shared_ptr<ILoad> stage)
     }
     loader = std::move(stage);
     std::weak_ptr<BundleLoader> weak = weak_from_this();
-    loader->AddOnCompleted([weak](std::shared_ptr<Engine::BundleFile> bundle) {
-        if (auto alive = weak.lock())
-            alive->OnBundleLoaded(std::move(bundle));
-    });
+    loader->AddOnCompleted(
+        [weak](std::shared_ptr<Engine::BundleFile> bundle)
+        {
+            if (auto alive = weak.lock()) alive->OnBundleLoaded(std::move(bundle));
+        });
 }
 
 void Manager::BundleLoader::SetBundleItem(BundlePtr record)
 {
-    if (!bundleItem)
-        bundleItem = std::move(record);
+    if (!bundleItem) bundleItem = std::move(record);
 }
 
 void Manager::BundleLoader::AddDependency(const LoaderPtr& dep)
 {
-    if (!dep)
-        return;
+    if (!dep) return;
     if (std::find(dependencies.begin(), dependencies.end(), dep) != dependencies.end())
     {
         Log::Error(DependencyExistsError, ClassName, dep->BundleName());
@@ -543,10 +561,11 @@ void Manager::BundleLoader::AddDependency(const LoaderPtr& dep)
     if (dep->loader)
     {
         std::weak_ptr<BundleLoader> weak = weak_from_this();
-        dep->loader->AddOnCompleted([weak](std::shared_ptr<Engine::BundleFile> bundle) {
-            if (auto alive = weak.lock())
-                alive->OnDependencyLoaded(std::move(bundle));
-        });
+        dep->loader->AddOnCompleted(
+            [weak](std::shared_ptr<Engine::BundleFile> bundle)
+            {
+                if (auto alive = weak.lock()) alive->OnDependencyLoaded(std::move(bundle));
+            });
     }
     dependencies.push_back(dep);
 }
@@ -554,10 +573,11 @@ void Manager::BundleLoader::AddDependency(const LoaderPtr& dep)
 void Manager::BundleLoader::TryFinilizeOnNextUpdate()
 {
     std::weak_ptr<BundleLoader> weak = weak_from_this();
-    ManagerBehaviour::CallOnNextUpdate([weak] {
-        if (auto alive = weak.lock())
-            alive->CheckForCompleteLoad();
-    });
+    ManagerBehaviour::CallOnNextUpdate(
+        [weak]
+        {
+            if (auto alive = weak.lock()) alive->CheckForCompleteLoad();
+        });
 }
 
 void Manager::BundleLoader::OnBundleLoaded(std::shared_ptr<Engine::BundleFile> bundle)
@@ -573,18 +593,18 @@ void Manager::BundleLoader::OnBundleLoaded(std::shared_ptr<Engine::BundleFile> b
     CheckForCompleteLoad();
 }
 
-void Manager::BundleLoader::OnDependencyLoaded(std::shared_ptr<Engine::BundleFile>) { CheckForCompleteLoad(); }
+void Manager::BundleLoader::OnDependencyLoaded(std::shared_ptr<Engine::BundleFile>)
+{
+    CheckForCompleteLoad();
+}
 
 void Manager::BundleLoader::CheckForCompleteLoad()
 {
-    if (!Settled())
-        return;
+    if (!Settled()) return;
     for (const auto& dep : dependencies)
-        if (!dep->Settled())
-            return;
+        if (!dep->Settled()) return;
     completedOnce = true;
-    if (OnBundleFullLoad.empty())
-        return;
+    if (OnBundleFullLoad.empty()) return;
     auto callbacks = std::move(OnBundleFullLoad);
     OnBundleFullLoad.clear();
     auto self = shared_from_this(); // a subscriber may drop the last other holder
@@ -609,8 +629,7 @@ bool Manager::AssetAsyncRequestInternal::IsDone() const
 void Manager::AssetAsyncRequestInternal::SetPriority(int32_t value)
 {
     priority = value;
-    if (assetLoadOperation)
-        assetLoadOperation->SetPriority(value);
+    if (assetLoadOperation) assetLoadOperation->SetPriority(value);
 }
 
 AssetObjectPtr Manager::AssetAsyncRequestInternal::Asset() const
@@ -626,15 +645,13 @@ std::vector<AssetObjectPtr> Manager::AssetAsyncRequestInternal::Assets() const
 
 void Manager::AssetAsyncRequestInternal::SetAssetLoadOperation(std::shared_ptr<AssetLoadOperation> operation)
 {
-    if (operation)
-        operation->SetPriority(Priority());
+    if (operation) operation->SetPriority(Priority());
     assetLoadOperation = std::move(operation);
 }
 
 float Manager::SceneAsyncRequestInternal::Progress() const
 {
-    if (failed)
-        return 1.0f;
+    if (failed) return 1.0f;
     float loaderProgress = bundleLoader ? bundleLoader->Progress() : 0.0f;
     float operationProgress = asyncOperation ? static_cast<float>(asyncOperation->Progress()) : 0.0f;
     return (loaderProgress + operationProgress) * 0.5f;
@@ -642,8 +659,7 @@ float Manager::SceneAsyncRequestInternal::Progress() const
 
 bool Manager::SceneAsyncRequestInternal::IsDone() const
 {
-    if (failed)
-        return true;
+    if (failed) return true;
     return bundleLoader && bundleLoader->IsDone() && asyncOperation && asyncOperation->IsDone();
 }
 
@@ -673,7 +689,8 @@ void Manager::SceneAsyncRequestInternal::SetAllowSceneActivation(bool value)
         _allowSceneActivation = value;
 }
 
-void Manager::SceneAsyncRequestInternal::SetSceneAsyncOperation(std::shared_ptr<Engine::SceneOperation> operation)
+void Manager::SceneAsyncRequestInternal::SetSceneAsyncOperation(
+    std::shared_ptr<Engine::SceneOperation> operation)
 {
     if (operation)
     {

@@ -4,6 +4,7 @@
 #include "assets/MainThread.h"
 #include "assets/ManagerBehaviour.h"
 #include "assets/ManifestBehaviour.h"
+#include "assets/SpriteAtlasLoader.h"
 #include "platform/engine/Runtime.h"
 
 namespace Kelvo::AssetSystem
@@ -21,6 +22,8 @@ void RegisterHostStartupHooks()
                                        [] { Kelvo::Dispatcher::Initialize(); });
         Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Asset System Manifests",
                                        [] { ManifestBehaviour::Load(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::AfterSceneLoad, SpriteAtlasLoader::ObjectName,
+                                       [] { SpriteAtlasLoader::Initialize(); });
         return true;
     }();
     (void)registered;

@@ -1,7 +1,8 @@
 #pragma once
 // Registers the asset system's persistent hosts (ManagerBehaviour, MainThread,
 // Kelvo::Dispatcher, ManifestBehaviour) as engine start-up hooks, once; every runtime started
-// afterwards creates them before its first scene loads.
+// afterwards creates them before its first scene loads, and the sprite-atlas
+// loader after it.
 
 namespace Kelvo::AssetSystem
 {

@@ -50,18 +50,20 @@ namespace Kelvo::AssetSystem::Assets
 // Raised to the caller of a synchronous open whose bundle file does not open.
 class BundleLoadException : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Manager
 {
-public:
+  public:
     static constexpr const char* NotFoundError = "ABManager.FindOrLoadByName({0}) was NOT found!";
-    static constexpr const char* MarkerPlacedError = "Manager.PlaceMarker Error: Marker already placed at this bundles count!";
+    static constexpr const char* MarkerPlacedError =
+        "Manager.PlaceMarker Error: Marker already placed at this bundles count!";
     static constexpr const char* NullMarkerError = "Manager.UnloadToMarker({0}) Error: Null or empty marker!";
     static constexpr const char* NoMarkerError = "Manager.UnloadToMarker({0}) Error: No marker found!";
-    static constexpr const char* UnloadedToMarkerMessage = "Manager.UnloadToMarker({0}, {1}) {2} asset bundles unloaded!";
+    static constexpr const char* UnloadedToMarkerMessage =
+        "Manager.UnloadToMarker({0}, {1}) {2} asset bundles unloaded!";
     static constexpr const char* BundlePathFormat = "{0}/{1}/{2}/__data";
     static constexpr const char* NeedsUpdateMessage = "Needs Update: {0}";
     static constexpr const char* DownloadedMessage = "Downloaded: {0}";
@@ -73,7 +75,7 @@ public:
     // the bundle; they stay out of date and the next synchronisation asks again.
     class BulkDownloads : public AsyncRequest
     {
-    public:
+      public:
         float Progress() const override;
         bool IsDone() const override { return done; }
         void Add(std::shared_ptr<ILoad> load);
@@ -82,7 +84,7 @@ public:
         const std::vector<std::shared_ptr<ILoad>>& Loads() const { return loads; }
         const std::vector<std::string>& Failed() const { return failed; }
 
-    private:
+      private:
         bool done = false;
         std::vector<std::shared_ptr<ILoad>> loads;
         std::vector<std::string> failed;
@@ -100,7 +102,8 @@ public:
     static std::shared_ptr<BulkDownloads> SyncAreaBundles(int32_t areas, Callback callback);
     // The named bundles (unknown names are logged and skipped), with their
     // direct dependencies; does not save.
-    static std::shared_ptr<BulkDownloads> SyncBundles(const std::vector<std::string>& bundleNames, Callback callback);
+    static std::shared_ptr<BulkDownloads> SyncBundles(const std::vector<std::string>& bundleNames,
+                                                      Callback callback);
 
     // Removes from the cache and the current manifest every bundle the latest
     // manifest no longer lists, closing it first when it is open (RemoveLoaded).
@@ -149,10 +152,12 @@ public:
     // The loader of a name, or null; the number of loaders held.
     static LoaderPtr FindLoader(std::string_view bundleName);
     static size_t LoaderCount();
+    // Forgets the loaded objects of open bundles that nothing else holds.
+    static void UnloadUnusedObjects();
     // Closes everything and forgets loaders and markers (tests, shutdown).
     static void Reset();
 
-private:
+  private:
     friend class BundleLoader;
     struct State
     {
@@ -162,7 +167,8 @@ private:
     };
     static State& Data();
     static void RegisterRecord(const LoaderPtr& loader);
-    static void MarkPersistentWithDependencies(const BundlePtr& record, const std::vector<std::string>& dependencies);
+    static void MarkPersistentWithDependencies(const BundlePtr& record,
+                                               const std::vector<std::string>& dependencies);
     static void Forget(const std::vector<BundlePtr>& removed);
     static void ForgetLoader(const BundleLoader* loader);
 };
@@ -170,20 +176,27 @@ private:
 // The record of one open bundle.
 class Manager::Bundle
 {
-public:
+  public:
     static constexpr const char* NullBundleError = "Loaded bundle[{0}] is null.";
 
     static constexpr const char* LoadNullError = "Tessary[{0}].Load({1}) null asset returned!";
     static constexpr const char* LoadTypeNullError = "Tessary[{0}].Load({1},{2}) null asset returned!";
     static constexpr const char* LoadTNullError = "Tessary[{0}].Load<{1}>({2}) null asset returned!";
     static constexpr const char* LoadAsyncNullError = "Tessary[{0}].LoadAsync({1}) null asset returned!";
-    static constexpr const char* LoadAsyncTypeNullError = "Tessary[{0}].LoadAsync({1}, {2}) null asset returned!";
-    static constexpr const char* LoadAsyncTNullError = "Tessary[{0}].LoadAsync<{1}>({2}) null asset returned!";
-    static constexpr const char* SubAsyncNullError = "Tessary[{0}].LoadWithSubAssetsAsync({1}) null asset returned!";
-    static constexpr const char* SubAsyncTypeNullError = "Tessary[{0}].LoadWithSubAssetsAsync({1},{2}) null assets returned!";
-    static constexpr const char* SubAsyncTNullError = "Tessary[{0}].LoadWithSubAssetsAsync<{1}>({2}) null assets returned!";
-    static constexpr const char* AllAsyncNullError = "Tessary[{0}].LoadAllAssetsAsync() null assets returned!";
-    static constexpr const char* AllAsyncTNullError = "Tessary[{0}].LoadAllAssetsAsync<{1}>() null assets returned!";
+    static constexpr const char* LoadAsyncTypeNullError =
+        "Tessary[{0}].LoadAsync({1}, {2}) null asset returned!";
+    static constexpr const char* LoadAsyncTNullError =
+        "Tessary[{0}].LoadAsync<{1}>({2}) null asset returned!";
+    static constexpr const char* SubAsyncNullError =
+        "Tessary[{0}].LoadWithSubAssetsAsync({1}) null asset returned!";
+    static constexpr const char* SubAsyncTypeNullError =
+        "Tessary[{0}].LoadWithSubAssetsAsync({1},{2}) null assets returned!";
+    static constexpr const char* SubAsyncTNullError =
+        "Tessary[{0}].LoadWithSubAssetsAsync<{1}>({2}) null assets returned!";
+    static constexpr const char* AllAsyncNullError =
+        "Tessary[{0}].LoadAllAssetsAsync() null assets returned!";
+    static constexpr const char* AllAsyncTNullError =
+        "Tessary[{0}].LoadAllAssetsAsync<{1}>() null assets returned!";
 
     using AssetCallback = std::function<void(AssetObjectPtr)>;
     using AssetsCallback = std::function<void(std::vector<AssetObjectPtr>)>;
@@ -199,6 +212,8 @@ public:
     // Closes the engine bundle; with true every object loaded from it is destroyed.
     void Unload(bool unloadAllLoadedObjects);
     const std::shared_ptr<Engine::BundleFile>& EngineBundle() const { return bundle; }
+    // Forgets the loaded objects that nothing else holds; the next load makes them anew.
+    void UnloadUnused();
 
     // --- loading from this bundle (full asset paths) ---
     // The asset's objects (main first, then its sub-assets), made once and kept,
@@ -209,25 +224,25 @@ public:
     // typeName: the asset kind's name; the object must be of that kind (or the
     // base type "Object").
     AssetObjectPtr Load(std::string_view assetName, std::string_view typeName);
-    template <class T>
-    std::shared_ptr<T> Load(std::string_view assetName);
+    template <class T> std::shared_ptr<T> Load(std::string_view assetName);
     std::vector<AssetObjectPtr> LoadWithSubAssets(std::string_view assetName);
     std::vector<AssetObjectPtr> LoadWithSubAssets(std::string_view assetName, std::string_view typeName);
-    template <class T>
-    std::vector<std::shared_ptr<T>> LoadWithSubAssets(std::string_view assetName);
+    template <class T> std::vector<std::shared_ptr<T>> LoadWithSubAssets(std::string_view assetName);
     std::vector<AssetObjectPtr> LoadAllAssets();
 
     std::shared_ptr<AssetLoadOperation> LoadAsync(std::string_view assetName, AssetCallback callback);
     std::shared_ptr<AssetLoadOperation> LoadAsync(std::string_view assetName, std::string_view typeName,
                                                   AssetCallback callback);
     template <class T>
-    std::shared_ptr<AssetLoadOperation> LoadAsync(std::string_view assetName, std::function<void(std::shared_ptr<T>)> callback);
-    std::shared_ptr<AssetLoadOperation> LoadWithSubAssetsAsync(std::string_view assetName, AssetsCallback callback);
-    std::shared_ptr<AssetLoadOperation> LoadWithSubAssetsAsync(std::string_view assetName, std::string_view typeName,
+    std::shared_ptr<AssetLoadOperation> LoadAsync(std::string_view assetName,
+                                                  std::function<void(std::shared_ptr<T>)> callback);
+    std::shared_ptr<AssetLoadOperation> LoadWithSubAssetsAsync(std::string_view assetName,
                                                                AssetsCallback callback);
+    std::shared_ptr<AssetLoadOperation>
+    LoadWithSubAssetsAsync(std::string_view assetName, std::string_view typeName, AssetsCallback callback);
     std::shared_ptr<AssetLoadOperation> LoadAllAssetsAsync(AssetsCallback callback);
 
-private:
+  private:
     static bool IsOfKind(const AssetObjectPtr& object, std::string_view typeName);
     std::shared_ptr<Engine::BundleFile> bundle;
     bool isPersistent = false;
@@ -237,7 +252,7 @@ private:
 // The stage of a bundle that was already open when it was requested.
 class Manager::CompletedILoad : public ILoad
 {
-public:
+  public:
     static constexpr const char* StageName = "Empty Complete ILoad";
     std::string Name() const override { return StageName; }
     float Progress() const override { return 1.0f; }
@@ -251,7 +266,7 @@ public:
 // called once each, in order, and removed.
 class Manager::BundleLoader : public AsyncRequest, public std::enable_shared_from_this<BundleLoader>
 {
-public:
+  public:
     static constexpr const char* LoaderSetError = "Loader already set!";
     static constexpr const char* DependencyExistsError = "{0}.AddDependency({1}) already exists!";
     static constexpr const char* ClassName = "BundleLoader";
@@ -279,7 +294,7 @@ public:
     void OnDependencyLoaded(std::shared_ptr<Engine::BundleFile> bundle);
     void CheckForCompleteLoad();
 
-private:
+  private:
     friend class Manager;
     bool Settled() const { return bundleItem != nullptr || failed; }
 
@@ -296,8 +311,11 @@ private:
 // engine's load. Progress is half the loader's and half the operation's.
 class Manager::AssetAsyncRequestInternal : public AssetAsyncRequest
 {
-public:
-    AssetAsyncRequestInternal() : priority(static_cast<int32_t>(AssetLoadOperation::BackgroundLoadingPriority())) {}
+  public:
+    AssetAsyncRequestInternal()
+        : priority(static_cast<int32_t>(AssetLoadOperation::BackgroundLoadingPriority()))
+    {
+    }
 
     float Progress() const override;
     bool IsDone() const override;
@@ -311,7 +329,7 @@ public:
     const LoaderPtr& GetBundleLoader() const { return bundleLoader; }
     const std::shared_ptr<AssetLoadOperation>& GetAssetLoadOperation() const { return assetLoadOperation; }
 
-private:
+  private:
     LoaderPtr bundleLoader;
     std::shared_ptr<AssetLoadOperation> assetLoadOperation;
     int32_t priority;
@@ -322,7 +340,7 @@ private:
 // before it existed.
 class Manager::SceneAsyncRequestInternal : public SceneAsyncRequest
 {
-public:
+  public:
     float Progress() const override;
     bool IsDone() const override;
     int32_t Priority() const override;
@@ -336,7 +354,7 @@ public:
     void MarkFailed() { failed = true; }
     const std::shared_ptr<Engine::SceneOperation>& GetSceneAsyncOperation() const { return asyncOperation; }
 
-private:
+  private:
     LoaderPtr bundleLoader;
     std::shared_ptr<Engine::SceneOperation> asyncOperation;
     int32_t _priority = 0;
@@ -346,13 +364,11 @@ private:
 
 // --- templates ---------------------------------------------------------------
 
-template <class T>
-std::shared_ptr<T> Manager::Bundle::Load(std::string_view assetName)
+template <class T> std::shared_ptr<T> Manager::Bundle::Load(std::string_view assetName)
 {
     const auto& found = Objects(assetName);
     auto typed = found.empty() ? nullptr : AssetCast<T>(found.front());
-    if (!typed)
-        Log::Error(LoadTNullError, Name(), AssetTypeNameOf<T>(), assetName);
+    if (!typed) Log::Error(LoadTNullError, Name(), AssetTypeNameOf<T>(), assetName);
     return typed;
 }
 
@@ -366,22 +382,27 @@ std::vector<std::shared_ptr<T>> Manager::Bundle::LoadWithSubAssets(std::string_v
 }
 
 template <class T>
-std::shared_ptr<AssetLoadOperation> Manager::Bundle::LoadAsync(std::string_view assetName,
-                                                               std::function<void(std::shared_ptr<T>)> callback)
+std::shared_ptr<AssetLoadOperation>
+Manager::Bundle::LoadAsync(std::string_view assetName, std::function<void(std::shared_ptr<T>)> callback)
 {
     auto self = Objects(assetName); // made now: the engine reads the file on its frame
     std::string path(assetName);
     std::string name = Name();
-    auto operation = AssetLoadOperation::Start([self] {
-        return self.empty() ? std::vector<AssetObjectPtr>{} : std::vector<AssetObjectPtr>{self.front()};
-    });
-    if (callback)
-        operation->AddCompleted([callback = std::move(callback), path, name](AssetLoadOperation& done) {
-            auto typed = AssetCast<T>(done.Asset());
-            if (!typed)
-                Log::Error(LoadAsyncTNullError, name, AssetTypeNameOf<T>(), path);
-            callback(typed);
+    // The engine loads by type: an object of another type gives nothing.
+    auto operation = AssetLoadOperation::Start(
+        [self]
+        {
+            if (self.empty() || !AssetCast<T>(self.front())) return std::vector<AssetObjectPtr>{};
+            return std::vector<AssetObjectPtr>{self.front()};
         });
+    if (callback)
+        operation->AddCompleted(
+            [callback = std::move(callback), path, name](AssetLoadOperation& done)
+            {
+                auto typed = AssetCast<T>(done.Asset());
+                if (!typed) Log::Error(LoadAsyncTNullError, name, AssetTypeNameOf<T>(), path);
+                callback(typed);
+            });
     return operation;
 }
 

@@ -45,6 +45,7 @@ struct BundleSpec
     bool inCurrent = true;
     bool inLatest = true;
     int64_t version = 20240101000000000;
+    bool cached = true;
 };
 
 struct BundleFixture : ::testing::Test
@@ -53,6 +54,8 @@ struct BundleFixture : ::testing::Test
     RavikTest::TempDir dir;
     std::shared_ptr<Settings> settings = std::make_shared<Settings>();
     std::unique_ptr<Engine::Runtime> runtime;
+    // The bytes of each bundle written, by name.
+    std::map<std::string, std::vector<uint8_t>> built;
 
     void SetUp() override
     {
@@ -109,14 +112,16 @@ struct BundleFixture : ::testing::Test
         auto bytes = writer.Finish();
         EXPECT_TRUE(bytes);
         auto hash = Engine::Hash128::Of(*bytes);
-        EXPECT_TRUE(Engine::BundleCache::Device().Store(spec.name, hash, *bytes).ok);
-        auto entry = std::make_shared<Manifest::Bundle>(spec.name, spec.version, hash.ToText(), 0u,
-                                                        static_cast<int64_t>(bytes->size()), false, spec.persistent,
-                                                        0, spec.dependencies, assets);
-        if (spec.inCurrent)
-            Manifest::Current()->bundles.push_back(entry);
-        if (spec.inLatest)
-            Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
+        if (spec.cached)
+        {
+            EXPECT_TRUE(Engine::BundleCache::Device().Store(spec.name, hash, *bytes).ok);
+        }
+        built[spec.name] = *bytes;
+        auto entry = std::make_shared<Manifest::Bundle>(
+            spec.name, spec.version, hash.ToText(), Engine::Crc32(*bytes),
+            static_cast<int64_t>(bytes->size()), false, spec.persistent, 0, spec.dependencies, assets);
+        if (spec.inCurrent) Manifest::Current()->bundles.push_back(entry);
+        if (spec.inLatest) Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
         return entry;
     }
     // A bundle with one JSON asset "Maelon/{name}.json".

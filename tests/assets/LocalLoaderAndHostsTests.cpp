@@ -10,6 +10,7 @@
 #include "assets/MainThread.h"
 #include "assets/ManagerBehaviour.h"
 #include "assets/Settings.h"
+#include "assets/SpriteAtlasLoader.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/content/BundleWriter.h"
@@ -219,4 +220,5 @@ TEST(AssetSystemHosts, StartUpHooksCreateTheHosts)
     EXPECT_NE(runtime.FindObject(ManagerBehaviour::ObjectName), nullptr);
     EXPECT_NE(runtime.FindObject(MainThread::ObjectName), nullptr);
     EXPECT_NE(runtime.FindObject(Kelvo::Dispatcher::ObjectName), nullptr);
+    EXPECT_NE(runtime.FindObject(SpriteAtlasLoader::ObjectName), nullptr);
 }

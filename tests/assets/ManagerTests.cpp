@@ -20,7 +20,10 @@ struct FakeStage : Assets::ILoad
     explicit FakeStage(float progress) : progress(progress) {}
     std::string Name() const override { return "fake"; }
     float Progress() const override { return progress; }
-    Engine::ListenerId AddOnCompleted(Completion callback) override { return completed.Add(std::move(callback)); }
+    Engine::ListenerId AddOnCompleted(Completion callback) override
+    {
+        return completed.Add(std::move(callback));
+    }
     bool RemoveOnCompleted(Engine::ListenerId id) override { return completed.Remove(id); }
     float progress;
     Engine::Event<std::shared_ptr<Engine::BundleFile>> completed;
@@ -54,7 +57,8 @@ TEST_F(ManagerTest, ADependencyCycleOpensEachBundleOnce)
 
     Manager::UnloadAll(true, true);
     std::vector<std::string> called;
-    auto loader = Manager::LoadBundleAsync("b", [&](Manager::BundlePtr r) { called.push_back(r ? r->Name() : "null"); });
+    auto loader = Manager::LoadBundleAsync("b", [&](Manager::BundlePtr r)
+                                           { called.push_back(r ? r->Name() : "null"); });
     ASSERT_TRUE(loader);
     EXPECT_EQ(Manager::LoaderCount(), 2u);
     Step(3);
@@ -81,8 +85,10 @@ TEST_F(ManagerTest, AsynchronousRequestsShareOneLoaderAndAnswerOnAFrame)
 {
     AddSimple("a");
     std::vector<std::string> calls;
-    auto first = Manager::LoadBundleAsync("a", [&](Manager::BundlePtr r) { calls.push_back(r ? "1:" + r->Name() : "1:null"); });
-    auto second = Manager::LoadBundleAsync("a", [&](Manager::BundlePtr r) { calls.push_back(r ? "2:" + r->Name() : "2:null"); });
+    auto first = Manager::LoadBundleAsync("a", [&](Manager::BundlePtr r)
+                                          { calls.push_back(r ? "1:" + r->Name() : "1:null"); });
+    auto second = Manager::LoadBundleAsync("a", [&](Manager::BundlePtr r)
+                                           { calls.push_back(r ? "2:" + r->Name() : "2:null"); });
     EXPECT_EQ(first, second);
     EXPECT_EQ(Manager::LoaderCount(), 1u);
     EXPECT_TRUE(calls.empty());
@@ -93,7 +99,8 @@ TEST_F(ManagerTest, AsynchronousRequestsShareOneLoaderAndAnswerOnAFrame)
     EXPECT_EQ(calls.size(), 2u);
 
     // A completed loader answers on the next frame, never inside the request.
-    auto third = Manager::LoadBundleAsync("a", [&](Manager::BundlePtr r) { calls.push_back(r ? "3:" + r->Name() : "3:null"); });
+    auto third = Manager::LoadBundleAsync("a", [&](Manager::BundlePtr r)
+                                          { calls.push_back(r ? "3:" + r->Name() : "3:null"); });
     EXPECT_EQ(third, first);
     EXPECT_EQ(calls.size(), 2u);
     Step();
@@ -193,7 +200,8 @@ TEST_F(ManagerTest, MarkersAndBulkUnloads)
     Engine::Guid::SetSource(Engine::Guid::CountingSource());
     auto m0 = Manager::PlaceMarker();
     EXPECT_EQ(Manager::PlaceMarker(), "");
-    EXPECT_TRUE(Logged(LogLevel::Error, "Manager.PlaceMarker Error: Marker already placed at this bundles count!"));
+    EXPECT_TRUE(
+        Logged(LogLevel::Error, "Manager.PlaceMarker Error: Marker already placed at this bundles count!"));
     Manager::LoadBundle("p0");
     Manager::LoadBundle("n1");
     auto m1 = Manager::PlaceMarker(); // count 2
@@ -207,7 +215,8 @@ TEST_F(ManagerTest, MarkersAndBulkUnloads)
 
     Manager::UnloadToMarker(m1, true);
     EXPECT_EQ(Manager::GetLoadedABNames(), (std::vector<std::string>{"p0", "n1", "p3"}));
-    EXPECT_TRUE(Logged(LogLevel::Message, "Manager.UnloadToMarker(" + m1 + ", True) 3 asset bundles unloaded!"));
+    EXPECT_TRUE(
+        Logged(LogLevel::Message, "Manager.UnloadToMarker(" + m1 + ", True) 3 asset bundles unloaded!"));
     // M2 went with M1; M0 is still there.
     Manager::UnloadToMarker(m2, true);
     EXPECT_TRUE(Logged(LogLevel::Error, "Manager.UnloadToMarker(" + m2 + ") Error: No marker found!"));
@@ -230,7 +239,8 @@ TEST_F(ManagerTest, BundleFolderNamesCarryTheWholeVersion)
     // Bundle versions are 17-digit time stamps: the high word is kept, not cut off.
     EXPECT_EQ(Manager::GetBundleFolderName(20240101000000000), "000000000000000043E8470000B252BE");
     EXPECT_NE(Manager::GetBundleFolderName(int64_t{1} << 32), Manager::GetBundleFolderName(0));
-    EXPECT_EQ(Manager::GetBundlePath("a", std::string_view("h")), Utils::BundleCacheFolder().string() + "/a/h/__data");
+    EXPECT_EQ(Manager::GetBundlePath("a", std::string_view("h")),
+              Utils::BundleCacheFolder().string() + "/a/h/__data");
     EXPECT_EQ(Manager::GetBundlePath("a", int64_t{1}),
               Utils::BundleCacheFolder().string() + "/a/" + Manager::GetBundleFolderName(1) + "/__data");
 }
@@ -261,7 +271,8 @@ TEST_F(ManagerTest, AStageWithoutABundleStillAnswersAndTheNextRequestTriesAgain)
     }
     std::ofstream(entry->GetBundleCachePath(), std::ios::binary | std::ios::trunc) << "not a bundle";
     std::vector<std::string> calls;
-    auto loader = Manager::LoadBundleAsync("broken", [&](Manager::BundlePtr r) { calls.push_back(r ? r->Name() : "null"); });
+    auto loader = Manager::LoadBundleAsync("broken", [&](Manager::BundlePtr r)
+                                           { calls.push_back(r ? r->Name() : "null"); });
     Step(2);
     EXPECT_EQ(calls, std::vector<std::string>{"null"});
     EXPECT_TRUE(loader->Failed());
@@ -269,7 +280,8 @@ TEST_F(ManagerTest, AStageWithoutABundleStillAnswersAndTheNextRequestTriesAgain)
     EXPECT_TRUE(Manager::GetLoadedABNames().empty());
 
     std::ofstream(entry->GetBundleCachePath(), std::ios::binary | std::ios::trunc) << good;
-    auto retry = Manager::LoadBundleAsync("broken", [&](Manager::BundlePtr r) { calls.push_back(r ? r->Name() : "null"); });
+    auto retry = Manager::LoadBundleAsync("broken", [&](Manager::BundlePtr r)
+                                          { calls.push_back(r ? r->Name() : "null"); });
     EXPECT_NE(retry, loader);
     Step(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"null", "broken"}));
