@@ -1,15 +1,18 @@
 #pragma once
 // The typed asset reference to the one Configuration record, held by the root
-// settings.
+// settings: resolved through the latest manifest and loaded from its bundle on
+// first access, then kept.
 
 #include "assets/AssetRef.h"
 
 namespace Data
 {
 
-class ConfigurationRef : public Kelvo::AssetSystem::AssetRef
+class Configuration;
+
+class ConfigurationRef : public Kelvo::AssetSystem::TypedAssetRef<Configuration>
 {
-    KELVO_RECORD_DERIVED(ConfigurationRef, Kelvo::AssetSystem::AssetRef)
+    KELVO_RECORD_DERIVED(ConfigurationRef, Kelvo::AssetSystem::TypedAssetRef<Configuration>)
 };
 
 } // namespace Data

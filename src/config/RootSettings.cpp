@@ -1,5 +1,7 @@
 #include "config/RootSettings.h"
 
+#include "config/Configuration.h"
+
 #include "foundation/content/BuiltinResourceFolder.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -32,6 +34,12 @@ std::shared_ptr<RootSettings> RootSettings::Instance()
 void RootSettings::Reset()
 {
     Held().reset();
+}
+
+std::shared_ptr<Data::Configuration> RootSettings::Configuration()
+{
+    auto settings = Instance();
+    return settings ? settings->configuration.Asset() : nullptr;
 }
 
 std::shared_ptr<const ::Ravik::SettingsDefault> RootSettings::SettingsDefault()

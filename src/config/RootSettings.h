@@ -29,6 +29,11 @@ public:
     static std::shared_ptr<RootSettings> Instance();
     // Forgets the held instance, so the next use loads it again (tests).
     static void Reset();
+    // The configuration: the reference of the held instance, loaded
+    // synchronously through the asset system on the first access and kept; null
+    // (after the asset system's messages) while it cannot be loaded, tried again
+    // at the next access.
+    static std::shared_ptr<Data::Configuration> Configuration();
     // The held instance's default player settings; null when there is no instance.
     static std::shared_ptr<const ::Ravik::SettingsDefault> SettingsDefault();
     // Makes the player settings take their defaults from the root settings.
