@@ -18,6 +18,7 @@
 #include "config/DropEntity.h"
 #include "config/Item.h"
 #include "config/Monster.h"
+#include "config/RecordRef.h"
 #include "config/Tower.h"
 #include "config/RecordRef.h"
 #include "config/battle/Effect.h"
@@ -25,6 +26,14 @@
 #include "config/battle/SkillCard.h"
 #include "config/battle/SkillSet.h"
 #include "config/battle/Talent.h"
+#include "config/AFKChestSettings.h"
+#include "config/AchievementsConfiguration.h"
+#include "config/DailyRewardsConfiguration.h"
+#include "config/DailyTasksConfiguration.h"
+#include "config/LootboxConfiguration.h"
+#include "config/ShopConfiguration.h"
+#include "config/levels/Chapter.h"
+#include "config/levels/StaticConfiguration.h"
 #include "config/enums/EnumText.h"
 #include "config/enums/ItemType.h"
 #include "config/enums/ProgressDifficulty.h"
@@ -109,7 +118,10 @@ public:
         // Members of record types not yet declared for the mapping are listed
         // here, in their place, once they are.
         KELVO_RECORD(General, KELVO_FIELD(gold), KELVO_FIELD(gems), KELVO_FIELD(balance), KELVO_FIELD(player),
-                     KELVO_FIELD(defaultTower), KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
+                     KELVO_FIELD(defaultTower), KELVO_FIELD(staticConfiguration), KELVO_FIELD(shopConfiguration),
+                     KELVO_FIELD(dailyRewardsConfiguration), KELVO_FIELD(lootboxConfiguration),
+                     KELVO_FIELD(afkChestSettings), KELVO_FIELD(dailyTasksConfiguration),
+                     KELVO_FIELD(achievementsConfiguration), KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
                      KELVO_FIELD(effectFutureValueColorNegative), KELVO_FIELD(monsterNavigationRadiusAmplifier),
                      KELVO_FIELD(monsterScaleAmplifier), KELVO_FIELD(levelTimeAddition),
                      KELVO_FIELD(battleRewardsAdsMultiplier), KELVO_FIELD(timeScaleNormal), KELVO_FIELD(timeScaleMax))
@@ -185,10 +197,55 @@ public:
             KELVO_RECORD(DifficultyAmplifierItem, KELVO_FIELD(difficulty), KELVO_FIELD(amplifiers))
         };
 
-        std::vector<std::shared_ptr<Chapter>> questline;
+        using QuestLevel = Chapter::Questline::QuestLevel;
+
+        static constexpr const char* GetIDByLevelIDNotFoundText = "Configuration.Quests.GetIDByLevelID({0}) NOT found!";
+        static constexpr const char* FindLevelByIDNotFoundText = "Configuration.Quests.FindLevelByID({0}) NOT found!";
+        static constexpr const char* ChapterNotSetText = "Chapter {0} is NOT set! Do in Configuration!";
+        static constexpr const char* DifficultyIndexNotFoundText =
+            "Configuration.Quests.GetDifficultyIndexForQuest({0}, {1}) NOT found!";
+        static constexpr const char* QuestByDifficultyIndexNotFoundText =
+            "Configuration.Quests.GetQuestByDifficultyIndex({0}, {1}) NOT found!";
+        static constexpr const char* DifficultyForQuestNotFoundText =
+            "Configuration.Quests.GetProgressDifficultyForQuest({0}) level NOT found in questline!";
+
+        // The campaign, in order; a slot may hold no chapter.
+        std::vector<RecordRef<Chapter>> questline;
         std::vector<DifficultyAmplifierItem> difficultyAmplifiers;
 
-        KELVO_RECORD(Quests, KELVO_FIELD(difficultyAmplifiers))
+        // Running indexes within a difficulty count the quest levels of every
+        // questline of that difficulty: chapters in order, questlines in their
+        // order inside the chapter, levels in order, from 0.
+
+        // Quest levels over all chapters and questlines.
+        int32_t QuestCount() const;
+        // The quest id ("C01D01L01") of the level with that id; none, after an error.
+        std::optional<std::string> GetIDByLevelID(std::string_view lid) const;
+        // The quest level with that id, its chapter index and its questline's
+        // difficulty; none, after an error, with the outputs as last set.
+        const QuestLevel* FindLevelByID(std::string_view lid, int32_t& chapterIndex,
+                                        Ravik::ProgressDifficulty& difficulty) const;
+        int32_t GetDifficultyQuestCount(Ravik::ProgressDifficulty difficulty) const;
+        // The quest level at that running index with its chapter index and its
+        // index in its questline; none with -1 and -1 (no message).
+        const QuestLevel* GetDifficultyQuestAtIndex(Ravik::ProgressDifficulty difficulty, int32_t index,
+                                                    int32_t& chapterIndex, int32_t& levelIndex) const;
+        // The running index of the level with that id; -1 after an error.
+        int32_t GetDifficultyIndexForQuest(Ravik::ProgressDifficulty difficulty, std::string_view lid) const;
+        // The quest level at that running index and its chapter; none and
+        // none, after an error.
+        const QuestLevel* GetQuestByDifficultyIndex(Ravik::ProgressDifficulty difficulty, int32_t difficultyIndex,
+                                                    std::shared_ptr<Chapter>& chapter) const;
+        // The difficulty of the first questline holding that very quest level;
+        // Normal after an error.
+        Ravik::ProgressDifficulty GetProgressDifficultyForQuest(const QuestLevel& level) const;
+        // The difficulty and running index of the quest level whose level
+        // reference resolves to that level (the last holder's difficulty when
+        // several hold it); false with Normal and 0 after an error.
+        bool TryGetProgressDifficultyForQuest(const Level& level, Ravik::ProgressDifficulty& diff,
+                                              int32_t& indexInDifficulty) const;
+
+        KELVO_RECORD(Quests, KELVO_FIELD(questline), KELVO_FIELD(difficultyAmplifiers))
     };
 
     class Skills
@@ -342,6 +399,10 @@ public:
     Unlocks unlocks;
 
     const std::shared_ptr<Data::Balance>& Balance() const { return general.balance; }
+
+    static constexpr const char* FindQuestByIDNotFoundText = "Configuration.FindQuestByID({0}) NOT found!";
+    // The quest level with that id over all chapters; none, after an error.
+    const Quests::QuestLevel* FindQuestByID(std::string_view id) const;
 
     // The catalogue entry with that id, or null (no message).
     const Skills::Skill* FindSkillByID(std::string_view id) const;

@@ -1,0 +1,17 @@
+#include "config/AchievementsConfiguration.h"
+
+#include "config/Configuration.h"
+#include "config/DropEntity.h"
+
+namespace Ravik
+{
+
+std::shared_ptr<ProgressItems::Item>
+AchievementInfo::Level::DropItem(const Data::Configuration& configuration) const
+{
+    if (!dropItem)
+        if (const auto& entity = dropEntity.Get()) dropItem = entity->Evaluate(configuration, 0, 0, 1);
+    return dropItem;
+}
+
+} // namespace Ravik

@@ -1,0 +1,27 @@
+#pragma once
+// A music change at the start of a wave slot: the clip to swap to and the
+// volume curves of the old music fading out and the new one fading in.
+
+#include "assets/AssetRef.h"
+#include "config/Asset.h"
+#include "foundation/json/EngineRecords.h"
+#include "foundation/json/Record.h"
+#include "platform/math/Curve.h"
+
+namespace Data
+{
+
+class LevelWaveMusicOverride : public Asset
+{
+  public:
+    Kelvo::AssetSystem::AudioClipRef audioClip;
+    // Volume of the old music over time.
+    Engine::Curve musicOut;
+    // Volume of the new music over time.
+    Engine::Curve musicIn;
+
+    KELVO_RECORD_DERIVED(LevelWaveMusicOverride, Asset, KELVO_FIELD(audioClip), KELVO_FIELD(musicOut),
+                         KELVO_FIELD(musicIn))
+};
+
+} // namespace Data
