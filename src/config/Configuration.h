@@ -18,7 +18,6 @@
 #include "config/DropEntity.h"
 #include "config/Item.h"
 #include "config/Monster.h"
-#include "config/RecordRef.h"
 #include "config/Tower.h"
 #include "config/RecordRef.h"
 #include "config/battle/Effect.h"
