@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "foundation/services/ContentLoader.h"
+#include "foundation/services/LL.h"
+#include "platform/Log.h"
+
 namespace Kelvo
 {
 
@@ -27,7 +31,19 @@ std::string TextLookup::Placeholder(std::string_view key)
 std::string TextLookup::Get(std::string_view key)
 {
     const Handler& handler = Installed();
-    return handler ? handler(key) : Placeholder(key);
+    if (handler)
+        return handler(key);
+    if (!ContentLoader::Installed())
+        return Placeholder(key);
+    try
+    {
+        return Localization::LL::Get(key);
+    }
+    catch (const std::exception& e)
+    {
+        Engine::Log::Error(e.what());
+        return Placeholder(key);
+    }
 }
 
 void TextLookup::SetHandler(Handler handler)

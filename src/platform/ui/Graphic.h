@@ -138,6 +138,18 @@ enum class TextAnchor
     LowerLeft = 6,
     LowerCenter = 7,
     LowerRight = 8,
+    // Placements of rich text labels: against the first line's baseline, the
+    // middle of its lower-case letters and the top of its capitals; justified.
+    BaselineLeft = 9,
+    BaselineCenter = 10,
+    BaselineRight = 11,
+    MidlineLeft = 12,
+    MidlineCenter = 13,
+    MidlineRight = 14,
+    CaplineLeft = 15,
+    CaplineCenter = 16,
+    CaplineRight = 17,
+    Justified = 18,
 };
 
 // A text label: its text, alignment, font size and right-to-left flag.

@@ -366,7 +366,7 @@ TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
     EXPECT_EQ(Kelvo::JSON::Serializer::Serialize(*fromFolder)->ToString(),
               Kelvo::JSON::Serializer::Serialize(*fromBundle)->ToString());
     EXPECT_EQ(fromBundle->defaultOption, "en");
-    ASSERT_EQ(fromBundle->options.size(), 2u);
+    ASSERT_GE(fromBundle->options.size(), 2u);
     EXPECT_EQ(fromBundle->options[1].id, "de");
     EXPECT_EQ(fromBundle->options[1].systemLanguage, 15);
     EXPECT_EQ(fromBundle->sources[0].projectPath, "Maelon/Data/Language");

@@ -1,0 +1,21 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/engine/Object.h"
+
+namespace Engine
+{
+
+Bounds WorldBoxOf(const Component& on, const Bounds& local)
+{
+    const Object* object = on.GetObject();
+    const Vector3 lo = local.Min(), hi = local.Max();
+    Bounds box{object->TransformPoint(lo), Vector3()};
+    for (int corner = 1; corner < 8; ++corner)
+        box.Encapsulate(object->TransformPoint(
+            Vector3((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z)));
+    return box;
+}
+
+Bounds Renderer::WorldBounds() const { return WorldBoxOf(*this, localBounds); }
+
+} // namespace Engine
