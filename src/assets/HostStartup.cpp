@@ -1,5 +1,6 @@
 #include "assets/HostStartup.h"
 
+#include "assets/AssetsContentLoader.h"
 #include "assets/Dispatcher.h"
 #include "assets/MainThread.h"
 #include "assets/ManagerBehaviour.h"
@@ -22,6 +23,8 @@ void RegisterHostStartupHooks()
                                        [] { Kelvo::Dispatcher::Initialize(); });
         Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Asset System Manifests",
                                        [] { ManifestBehaviour::Load(); });
+        Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, "Asset System Content Loader",
+                                       [] { AssetsContentLoader::Install(); });
         Engine::StartupHooks::Register(Engine::StartupTiming::AfterSceneLoad, SpriteAtlasLoader::ObjectName,
                                        [] { SpriteAtlasLoader::Initialize(); });
         return true;

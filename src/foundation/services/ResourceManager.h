@@ -7,7 +7,7 @@
 //
 // Not found: the synchronous loads answer null (the loader's own messages
 // stand); an asynchronous load of a name the loader refuses returns no request
-// and never calls back. Instantiate of a missing template logs
+// (whether the callback still runs with nothing is the loader's rule). Instantiate of a missing template logs
 // InstantiateNotFoundText and answers null.
 
 #include <functional>
