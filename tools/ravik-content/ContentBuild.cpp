@@ -9,6 +9,7 @@
 #include "BundleLayout.h"
 #include "ContentVersion.h"
 #include "foundation/json/JSON.h"
+#include "platform/FileBytes.h"
 #include "platform/Guid.h"
 #include "platform/content/BundleWriter.h"
 #include "platform/content/ContentPath.h"
@@ -26,23 +27,9 @@ namespace
 constexpr int DefaultAreaCount = 32;
 constexpr const char* SubFolderSuffix = ".sub";
 
-std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file)
-{
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 std::optional<std::string> ReadText(const fs::path& file)
 {
-    auto b = ReadBytes(file);
+    auto b = Engine::ReadFileBytes(file);
     if (!b)
         return std::nullopt;
     return std::string(b->begin(), b->end());
@@ -56,7 +43,7 @@ std::vector<uint8_t> ToBytes(std::string_view s)
 // Writes whole or not at all; leaves an equal file untouched.
 bool WriteIfChanged(const fs::path& file, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    if (auto existing = ReadBytes(file); existing && *existing == bytes)
+    if (auto existing = Engine::ReadFileBytes(file); existing && *existing == bytes)
         return true;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -86,7 +73,7 @@ bool WriteIfChanged(const fs::path& file, const std::vector<uint8_t>& bytes, std
 
 bool SameBytesOrAbsent(const fs::path& file, const std::vector<uint8_t>& bytes)
 {
-    auto existing = ReadBytes(file);
+    auto existing = Engine::ReadFileBytes(file);
     return !existing || *existing == bytes;
 }
 
@@ -486,7 +473,7 @@ bool Builder::CopyResources()
     {
         if (!it->is_regular_file() || it->path().filename().string().starts_with("."))
             continue;
-        auto bytes = ReadBytes(it->path());
+        auto bytes = Engine::ReadFileBytes(it->path());
         std::string error;
         if (!bytes || !WriteIfChanged(options.outDir / ContentBuild::ResourcesFolder / it->path().lexically_relative(from),
                                       *bytes, error))
@@ -544,7 +531,7 @@ BuildResult Builder::Run()
         {
             if (layout.BundleFor(a.path) != &spec)
                 continue;
-            auto data = ReadBytes(a.file);
+            auto data = Engine::ReadFileBytes(a.file);
             if (!data)
             {
                 Fail(a.path + ": cannot read");
@@ -553,7 +540,7 @@ BuildResult Builder::Run()
             std::vector<Engine::BundleAssetObject> subs;
             for (const auto& [id, f] : a.subFiles)
             {
-                auto sub = ReadBytes(f);
+                auto sub = Engine::ReadFileBytes(f);
                 if (!sub)
                     Fail(f.string() + ": cannot read");
                 else

@@ -3,11 +3,11 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <set>
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/content/ContentPath.h"
@@ -23,20 +23,6 @@ std::string CrcText(uint32_t crc)
     return std::to_string(crc);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 // Closes the archive when the open ends, whichever way.
 struct ArchiveCloser
 {
@@ -47,7 +33,7 @@ struct ArchiveCloser
 
 BundleFile::OpenResult BundleFile::TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc)
 {
-    auto bytes = ReadWholeFile(file);
+    auto bytes = ReadFileBytes(file);
     if (!bytes)
         return {nullptr, Format(NotFoundText, file.string())};
     return TryOpenFromMemory(std::move(*bytes), expectedCrc, file.string());

@@ -1,34 +1,15 @@
 #include "platform/content/ContentSource.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/content/ContentPath.h"
 
 namespace Engine
 {
-
-namespace
-{
-
-std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 std::optional<std::filesystem::path> FolderContentSource::Resolve(std::string_view path) const
 {
@@ -43,7 +24,7 @@ std::optional<std::filesystem::path> FolderContentSource::Resolve(std::string_vi
 std::optional<std::vector<uint8_t>> FolderContentSource::ReadAsset(std::string_view path) const
 {
     auto file = Resolve(path);
-    return file ? ReadFile(*file) : std::nullopt;
+    return file ? ReadFileBytes(*file) : std::nullopt;
 }
 
 std::vector<std::pair<int64_t, std::filesystem::path>> FolderContentSource::SubAssetFiles(
@@ -70,12 +51,12 @@ std::vector<BundleAssetObject> FolderContentSource::ReadWithSubAssets(std::strin
     auto file = Resolve(path);
     if (!file)
         return {};
-    auto main = ReadFile(*file);
+    auto main = ReadFileBytes(*file);
     if (!main)
         return {};
     std::vector<BundleAssetObject> objects{BundleAssetObject{BundleAsset::MainLocalId, std::move(*main)}};
     for (const auto& [id, subFile] : SubAssetFiles(*file))
-        if (auto data = ReadFile(subFile))
+        if (auto data = ReadFileBytes(subFile))
             objects.push_back(BundleAssetObject{id, std::move(*data)});
     return objects;
 }
