@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/AsciiText.h"
+
 namespace Engine
 {
 
@@ -176,23 +178,9 @@ int32_t TruncateToInt(double value)
 
 int32_t RoundToInt(double value) { return TruncateToInt(RoundHalfEven(value)); }
 
-namespace
-{
-
-std::string_view Trim(std::string_view t)
-{
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front())))
-        t.remove_prefix(1);
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
-        t.remove_suffix(1);
-    return t;
-}
-
-} // namespace
-
 std::optional<double> ParseDouble(std::string_view text)
 {
-    text = Trim(text);
+    text = Ascii::Trim(text);
     if (text.empty())
         return std::nullopt;
     if (text == "NaN")
@@ -212,7 +200,7 @@ std::optional<double> ParseDouble(std::string_view text)
 
 std::optional<int64_t> ParseInt64(std::string_view text)
 {
-    text = Trim(text);
+    text = Ascii::Trim(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())

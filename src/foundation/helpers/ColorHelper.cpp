@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/helpers/FormatError.h"
+#include "platform/AsciiText.h"
 #include "platform/math/Color32.h"
 
 namespace Kelvo
@@ -17,17 +18,6 @@ void RemoveAll(std::string& s, std::string_view what)
         s.erase(at, what.size());
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 uint8_t HexByte(std::string_view pair, std::string_view whole)
 {
     while (!pair.empty() && pair.front() == ' ')
@@ -37,7 +27,7 @@ uint8_t HexByte(std::string_view pair, std::string_view whole)
     int value = 0;
     for (char c : pair)
     {
-        int d = HexDigit(c);
+        int d = Engine::Ascii::HexDigitValue(c);
         if (d < 0)
             throw FormatError("ColorHelper.ToColor: \"" + std::string(whole) + "\" is not a hexadecimal colour");
         value = value * 16 + d;

@@ -1,7 +1,6 @@
 #include "foundation/json/JSONValue.h"
 
-#include <cctype>
-
+#include "platform/AsciiText.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -20,28 +19,9 @@ constexpr const char* ToStringFormat = "{0} - {1}";
 constexpr const char* TrueText = "True";
 constexpr const char* FalseText = "False";
 
-std::string_view Trim(std::string_view t)
-{
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front())))
-        t.remove_prefix(1);
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
-        t.remove_suffix(1);
-    return t;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool ParseBoolean(std::string_view text)
 {
-    return EqualsIgnoringCase(Trim(text), TrueText);
+    return Engine::Ascii::EqualsIgnoringCase(Engine::Ascii::Trim(text), TrueText);
 }
 
 int32_t ParseInt(std::string_view text)

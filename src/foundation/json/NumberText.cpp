@@ -1,11 +1,11 @@
 #include "foundation/json/NumberText.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
+#include "platform/AsciiText.h"
 #include "platform/Numbers.h"
 
 namespace Kelvo::JSON::NumberText
@@ -14,26 +14,8 @@ namespace Kelvo::JSON::NumberText
 namespace
 {
 
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimAscii(std::string_view t)
-{
-    while (!t.empty() && IsAsciiSpace(t.front()))
-        t.remove_prefix(1);
-    while (!t.empty() && IsAsciiSpace(t.back()))
-        t.remove_suffix(1);
-    return t;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using Engine::Ascii::EqualsIgnoringCase;
+using Engine::Ascii::Trim;
 
 // Copies the real's text into `out` in the form from_chars reads (no sign '+',
 // no groups). False when it is not a real.
@@ -47,13 +29,13 @@ bool CleanReal(std::string_view t, std::string& out, bool& special, double& spec
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (EqualsNoCase(t, "NaN"))
+    if (EqualsIgnoringCase(t, "NaN"))
     {
         special = true;
         specialValue = std::numeric_limits<double>::quiet_NaN();
         return true;
     }
-    if (EqualsNoCase(body, "Infinity"))
+    if (EqualsIgnoringCase(body, "Infinity"))
     {
         special = true;
         specialValue = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
@@ -204,7 +186,7 @@ void AppendUnsigned(std::string& builder, uint64_t value)
 IntegerText ParseInteger(std::string_view text, std::string_view negativeSign)
 {
     IntegerText r;
-    std::string_view t = TrimAscii(text);
+    std::string_view t = Trim(text);
     if (!t.empty() && t[0] == '+')
         t.remove_prefix(1);
     else if (!negativeSign.empty() && t.substr(0, negativeSign.size()) == negativeSign)
@@ -239,7 +221,7 @@ IntegerText ParseInteger(std::string_view text, std::string_view negativeSign)
 RealText ParseReal(std::string_view text)
 {
     RealText r;
-    std::string_view t = TrimAscii(text);
+    std::string_view t = Trim(text);
     std::string clean;
     bool special = false;
     double sv = 0;
@@ -275,7 +257,7 @@ RealText ParseReal(std::string_view text)
 SingleText ParseSingle(std::string_view text)
 {
     SingleText r;
-    std::string_view t = TrimAscii(text);
+    std::string_view t = Trim(text);
     std::string clean;
     bool special = false;
     double sv = 0;

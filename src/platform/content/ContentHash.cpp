@@ -5,31 +5,17 @@
 
 #include <stdexcept>
 
+#include "platform/AsciiText.h"
+
 namespace Engine
 {
-
-namespace
-{
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 bool Hash128::IsHashText(std::string_view text)
 {
     if (text.size() != TextLength)
         return false;
     for (char c : text)
-        if (HexValue(c) < 0)
+        if (Ascii::HexDigitValue(c) < 0)
             return false;
     return true;
 }
@@ -40,7 +26,7 @@ std::optional<Hash128> Hash128::Parse(std::string_view text)
         return std::nullopt;
     std::array<uint8_t, 16> b{};
     for (size_t i = 0; i < 16; ++i)
-        b[i] = static_cast<uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+        b[i] = static_cast<uint8_t>(Ascii::HexDigitValue(text[2 * i]) * 16 + Ascii::HexDigitValue(text[2 * i + 1]));
     return Hash128(b);
 }
 
