@@ -218,9 +218,16 @@ IntegerText ParseInteger(std::string_view text, std::string_view negativeSign)
     return r;
 }
 
-RealText ParseReal(std::string_view text)
+namespace
 {
-    RealText r;
+
+// Reads a real straight into the result's type: a single is rounded once from
+// the text, never through a double.
+template <typename Result>
+Result ParseRealAs(std::string_view text)
+{
+    using Real = decltype(Result::value);
+    Result r;
     std::string_view t = Trim(text);
     std::string clean;
     bool special = false;
@@ -230,10 +237,10 @@ RealText ParseReal(std::string_view text)
     if (special)
     {
         r.status = Status::Ok;
-        r.value = sv;
+        r.value = static_cast<Real>(sv);
         return r;
     }
-    double v = 0;
+    Real v = 0;
     auto res = std::from_chars(clean.data(), clean.data() + clean.size(), v);
     if (res.ec == std::errc::result_out_of_range)
     {
@@ -245,7 +252,7 @@ RealText ParseReal(std::string_view text)
             r.status = Status::Overflow;
             return r;
         }
-        v = clean[0] == '-' ? -0.0 : 0.0;
+        v = clean[0] == '-' ? static_cast<Real>(-0.0) : static_cast<Real>(0.0);
     }
     else if (res.ec != std::errc() || res.ptr != clean.data() + clean.size())
         return r;
@@ -254,39 +261,16 @@ RealText ParseReal(std::string_view text)
     return r;
 }
 
+} // namespace
+
+RealText ParseReal(std::string_view text)
+{
+    return ParseRealAs<RealText>(text);
+}
+
 SingleText ParseSingle(std::string_view text)
 {
-    SingleText r;
-    std::string_view t = Trim(text);
-    std::string clean;
-    bool special = false;
-    double sv = 0;
-    if (!CleanReal(t, clean, special, sv))
-        return r;
-    if (special)
-    {
-        r.status = Status::Ok;
-        r.value = static_cast<float>(sv);
-        return r;
-    }
-    float v = 0;
-    auto res = std::from_chars(clean.data(), clean.data() + clean.size(), v);
-    if (res.ec == std::errc::result_out_of_range)
-    {
-        size_t e = clean.find('e');
-        bool tiny = e != std::string::npos && e + 1 < clean.size() && clean[e + 1] == '-';
-        if (!tiny)
-        {
-            r.status = Status::Overflow;
-            return r;
-        }
-        v = clean[0] == '-' ? -0.0f : 0.0f;
-    }
-    else if (res.ec != std::errc() || res.ptr != clean.data() + clean.size())
-        return r;
-    r.status = Status::Ok;
-    r.value = v;
-    return r;
+    return ParseRealAs<SingleText>(text);
 }
 
 size_t WhiteSpaceAt(std::string_view t, size_t i)
