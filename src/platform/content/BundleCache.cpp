@@ -85,21 +85,33 @@ bool BundleCache::IsCached(std::string_view bundleName, const Hash128& hash) con
     return path && std::filesystem::is_regular_file(*path, ec);
 }
 
-BundleCache::StoreResult BundleCache::Store(std::string_view bundleName, const Hash128& hash,
-                                            std::span<const uint8_t> bytes)
+// Where a store writes the bundle, with its folder made; nothing when the
+// result is settled already (a bad name, or that version is cached).
+std::optional<std::filesystem::path> BundleCache::StoreTarget(std::string_view bundleName, const Hash128& hash,
+                                                              StoreResult& result) const
 {
-    StoreResult result;
     auto path = DataPath(bundleName, hash);
     if (!path)
-        return result;
+        return std::nullopt;
     result.path = *path;
     std::error_code ec;
     if (std::filesystem::is_regular_file(*path, ec))
     {
         result.ok = result.cacheHit = true;
-        return result;
+        return std::nullopt;
     }
     std::filesystem::create_directories(path->parent_path(), ec);
+    return path;
+}
+
+BundleCache::StoreResult BundleCache::Store(std::string_view bundleName, const Hash128& hash,
+                                            std::span<const uint8_t> bytes)
+{
+    StoreResult result;
+    auto path = StoreTarget(bundleName, hash, result);
+    if (!path)
+        return result;
+    std::error_code ec;
     auto temp = *path;
     temp += TempSuffix();
     {
@@ -130,17 +142,10 @@ BundleCache::StoreResult BundleCache::StoreFile(std::string_view bundleName, con
                                                 const std::filesystem::path& file)
 {
     StoreResult result;
-    auto path = DataPath(bundleName, hash);
+    auto path = StoreTarget(bundleName, hash, result);
     if (!path)
         return result;
-    result.path = *path;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(*path, ec))
-    {
-        result.ok = result.cacheHit = true;
-        return result;
-    }
-    std::filesystem::create_directories(path->parent_path(), ec);
     std::filesystem::rename(file, *path, ec);
     if (ec)
     {

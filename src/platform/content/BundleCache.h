@@ -81,6 +81,8 @@ public:
 private:
     bool CheckName(std::string_view bundleName) const;
     bool RemoveFolder(const std::filesystem::path& folder) const;
+    std::optional<std::filesystem::path> StoreTarget(std::string_view bundleName, const Hash128& hash,
+                                                     StoreResult& result) const;
 
     std::filesystem::path root;
     bool ready = false;
