@@ -93,11 +93,11 @@ struct BundleFixture : ::testing::Test
     }
 
     // Writes the bundle into the cache and lists it in the manifests.
-    Manifest::BundlePtr AddBundle(const BundleSpec& spec)
+    Manifest::BundlePtr AddBundle(const BundleSpec& bundle)
     {
-        Engine::BundleWriter writer(spec.name);
+        Engine::BundleWriter writer(bundle.name);
         std::vector<Manifest::Asset> assets;
-        for (const auto& asset : spec.assets)
+        for (const auto& asset : bundle.assets)
         {
             std::vector<Engine::BundleAssetObject> subs;
             std::vector<int64_t> ids{Engine::BundleAsset::MainLocalId};
@@ -112,16 +112,16 @@ struct BundleFixture : ::testing::Test
         auto bytes = writer.Finish();
         EXPECT_TRUE(bytes);
         auto hash = Engine::Hash128::Of(*bytes);
-        if (spec.cached)
+        if (bundle.cached)
         {
-            EXPECT_TRUE(Engine::BundleCache::Device().Store(spec.name, hash, *bytes).ok);
+            EXPECT_TRUE(Engine::BundleCache::Device().Store(bundle.name, hash, *bytes).ok);
         }
-        built[spec.name] = *bytes;
+        built[bundle.name] = *bytes;
         auto entry = std::make_shared<Manifest::Bundle>(
-            spec.name, spec.version, hash.ToText(), Engine::Crc32(*bytes),
-            static_cast<int64_t>(bytes->size()), false, spec.persistent, 0, spec.dependencies, assets);
-        if (spec.inCurrent) Manifest::Current()->bundles.push_back(entry);
-        if (spec.inLatest) Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
+            bundle.name, bundle.version, hash.ToText(), Engine::Crc32(*bytes),
+            static_cast<int64_t>(bytes->size()), false, bundle.persistent, 0, bundle.dependencies, assets);
+        if (bundle.inCurrent) Manifest::Current()->bundles.push_back(entry);
+        if (bundle.inLatest) Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
         return entry;
     }
     // A bundle with one JSON asset "Maelon/{name}.json".

@@ -152,7 +152,7 @@ private:
     bool CheckRecords();
     void CheckReferences(const Asset& asset, const JSONNodePtr& node, const std::string& where);
     std::optional<std::string> MetaGuid(const fs::path& metaFile);
-    std::optional<int32_t> AreasMask(const BundleSpec& spec, size_t index);
+    std::optional<int32_t> AreasMask(const BundleSpec& bundle, size_t index);
     std::optional<Previous> ReadPrevious();
     fs::path PlatformRoot() const { return options.outDir / ContentBuild::BundlesFolder / options.platform; }
     fs::path BundleFile(int64_t version, const std::string& name) const
@@ -408,10 +408,10 @@ bool Builder::ScanAssets()
     return result.errors.size() == before;
 }
 
-std::optional<int32_t> Builder::AreasMask(const BundleSpec& spec, size_t index)
+std::optional<int32_t> Builder::AreasMask(const BundleSpec& bundle, size_t index)
 {
     int64_t mask = 0;
-    for (const auto& area : spec.areas)
+    for (const auto& area : bundle.areas)
     {
         auto at = std::find(settings.areas.begin(), settings.areas.end(), area);
         if (at == settings.areas.end() || at - settings.areas.begin() >= 32)
@@ -523,13 +523,13 @@ BuildResult Builder::Run()
     std::vector<Pending> pending;
     for (size_t i = 0; i < layout.bundles.size(); ++i)
     {
-        const BundleSpec& spec = layout.bundles[i];
-        Engine::BundleWriter writer(spec.name, settings.compression);
+        const BundleSpec& bundle = layout.bundles[i];
+        Engine::BundleWriter writer(bundle.name, settings.compression);
         std::vector<const Asset*> members;
         std::vector<fs::path> inputs;
         for (const auto& a : assets)
         {
-            if (layout.BundleFor(a.path) != &spec)
+            if (layout.BundleFor(a.path) != &bundle)
                 continue;
             auto data = Engine::ReadFileBytes(a.file);
             if (!data)
@@ -552,17 +552,17 @@ BuildResult Builder::Run()
             inputs.insert(inputs.end(), a.inputs.begin(), a.inputs.end());
         }
         auto bytes = writer.Finish();
-        auto mask = AreasMask(spec, i);
+        auto mask = AreasMask(bundle, i);
         if (!bytes)
         {
-            Fail(spec.name + ": " + writer.Error());
+            Fail(bundle.name + ": " + writer.Error());
             continue;
         }
         if (!mask)
             continue;
 
         Pending p;
-        p.built.name = spec.name;
+        p.built.name = bundle.name;
         p.built.hash = writer.ContentHash().ToText();
         p.built.crc = Engine::Crc32(*bytes);
         p.built.size = static_cast<int64_t>(bytes->size());
@@ -572,10 +572,10 @@ BuildResult Builder::Run()
         // the given version or the time of its newest input.
         const PreviousBundle* prev = nullptr;
         if (previous)
-            if (auto at = previous->bundles.find(spec.name); at != previous->bundles.end())
+            if (auto at = previous->bundles.find(bundle.name); at != previous->bundles.end())
                 prev = &at->second;
         if (prev && prev->hash == p.built.hash && ContentVersion::IsValid(prev->version) &&
-            SameBytesOrAbsent(BundleFile(prev->version, spec.name), p.bytes))
+            SameBytesOrAbsent(BundleFile(prev->version, bundle.name), p.bytes))
         {
             p.built.version = prev->version;
         }
@@ -583,9 +583,9 @@ BuildResult Builder::Run()
         {
             p.built.version = *options.version;
             p.built.changed = true;
-            if (!SameBytesOrAbsent(BundleFile(p.built.version, spec.name), p.bytes))
+            if (!SameBytesOrAbsent(BundleFile(p.built.version, bundle.name), p.bytes))
             {
-                Fail(BundleFile(p.built.version, spec.name).string() +
+                Fail(BundleFile(p.built.version, bundle.name).string() +
                      ": already published with other bytes; choose a newer --version");
                 continue;
             }
@@ -597,24 +597,24 @@ BuildResult Builder::Run()
                 v = 10000101000000000; // files dated before year 1000: keep the form valid
             if (prev && ContentVersion::IsValid(prev->version) && v <= prev->version)
                 v = ContentVersion::Next(prev->version);
-            while (!SameBytesOrAbsent(BundleFile(v, spec.name), p.bytes))
+            while (!SameBytesOrAbsent(BundleFile(v, bundle.name), p.bytes))
                 v = ContentVersion::Next(v);
             p.built.version = v;
             p.built.changed = true;
         }
-        p.built.file = BundleFile(p.built.version, spec.name);
+        p.built.file = BundleFile(p.built.version, bundle.name);
 
         JSONClassPtr b = std::make_shared<JSONClass>();
-        b->Add("name", std::make_shared<JSONData>(spec.name));
+        b->Add("name", std::make_shared<JSONData>(bundle.name));
         b->Add("version", std::make_shared<JSONData>(p.built.version));
         b->Add("hash", std::make_shared<JSONData>(p.built.hash));
         b->Add("crc", std::make_shared<JSONData>(static_cast<int64_t>(p.built.crc)));
         b->Add("size", std::make_shared<JSONData>(p.built.size));
-        b->Add("required", std::make_shared<JSONData>(spec.required));
-        b->Add("persistent", std::make_shared<JSONData>(spec.persistent));
+        b->Add("required", std::make_shared<JSONData>(bundle.required));
+        b->Add("persistent", std::make_shared<JSONData>(bundle.persistent));
         b->Add("areas", std::make_shared<JSONData>(*mask));
         JSONArrayPtr deps = std::make_shared<JSONArray>();
-        for (const auto& d : spec.dependencies)
+        for (const auto& d : bundle.dependencies)
             deps->Add(std::make_shared<JSONData>(d));
         b->Add("dependencies", deps);
         JSONArrayPtr assetList = std::make_shared<JSONArray>();
