@@ -543,8 +543,9 @@ Object* Runtime::CloneTree(const Object& original, Object* parent, CloneMap& map
     {
         if (!c->cloneFn)
         {
+            const Component& component = *c;
             Log::Error(Format("Instantiate: a component of '{0}' ({1}) cannot be copied and is left out",
-                              original.name, typeid(*c).name()));
+                              original.name, typeid(component).name()));
             continue;
         }
         auto clone = c->cloneFn(*c);
