@@ -5,6 +5,7 @@
 
 #include "config/Configuration.h"
 #include "config/DropEntity.h"
+#include "config/RootSettings.h"
 #include "config/services/ProgressServices.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -46,6 +47,12 @@ AFKChestSettings::GenerateExtraRewards(const Data::Configuration& configuration)
         }
     progress.Stack(items);
     return items;
+}
+
+std::vector<AFKChestSettings::OwnedItemPtr> AFKChestSettings::GenerateExtraRewards() const
+{
+    const auto configuration = RootSettings::Configuration();
+    return configuration ? GenerateExtraRewards(*configuration) : std::vector<OwnedItemPtr>();
 }
 
 void AFKChestSettings::Deserialized()

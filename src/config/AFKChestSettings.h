@@ -75,6 +75,8 @@ class AFKChestSettings : public Kelvo::JSON::IFeedback
     // level entry comes from its idle-chest settings. Empty, after an error,
     // when fillDuration is not above 0 or the player's level has no entry.
     std::vector<OwnedItemPtr> GenerateExtraRewards(const Data::Configuration& configuration) const;
+    // The same against RootSettings.Configuration (empty without one).
+    std::vector<OwnedItemPtr> GenerateExtraRewards() const;
 
     // Reports content that the operations cannot use (logged, left as read).
     void Deserialized() override;

@@ -49,6 +49,8 @@ class AchievementInfo
         // The level's reward: dropEntity rolled once without modifiers and
         // kept; while a roll yields nothing, the next access rolls again.
         std::shared_ptr<ProgressItems::Item> DropItem(const Data::Configuration& configuration) const;
+        // The same against RootSettings.Configuration (none without one).
+        std::shared_ptr<ProgressItems::Item> DropItem() const;
 
         KELVO_RECORD(Level, KELVO_FIELD(experience), KELVO_FIELD(rewardPoints), KELVO_FIELD(dropEntity),
                      KELVO_FIELD(min), KELVO_FIELD(max))

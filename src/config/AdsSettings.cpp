@@ -1,6 +1,7 @@
 #include "config/AdsSettings.h"
 
 #include "config/Configuration.h"
+#include "config/RootSettings.h"
 #include "config/levels/StaticConfiguration.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
@@ -39,6 +40,13 @@ std::shared_ptr<AdsSettings> AdsSettings::Instance(const Data::Configuration& co
     if (!Kept())
         if (const auto& settings = configuration.general.staticConfiguration) Kept() = settings->adsSettings;
     return Kept();
+}
+
+std::shared_ptr<AdsSettings> AdsSettings::Instance()
+{
+    if (Kept()) return Kept();
+    const auto configuration = RootSettings::Configuration();
+    return configuration ? Instance(*configuration) : nullptr;
 }
 
 void AdsSettings::ResetInstance()

@@ -47,6 +47,8 @@ class AdsSettings
     // The static configuration's ad settings, fetched from that configuration
     // on the first access and kept; none when it has none.
     static std::shared_ptr<AdsSettings> Instance(const Data::Configuration& configuration);
+    // The same from RootSettings.Configuration.
+    static std::shared_ptr<AdsSettings> Instance();
     // Forgets the kept instance (tests).
     static void ResetInstance();
 

@@ -1,0 +1,290 @@
+// The sample campaign and economy content: the first chapter with its three
+// difficulties, levels, waves and mutation, the economy records and the
+// static configuration, read through the mapping with record references
+// resolved by their meta guids, as the asset system resolves them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/AFKChestSettings.h"
+#include "config/AchievementsConfiguration.h"
+#include "config/Configuration.h"
+#include "config/DailyRewardsConfiguration.h"
+#include "config/DailyTasksConfiguration.h"
+#include "config/DropEntity.h"
+#include "config/Item.h"
+#include "config/LootboxConfiguration.h"
+#include "config/Monster.h"
+#include "config/RecordRef.h"
+#include "config/ShopConfiguration.h"
+#include "config/fakes/FakeServices.h"
+#include "config/levels/Chapter.h"
+#include "config/levels/GlobalTintSystemSettings.h"
+#include "config/levels/Level.h"
+#include "config/levels/LevelMutation.h"
+#include "config/levels/StaticConfiguration.h"
+#include "foundation/content/ContentRecords.h"
+#include "foundation/json/JSON.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/content/ContentSource.h"
+#include "support/TestSupport.h"
+
+using namespace Data;
+using Ravik::ProgressDifficulty;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+fs::path ContentDir()
+{
+    return RavikTest::SourceDir() / "content";
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SampleCampaign : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ReadFolder<Item>("Items", &items);
+        ReadFolder<DropEntity>("DropEntities");
+        ReadFolder<Monster>("Monsters", &monsters);
+        ReadFolder<Ravik::WaveSkipSettings>("WaveSkipSettings");
+        ReadFolder<Level>("Levels", &levels);
+        ReadFolder<Chapter>("Chapters", &chapters);
+        ReadFolder<Ravik::LevelMutation>("Mutations");
+        RecordRefs::SetResolver(
+            [this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset>
+            {
+                const auto found = byGuid.find(ref.guid);
+                return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
+            });
+        for (const auto& chapter : chapters)
+            configuration.quests.questline.push_back(RecordRef<Chapter>(chapter));
+        for (const auto& item : items)
+        {
+            Configuration::Items::ItemRef entry;
+            entry.item = item;
+            entry.droppable = item->type != ItemType::SkillMaterial;
+            configuration.items.usedItemRefs.push_back(entry);
+        }
+    }
+    void TearDown() override { RecordRefs::SetResolver(nullptr); }
+
+    template <class T>
+    void ReadFolder(const std::string& folder, std::vector<std::shared_ptr<T>>* into = nullptr)
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(ContentDir() / "Maelon/Data" / folder))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        ASSERT_FALSE(files.empty()) << folder;
+        for (const auto& file : files)
+        {
+            const std::string path = "Maelon/Data/" + folder + "/" + file.filename().string();
+            std::shared_ptr<T> record;
+            if constexpr (std::is_same_v<T, Ravik::LevelMutation>)
+                record = Ravik::LevelMutation::FromJSON(Kelvo::JSON::JSONNode::Parse(ReadText(file)));
+            else
+                record = Kelvo::Content::ContentRecords::Read<T>(source, path);
+            ASSERT_NE(record, nullptr) << path;
+            EXPECT_EQ(record->id + ".json", file.filename().string()) << path;
+            const auto meta = Kelvo::JSON::JSONNode::Parse(ReadText(file.string() + ".meta"));
+            byGuid[meta["guid"]->AsString()] = record;
+            if (into) into->push_back(record);
+        }
+    }
+
+    template <class T> std::shared_ptr<T> Economy(const char* name)
+    {
+        return Kelvo::Content::ContentRecords::Read<T>(source,
+                                                       std::string("Maelon/Data/Economy/") + name + ".json");
+    }
+
+    Engine::FolderContentSource source{ContentDir()};
+    std::map<std::string, std::shared_ptr<Asset>> byGuid;
+    std::vector<std::shared_ptr<Item>> items;
+    std::vector<std::shared_ptr<Monster>> monsters;
+    std::vector<std::shared_ptr<Level>> levels;
+    std::vector<std::shared_ptr<Chapter>> chapters;
+    Configuration configuration;
+};
+
+} // namespace
+
+TEST_F(SampleCampaign, FirstChapterHasThreeDifficultiesOfPlayableLevels)
+{
+    Engine::LogCapture log;
+    ASSERT_EQ(chapters.size(), 1u);
+    const Chapter& chapter = *chapters[0];
+    for (ProgressDifficulty difficulty :
+         {ProgressDifficulty::Normal, ProgressDifficulty::Nightmare, ProgressDifficulty::Hell})
+    {
+        const auto* line = chapter.GetQuestlineByDifficutly(difficulty);
+        ASSERT_NE(line, nullptr) << Ravik::ToText(difficulty);
+        ASSERT_GE(line->quests.size(), 3u);
+        for (size_t i = 0; i < line->quests.size(); ++i)
+        {
+            const auto& quest = line->quests[i];
+            const auto& level = quest.level.Get();
+            ASSERT_NE(level, nullptr) << quest.id;
+            EXPECT_NE(quest.rewardFirstWin.Get(), nullptr) << quest.id;
+            EXPECT_EQ(configuration.quests.GetIDByLevelID(quest.id),
+                      Chapter::ChapterQuestID(0, int32_t(difficulty), int32_t(i)));
+            ProgressDifficulty found = ProgressDifficulty::Normal;
+            int32_t index = -1;
+            EXPECT_TRUE(configuration.quests.TryGetProgressDifficultyForQuest(*level, found, index))
+                << quest.id;
+            EXPECT_EQ(found, difficulty);
+            EXPECT_EQ(index, int32_t(i));
+            EXPECT_EQ(level->IsBossLevel(), i + 1 == line->quests.size()) << quest.id;
+            EXPECT_EQ(level->difficulties.empty(), difficulty == ProgressDifficulty::Normal) << quest.id;
+        }
+    }
+    EXPECT_EQ(configuration.quests.QuestCount(), 9);
+    EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
+}
+
+TEST_F(SampleCampaign, WavesParseSpawnKnownMonstersAndEstimateTheirPower)
+{
+    Engine::LogCapture log;
+    ASSERT_EQ(levels.size(), 9u);
+    bool anyMutation = false;
+    for (const auto& level : levels)
+    {
+        ASSERT_FALSE(level->waveSlots.empty()) << level->id;
+        EXPECT_NE(level->skipSettings.Get(), nullptr) << level->id;
+        for (size_t s = 0; s < level->waveSlots.size(); ++s)
+        {
+            const auto& slot = level->waveSlots[s];
+            EXPECT_EQ(Level::ParseFormula(slot.formula, int32_t(level->waveTemplates.size())),
+                      Level::FormulaState::OK)
+                << level->id << " slot " << s;
+            EXPECT_TRUE(s == 0 || slot.time > level->waveSlots[s - 1].time) << level->id;
+            const int32_t index = Level::ExecuteFormulaAndGetRandomIndex(slot.formula);
+            EXPECT_TRUE(index >= 0 && index < int32_t(level->waveTemplates.size()));
+        }
+        for (const auto& wave : level->waveTemplates)
+            for (const auto& set : wave.monsters)
+            {
+                EXPECT_NE(set.monster.Get(), nullptr) << wave.id;
+                EXPECT_NE(set.lanes, Lane::None) << wave.id;
+                EXPECT_LE(set.rangeMin, set.rangeMax) << wave.id;
+            }
+        int32_t min = 0, max = 0;
+        level->CalculateMonstersPower(min, max);
+        EXPECT_GT(min, 0) << level->id;
+        EXPECT_GE(max, min) << level->id;
+        for (const auto& entry : level->mutations)
+        {
+            const auto stats = std::dynamic_pointer_cast<Ravik::LevelMutationStats>(entry.mutation.Get());
+            ASSERT_NE(stats, nullptr) << level->id;
+            EXPECT_FALSE(stats->effects.empty());
+            EXPECT_FALSE(stats->title.empty());
+            anyMutation = true;
+        }
+    }
+    EXPECT_TRUE(anyMutation);
+    EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
+}
+
+TEST_F(SampleCampaign, EconomyRecordsLoadAndAnswer)
+{
+    Engine::LogCapture log;
+    const auto shop = Economy<Ravik::ShopConfiguration>("ShopConfiguration");
+    ASSERT_NE(shop, nullptr);
+    ASSERT_FALSE(shop->monthlyCards.empty());
+    EXPECT_EQ(shop->monthlyCards[0].TotalRewards(), 3300);
+    for (const auto& chest : shop->treasureChests)
+        for (const auto& table : chest.dropEntities)
+            EXPECT_NE(table.Get(), nullptr);
+
+    const auto loot = Economy<Ravik::LootboxConfiguration>("LootboxConfiguration");
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->lootBoxes.size(), 3u);
+    int32_t chapterIndex = -1, levelIndex = -1;
+    const auto* firstQuest = configuration.quests.GetDifficultyQuestAtIndex(ProgressDifficulty::Normal, 0,
+                                                                            chapterIndex, levelIndex);
+    ASSERT_NE(firstQuest, nullptr);
+    std::shared_ptr<DropEntity> box;
+    EXPECT_EQ(loot->GetDropStrategyForLevel(configuration, *firstQuest->level.Get(), box),
+              Ravik::LootboxConfiguration::DropStrategy::DropForSure);
+    EXPECT_NE(box, nullptr);
+
+    const auto daily = Economy<Ravik::DailyRewardsConfiguration>("DailyRewardsConfiguration");
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->GetDailyRewardsByCycles(3), &daily->dailyRewards[1]);
+    const auto tasks = Economy<Ravik::DailyTasksConfiguration>("DailyTasksConfiguration");
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_NE(tasks->FindTaskByType(Ravik::PlayerTaskType::Login), nullptr);
+    const auto achievements = Economy<Ravik::AchievementsConfiguration>("AchievementsConfiguration");
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_FALSE(achievements->achievements.empty());
+
+    const auto afk = Economy<Ravik::AFKChestSettings>("AFKChestSettings");
+    ASSERT_NE(afk, nullptr);
+    EXPECT_EQ(afk->MaxLevel(), 3);
+    configuration.general.afkChestSettings = afk;
+    EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
+
+    Ravik::Testing::ScopedProgressServices progress;
+    progress->afkLevel = 2;
+    Engine::Random::InitState(3);
+    const auto rewards = afk->GenerateExtraRewards(configuration);
+    ASSERT_FALSE(rewards.empty());
+    EXPECT_EQ(rewards[0]->ItemID(), progress->goldItemID);
+    EXPECT_EQ(progress->calls.back(), "Stack");
+}
+
+TEST_F(SampleCampaign, StaticConfigurationPointsAtTheSettingsItShows)
+{
+    Engine::LogCapture log;
+    const auto settings = Economy<Ravik::StaticConfiguration>("StaticConfiguration");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(settings->defaultWaveSkipSettings.Get(), nullptr);
+    ASSERT_NE(settings->bestiary, nullptr);
+    const auto boss = std::find_if(monsters.begin(), monsters.end(), [](const auto& m) { return m->isBoss; });
+    ASSERT_NE(boss, monsters.end());
+    EXPECT_TRUE(settings->bestiary->HasMonster((*boss)->id));
+    auto load = [this](std::string_view id) -> std::shared_ptr<Monster>
+    {
+        for (const auto& monster : monsters)
+            if (monster->id == id) return monster;
+        return nullptr;
+    };
+    EXPECT_EQ(settings->bestiary->GetBestiaryMonsterRewardGemsCount((*boss)->id, load), 50);
+    ASSERT_NE(settings->countries, nullptr);
+    EXPECT_EQ(settings->countries->FindByIDOrDefualt("fr")->code, "xx");
+    ASSERT_NE(settings->playerIcons, nullptr);
+    EXPECT_EQ(settings->playerIcons->ValidateId("nobody"), "avatar_knight");
+    ASSERT_NE(settings->adsSettings, nullptr);
+    EXPECT_TRUE(settings->adsSettings->IsAdTypeEnabled(Ravik::AdType::AFKChestBoost));
+    ASSERT_NE(settings->statsInfo, nullptr);
+    EXPECT_FALSE(settings->statsInfo->items.empty());
+    ASSERT_NE(settings->firstPurchaseReward, nullptr);
+    for (const auto& table : settings->firstPurchaseReward->rewards)
+        EXPECT_NE(table.Get(), nullptr);
+    EXPECT_EQ(settings->linkPolicy, "https://ravik.example/privacy");
+
+    const auto tint = Economy<Ravik::GlobalTintSystemSettings>("GlobalTintSystemSettings");
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(tint->environmentLighting.mode, Ravik::EnvironmentLightingMode::Gradient);
+    EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
+}
