@@ -101,6 +101,25 @@ int32_t Level::ExecuteFormulaAndGetRandomIndex(std::string_view formula)
     return values[size_t(Engine::Random::Range(0, int32_t(values.size())))] - 1;
 }
 
+void Level::Deserialized()
+{
+    const auto count = int32_t(waveTemplates.size());
+    for (size_t s = 0; s < waveSlots.size(); ++s)
+    {
+        const FormulaState state = ParseFormula(waveSlots[s].formula, count);
+        if (state != FormulaState::OK)
+            Engine::Log::Warning(Engine::Format(BadFormulaText, id, s, waveSlots[s].formula, state, count));
+    }
+    for (const auto& wave : waveTemplates)
+        for (const auto& set : wave.monsters)
+        {
+            if (set.used && set.lanes == ::Lane::None)
+                Engine::Log::Warning(Engine::Format(NoLaneText, id, wave.id));
+            if (set.used && set.rangeMin > set.rangeMax)
+                Engine::Log::Warning(Engine::Format(BadRangeText, id, wave.id, set.rangeMin, set.rangeMax));
+        }
+}
+
 bool Level::IsBossLevel() const
 {
     return std::any_of(waveSlots.begin(), waveSlots.end(),

@@ -24,6 +24,7 @@
 #include "config/levels/LevelMutation.h"
 #include "config/levels/LevelWaveMusicOverride.h"
 #include "config/levels/WaveSkipSettings.h"
+#include "foundation/json/Markers.h"
 #include "foundation/json/Record.h"
 
 namespace Data
@@ -31,9 +32,14 @@ namespace Data
 
 class Monster;
 
-class Level : public Asset
+class Level : public Asset, public Kelvo::JSON::IFeedback
 {
   public:
+    static constexpr const char* BadFormulaText =
+        "Level[{0}] wave slot {1}: formula [{2}] is {3} for {4} templates!";
+    static constexpr const char* NoLaneText = "Level[{0}] wave template [{1}]: a monster set has no lane!";
+    static constexpr const char* BadRangeText =
+        "Level[{0}] wave template [{1}]: a monster set's range {2}-{3} runs backwards!";
     // The formula separators.
     static constexpr char splitComma = ',';
     static constexpr char splitLine = '-';
@@ -170,6 +176,11 @@ class Level : public Asset
     bool IsBossLevel() const;
     // The sums over the wave slots of their power estimates.
     void CalculateMonstersPower(int32_t& min, int32_t& max) const;
+
+    // Reports wave slots whose formula is not OK for the level's templates and
+    // monster sets without lanes or with a backward count range (logged; the
+    // power estimate counts such slots as 0 and the spawner skips such sets).
+    void Deserialized() override;
 
     KELVO_RECORD_DERIVED(Level, Asset, KELVO_FIELD(skipSettings), KELVO_FIELD(ambientMusic),
                          KELVO_FIELD(mutations), KELVO_FIELD(waveSlots), KELVO_FIELD(waveTemplates),

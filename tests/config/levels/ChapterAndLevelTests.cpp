@@ -13,6 +13,7 @@
 #include "config/levels/LastQuestCompletionInfo.h"
 #include "config/levels/Level.h"
 #include "config/levels/LevelMutation.h"
+#include "config/levels/LevelWaveMusicOverride.h"
 #include "foundation/json/Deserializer.h"
 #include "foundation/json/JSONNode.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -254,4 +255,41 @@ TEST(LastQuestCompletionInfo, SetStampsTheNetworkTimeAndClearsThePackShow)
     EXPECT_EQ(Ravik::LastQuestCompletionInfo::Date().Kind(), Engine::DateTimeKind::Utc);
     EXPECT_LE(Ravik::LastQuestCompletionInfo::Date(), Kelvo::NetworkDateTime::UtcNow());
     Ravik::LastQuestCompletionInfo::Reset();
+}
+
+TEST(LevelRecord, BadWavesAreReportedAtLoad)
+{
+    Engine::LogCapture log;
+    const auto level = Kelvo::JSON::Deserializer::Deserialize<Level>(std::string_view(R"({
+        "id": "broken",
+        "waveSlots": [{"time": 0, "formula": "1"}, {"time": 10, "formula": "3-1"}, {"time": 20, "formula": "4"}],
+        "waveTemplates": [{"id": "t1", "monsters": [{"rangeMin": 4, "rangeMax": 2, "lanes": 0}]},
+                          {"id": "t2"}, {"id": "t3"}]
+    })"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "Level[broken] wave slot 1: formula [3-1] is Error for 3 templates!"));
+    EXPECT_TRUE(log.Contains("Level[broken] wave slot 2: formula [4] is Error for 3 templates!"));
+    EXPECT_TRUE(log.Contains("Level[broken] wave template [t1]: a monster set has no lane!"));
+    EXPECT_TRUE(log.Contains("Level[broken] wave template [t1]: a monster set's range 4-2 runs backwards!"));
+    EXPECT_EQ(log.Count("wave slot 0"), 0u);
+    int32_t min = -1, max = -1;
+    level->waveSlots[1].CalculateMonstersPower(*level, min, max);
+    EXPECT_EQ(std::tie(min, max), std::make_tuple(0, 0));
+}
+
+TEST(LevelWaveMusicOverride, ChangeDelayTakesTheEarlierFirstKeyAndDoesWithoutEmptyCurves)
+{
+    Data::LevelWaveMusicOverride music;
+    EXPECT_FLOAT_EQ(music.ChangeDelay(), 0);
+    music.musicIn = Engine::Curve::Linear(1.5f, 0, 3, 1);
+    EXPECT_FLOAT_EQ(music.ChangeDelay(), 1.5f);
+    music.musicOut = Engine::Curve::Linear(0.5f, 1, 2, 0);
+    EXPECT_FLOAT_EQ(music.ChangeDelay(), 0.5f);
+
+    Engine::LogCapture log;
+    Kelvo::JSON::Deserializer::Deserialize<Data::LevelWaveMusicOverride>(std::string_view(
+        R"({"id": "m", "musicOut": {"keys": [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}]}})"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "LevelWaveMusicOverride[m] has no musicIn keys!"));
+    EXPECT_EQ(log.Count("musicOut keys"), 0u);
 }
