@@ -232,8 +232,17 @@ void Manager::Forget(const std::vector<BundlePtr>& removed)
 {
     if (removed.empty()) return;
     auto& loadings = Data().loadings;
-    std::erase_if(loadings, [&](const LoaderPtr& loader)
-                  { return std::find(removed.begin(), removed.end(), loader->bundleItem) != removed.end(); });
+    // Kept alive while the closure below runs, so that they read as forgotten
+    // rather than as ended.
+    std::vector<LoaderPtr> forgotten;
+    std::erase_if(loadings,
+                  [&](const LoaderPtr& loader)
+                  {
+                      if (std::find(removed.begin(), removed.end(), loader->bundleItem) == removed.end())
+                          return false;
+                      forgotten.push_back(loader);
+                      return true;
+                  });
     // A loader that waits on a forgotten loader would answer with a closed
     // dependency: forget it too, until nothing changes.
     for (bool changed = true; changed;)
@@ -241,7 +250,7 @@ void Manager::Forget(const std::vector<BundlePtr>& removed)
         changed = false;
         for (size_t i = 0; i < loadings.size(); ++i)
         {
-            const auto& deps = loadings[i]->dependencies;
+            auto deps = loadings[i]->Dependencies();
             bool stale = std::any_of(deps.begin(), deps.end(),
                                      [&](const LoaderPtr& dep) {
                                          return !dep->failed && std::find(loadings.begin(), loadings.end(),
@@ -249,6 +258,7 @@ void Manager::Forget(const std::vector<BundlePtr>& removed)
                                      });
             if (stale)
             {
+                forgotten.push_back(loadings[i]);
                 loadings.erase(loadings.begin() + static_cast<std::ptrdiff_t>(i));
                 changed = true;
                 break;
@@ -518,9 +528,20 @@ float Manager::BundleLoader::Progress() const
 {
     if (failed) return 1.0f; // ended, without a bundle
     float sum = loader ? loader->Progress() : 0.0f;
-    for (const auto& dep : dependencies)
-        sum += dep->loader ? dep->loader->Progress() : 1.0f;
+    for (const auto& weak : dependencies)
+    {
+        auto dep = weak.lock();
+        sum += dep && dep->loader ? dep->loader->Progress() : 1.0f;
+    }
     return sum / static_cast<float>(dependencies.size() + 1);
+}
+
+std::vector<Manager::LoaderPtr> Manager::BundleLoader::Dependencies() const
+{
+    std::vector<LoaderPtr> held;
+    for (const auto& weak : dependencies)
+        if (auto dep = weak.lock()) held.push_back(std::move(dep));
+    return held;
 }
 
 void Manager::BundleLoader::AddCallback(FullLoadCallback callback)
@@ -553,7 +574,8 @@ void Manager::BundleLoader::SetBundleItem(BundlePtr record)
 void Manager::BundleLoader::AddDependency(const LoaderPtr& dep)
 {
     if (!dep) return;
-    if (std::find(dependencies.begin(), dependencies.end(), dep) != dependencies.end())
+    if (std::any_of(dependencies.begin(), dependencies.end(),
+                    [&](const std::weak_ptr<BundleLoader>& known) { return known.lock() == dep; }))
     {
         Log::Error(DependencyExistsError, ClassName, dep->BundleName());
         return;
@@ -601,8 +623,8 @@ void Manager::BundleLoader::OnDependencyLoaded(std::shared_ptr<Engine::BundleFil
 void Manager::BundleLoader::CheckForCompleteLoad()
 {
     if (!Settled()) return;
-    for (const auto& dep : dependencies)
-        if (!dep->Settled()) return;
+    for (const auto& weak : dependencies)
+        if (auto dep = weak.lock(); dep && !dep->Settled()) return;
     completedOnce = true;
     if (OnBundleFullLoad.empty()) return;
     auto callbacks = std::move(OnBundleFullLoad);

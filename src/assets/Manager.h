@@ -276,7 +276,9 @@ class Manager::BundleLoader : public AsyncRequest, public std::enable_shared_fro
     const std::string& BundleName() const { return bundleName; }
     BundlePtr BundleItem() const { return bundleItem; }
     const std::shared_ptr<ILoad>& Loader() const { return loader; }
-    const std::vector<LoaderPtr>& Dependencies() const { return dependencies; }
+    // The dependencies' loaders that are still held (the manager holds them
+    // while they stand for an open or opening bundle).
+    std::vector<LoaderPtr> Dependencies() const;
     // The stage ended without a bundle.
     bool Failed() const { return failed; }
     // Completed at least once.
@@ -301,7 +303,10 @@ class Manager::BundleLoader : public AsyncRequest, public std::enable_shared_fro
     std::vector<FullLoadCallback> OnBundleFullLoad;
     BundlePtr bundleItem;
     std::shared_ptr<ILoad> loader;
-    std::vector<LoaderPtr> dependencies;
+    // Weak: loaders of a dependency cycle must not keep each other alive. A
+    // dependency no longer held has ended (failed, or forgotten) and counts as
+    // settled.
+    std::vector<std::weak_ptr<BundleLoader>> dependencies;
     std::string bundleName;
     bool failed = false;
     bool completedOnce = false;
