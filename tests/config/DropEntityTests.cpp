@@ -433,3 +433,16 @@ TEST_F(DropEntityTest, SkillMaterialsDropOnlyForSkillsThePlayerCanStillLevel)
     EXPECT_EQ(table->Evaluate(configuration, 0, 0, 1), nullptr);
     EXPECT_TRUE(log.Entries().empty());
 }
+
+TEST_F(DropEntityTest, RowsOfAnUnknownModeNeverDrop)
+{
+    DropEntity::ChanceItem odd = Specific(sword, 1);
+    odd.mode = static_cast<DropMode>(7);
+    const auto inner = Table({Specific(sword, 1), odd}, "inner");
+    // With magic find the nested table is asked whether it drops only equipment.
+    Words({0});
+    EXPECT_EQ(Table({odd})->Evaluate(configuration, 0, 0, 1), nullptr);
+    Words({WordForValue(0.6f), 0});
+    EXPECT_EQ(Table({Nested(inner, 0.5f)})->Evaluate(configuration, 0.5f, 0, 1), nullptr);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), (std::vector<std::string>{"Mode[7] unimplemented!"}));
+}

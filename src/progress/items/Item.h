@@ -12,7 +12,9 @@
 // inventory key) is never stored inside it.
 //
 // The rarity arithmetic walks a StarLadder (the balance's rarity ladder, which
-// the configuration provides), so this record needs nothing above it.
+// the configuration provides), so this record needs nothing above it. What
+// needs the item's definition (rarity experience given, level costs, sort
+// keys) is answered by the configuration's OwnedItemRules.
 
 #include <cstdint>
 #include <optional>
