@@ -4,17 +4,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "assets/HostStartup.h"
+#include "assets/net/AWSHelper.h"
 
 #include "foundation/render/RenderHooks.h"
 #include "foundation/services/NetworkDateTime.h"
 #include "foundation/services/ServiceHooks.h"
 #include "foundation/ui/ESS.h"
 #include "platform/Log.h"
+#include "platform/PlatformInfo.h"
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
+#include "platform/time/DeviceClock.h"
 #include "platform/ui/PointerInput.h"
 
 namespace Ravik::Host
@@ -43,6 +47,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     if (Kelvo::NetworkDateTime::SetTimeServerUrl(options.timeServer) && !options.timeServer.empty())
         Kelvo::NetworkDateTime::TrySyncNetworkTime(
             [] {
+                // Signed storage requests carry the network's time, not a skewed device clock.
+                Kelvo::AssetSystem::AWSHelper::SetClockCorrection(Kelvo::NetworkDateTime::UtcNow() -
+                                                                  Engine::DeviceClock::UtcNow());
                 Engine::Log::Message(
                     Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
             });
@@ -51,7 +58,17 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             std::fwrite(text.data(), 1, text.size(), stdout);
             std::fflush(stdout);
         };
+    PrepareConfigurationLoading(options.contentDir);
+    auto report = write;
     ContentSync content(options, runtime, std::move(write), terminal);
+    bool configurationTried = false;
+    auto loadConfigurationOnce = [&] {
+        if (configurationTried || !content.Completed()) return;
+        configurationTried = true;
+        ConfigurationLoadResult loaded = LoadConfiguration();
+        result.configurationLoaded = loaded.loaded;
+        report(ConfigurationSummary(loaded));
+    };
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();
@@ -60,6 +77,14 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         for (const HostTap& tap : options.taps)
             if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
         runtime.Step(options.frameTime);
+        loadConfigurationOnce();
+        if (Engine::PlatformInfo::QuitRequested())
+        {
+            ++result.frames;
+            result.quitRequested = true;
+            result.quitExitCode = Engine::PlatformInfo::QuitExitCode();
+            break;
+        }
         // While requests are in flight, give their sockets a moment between frames.
         if (Engine::HttpClient::Main().PendingCount() > 0)
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(1));

@@ -27,6 +27,9 @@ struct HostRunResult
     bool contentSynchronized = false; // it completed with every bundle
     int64_t contentVersion = 0;     // the content version held afterwards
     std::vector<std::string> contentFailures; // bundles it could not download
+    bool configurationLoaded = false; // the configuration loaded after synchronisation
+    bool quitRequested = false;       // the game asked to quit; the loop stopped there
+    int32_t quitExitCode = 0;
 };
 
 // Frames asked for by --frames, or --seconds at the frame time (rounded).

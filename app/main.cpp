@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "DeviceId.h"
 #include "HostLoop.h"
 #include "HostOptions.h"
 #include "platform/Log.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ravik: cannot use the data folder \"%s\"\n", options->dataDir.c_str());
         return 1;
     }
+    LoadOrCreateDeviceId();
     HostRunResult run = RunFrameLoop(*options, {}, isatty(fileno(stdout)) != 0);
     bool settingsSaved = Engine::StoredSettings::Close();
     if (!run.started)
@@ -59,7 +61,10 @@ int main(int argc, char** argv)
         else
             std::printf("ravik: content synchronisation did not finish within the frames run\n");
     }
+    if (run.quitRequested)
+        std::printf("ravik: the game asked to quit (exit code %d)\n", static_cast<int>(run.quitExitCode));
     std::printf("ravik: ran %lld frames (%.3f s of game time) in %.3f s\n", static_cast<long long>(run.frames),
                 run.gameSeconds, run.wallSeconds);
-    return settingsSaved ? 0 : 1;
+    if (!settingsSaved) return 1;
+    return run.quitRequested ? run.quitExitCode : 0;
 }

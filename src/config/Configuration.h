@@ -81,7 +81,7 @@ public:
     public:
         int32_t gold = 0;
         int32_t gems = 0;
-        std::shared_ptr<Data::Balance> balance;
+        RecordRef<Data::Balance> balance;
         // The player's battle unit definition.
         RecordRef<Monster> player;
         // The tower selected for a new player.
@@ -397,7 +397,7 @@ public:
     Control control;
     Unlocks unlocks;
 
-    const std::shared_ptr<Data::Balance>& Balance() const { return general.balance; }
+    const std::shared_ptr<Data::Balance>& Balance() const { return general.balance.Get(); }
 
     static constexpr const char* FindQuestByIDNotFoundText = "Configuration.FindQuestByID({0}) NOT found!";
     // The quest level with that id over all chapters; none, after an error.

@@ -13,6 +13,11 @@ RecordRefs::Resolver& Installed()
     static RecordRefs::Resolver resolver;
     return resolver;
 }
+bool& ThroughAssets()
+{
+    static bool on = false;
+    return on;
+}
 } // namespace
 
 void RecordRefs::SetResolver(Resolver resolver)
@@ -20,10 +25,19 @@ void RecordRefs::SetResolver(Resolver resolver)
     Installed() = std::move(resolver);
 }
 
-std::shared_ptr<Asset> RecordRefs::Resolve(const Kelvo::AssetSystem::AssetRef& ref)
+void RecordRefs::ResolveThroughAssets(bool on)
+{
+    ThroughAssets() = on;
+}
+
+std::shared_ptr<Asset> RecordRefs::Resolve(const Kelvo::AssetSystem::AssetRef& ref, const TypedLoader& typed)
 {
     const Resolver& resolver = Installed();
-    std::shared_ptr<Asset> record = resolver ? resolver(ref) : nullptr;
+    std::shared_ptr<Asset> record;
+    if (resolver)
+        record = resolver(ref);
+    else if (ThroughAssets() && typed)
+        record = typed();
     if (!record) Engine::Log::Error(Engine::Format(NotResolvedText, ref.guid));
     return record;
 }

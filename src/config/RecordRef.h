@@ -20,12 +20,18 @@ class RecordRefs
   public:
     static constexpr const char* NotResolvedText = "RecordRef: [{0}] cannot be resolved!";
     using Resolver = std::function<std::shared_ptr<Asset>(const Kelvo::AssetSystem::AssetRef&)>;
+    // Loads the referenced record as the referencing field's type.
+    using TypedLoader = std::function<std::shared_ptr<Asset>()>;
 
-    // Installs the resolver; an empty one leaves every stored reference unresolved.
+    // Installs the resolver; an empty one leaves every stored reference
+    // unresolved (unless the asset system resolves them).
     static void SetResolver(Resolver resolver);
+    // Without an installed resolver, references load their record through the
+    // asset system (the manifest's bundle of the guid), mapped as the field's type.
+    static void ResolveThroughAssets(bool on);
     // The record a stored reference names; none (after an error line) when it
     // cannot be resolved.
-    static std::shared_ptr<Asset> Resolve(const Kelvo::AssetSystem::AssetRef& ref);
+    static std::shared_ptr<Asset> Resolve(const Kelvo::AssetSystem::AssetRef& ref, const TypedLoader& typed = {});
 };
 
 template <class T> class RecordRef : public Kelvo::AssetSystem::AssetRef
@@ -42,7 +48,10 @@ template <class T> class RecordRef : public Kelvo::AssetSystem::AssetRef
         if (!tried)
         {
             tried = true;
-            if (!IsNull()) record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(*this));
+            if (!IsNull())
+                record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(
+                    *this, [ref = Kelvo::AssetSystem::AssetRef(*this)]() mutable -> std::shared_ptr<Asset>
+                    { return ref.LoadAsset<T>(); }));
         }
         return record;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostLoop.h"
 #include "assets/Manifest.h"
@@ -101,6 +102,11 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
         << output;
     EXPECT_NE(output.find("ravik: All bundles downloaded!\n"), std::string::npos) << output;
     EXPECT_FALSE(Engine::BundleCache::Device().CachedVersions("settings").empty());
+    // The configuration loads after the synchronisation, every reference resolving.
+    EXPECT_TRUE(run.configurationLoaded) << output;
+    EXPECT_NE(output.find("ravik: configuration loaded: 32 items, 4 skills, 4 talents, 4 towers, "), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("content problem"), std::string::npos) << output;
 
     // A second start finds everything in place.
     run = Run(options);
@@ -113,6 +119,36 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ravik: no packaged content at " +
                                                             options.contentDir +
                                                             "; content is not synchronised"));
+}
+
+TEST_F(HostContentTest, ARootSettingsPointingNowhereLoadsNoConfigurationAndKeepsRunning)
+{
+    const fs::path copy = dir.Path() / "broken";
+    fs::copy(packaged, copy, fs::copy_options::recursive);
+    std::ofstream(copy / "Resources" / "RootSettings.json", std::ios::trunc)
+        << R"({"configuration":{"guid":"00000000-0000-4000-8000-00000000dead","localId":1,"isMainAsset":true}})";
+    HostOptions options;
+    options.frames = 120;
+    options.contentDir = copy.string();
+    auto run = Run(options);
+    EXPECT_TRUE(run.contentSynchronized) << output;
+    EXPECT_FALSE(run.configurationLoaded);
+    EXPECT_EQ(run.frames, 120);
+    EXPECT_NE(output.find("ravik: no configuration loaded (RootSettings -> Configuration)"), std::string::npos)
+        << output;
+}
+
+TEST(HostConfigurationSummary, NamesEachProblemWithItsFileAndField)
+{
+    ConfigurationLoadResult result;
+    result.loaded = true;
+    result.items = 2;
+    result.problems = {"Maelon/Data/Configurations/c.json: general.balance: reference [b] does not resolve"};
+    EXPECT_EQ(ConfigurationSummary(result),
+              "ravik: configuration loaded: 2 items, 0 skills, 0 talents, 0 towers, 0 monsters, 0 chapters, 0 levels, "
+              "no balance\n"
+              "ravik: 1 content problem(s):\n"
+              "  Maelon/Data/Configurations/c.json: general.balance: reference [b] does not resolve\n");
 }
 
 TEST_F(HostContentTest, AContentServerGivenOnTheCommandLineIsUsedWithSignedRequests)

@@ -2,6 +2,11 @@
 
 #include "HostLoop.h"
 #include "platform/engine/Runtime.h"
+#include "DeviceId.h"
+#include "platform/Guid.h"
+#include "platform/PlatformInfo.h"
+#include "platform/storage/AppStorage.h"
+#include "support/TestSupport.h"
 
 using namespace Ravik::Host;
 
@@ -52,4 +57,30 @@ TEST(HostLoopTest, InjectsTapsBeforeTheirFrames)
     HostRunResult run = RunFrameLoop(options);
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.frames, 3);
+}
+
+TEST(HostLoopTest, StopsWhenTheGameAsksToQuit)
+{
+    HostOptions options;
+    options.frames = 100;
+    Engine::PlatformInfo::Quit(0);
+    HostRunResult run = RunFrameLoop(options);
+    Engine::PlatformInfo::Reset();
+    EXPECT_TRUE(run.quitRequested);
+    EXPECT_EQ(run.quitExitCode, 0);
+    EXPECT_EQ(run.frames, 1);
+}
+
+TEST(HostDeviceId, OneGeneratedIdPerDataFolderKeptAcrossRuns)
+{
+    RavikTest::TempDir first, second;
+    ASSERT_TRUE(Engine::AppStorage::SetDataFolder(first.Path()));
+    const std::string id = LoadOrCreateDeviceId();
+    EXPECT_TRUE(Engine::Guid::IsGuidText(id));
+    EXPECT_EQ(Engine::PlatformInfo::DeviceUniqueIdentifier(), id);
+    EXPECT_EQ(LoadOrCreateDeviceId(), id);
+    ASSERT_TRUE(Engine::AppStorage::SetDataFolder(second.Path()));
+    EXPECT_NE(LoadOrCreateDeviceId(), id);
+    ASSERT_TRUE(Engine::AppStorage::SetDataFolder(first.Path()));
+    EXPECT_EQ(LoadOrCreateDeviceId(), id);
 }

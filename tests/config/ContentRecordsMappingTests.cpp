@@ -66,7 +66,7 @@ TEST(ContentRecordsMapping, ConfigurationSectionsReadFromTheirKeys)
 {
     const auto configuration = Deserializer::Deserialize<Configuration>(std::string_view(R"({
         "general": {"gold": 250, "gems": 20, "timeScaleMax": 3,
-                    "balance": {"id": "balance-1", "raidStaminaCost": 6},
+                    "balance": {"guid": "balance-1", "localId": 1, "isMainAsset": true},
                     "effectFutureValueColorPositive": {"r": 0, "g": 1, "b": 0, "a": 1}},
         "skills": {"startingCards": 4, "skills": [{"id": "meteor", "title": "skill_meteor"}]},
         "towers": {"towers": [{"id": "t1", "availability": 1, "token": 201}]},
@@ -78,7 +78,12 @@ TEST(ContentRecordsMapping, ConfigurationSectionsReadFromTheirKeys)
     EXPECT_EQ(general.gold, 250);
     EXPECT_FLOAT_EQ(general.timeScaleMax, 3);
     EXPECT_FLOAT_EQ(general.timeScaleNormal, 1.2f);
-    ASSERT_NE(configuration->Balance(), nullptr);
+    auto balance = std::make_shared<Data::Balance>();
+    balance->raidStaminaCost = 6;
+    Data::RecordRefs::SetResolver([&](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Data::Asset>
+                            { return ref.guid == "balance-1" ? balance : nullptr; });
+    EXPECT_EQ(configuration->Balance(), balance);
+    Data::RecordRefs::SetResolver({});
     EXPECT_EQ(configuration->Balance()->raidStaminaCost, 6);
     EXPECT_EQ(general.effectFutureValueColorPositive, Engine::Color(0, 1, 0, 1));
 
