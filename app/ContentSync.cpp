@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "assets/AssetsSync.h"
@@ -17,6 +15,7 @@
 #include "assets/net/ServerProviderLocal.h"
 #include "assets/net/WebHelper.h"
 #include "foundation/json/JSONException.h"
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -41,9 +40,9 @@ constexpr const char* NoServerVersionError = "ravik: the content server's latest
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bytes = Engine::ReadFileBytes(file);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 // The settings shipped with the content, with the command line's server on top.

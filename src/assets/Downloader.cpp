@@ -1,8 +1,6 @@
 #include "assets/Downloader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "assets/Log.h"
@@ -11,6 +9,7 @@
 #include "assets/Settings.h"
 #include "assets/Utils.h"
 #include "assets/net/WebHelper.h"
+#include "platform/FileBytes.h"
 #include "platform/content/BundleCache.h"
 #include "platform/content/BundleFile.h"
 #include "platform/net/HttpRequest.h"
@@ -31,11 +30,9 @@ const char* TrueFalse(bool value)
 // Lower-case hex SHA-256 of a file; nothing when it cannot be read.
 std::optional<std::string> FileSha256(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return Engine::Sha256Text(bytes);
+    auto bytes = Engine::ReadFileBytes(file);
+    if (!bytes) return std::nullopt;
+    return Engine::Sha256Text(*bytes);
 }
 
 std::string Lower(std::string text)

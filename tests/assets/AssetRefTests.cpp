@@ -24,7 +24,7 @@ struct AssetRefTest : BundleFixture
     void SetUp() override
     {
         BundleFixture::SetUp();
-        BundleSpec spec{
+        BundleContent bundleContent{
             "sheet",
             {{IconsPath, "png", {{21300002, "a"}, {21300004, "b"}, {21300006, "c"}}, "icons-guid"},
              {"Maelon/Data/Hero.json", R"({"id":"hero"})", {}, "hero-guid"},
@@ -32,7 +32,7 @@ struct AssetRefTest : BundleFixture
               R"({"name":"Battle","objects":[{"name":"BattleRoot"}]})",
               {},
               "scene-guid"}}};
-        sheet = AddBundle(spec);
+        sheet = AddBundle(bundleContent);
         log.Clear();
     }
     template <class R> static R Ref(std::string guid, int64_t localId = 1, bool main = true)
@@ -203,9 +203,9 @@ struct AtlasTest : BundleFixture
     void SetUp() override
     {
         BundleFixture::SetUp();
-        BundleSpec spec{"atlases", {{"Maelon/Atlases/UIAtlas.spriteatlas", "atlas"}}};
-        spec.inCurrent = false; // not synchronised yet
-        atlases = AddBundle(spec);
+        BundleContent bundleContent{"atlases", {{"Maelon/Atlases/UIAtlas.spriteatlas", "atlas"}}};
+        bundleContent.inCurrent = false; // not synchronised yet
+        atlases = AddBundle(bundleContent);
         SpriteAtlasLoader::Initialize();
         log.Clear();
     }

@@ -36,7 +36,7 @@ struct AssetSpec
     std::string guid = {};
 };
 
-struct BundleSpec
+struct BundleContent
 {
     std::string name;
     std::vector<AssetSpec> assets = {};
@@ -93,7 +93,7 @@ struct BundleFixture : ::testing::Test
     }
 
     // Writes the bundle into the cache and lists it in the manifests.
-    Manifest::BundlePtr AddBundle(const BundleSpec& bundle)
+    Manifest::BundlePtr AddBundle(const BundleContent& bundle)
     {
         Engine::BundleWriter writer(bundle.name);
         std::vector<Manifest::Asset> assets;

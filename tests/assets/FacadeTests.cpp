@@ -274,11 +274,11 @@ struct FacadeDownloadTest : BundleFixture
 
 TEST_F(FacadeDownloadTest, ALoadOfABundleOnlyInTheLatestManifestDownloadsItThenCallsBack)
 {
-    BundleSpec spec{"fresh", {{"Maelon/Data/Fresh.json", R"({"id":"fresh"})"}}};
-    spec.inCurrent = false;
-    spec.cached = false;
-    spec.version = 20240102000000000;
-    AddBundle(spec);
+    BundleContent bundleContent{"fresh", {{"Maelon/Data/Fresh.json", R"({"id":"fresh"})"}}};
+    bundleContent.inCurrent = false;
+    bundleContent.cached = false;
+    bundleContent.version = 20240102000000000;
+    AddBundle(bundleContent);
     auto& bytes = built["fresh"];
     server.Set("/android/bundles/20240102000000000/fresh",
                RavikTest::Reply(200, std::string(bytes.begin(), bytes.end())));

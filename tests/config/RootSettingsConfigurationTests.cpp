@@ -25,13 +25,13 @@ struct RootConfigurationTest : BundleFixture
         settings->configuration.localId = 1;
         settings->configuration.isMainAsset = true;
         Engine::BuiltinResources::Register(RootSettings::ResourceName, settings);
-        BundleSpec spec{"settings",
+        BundleContent bundleContent{"settings",
                         {{"Maelon/Data/Configurations/main.json",
                           R"({"id":"main","general":{"gold":250,"gems":7}})",
                           {},
                           ConfigGuid}}};
-        spec.inCurrent = false; // not synchronised yet
-        config = AddBundle(spec);
+        bundleContent.inCurrent = false; // not synchronised yet
+        config = AddBundle(bundleContent);
         log.Clear();
     }
     void TearDown() override

@@ -114,7 +114,7 @@ std::optional<BundleLayout> BundleLayout::Parse(std::string_view text, const std
             r.Fail(where, "expected an object");
             continue;
         }
-        BundleSpec bundle;
+        BundleEntry bundle;
         if (r.Text(b["name"], where + ".name", bundle.name))
         {
             if (!Engine::ContentPath::IsSafeSegment(bundle.name))
@@ -141,7 +141,7 @@ std::optional<BundleLayout> BundleLayout::Parse(std::string_view text, const std
     return layout;
 }
 
-const BundleSpec* BundleLayout::BundleFor(std::string_view assetPath) const
+const BundleEntry* BundleLayout::BundleFor(std::string_view assetPath) const
 {
     for (const auto& b : bundles)
         for (const auto& inc : b.include)

@@ -17,7 +17,7 @@
 namespace Ravik::ContentTool
 {
 
-struct BundleSpec
+struct BundleEntry
 {
     std::string name;
     bool required = false;
@@ -31,14 +31,14 @@ struct BundleLayout
 {
     static constexpr std::string_view FileName = "BundleLayout.json";
 
-    std::vector<BundleSpec> bundles;
+    std::vector<BundleEntry> bundles;
 
     // Reads the layout; every problem is added to errors as "{file}: {where}: {what}"
     // and gives nothing.
     static std::optional<BundleLayout> Parse(std::string_view text, const std::string& file,
                                              std::vector<std::string>& errors);
     // The bundle that takes an asset path, or null.
-    const BundleSpec* BundleFor(std::string_view assetPath) const;
+    const BundleEntry* BundleFor(std::string_view assetPath) const;
 };
 
 } // namespace Ravik::ContentTool

@@ -152,7 +152,7 @@ private:
     bool CheckRecords();
     void CheckReferences(const Asset& asset, const JSONNodePtr& node, const std::string& where);
     std::optional<std::string> MetaGuid(const fs::path& metaFile);
-    std::optional<int32_t> AreasMask(const BundleSpec& bundle, size_t index);
+    std::optional<int32_t> AreasMask(const BundleEntry& bundle, size_t index);
     std::optional<Previous> ReadPrevious();
     fs::path PlatformRoot() const { return options.outDir / ContentBuild::BundlesFolder / options.platform; }
     fs::path BundleFile(int64_t version, const std::string& name) const
@@ -408,7 +408,7 @@ bool Builder::ScanAssets()
     return result.errors.size() == before;
 }
 
-std::optional<int32_t> Builder::AreasMask(const BundleSpec& bundle, size_t index)
+std::optional<int32_t> Builder::AreasMask(const BundleEntry& bundle, size_t index)
 {
     int64_t mask = 0;
     for (const auto& area : bundle.areas)
@@ -523,7 +523,7 @@ BuildResult Builder::Run()
     std::vector<Pending> pending;
     for (size_t i = 0; i < layout.bundles.size(); ++i)
     {
-        const BundleSpec& bundle = layout.bundles[i];
+        const BundleEntry& bundle = layout.bundles[i];
         Engine::BundleWriter writer(bundle.name, settings.compression);
         std::vector<const Asset*> members;
         std::vector<fs::path> inputs;
