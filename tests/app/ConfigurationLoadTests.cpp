@@ -1,0 +1,107 @@
+// The host's configuration load over bundles with broken records: every
+// reference that does not resolve is named with its file and field, its field
+// stays empty, and the rest of the configuration loads.
+
+#include <gtest/gtest.h>
+
+#include "ConfigurationLoad.h"
+#include "assets/BundleFixture.h"
+#include "config/Configuration.h"
+#include "config/RecordRef.h"
+#include "config/RootSettings.h"
+#include "platform/storage/BuiltinResources.h"
+
+using namespace AssetsTest;
+using Ravik::RootSettings;
+using namespace Ravik::Host;
+
+namespace
+{
+
+constexpr const char* ConfigGuid = "5d2a0f5e-8d0c-4f57-9a43-3b1c2f0e9d11";
+constexpr const char* ItemGuid = "7a1c2d3e-4f50-4a6b-8c7d-9e0f1a2b3c4d";
+constexpr const char* MissingGuid = "00000000-0000-4000-8000-00000000dead";
+
+struct HostConfigurationLoad : BundleFixture
+{
+    void SetUp() override
+    {
+        BundleFixture::SetUp();
+        Engine::BuiltinResources::Clear();
+        RootSettings::Reset();
+        Data::RecordRefs::SetResolver({});
+        Data::RecordRefs::ResolveThroughAssets(true);
+    }
+    void TearDown() override
+    {
+        Data::RecordRefs::ResolveThroughAssets(false);
+        RootSettings::Reset();
+        Engine::BuiltinResources::Clear();
+        BundleFixture::TearDown();
+    }
+    void Root(const char* guid)
+    {
+        auto settings = std::make_shared<RootSettings>();
+        settings->configuration.guid = guid;
+        settings->configuration.localId = 1;
+        settings->configuration.isMainAsset = true;
+        Engine::BuiltinResources::Register(RootSettings::ResourceName, settings);
+    }
+};
+
+std::string Ref(const char* guid)
+{
+    return std::string(R"({"guid":")") + guid + R"(","localId":1,"isMainAsset":true})";
+}
+
+} // namespace
+
+TEST_F(HostConfigurationLoad, BrokenReferencesAreNamedAndTheRestLoads)
+{
+    Root(ConfigGuid);
+    const std::string configuration = std::string(R"({"id":"main","general":{"gems":7,"balance":)") +
+                                      Ref(MissingGuid) + R"(},"items":{"usedItemRefs":[{"item":)" + Ref(ItemGuid) +
+                                      R"(},{"item":)" + Ref(MissingGuid) + R"(}]}})";
+    AddBundle({"config",
+               {{"Maelon/Data/Configurations/main.json", configuration, {}, ConfigGuid},
+                {"Maelon/Data/Items/sword.json", R"({"id":"sword","type":1})", {}, ItemGuid}}});
+
+    ConfigurationLoadResult result = LoadConfiguration();
+    ASSERT_TRUE(result.loaded) << ::testing::PrintToString(log.Texts());
+    EXPECT_EQ(result.items, 1u);
+    EXPECT_FALSE(result.balance);
+    const std::string file = "Maelon/Data/Configurations/main.json";
+    EXPECT_EQ(result.problems,
+              (std::vector<std::string>{
+                  file + ": general.balance: reference [" + MissingGuid + "] does not resolve",
+                  file + ": items.usedItemRefs[1].item: reference [" + MissingGuid + "] does not resolve"}));
+    auto loaded = RootSettings::Configuration();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->general.gems, 7);
+    EXPECT_EQ(loaded->Balance(), nullptr);
+}
+
+TEST_F(HostConfigurationLoad, AMissingConfigurationIsReportedNotFatal)
+{
+    ConfigurationLoadResult result = LoadConfiguration();
+    EXPECT_FALSE(result.loaded) << "no RootSettings at all";
+    Root(MissingGuid);
+    RootSettings::Reset();
+    result = LoadConfiguration();
+    EXPECT_FALSE(result.loaded) << "RootSettings naming nothing";
+    EXPECT_NE(ConfigurationSummary(result).find("ravik: no configuration loaded"), std::string::npos);
+}
+
+TEST_F(HostConfigurationLoad, AnUnreadableConfigurationIsNamedByItsFileAndNotFatal)
+{
+    Root(ConfigGuid);
+    AddBundle({"config",
+               {{"Maelon/Data/Configurations/main.json", R"({"id":"main","general":{"gold":"lots"}})", {},
+                 ConfigGuid}}});
+    ConfigurationLoadResult result = LoadConfiguration();
+    EXPECT_FALSE(result.loaded);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "ContentRecords: [Maelon/Data/Configurations/main.json] is not a readable record: "
+                             "Deserializer.ReadValue(\"lots\", Int32) Parse Error!"));
+    EXPECT_NE(ConfigurationSummary(result).find("ravik: no configuration loaded"), std::string::npos);
+}
