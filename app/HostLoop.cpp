@@ -58,7 +58,8 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             std::fwrite(text.data(), 1, text.size(), stdout);
             std::fflush(stdout);
         };
-    PrepareConfigurationLoading(options.contentDir);
+    // Built-in resources ship with the build: a content server changes the bundles, not them.
+    PrepareConfigurationLoading(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
     auto report = write;
     ContentSync content(options, runtime, std::move(write), terminal);
     bool configurationTried = false;
