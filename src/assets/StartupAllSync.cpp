@@ -1,5 +1,6 @@
 #include "assets/StartupAllSync.h"
 
+#include "assets/Assets.h"
 #include "assets/AssetsSync.h"
 #include "assets/Log.h"
 #include "assets/Manager.h"
@@ -13,20 +14,6 @@ namespace Kelvo::AssetSystem
 
 namespace
 {
-
-const char* ModeName(BundlesMode mode)
-{
-    switch (mode)
-    {
-    case BundlesMode::Editor:
-        return "Editor";
-    case BundlesMode::Local:
-        return "Local";
-    case BundlesMode::Server:
-        return "Server";
-    }
-    return "Unknown";
-}
 
 std::string Join(const std::vector<std::string>& names)
 {
@@ -53,7 +40,7 @@ void StartupAllSync::Run()
 void StartupAllSync::GetLatestManifesVersion()
 {
     BundlesMode mode = Settings::BundleMode();
-    onStage.Raise(std::string(ModeStage) + ModeName(mode));
+    onStage.Raise(std::string(ModeStage) + Assets::BundleModeName(mode));
     switch (mode)
     {
     case BundlesMode::Server:

@@ -17,6 +17,7 @@
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
 #include "config/RecordRef.h"
+#include "config/battle/EffectValueCurve.h"
 #include "config/battle/Effect.h"
 #include "config/enums/EquipmentType.h"
 #include "config/enums/ItemEffectTarget.h"
@@ -43,15 +44,7 @@ public:
     static constexpr const char* EffectIndexText = "Item[{0}].GenerateEffect({1}) no such effect!";
     static constexpr const char* CurveFailedText = "Item[{0}] effect curve cannot be evaluated at {1}: {2}";
 
-    // A field of the battle effect and its growth curve.
-    class EffectValue
-    {
-    public:
-        EffectFloatField effectField = EffectFloatField::Value;
-        Kelvo::RoundedCurve values{Kelvo::RoundedCurveMode::Float};
-
-        KELVO_RECORD(EffectValue, KELVO_FIELD(effectField), KELVO_FIELD(values))
-    };
+    using EffectValue = EffectValueCurve;
 
     class EffectItem
     {

@@ -18,6 +18,7 @@
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
 #include "config/RecordRef.h"
+#include "config/battle/EffectValueCurve.h"
 #include "config/Monster.h"
 #include "config/battle/Effect.h"
 #include "config/services/BattleServices.h"
@@ -54,15 +55,7 @@ public:
         mutable std::shared_ptr<BattleCore::BattleSkill> battleSkill;
     };
 
-    class EffectValue
-    {
-    public:
-        EffectFloatField effectField = EffectFloatField::Value;
-        // Over the tower level.
-        Kelvo::RoundedCurve values{Kelvo::RoundedCurveMode::Float};
-
-        KELVO_RECORD(EffectValue, KELVO_FIELD(effectField), KELVO_FIELD(values))
-    };
+    using EffectValue = EffectValueCurve;
 
     class EffectItem
     {

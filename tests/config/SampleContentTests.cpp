@@ -22,6 +22,7 @@
 #include "config/RecordRef.h"
 #include "config/Tower.h"
 #include "config/fakes/FakeServices.h"
+#include "config/fakes/SampleRecords.h"
 #include "foundation/content/ContentRecords.h"
 #include "foundation/json/JSON.h"
 #include "platform/Log.h"
@@ -42,49 +43,11 @@ fs::path ContentDir() { return RavikTest::SourceDir() / "content"; }
 // resolved among them by their meta guids.
 struct SampleRecords
 {
-    Engine::FolderContentSource source{ContentDir()};
-    std::map<std::string, std::shared_ptr<Asset>> byGuid;
-    std::vector<std::shared_ptr<Item>> items;
-    std::vector<std::shared_ptr<DropEntity>> tables;
-    std::vector<std::shared_ptr<Monster>> monsters;
-    std::vector<std::shared_ptr<Tower>> towers;
-
-    template <class T>
-    void ReadFolder(const std::string& folder, std::vector<std::shared_ptr<T>>& into)
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(ContentDir() / "Maelon/Data" / folder))
-            if (entry.path().extension() == ".json")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files)
-        {
-            const std::string path = "Maelon/Data/" + folder + "/" + file.filename().string();
-            auto record = Kelvo::Content::ContentRecords::Read<T>(source, path);
-            ASSERT_NE(record, nullptr) << path;
-            EXPECT_EQ(record->id + ".json", file.filename().string()) << path;
-            std::ifstream meta(file.string() + ".meta");
-            std::stringstream text;
-            text << meta.rdbuf();
-            byGuid[Kelvo::JSON::JSONNode::Parse(text.str())["guid"]->AsString()] = record;
-            into.push_back(record);
-        }
-    }
-
-    SampleRecords()
-    {
-        ReadFolder("Items", items);
-        ReadFolder("DropEntities", tables);
-        ReadFolder("Monsters", monsters);
-        ReadFolder("Towers", towers);
-        RecordRefs::SetResolver([this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset> {
-            const auto found = byGuid.find(ref.guid);
-            return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
-        });
-    }
-    ~SampleRecords() { RecordRefs::SetResolver(nullptr); }
-    SampleRecords(const SampleRecords&) = delete;
-    SampleRecords& operator=(const SampleRecords&) = delete;
+    RavikTest::SampleRecordSet records;
+    std::vector<std::shared_ptr<Item>> items = records.ReadFolder<Item>("Items");
+    std::vector<std::shared_ptr<DropEntity>> tables = records.ReadFolder<DropEntity>("DropEntities");
+    std::vector<std::shared_ptr<Monster>> monsters = records.ReadFolder<Monster>("Monsters");
+    std::vector<std::shared_ptr<Tower>> towers = records.ReadFolder<Tower>("Towers");
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "config/RecordRef.h"
+#include "config/fakes/SampleRecords.h"
 #include "config/battle/Skill.h"
 #include "config/battle/SkillCard.h"
 #include "config/battle/SkillSet.h"
@@ -27,48 +28,11 @@ namespace
 // references resolved among them.
 struct SampleContent
 {
-    Engine::FolderContentSource source{RavikTest::SourceDir() / "content"};
-    std::map<std::string, std::shared_ptr<Asset>> byGuid;
-    std::vector<std::shared_ptr<Skill>> skills;
-    std::vector<std::shared_ptr<SkillCard>> cards;
-    std::vector<std::shared_ptr<SkillSet>> sets;
-    std::vector<std::shared_ptr<Talent>> talents;
-
-    template <class T> void ReadFolder(const char* folder, std::vector<std::shared_ptr<T>>& into)
-    {
-        const fs::path dir = source.Root() / "Maelon/Data" / folder;
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files)
-        {
-            const std::string path = "Maelon/Data/" + std::string(folder) + "/" + file.filename().string();
-            auto record = Kelvo::Content::ContentRecords::Read<T>(source, path);
-            ASSERT_NE(record, nullptr) << path;
-            EXPECT_EQ(record->id + ".json", file.filename().string()) << path;
-            std::ifstream meta(file.string() + ".meta");
-            std::stringstream text;
-            text << meta.rdbuf();
-            byGuid[Kelvo::JSON::JSONNode::Parse(text.str())["guid"]->AsString()] = record;
-            into.push_back(record);
-        }
-    }
-
-    SampleContent()
-    {
-        ReadFolder("Skills", skills);
-        ReadFolder("SkillCards", cards);
-        ReadFolder("SkillSets", sets);
-        ReadFolder("Talents", talents);
-        RecordRefs::SetResolver(
-            [this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset>
-            {
-                const auto found = byGuid.find(ref.guid);
-                return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
-            });
-    }
-    ~SampleContent() { RecordRefs::SetResolver(nullptr); }
+    RavikTest::SampleRecordSet records;
+    std::vector<std::shared_ptr<Skill>> skills = records.ReadFolder<Skill>("Skills");
+    std::vector<std::shared_ptr<SkillCard>> cards = records.ReadFolder<SkillCard>("SkillCards");
+    std::vector<std::shared_ptr<SkillSet>> sets = records.ReadFolder<SkillSet>("SkillSets");
+    std::vector<std::shared_ptr<Talent>> talents = records.ReadFolder<Talent>("Talents");
 };
 } // namespace
 

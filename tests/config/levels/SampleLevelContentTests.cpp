@@ -26,6 +26,7 @@
 #include "config/RecordRef.h"
 #include "config/ShopConfiguration.h"
 #include "config/fakes/FakeServices.h"
+#include "config/fakes/SampleRecords.h"
 #include "config/levels/Chapter.h"
 #include "config/levels/GlobalTintSystemSettings.h"
 #include "config/levels/Level.h"
@@ -45,36 +46,21 @@ namespace fs = std::filesystem;
 namespace
 {
 
-fs::path ContentDir()
-{
-    return RavikTest::SourceDir() / "content";
-}
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class SampleCampaign : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        ReadFolder<Item>("Items", &items);
-        ReadFolder<DropEntity>("DropEntities");
-        ReadFolder<Monster>("Monsters", &monsters);
-        ReadFolder<Ravik::WaveSkipSettings>("WaveSkipSettings");
-        ReadFolder<Level>("Levels", &levels);
-        ReadFolder<Chapter>("Chapters", &chapters);
-        ReadFolder<Ravik::LevelMutation>("Mutations");
-        RecordRefs::SetResolver(
-            [this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Asset>
-            {
-                const auto found = byGuid.find(ref.guid);
-                return found == byGuid.end() || ref.localId != 1 ? nullptr : found->second;
+        items = records.ReadFolder<Item>("Items");
+        records.ReadFolder<DropEntity>("DropEntities");
+        monsters = records.ReadFolder<Monster>("Monsters");
+        records.ReadFolder<Ravik::WaveSkipSettings>("WaveSkipSettings");
+        levels = records.ReadFolder<Level>("Levels");
+        chapters = records.ReadFolder<Chapter>("Chapters");
+        records.ReadFolder<Ravik::LevelMutation>(
+            "Mutations", [](const fs::path& file) {
+                return Ravik::LevelMutation::FromJSON(
+                    Kelvo::JSON::JSONNode::Parse(RavikTest::SampleRecordSet::ReadText(file)));
             });
         for (const auto& chapter : chapters)
             configuration.quests.questline.push_back(RecordRef<Chapter>(chapter));
@@ -86,40 +72,14 @@ class SampleCampaign : public ::testing::Test
             configuration.items.usedItemRefs.push_back(entry);
         }
     }
-    void TearDown() override { RecordRefs::SetResolver(nullptr); }
-
-    template <class T>
-    void ReadFolder(const std::string& folder, std::vector<std::shared_ptr<T>>* into = nullptr)
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(ContentDir() / "Maelon/Data" / folder))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        ASSERT_FALSE(files.empty()) << folder;
-        for (const auto& file : files)
-        {
-            const std::string path = "Maelon/Data/" + folder + "/" + file.filename().string();
-            std::shared_ptr<T> record;
-            if constexpr (std::is_same_v<T, Ravik::LevelMutation>)
-                record = Ravik::LevelMutation::FromJSON(Kelvo::JSON::JSONNode::Parse(ReadText(file)));
-            else
-                record = Kelvo::Content::ContentRecords::Read<T>(source, path);
-            ASSERT_NE(record, nullptr) << path;
-            EXPECT_EQ(record->id + ".json", file.filename().string()) << path;
-            const auto meta = Kelvo::JSON::JSONNode::Parse(ReadText(file.string() + ".meta"));
-            byGuid[meta["guid"]->AsString()] = record;
-            if (into) into->push_back(record);
-        }
-    }
 
     template <class T> std::shared_ptr<T> Economy(const char* name)
     {
-        return Kelvo::Content::ContentRecords::Read<T>(source,
+        return Kelvo::Content::ContentRecords::Read<T>(records.source,
                                                        std::string("Maelon/Data/Economy/") + name + ".json");
     }
 
-    Engine::FolderContentSource source{ContentDir()};
-    std::map<std::string, std::shared_ptr<Asset>> byGuid;
+    RavikTest::SampleRecordSet records;
     std::vector<std::shared_ptr<Item>> items;
     std::vector<std::shared_ptr<Monster>> monsters;
     std::vector<std::shared_ptr<Level>> levels;
