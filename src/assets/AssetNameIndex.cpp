@@ -3,21 +3,6 @@
 namespace Kelvo::AssetSystem
 {
 
-namespace
-{
-
-// From the last '.' of the last segment on, as the manifest's search counts it.
-size_t ExtensionStart(std::string_view path)
-{
-    size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos) return std::string_view::npos;
-    size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos && slash > dot) return std::string_view::npos;
-    return dot;
-}
-
-} // namespace
-
 void AssetNameIndex::AddKeys(Table& table, std::string_view target, size_t match)
 {
     // A search matches the end of the path from its start, from just after a '/',
@@ -44,7 +29,7 @@ AssetNameIndex::AssetNameIndex(const Manifest& manifest)
             size_t match = matches.size();
             matches.push_back({bundle->name, asset.path});
             std::string_view path = matches.back().assetPath;
-            size_t extension = ExtensionStart(path);
+            size_t extension = Manifest::ExtensionStart(path);
             if (extension != std::string_view::npos)
             {
                 AddKeys(withExtension, path, match);
@@ -61,7 +46,7 @@ const AssetNameIndex::Match* AssetNameIndex::Find(std::string_view searchAssetNa
 {
     if (searchAssetName.empty()) return nullptr;
     const Table& table =
-        ExtensionStart(searchAssetName) != std::string_view::npos ? withExtension : withoutExtension;
+        Manifest::ExtensionStart(searchAssetName) != std::string_view::npos ? withExtension : withoutExtension;
     auto found = table.find(searchAssetName);
     return found == table.end() ? nullptr : &matches[found->second];
 }

@@ -55,15 +55,6 @@ Stored& State()
     return stored;
 }
 
-// The extension of a path: from the last '.' of its last segment on.
-size_t ExtensionStart(std::string_view path)
-{
-    size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos) return std::string_view::npos;
-    size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos && slash > dot) return std::string_view::npos;
-    return dot;
-}
 
 } // namespace
 
@@ -320,6 +311,15 @@ Manifest::BundlePtr Manifest::FindByName(std::string_view bundleName) const
     for (const auto& bundle : bundles)
         if (bundle->name == bundleName) return bundle;
     return nullptr;
+}
+
+size_t Manifest::ExtensionStart(std::string_view path)
+{
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return std::string_view::npos;
+    size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos && slash > dot) return std::string_view::npos;
+    return dot;
 }
 
 bool Manifest::CheckAssetPath(std::string_view fullPath, std::string_view partialPath)

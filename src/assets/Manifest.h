@@ -155,6 +155,9 @@ class Manifest
     // The compact JSON text.
     std::string ToString() const;
 
+    // Where a path's extension starts (its last segment's last '.'), npos for none.
+    static size_t ExtensionStart(std::string_view path);
+
   private:
     static bool CheckAssetPath(std::string_view fullPath, std::string_view partialPath);
     static std::shared_ptr<Manifest> Load(const char* key);

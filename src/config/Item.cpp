@@ -49,13 +49,7 @@ void Item::Inject(BattleEffect& battleEffect, const EffectItem& entry, int32_t l
 
 Item::Cache& Item::Prepared(Cache& cache) const
 {
-    if (cache.size() != effects.size())
-    {
-        cache.clear();
-        for (const auto& entry : effects)
-            cache.push_back(BattleServices::Instance().BattleEffectGenerationForSkill(nullptr, entry.effect, nullptr));
-    }
-    return cache;
+    return PrepareDescriptionEffects(cache, effects);
 }
 
 std::shared_ptr<Item::BattleEffect> Item::GenerateEffect(int32_t index, int32_t level, ItemRarity ownedRarity,

@@ -100,7 +100,7 @@ public:
     ItemRarity GetEffectWithDescRarity(int32_t index) const;
 
 private:
-    using Cache = std::vector<std::shared_ptr<BattleEffect>>;
+    using Cache = DescriptionEffects;
 
     // The cache, with one battle effect per entry, made on first use.
     Cache& Prepared(Cache& cache) const;

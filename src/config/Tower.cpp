@@ -55,13 +55,7 @@ void Tower::Value(BattleEffect& battleEffect, const EffectItem& entry, int32_t l
 
 Tower::Cache& Tower::Prepared(Cache& cache) const
 {
-    if (cache.size() != effects.size())
-    {
-        cache.clear();
-        for (const auto& entry : effects)
-            cache.push_back(BattleServices::Instance().BattleEffectGenerationForSkill(nullptr, entry.effect, nullptr));
-    }
-    return cache;
+    return PrepareDescriptionEffects(cache, effects);
 }
 
 std::shared_ptr<Tower::BattleEffect> Tower::GenerateEffect(int32_t index, int32_t level, BattleMonster* target) const

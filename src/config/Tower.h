@@ -89,7 +89,7 @@ public:
     std::string GetDescription(int32_t level, int32_t flevel, const Balance& balance) const;
 
 private:
-    using Cache = std::vector<std::shared_ptr<BattleEffect>>;
+    using Cache = DescriptionEffects;
 
     Cache& Prepared(Cache& cache) const;
     void InjectGrowth(BattleEffect& battleEffect, const EffectItem& entry, int32_t level) const;

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "platform/AsciiText.h"
 #include "platform/Text.h"
 
 namespace Kelvo::AssetSystem
@@ -25,19 +26,8 @@ std::string Lower(std::string_view text)
 {
     std::string out(text);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = Engine::Ascii::ToLower(c);
     return out;
-}
-
-std::string_view TrimWhiteSpace(std::string_view text)
-{
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // The authority of an address: between "//" and the path.
@@ -169,7 +159,7 @@ std::string AWSAuthHeadBuilder::Authorization(std::string_view URL, Method metho
     std::string signedHeaders;
     for (const auto& [name, value] : encodeHeaders)
     {
-        canonicalHeaders += Lower(name) + ":" + std::string(TrimWhiteSpace(value)) + "\n";
+        canonicalHeaders += Lower(name) + ":" + std::string(Engine::Ascii::Trim(value)) + "\n";
         if (!signedHeaders.empty())
             signedHeaders += ";";
         signedHeaders += name;

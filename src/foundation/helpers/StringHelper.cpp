@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/helpers/FormatError.h"
+#include "platform/AsciiText.h"
 #include "platform/Numbers.h"
 
 namespace Kelvo
@@ -24,23 +25,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && (IsBlank(s.back()) || s.back() == '\0'))
         s.remove_suffix(1);
     return s;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -170,15 +154,15 @@ int32_t StringHelper::AsInt(std::string_view text)
 bool StringHelper::IsBool(std::string_view text)
 {
     std::string_view s = Trim(text);
-    return EqualsIgnoreCase(s, "true") || EqualsIgnoreCase(s, "false");
+    return Engine::Ascii::EqualsIgnoringCase(s, "true") || Engine::Ascii::EqualsIgnoringCase(s, "false");
 }
 
 bool StringHelper::AsBool(std::string_view text)
 {
     std::string_view s = Trim(text);
-    if (EqualsIgnoreCase(s, "true"))
+    if (Engine::Ascii::EqualsIgnoringCase(s, "true"))
         return true;
-    if (EqualsIgnoreCase(s, "false"))
+    if (Engine::Ascii::EqualsIgnoringCase(s, "false"))
         return false;
     throw FormatError("StringHelper.AsBool: " + Quote(text) + " is not a boolean");
 }
@@ -186,11 +170,11 @@ bool StringHelper::AsBool(std::string_view text)
 std::optional<float> StringHelper::TryParseFloat(std::string_view text)
 {
     std::string_view s = Trim(text);
-    if (EqualsIgnoreCase(s, "nan"))
+    if (Engine::Ascii::EqualsIgnoringCase(s, "nan"))
         return std::numeric_limits<float>::quiet_NaN();
-    if (EqualsIgnoreCase(s, "infinity") || EqualsIgnoreCase(s, "+infinity"))
+    if (Engine::Ascii::EqualsIgnoringCase(s, "infinity") || Engine::Ascii::EqualsIgnoringCase(s, "+infinity"))
         return std::numeric_limits<float>::infinity();
-    if (EqualsIgnoreCase(s, "-infinity"))
+    if (Engine::Ascii::EqualsIgnoringCase(s, "-infinity"))
         return -std::numeric_limits<float>::infinity();
 
     bool ok = true;
