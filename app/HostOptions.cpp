@@ -4,6 +4,7 @@
 
 #include "ContentSync.h"
 #include "platform/Numbers.h"
+#include "platform/net/Url.h"
 
 namespace Ravik::Host
 {
@@ -54,12 +55,21 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             out = args[++i];
             return true;
         };
+        // Outside servers are reached over https only (plain http on loopback).
+        auto serverAddress = [&](const std::string& address) {
+            if (auto problem = Engine::ServerAddressProblem(address))
+            {
+                error = a + " takes an https address, not '" + Engine::AddressForLog(address) + "': " + *problem;
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--time-server")
         {
-            if (!value(o.timeServer))
+            if (!value(o.timeServer) || !serverAddress(o.timeServer))
                 return std::nullopt;
         }
         else if (a == "--content")
@@ -74,7 +84,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         else if (a == "--content-server")
         {
-            if (!value(o.contentServer))
+            if (!value(o.contentServer) || !serverAddress(o.contentServer))
                 return std::nullopt;
         }
         else if (a == "--content-region")

@@ -19,11 +19,14 @@ TEST(HostOptionsTest, ParsesAndRejects)
     EXPECT_EQ(o->timeServer, "https://time.example.org/");
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--frames"}, {"--frames", "-1"}, {"--bogus"}, {"--log-level", "loud"}, {"--seconds", "x"}, {"--time-server"}})
+             {"--frames"}, {"--frames", "-1"}, {"--bogus"}, {"--log-level", "loud"}, {"--seconds", "x"}, {"--time-server"},
+             {"--time-server", "http://127.0.0.1:1@time.example.org/"}, {"--content-server", "http://cdn.example.org/b"},
+             {"--content-server", "https://user:secret@cdn.example.org/b"}})
     {
         error.clear();
         EXPECT_FALSE(ParseHostOptions(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
     }
 }
 

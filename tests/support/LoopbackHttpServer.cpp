@@ -4,12 +4,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
+
+#include "support/TestCertificate.h"
 
 namespace RavikTest
 {
@@ -53,16 +59,64 @@ const char* Reason(int status)
     }
 }
 
-bool SendAll(int socket, std::string_view data)
+// One accepted connection, plain or through TLS.
+struct Connection
 {
-    while (!data.empty())
+    int socket = -1;
+    SSL* ssl = nullptr;
+
+    ~Connection()
     {
-        ssize_t n = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(n));
+        if (ssl)
+            SSL_free(ssl);
     }
-    return true;
+
+    bool SendAll(std::string_view data)
+    {
+        while (!data.empty())
+        {
+            long n = ssl ? SSL_write(ssl, data.data(), static_cast<int>(data.size()))
+                         : ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            data.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    // Bytes already decrypted wait inside the TLS layer, not on the socket.
+    bool HasBuffered() const { return ssl && SSL_pending(ssl) > 0; }
+
+    long Receive(char* buffer, size_t size)
+    {
+        return ssl ? SSL_read(ssl, buffer, static_cast<int>(size)) : ::recv(socket, buffer, size, 0);
+    }
+};
+
+SSL_CTX* MakeServerContext()
+{
+    // TLS writes go through write(2), which would raise SIGPIPE on a
+    // connection the client has already closed.
+    std::signal(SIGPIPE, SIG_IGN);
+    const TestCertificate& certificate = TestCertificate::Loopback();
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context)
+        throw std::runtime_error("LoopbackHttpServer: no TLS context");
+    BIO* certBio = BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size()));
+    BIO* keyBio = BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size()));
+    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    bool ok = cert && key && SSL_CTX_use_certificate(context, cert) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!ok)
+    {
+        SSL_CTX_free(context);
+        throw std::runtime_error("LoopbackHttpServer: cannot load the test certificate");
+    }
+    return context;
 }
 
 } // namespace
@@ -101,8 +155,10 @@ std::optional<std::string> RecordedRequest::Header(std::string_view name) const
     return std::nullopt;
 }
 
-LoopbackHttpServer::LoopbackHttpServer()
+LoopbackHttpServer::LoopbackHttpServer(Transport transport)
 {
+    if (transport == Transport::Tls)
+        tls = MakeServerContext();
     listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0)
         throw std::runtime_error("LoopbackHttpServer: no socket");
@@ -123,11 +179,16 @@ LoopbackHttpServer::LoopbackHttpServer()
     acceptor = std::thread([this] { AcceptLoop(); });
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    Stop();
+    if (tls)
+        SSL_CTX_free(tls);
+}
 
 std::string LoopbackHttpServer::Url(std::string_view path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
+    return (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port) + std::string(path);
 }
 
 void LoopbackHttpServer::Set(std::string path, ScriptedResponse response)
@@ -254,6 +315,20 @@ void LoopbackHttpServer::Serve(int socket)
 {
     std::string buffer;
     char chunk[8192];
+    Connection connection{socket, nullptr};
+    // The handshake blocks; Stop() shuts the socket down, which ends it.
+    if (tls)
+    {
+        connection.ssl = SSL_new(tls);
+        if (!connection.ssl || SSL_set_fd(connection.ssl, socket) != 1 || SSL_accept(connection.ssl) != 1)
+        {
+            ERR_clear_error();
+            std::lock_guard lock(mutex);
+            ::close(socket);
+            sockets.erase(std::remove(sockets.begin(), sockets.end(), socket), sockets.end());
+            return;
+        }
+    }
     auto readMore = [&]() -> bool {
         for (;;)
         {
@@ -262,13 +337,16 @@ void LoopbackHttpServer::Serve(int socket)
                 if (stopping)
                     return false;
             }
-            pollfd p{socket, POLLIN, 0};
-            int ready = ::poll(&p, 1, 20);
-            if (ready < 0)
-                return false;
-            if (ready == 0)
-                continue;
-            ssize_t n = ::recv(socket, chunk, sizeof chunk, 0);
+            if (!connection.HasBuffered())
+            {
+                pollfd p{socket, POLLIN, 0};
+                int ready = ::poll(&p, 1, 20);
+                if (ready < 0)
+                    return false;
+                if (ready == 0)
+                    continue;
+            }
+            long n = connection.Receive(chunk, sizeof chunk);
             if (n <= 0)
                 return false;
             buffer.append(chunk, static_cast<size_t>(n));
@@ -306,7 +384,7 @@ void LoopbackHttpServer::Serve(int socket)
                 pos = next + 2;
             }
             if (auto expect = request.Header("Expect"); expect && SameName(*expect, "100-continue"))
-                SendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n");
+                connection.SendAll("HTTP/1.1 100 Continue\r\n\r\n");
             size_t length = 0;
             if (auto cl = request.Header("Content-Length"))
                 length = static_cast<size_t>(std::stoull(*cl));
@@ -352,12 +430,12 @@ void LoopbackHttpServer::Serve(int socket)
             if (response.holdAfterBodyBytes)
             {
                 size_t first = std::min(*response.holdAfterBodyBytes, body.size());
-                if (!SendAll(socket, text + std::string(body.substr(0, first))) || !WaitForRelease(key, true))
+                if (!connection.SendAll(text + std::string(body.substr(0, first))) || !WaitForRelease(key, true))
                     goto done;
                 body.remove_prefix(first);
                 text.clear();
             }
-            if (!SendAll(socket, text + std::string(body)))
+            if (!connection.SendAll(text + std::string(body)))
                 goto done;
         }
     }

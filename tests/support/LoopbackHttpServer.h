@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for client tests. It runs on its own
 // threads on a free port, answers each path with a scripted response, can hold
-// an answer until the test releases it, and records every request it got.
+// an answer until the test releases it, and records every request it got. It
+// speaks plain http, or https with TestCertificate::Loopback().
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "platform/net/HttpClient.h"
+
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace RavikTest
 {
@@ -58,14 +61,20 @@ struct RecordedRequest
 class LoopbackHttpServer
 {
 public:
+    enum class Transport
+    {
+        Plain,
+        Tls,
+    };
+
     // Starts listening at once; throws std::runtime_error when no socket can be had.
-    LoopbackHttpServer();
+    explicit LoopbackHttpServer(Transport transport = Transport::Plain);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     int Port() const { return port; }
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" (https with Tls) followed by the path.
     std::string Url(std::string_view path = "") const;
 
     // The answer for a path (the target without its query, or the whole target
@@ -92,6 +101,7 @@ private:
 
     int listener = -1;
     int port = 0;
+    SSL_CTX* tls = nullptr;
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     bool stopping = false;

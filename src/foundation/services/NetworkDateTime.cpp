@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/engine/Time.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
 
 namespace Kelvo
 {
@@ -52,25 +54,6 @@ Engine::DateTime Advanced(Engine::DateTime moment, double seconds, Engine::DateT
     else
         ticks += static_cast<int64_t>(offset);
     return Engine::DateTime(ticks, kind);
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-bool IsAllowedServer(std::string_view url)
-{
-    if (StartsWith(url, "https://")) return url.size() > 8;
-    if (!StartsWith(url, "http://")) return false;
-    std::string_view rest = url.substr(7);
-    for (std::string_view host : {"127.0.0.1", "localhost", "[::1]"})
-        if (StartsWith(rest, host))
-        {
-            std::string_view after = rest.substr(host.size());
-            if (after.empty() || after[0] == ':' || after[0] == '/') return true;
-        }
-    return false;
 }
 
 } // namespace
@@ -158,9 +141,11 @@ void NetworkDateTime::OnResult(bool success, Engine::DateTime dateTime)
 
 bool NetworkDateTime::SetTimeServerUrl(std::string_view url)
 {
-    if (!url.empty() && !IsAllowedServer(url))
+    std::optional<std::string> problem;
+    if (!url.empty()) problem = Engine::ServerAddressProblem(url);
+    if (problem)
     {
-        Engine::Log::Error(Engine::Format(RefusedServerLog, url));
+        Engine::Log::Error(Engine::Format(RefusedServerLog, Engine::AddressForLog(url), *problem));
         State().serverUrl.clear();
         return false;
     }

@@ -13,8 +13,8 @@
 // A failed request is asked again after a pause that starts at 1 s and doubles
 // up to 30 s, so an offline device does not hammer the server. The time server
 // is a setting; none is set by default, and a clock without one stays
-// unsynchronised. Only https addresses are taken, and plain http for the
-// device's own loopback address (local servers, tests).
+// unsynchronised. Its address passes Engine::ServerAddressProblem: https, or
+// plain http to the device's own loopback address (local servers, tests).
 //
 // Main thread only; the request completes on the main thread in the frame loop.
 
@@ -46,8 +46,7 @@ class NetworkDateTime final : public Engine::Component
     static constexpr const char* DateHeaderName = "Date";
     static constexpr const char* BadDateLog = "GetNetworkTimeAsync: unreadable Date header [{0}]";
     static constexpr const char* NoServerLog = "GetNetworkTimeAsync: no time server is set";
-    static constexpr const char* RefusedServerLog = "NetworkDateTime.SetTimeServerUrl({0}): only https "
-                                                    "addresses (or http on the loopback address) are taken";
+    static constexpr const char* RefusedServerLog = "NetworkDateTime.SetTimeServerUrl({0}): {1}";
     static constexpr const char* NoRuntimeLog = "NetworkDateTime.instance: no engine runtime is running";
     static constexpr double FirstRetrySeconds = 1.0;
     static constexpr double MaxRetrySeconds = 30.0;

@@ -11,8 +11,10 @@
 #include <deque>
 #include <system_error>
 
+#include "platform/AsciiText.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/net/Url.h"
 
 namespace Engine
 {
@@ -25,9 +27,22 @@ constexpr const char* NoRequestError = "HttpClient.Send: no request.";
 constexpr const char* AbortedText = "Request aborted";
 constexpr const char* SetupFailedText = "Could not start the request";
 constexpr const char* WriteFailedText = "Cannot write the download file {0}: {1}";
-// Local reads of packaged content use file addresses; redirects stay on the web.
+constexpr const char* TooManyRedirectsText = "Too many redirects (more than {0})";
+// Local reads of packaged content use file addresses.
 constexpr const char* AllowedProtocols = "http,https,file";
-constexpr const char* AllowedRedirectProtocols = "http,https";
+
+bool IsRedirectStatus(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Scheme, host and port: credentials set for one origin are not sent to another.
+bool SameOrigin(std::string_view a, std::string_view b)
+{
+    auto x = Url::Parse(a), y = Url::Parse(b);
+    return x && y && x->Scheme() == y->Scheme() && Ascii::EqualsIgnoringCase(x->Host(), y->Host()) &&
+           x->Port() == y->Port();
+}
 
 void GlobalInit()
 {
@@ -67,6 +82,10 @@ struct HttpTransfer
     std::filesystem::path tempFile;
     std::FILE* file = nullptr;
     std::string localError;
+    // The address of the current leg, and the redirects followed to reach it.
+    std::string currentUrl;
+    long redirects = 0;
+    bool sendsBody = false;
 
     ~HttpTransfer()
     {
@@ -137,6 +156,32 @@ struct HttpTransfer
         return length;
     }
 
+    // The request's headers for the current leg; `sameOrigin` false leaves out
+    // the credentials and the host name meant for the first origin.
+    void SetHeaders(bool sameOrigin)
+    {
+        if (headers)
+        {
+            curl_slist_free_all(headers);
+            headers = nullptr;
+        }
+        bool hasExpect = false;
+        for (const auto& header : request->requestHeaders)
+        {
+            if (!sameOrigin && (HeaderNameEquals(header.name, "Authorization") || HeaderNameEquals(header.name, "Cookie") ||
+                                HeaderNameEquals(header.name, "Host")))
+                continue;
+            hasExpect = hasExpect || HeaderNameEquals(header.name, "Expect");
+            // "Name;" is how the header list says "send this header empty".
+            std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+            headers = curl_slist_append(headers, line.c_str());
+        }
+        // Bodies go out at once instead of waiting for an interim answer first.
+        if (!hasExpect && sendsBody)
+            headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    }
+
     static size_t OnBody(char* data, size_t size, size_t count, void* user)
     {
         auto* self = static_cast<HttpTransfer*>(user);
@@ -144,6 +189,9 @@ struct HttpTransfer
         auto& request = *self->request;
         long status = 0;
         curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+        // The body of an answer that sends the client elsewhere is no content.
+        if (IsRedirectStatus(status) && request.ResponseHeader("Location"))
+            return length;
         if (self->file && status < 400)
         {
             if (std::fwrite(data, 1, length, self->file) != length)
@@ -325,9 +373,8 @@ bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completio
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, AllowedRedirectProtocols);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.maxRedirects);
+    // Redirects are followed here, one leg at a time, so each target is checked first.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caBundlePath.empty())
@@ -352,19 +399,9 @@ bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completio
         break;
     }
 
-    bool hasExpect = false;
-    for (const auto& header : request->requestHeaders)
-    {
-        hasExpect = hasExpect || HeaderNameEquals(header.name, "Expect");
-        // "Name;" is how the header list says "send this header empty".
-        std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
-        t->headers = curl_slist_append(t->headers, line.c_str());
-    }
-    // Bodies go out at once instead of waiting for an interim answer first.
-    if (!hasExpect && request->method == HttpMethod::Post)
-        t->headers = curl_slist_append(t->headers, "Expect:");
-    if (t->headers)
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    t->currentUrl = address;
+    t->sendsBody = request->method == HttpMethod::Post;
+    t->SetHeaders(true);
 
     if (curl_multi_add_handle(impl->multi, e) != CURLM_OK)
     {
@@ -390,6 +427,8 @@ void HttpClient::Poll()
             HttpTransfer* t = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             CURLcode code = message->data.result;
+            if (code == CURLE_OK && t && FollowRedirect(*t))
+                continue;
             if (auto owned = impl->Detach(t))
                 impl->Finish(std::move(owned), code, false);
         }
@@ -412,6 +451,53 @@ void HttpClient::Poll()
         if (transfer->completion)
             transfer->completion(transfer->request);
     }
+}
+
+bool HttpClient::FollowRedirect(HttpTransfer& t)
+{
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!IsRedirectStatus(status) || !location)
+        return false;
+    const std::string target = location;
+    if (t.redirects >= settings.maxRedirects)
+    {
+        t.localError = Format(TooManyRedirectsText, settings.maxRedirects);
+        return false;
+    }
+    if (auto problem = RedirectProblem(t.currentUrl, target))
+    {
+        t.localError = *problem;
+        return false;
+    }
+    auto& request = *t.request;
+    curl_multi_remove_handle(impl->multi, t.easy);
+    // 303, and 301/302 after a POST, fetch the new address with GET, as browsers do.
+    if (t.sendsBody && (status == 301 || status == 302 || status == 303))
+    {
+        t.sendsBody = false;
+        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    }
+    else if (status == 303 && request.method != HttpMethod::Head)
+        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    const bool sameOrigin = SameOrigin(t.currentUrl, target);
+    t.currentUrl = target;
+    ++t.redirects;
+    curl_easy_setopt(t.easy, CURLOPT_URL, t.currentUrl.c_str());
+    t.SetHeaders(sameOrigin);
+    request.statusLine.clear();
+    request.responseHeaders.clear();
+    request.responseBody.clear();
+    request.downloadedBytes = 0;
+    request.expectedBytes = 0;
+    if (curl_multi_add_handle(impl->multi, t.easy) != CURLM_OK)
+    {
+        t.localError = SetupFailedText;
+        return false;
+    }
+    return true;
 }
 
 void HttpClient::WaitForActivity(std::chrono::milliseconds timeout)

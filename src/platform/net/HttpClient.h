@@ -4,6 +4,11 @@
 // advances every transfer as far as it can without waiting and then calls the
 // completions of the requests that ended, in the order they ended. A completion
 // never runs inside Send(). TLS peer and host verification are always on.
+// Redirects are followed up to a limit, each target checked first: from https
+// only to https, from plain http to https or to plain http on the loopback
+// interface (Engine::RedirectProblem); a refused one ends the request as a
+// connection error naming both addresses. Credentials and a set Host header
+// are not carried to another origin.
 // Main thread only.
 
 #include <chrono>
@@ -18,6 +23,8 @@
 namespace Engine
 {
 
+struct HttpTransfer;
+
 struct HttpSettings
 {
     // A connection not made within this time ends as a connection error.
@@ -26,9 +33,11 @@ struct HttpSettings
     // for an answer included) ends as a connection error.
     double lowSpeedTimeSeconds = 30.0;
     long lowSpeedLimitBytesPerSecond = 1;
-    // Redirects followed (http and https only).
+    // Redirects followed before the request ends as a connection error.
     long maxRedirects = 10;
-    // Extra certificate authorities (a PEM file); empty: the system's store.
+    // Certificate authorities trusted instead of the system's store (a PEM
+    // file, for instance a test server's own certificate); empty, the default:
+    // the system's store.
     std::string caBundlePath;
 };
 
@@ -73,6 +82,9 @@ private:
     friend class HttpRequest;
     struct Impl;
     void Abort(HttpRequest& request);
+    // Starts the next leg when the finished one answered with an allowed
+    // redirect; false when the transfer ends here (a refusal sets its error).
+    bool FollowRedirect(HttpTransfer& transfer);
 
     HttpSettings settings;
     std::unique_ptr<Impl> impl;

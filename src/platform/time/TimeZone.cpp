@@ -77,26 +77,48 @@ class RuleZone final : public TimeZone
 class SystemZone final : public TimeZone
 {
   public:
-    SystemZone() : TimeZone("System", OffsetOf(0)) {}
+    SystemZone() : TimeZone("System", StandardOffsetOf(std::time(nullptr))) {}
 
-    TimeSpan OffsetAtUtc(int64_t utcTicks) const override
-    {
-        return OffsetOf((utcTicks - DateTime::UnixEpochTicks) / TimeSpan::TicksPerSecond);
-    }
+    TimeSpan OffsetAtUtc(int64_t utcTicks) const override { return Seconds(InfoOf(UnixSeconds(utcTicks)).offset); }
+
+    TimeSpan BaseOffsetAtUtc(int64_t utcTicks) const override { return StandardOffsetOf(UnixSeconds(utcTicks)); }
 
     TimeSpan OffsetAtLocal(int64_t localTicks) const override
     {
-        const int64_t local = (localTicks - DateTime::UnixEpochTicks) / TimeSpan::TicksPerSecond;
-        TimeSpan guess = OffsetOf(local);
-        TimeSpan corrected = OffsetOf(local - guess.Ticks() / TimeSpan::TicksPerSecond);
-        if (corrected == guess) return guess;
-        // Near a change: prefer the offset that maps back to this wall time, the smaller on a tie.
-        TimeSpan again = OffsetOf(local - corrected.Ticks() / TimeSpan::TicksPerSecond);
-        return again == corrected ? corrected : (guess < corrected ? guess : corrected);
+        const int64_t local = UnixSeconds(localTicks);
+        // Changes of offset are months apart, so the offsets a day either side
+        // are the only ones this wall time can have.
+        const Info before = InfoOf(local - SecondsPerDay);
+        const Info after = InfoOf(local + SecondsPerDay);
+        auto maps = [&](const Info& candidate) { return InfoOf(local - candidate.offset).offset == candidate.offset; };
+        const bool beforeMaps = maps(before);
+        const bool afterMaps = maps(after);
+        if (before.offset == after.offset || beforeMaps != afterMaps)
+            return Seconds(afterMaps && !beforeMaps ? after.offset : before.offset);
+        // Repeated (both map) or skipped (neither does): the standard offset, or
+        // the earlier one when the change is no daylight change.
+        const Info& standard = before.dst && !after.dst ? after : before;
+        return Seconds(standard.offset);
     }
 
   private:
-    static TimeSpan OffsetOf(int64_t unixSeconds)
+    struct Info
+    {
+        int64_t offset = 0; // seconds east of universal time
+        bool dst = false;
+    };
+
+    static constexpr int64_t SecondsPerDay = 86'400;
+
+    static TimeSpan Seconds(int64_t seconds) { return TimeSpan(seconds * TimeSpan::TicksPerSecond); }
+
+    static int64_t UnixSeconds(int64_t ticks)
+    {
+        const int64_t t = ticks - DateTime::UnixEpochTicks;
+        return t >= 0 ? t / TimeSpan::TicksPerSecond : -((-t + TimeSpan::TicksPerSecond - 1) / TimeSpan::TicksPerSecond);
+    }
+
+    static Info InfoOf(int64_t unixSeconds)
     {
         // Keep inside what the C library handles everywhere.
         constexpr int64_t limit = 253'402'300'799LL; // 9999-12-31 23:59:59
@@ -104,8 +126,25 @@ class SystemZone final : public TimeZone
         if (unixSeconds > limit) unixSeconds = limit;
         std::time_t t = static_cast<std::time_t>(unixSeconds);
         std::tm parts{};
-        if (!localtime_r(&t, &parts)) return TimeSpan::Zero();
-        return TimeSpan(static_cast<int64_t>(parts.tm_gmtoff) * TimeSpan::TicksPerSecond);
+        if (!localtime_r(&t, &parts)) return {};
+        return {static_cast<int64_t>(parts.tm_gmtoff), parts.tm_isdst > 0};
+    }
+
+    // The standard offset of the year of the moment: its own offset outside
+    // daylight time, else that of the year's winter (January or July, whichever
+    // is not daylight time).
+    static TimeSpan StandardOffsetOf(int64_t unixSeconds)
+    {
+        const Info at = InfoOf(unixSeconds);
+        if (!at.dst) return Seconds(at.offset);
+        const int64_t ticks = DateTime::UnixEpochTicks + unixSeconds * TimeSpan::TicksPerSecond;
+        const int32_t year = YearOfTicks(ticks + at.offset * TimeSpan::TicksPerSecond);
+        for (int32_t month : {1, 7})
+        {
+            const Info sample = InfoOf(UnixSeconds(DateTime(year, month, 1).Ticks()));
+            if (!sample.dst) return Seconds(sample.offset);
+        }
+        return Seconds(at.offset);
     }
 };
 

@@ -3,7 +3,9 @@
 // moment. Fixed offsets, a yearly daylight-saving rule (tests use these to place
 // midnights, Sundays and year ends exactly), and the host system's own zone.
 //
-// Local times that a daylight change skips or repeats use the standard offset.
+// Local times that a change of offset skips or repeats read with the standard
+// offset, the same in every kind of zone (for a change that is no daylight change,
+// the offset before it).
 
 #include <cstdint>
 #include <memory>
@@ -31,13 +33,16 @@ class TimeZone
     virtual ~TimeZone() = default;
 
     const std::string& Id() const { return id; }
+    // The standard offset (the system zone's: in the year it was first asked for).
     TimeSpan BaseOffset() const { return baseOffset; }
+    // The standard offset in force in the year of a universal moment.
+    virtual TimeSpan BaseOffsetAtUtc(int64_t) const { return baseOffset; }
 
     // Offset at a universal moment (ticks as in DateTime).
     virtual TimeSpan OffsetAtUtc(int64_t utcTicks) const = 0;
     // Offset in force at a local wall-clock time.
     virtual TimeSpan OffsetAtLocal(int64_t localTicks) const = 0;
-    bool IsDaylightSavingTime(int64_t utcTicks) const { return OffsetAtUtc(utcTicks) != baseOffset; }
+    bool IsDaylightSavingTime(int64_t utcTicks) const { return OffsetAtUtc(utcTicks) != BaseOffsetAtUtc(utcTicks); }
 
     static std::shared_ptr<const TimeZone> Utc();
     static std::shared_ptr<const TimeZone> Fixed(std::string id, TimeSpan offset);

@@ -186,13 +186,14 @@ TEST(NetworkClockServer, OnlyHttpsOrLoopbackHttpIsTaken)
         bool taken;
     };
     for (Case c : {Case{"https://time.example.org/", true}, Case{"http://127.0.0.1:8080/", true},
+                   Case{"http://127.0.0.1:1@time.example.org:8080/", false},
                    Case{"http://localhost/", true}, Case{"", true}, Case{"http://time.example.org/", false},
                    Case{"http://localhost.example.org/", false}, Case{"ftp://127.0.0.1/", false}})
     {
         EXPECT_EQ(NetworkDateTime::SetTimeServerUrl(c.url), c.taken) << c.url;
         EXPECT_EQ(NetworkDateTime::TimeServerUrl(), c.taken ? c.url : "") << c.url;
     }
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), 3u);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), 4u);
     NetworkDateTime::SetTimeServerUrl("");
 }
 

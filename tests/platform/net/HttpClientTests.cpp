@@ -7,6 +7,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestCertificate.h"
 #include "support/TestSupport.h"
 
 using namespace Engine;
@@ -317,4 +318,92 @@ TEST(HttpClientFrames, TheFrameDriverCompletesRequestsOfTheMainClient)
     }
     EXPECT_EQ(body, "pong");
     EXPECT_TRUE(inFrame);
+}
+
+namespace
+{
+
+// Two https servers and a plain one, with a client that trusts the test certificate.
+struct HttpClientRedirectTest : ::testing::Test
+{
+    LoopbackHttpServer secure{LoopbackHttpServer::Transport::Tls};
+    LoopbackHttpServer otherSecure{LoopbackHttpServer::Transport::Tls};
+    LoopbackHttpServer plain;
+    HttpClient client{TrustingTestCertificate()};
+
+    static HttpSettings TrustingTestCertificate()
+    {
+        HttpSettings settings;
+        settings.caBundlePath = RavikTest::TestCertificate::Loopback().certificateFile.string();
+        settings.maxRedirects = 3;
+        return settings;
+    }
+
+    std::shared_ptr<HttpRequest> Run(std::shared_ptr<HttpRequest> request, HttpClient& with)
+    {
+        bool done = false;
+        EXPECT_TRUE(with.Send(request, [&](const std::shared_ptr<HttpRequest>&) { done = true; }));
+        EXPECT_TRUE(PumpUntil(with, [&] { return done; }));
+        return request;
+    }
+    std::shared_ptr<HttpRequest> Get(const std::string& url) { return Run(HttpRequest::Get(url), client); }
+};
+
+} // namespace
+
+TEST_F(HttpClientRedirectTest, TheTestCertificateIsTrustedOnlyWhenSet)
+{
+    secure.Set("/a", Reply(200, "secret"));
+    HttpClient defaults;
+    EXPECT_TRUE(defaults.Settings().caBundlePath.empty());
+    auto refused = Run(HttpRequest::Get(secure.Url("/a")), defaults);
+    EXPECT_EQ(refused->Result(), HttpResult::ConnectionError);
+    EXPECT_TRUE(refused->ResponseBody().empty());
+
+    auto taken = Get(secure.Url("/a"));
+    EXPECT_EQ(taken->Result(), HttpResult::Success);
+    EXPECT_EQ(taken->ResponseText(), "secret");
+}
+
+TEST_F(HttpClientRedirectTest, HttpsIsFollowedToHttpsButNeverDownToPlainHttp)
+{
+    secure.Set("/moved", Reply(302, "moved", {{"Location", otherSecure.Url("/final")}}));
+    otherSecure.Set("/final", Reply(200, "safe"));
+    auto request = HttpRequest::Get(secure.Url("/moved"));
+    request->SetRequestHeader("Authorization", "token");
+    request->SetRequestHeader("X-Kind", "kept");
+    Run(request, client);
+    EXPECT_EQ(request->Result(), HttpResult::Success);
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(request->ResponseText(), "safe");
+    ASSERT_EQ(otherSecure.Requests().size(), 1u);
+    // Credentials stay with the origin they were meant for; other headers travel on.
+    EXPECT_EQ(secure.Requests().at(0).Header("Authorization"), "token");
+    EXPECT_EQ(otherSecure.Requests()[0].Header("Authorization"), std::nullopt);
+    EXPECT_EQ(otherSecure.Requests()[0].Header("X-Kind"), "kept");
+
+    // To plain http, even on this machine: refused before anything is asked there.
+    secure.Set("/down", Reply(302, "", {{"Location", plain.Url("/final")}}));
+    plain.Set("/final", Reply(200, "unprotected"));
+    auto down = Get(secure.Url("/down"));
+    EXPECT_EQ(down->Result(), HttpResult::ConnectionError);
+    EXPECT_EQ(down->Error(), "Redirect from " + secure.Url("/down") + " to a plain http address refused: " +
+                                 plain.Url("/final"));
+    EXPECT_TRUE(down->ResponseBody().empty());
+    EXPECT_EQ(plain.RequestCount(), 0u);
+
+    // Plain loopback http may still move to plain loopback http (local servers).
+    plain.Set("/local", Reply(301, "", {{"Location", "/final"}}));
+    auto local = Get(plain.Url("/local"));
+    EXPECT_EQ(local->Result(), HttpResult::Success);
+    EXPECT_EQ(local->ResponseText(), "unprotected");
+}
+
+TEST_F(HttpClientRedirectTest, RedirectsAreCapped)
+{
+    secure.Set("/loop", Reply(302, "", {{"Location", "/loop"}}));
+    auto request = Get(secure.Url("/loop"));
+    EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+    EXPECT_EQ(request->Error(), "Too many redirects (more than 3)");
+    EXPECT_EQ(secure.RequestCount("/loop"), 4u);
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -298,30 +301,91 @@ TEST_F(DateTimeTest, DeviceClockIsInjectable)
     EXPECT_GT(now.Year(), 2020);
 }
 
-TEST_F(DateTimeTest, SystemZoneFollowsTheHostRules)
+namespace
 {
-    // A POSIX rule needs no zone database: the same rules as CentralEuropean.
-    const char* saved = std::getenv("TZ");
-    std::string previous = saved ? saved : "";
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
-    auto system = TimeZone::System();
-    auto rules = TimeZone::CentralEuropean();
-    for (DateTime utc : {DateTime(2024, 1, 15, 12, 0, 0), DateTime(2024, 3, 31, 0, 59, 59),
-                         DateTime(2024, 3, 31, 1, 0, 0), DateTime(2024, 10, 27, 0, 59, 59),
-                         DateTime(2024, 10, 27, 1, 0, 0), DateTime(2024, 12, 28, 23, 0, 0)})
+
+// Sets TZ for the life of the object and puts the previous value back.
+class ScopedTz
+{
+  public:
+    explicit ScopedTz(const char* value)
     {
-        SCOPED_TRACE(utc.Format("o"));
-        EXPECT_EQ(system->OffsetAtUtc(utc.Ticks()), rules->OffsetAtUtc(utc.Ticks()));
-        DateTime local = utc + rules->OffsetAtUtc(utc.Ticks());
-        EXPECT_EQ(system->OffsetAtLocal(local.Ticks()), rules->OffsetAtLocal(local.Ticks()));
+        if (const char* saved = std::getenv("TZ")) previous = saved;
+        setenv("TZ", value, 1);
+        tzset();
     }
-    // Skipped and repeated wall times take the standard offset here too.
-    EXPECT_EQ(system->OffsetAtLocal(DateTime(2024, 3, 31, 2, 30, 0).Ticks()), TimeSpan(1, 0, 0));
-    EXPECT_EQ(system->OffsetAtLocal(DateTime(2024, 10, 27, 2, 30, 0).Ticks()), TimeSpan(1, 0, 0));
-    if (saved)
-        setenv("TZ", previous.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    ~ScopedTz()
+    {
+        if (previous)
+            setenv("TZ", previous->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> previous;
+};
+
+} // namespace
+
+TEST_F(DateTimeTest, SystemAndRuleZonesAgreeAroundEveryChange)
+{
+    // POSIX rules need no zone database; each matches one of the rule zones.
+    struct Case
+    {
+        const char* tz;
+        std::shared_ptr<const TimeZone> rules;
+        DateTime skippedWallTime;
+        DateTime repeatedWallTime;
+        TimeSpan standard;
+    };
+    const Case cases[] = {
+        {"EST5EDT,M3.2.0,M11.1.0", TimeZone::UsEastern(), DateTime(2024, 3, 10, 2, 30, 0),
+         DateTime(2024, 11, 3, 1, 30, 0), TimeSpan(-5, 0, 0)},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", TimeZone::CentralEuropean(), DateTime(2024, 3, 31, 2, 30, 0),
+         DateTime(2024, 10, 27, 2, 30, 0), TimeSpan(1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tz);
+        ScopedTz tz(c.tz);
+        auto system = TimeZone::System();
+        EXPECT_EQ(system->OffsetAtLocal(c.skippedWallTime.Ticks()), c.standard);
+        EXPECT_EQ(system->OffsetAtLocal(c.repeatedWallTime.Ticks()), c.standard);
+        EXPECT_EQ(c.rules->OffsetAtLocal(c.skippedWallTime.Ticks()), c.standard);
+        EXPECT_EQ(c.rules->OffsetAtLocal(c.repeatedWallTime.Ticks()), c.standard);
+        // Every quarter hour of both change days, read as wall time and as a
+        // universal moment, gives the same offset and daylight flag in both zones.
+        for (DateTime day : {c.skippedWallTime.Date(), c.repeatedWallTime.Date()})
+            for (DateTime t = day; t < day.AddDays(1); t = t.AddMinutes(15))
+            {
+                SCOPED_TRACE(t.Format("o"));
+                ASSERT_EQ(system->OffsetAtLocal(t.Ticks()), c.rules->OffsetAtLocal(t.Ticks()));
+                ASSERT_EQ(system->OffsetAtUtc(t.Ticks()), c.rules->OffsetAtUtc(t.Ticks()));
+                ASSERT_EQ(system->IsDaylightSavingTime(t.Ticks()), c.rules->IsDaylightSavingTime(t.Ticks()));
+            }
+    }
+}
+
+TEST_F(DateTimeTest, SystemZoneReadsTheZoneDatabaseForTheYearAsked)
+{
+    if (!std::ifstream("/usr/share/zoneinfo/America/New_York") || !std::ifstream("/usr/share/zoneinfo/Europe/Lisbon"))
+        GTEST_SKIP() << "no zone database on this host";
+    {
+        ScopedTz tz("America/New_York");
+        // The repeated hour of 2000 reads as standard time, as a rule zone reads it.
+        EXPECT_EQ(TimeZone::System()->OffsetAtLocal(DateTime(2000, 10, 29, 1, 30, 0).Ticks()), TimeSpan(-5, 0, 0));
+        EXPECT_EQ(TimeZone::System()->OffsetAtLocal(DateTime(2000, 4, 2, 2, 30, 0).Ticks()), TimeSpan(-5, 0, 0));
+    }
+    {
+        // Lisbon kept +01:00 all year around 1970 and has had +00:00 as its
+        // standard offset since: the daylight flag follows the year asked.
+        ScopedTz tz("Europe/Lisbon");
+        auto system = TimeZone::System();
+        EXPECT_FALSE(system->IsDaylightSavingTime(DateTime(2024, 1, 15).Ticks()));
+        EXPECT_TRUE(system->IsDaylightSavingTime(DateTime(2024, 7, 15).Ticks()));
+        EXPECT_EQ(system->BaseOffsetAtUtc(DateTime(2024, 7, 15).Ticks()), TimeSpan::Zero());
+        EXPECT_FALSE(system->IsDaylightSavingTime(DateTime(1970, 7, 15).Ticks()));
+    }
 }
