@@ -6,6 +6,7 @@
 #include "platform/content/BundleCache.h"
 #include "platform/PlatformInfo.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
 #include "platform/storage/AppStorage.h"
 
 namespace Kelvo::AssetSystem
@@ -113,7 +114,11 @@ std::string Utils::RemoteBundleVersionFolderPath(BundlesSource mode, int64_t ver
 
 std::string Utils::RemoteBundlePath(BundlesSource mode, std::string_view name, int64_t version, bool relative)
 {
-    return RemoteBundleVersionFolderPath(mode, version, relative) + "/" + std::string(name);
+    // A server address carries the object key escaped, and the signature covers
+    // the path exactly as the address carries it.
+    const bool address = mode == BundlesSource::Server && !relative;
+    return RemoteBundleVersionFolderPath(mode, version, relative) + "/" +
+           (address ? Engine::EscapePath(name) : std::string(name));
 }
 
 std::string Utils::LocalReadAddress(BundlesSource mode, std::string_view path)

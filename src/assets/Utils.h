@@ -49,6 +49,9 @@ public:
     static std::string RemoteManifestEditorVersionPath(BundlesSource mode, int64_t version, bool relative = false);
     static std::string RemoteBundlesFolderPath(BundlesSource mode, bool relative = false);
     static std::string RemoteBundleVersionFolderPath(BundlesSource mode, int64_t version, bool relative = false);
+    // The server's address escapes the bundle name as a path segment
+    // (Engine::EscapePath); the relative form (the object key) and local paths
+    // keep it as it is.
     static std::string RemoteBundlePath(BundlesSource mode, std::string_view name, int64_t version, bool relative = false);
 
     // The address of a local read: with source Local on the macOS editor or iOS,

@@ -7,6 +7,8 @@
 #include "assets/Manager.h"
 #include "assets/Manifest.h"
 #include "assets/Settings.h"
+#include "assets/net/ObjectStorageKeys.h"
+#include "assets/net/ServerProviderAWSV2.h"
 #include "assets/net/ServerProviderLocal.h"
 #include "assets/net/WebHelper.h"
 #include "platform/Log.h"
@@ -18,6 +20,7 @@
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MotoServer.h"
 #include "support/TestSupport.h"
 
 using namespace Kelvo::AssetSystem;
@@ -396,4 +399,39 @@ TEST_F(DownloadTest, ABundleNameThatWouldLeaveTheCacheIsNeverRequested)
     EXPECT_EQ(request->Failed(), std::vector<std::string>{"../../escape"});
     EXPECT_EQ(server.RequestCount(), 0u);
     EXPECT_EQ(Downloader::AllCount(), 0u);
+}
+
+// Object keys are escaped once, alike in the address and in the signed path: a
+// plain web server and object storage with signature checking both serve them.
+TEST_F(DownloadTest, ABundleNameWithASpaceAndAPlusIsFetchedByItsEscapedKey)
+{
+    Built odd = Make("ui atlas+1", 7);
+    const std::string escapedPath = "/android/bundles/7/ui%20atlas%2B1";
+    server.Set(escapedPath, Reply(200, odd.Body()));
+    Latest({Entry(odd)});
+    int synced = 0;
+    Assets::SyncAll([&] { ++synced; });
+    ASSERT_TRUE(StepUntil([&] { return synced == 1; }));
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, escapedPath);
+    EXPECT_TRUE(Engine::BundleCache::Device().IsCached(odd.name, odd.hash));
+
+    RavikTest::MotoServer& moto = RavikTest::MotoServer::Shared();
+    RAVIK_REQUIRE_MOTO(moto);
+    auto credentials = moto.CreateFullAccessUser("odd-key-reader");
+    ASSERT_TRUE(credentials);
+    ASSERT_TRUE(moto.CreateBucket("ravik-odd-keys"));
+    Built again = Make("ui atlas+1", 8, R"({"second":true})");
+    ASSERT_TRUE(moto.PutObject("ravik-odd-keys", "android/bundles/8/ui%20atlas%2B1", again.Body()));
+    ObjectStorageKeys::Set({credentials->accessKey, credentials->secretKey});
+    settings->serverProvider = std::make_shared<ServerProviderAWSV2>(
+        moto.Endpoint() + "/ravik-odd-keys", false, "", "", "", RavikTest::MotoServer::Region, "ravik-odd-keys");
+    Latest({Entry(again)}, ContentVersion + 1);
+    synced = 0;
+    auto request = std::dynamic_pointer_cast<Manager::BulkDownloads>(Assets::SyncAll([&] { ++synced; }));
+    ASSERT_TRUE(StepUntil([&] { return synced == 1; }));
+    ObjectStorageKeys::Reset();
+    EXPECT_TRUE(request->Failed().empty()) << ::testing::PrintToString(log.Texts(Engine::LogLevel::Error));
+    EXPECT_TRUE(Engine::BundleCache::Device().IsCached(again.name, again.hash));
+    EXPECT_EQ(Manifest::Current()->FindByName(again.name)->version, 8);
 }

@@ -59,6 +59,10 @@ TEST_F(AssetPathsTest, ServerAddressesOnAndroid)
     EXPECT_EQ(Utils::RemoteBundlePath(BundlesSource::Server, "ui_atlas", 20230101000000000),
               "https://cdn.example.test/content/android/bundles/20230101000000000/ui_atlas");
     EXPECT_EQ(Utils::RemoteBundlePath(BundlesSource::Server, "ui_atlas", 7, true), "android/bundles/7/ui_atlas");
+    // The address escapes the object key; the key itself stays as it is.
+    EXPECT_EQ(Utils::RemoteBundlePath(BundlesSource::Server, "ui atlas+1", 7),
+              "https://cdn.example.test/content/android/bundles/7/ui%20atlas%2B1");
+    EXPECT_EQ(Utils::RemoteBundlePath(BundlesSource::Server, "ui atlas+1", 7, true), "android/bundles/7/ui atlas+1");
     EXPECT_EQ(Utils::RemoteManifestsFolderPath(BundlesSource::Server, true), "android/manifests");
 }
 

@@ -23,6 +23,26 @@ namespace
 {
 
 constexpr const char* Program = "moto_server";
+// The emulator checks a signature over the path as its web layer re-quotes it,
+// which leaves sub-delimiters such as '+' raw, where the storage service signs
+// the object key escaped as RFC 3986 does ("a b+c" as "a%20b%2Bc"). This start-up
+// shim gives the emulator the service's rule; without the emulator's modules it
+// runs the plain program.
+constexpr const char* Shim = R"(import os, sys
+try:
+    from urllib.parse import quote, unquote
+    from moto.iam import access_control
+    from moto.server import main
+except Exception:
+    os.execvp("moto_server", ["moto_server"] + sys.argv[1:])
+plain = access_control.S3IAMRequest.__init__
+def canonical(self, *args, **kwargs):
+    path, mark, query = kwargs["path"].partition("?")
+    kwargs["path"] = quote(unquote(path), safe="/~") + mark + query
+    plain(self, *args, **kwargs)
+access_control.S3IAMRequest.__init__ = canonical
+sys.exit(main(sys.argv[1:]))
+)";
 // Routes an unsigned setup call to the identity service of the emulator.
 constexpr const char* IamRouting =
     "Authorization: AWS4-HMAC-SHA256 Credential=setup/20240101/us-east-1/iam/aws4_request, SignedHeaders=host, Signature=0";
@@ -156,6 +176,7 @@ MotoServer::MotoServer()
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
+        ::execlp("python3", "python3", "-c", Shim, "-H", "127.0.0.1", "-p", portText.c_str(), static_cast<char*>(nullptr));
         ::execl(program->c_str(), Program, "-H", "127.0.0.1", "-p", portText.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

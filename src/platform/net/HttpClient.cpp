@@ -366,8 +366,9 @@ bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completio
     }
 
     CURL* e = t->easy;
-    // A plain absolute path reads the local file, as packaged data is addressed.
-    std::string address = request->url.starts_with('/') ? "file://" + request->url : request->url;
+    // A plain absolute path reads the local file, as packaged data is addressed;
+    // escaped, so names with spaces and other signs read too.
+    std::string address = request->url.starts_with('/') ? "file://" + EscapePath(request->url) : request->url;
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

@@ -89,6 +89,28 @@ bool Url::IsLoopbackHost() const
     return false;
 }
 
+std::string EscapePath(std::string_view path)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~' || c == '/';
+        if (kept)
+            out.push_back(c);
+        else
+        {
+            out.push_back('%');
+            out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 15]);
+        }
+    }
+    return out;
+}
+
 std::string AddressForLog(std::string_view address)
 {
     auto handle = ParsedHandle(address);

@@ -40,6 +40,12 @@ private:
     bool userInfo = false;
 };
 
+// A path for an address: every byte but the unreserved characters of RFC 3986
+// (letters, digits, '-', '.', '_', '~') and the '/' between segments becomes
+// %XX with upper-case hex, the form object storage signs ("a b+c" gives
+// "a%20b%2Bc").
+std::string EscapePath(std::string_view path);
+
 // The address fit for a log line: any user information (a password, maybe)
 // left out; text that does not parse is given as "(unreadable address)".
 std::string AddressForLog(std::string_view address);

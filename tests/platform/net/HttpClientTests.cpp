@@ -288,11 +288,17 @@ TEST_F(HttpClientTest, FileAddressesReadLocalFiles)
     auto present = HttpRequest::Get("file://" + file.string());
     auto plainPath = HttpRequest::Get(file.string());
     auto missing = HttpRequest::Get("file://" + (dir.Path() / "none.txt").string());
+    // A plain path is read as it is named, spaces and signs included.
+    std::filesystem::create_directories(dir.Path() / "My Games");
+    std::ofstream(dir.Path() / "My Games" / "a b+c%.txt") << "odd name";
+    auto oddPath = HttpRequest::Get((dir.Path() / "My Games" / "a b+c%.txt").string());
     client.Send(present, Record());
     client.Send(missing, Record());
     client.Send(plainPath, Record());
-    RunToEnd(3);
+    client.Send(oddPath, Record());
+    RunToEnd(4);
     EXPECT_EQ(plainPath->ResponseText(), "20230315143005123");
+    EXPECT_EQ(oddPath->ResponseText(), "odd name") << oddPath->Error();
     EXPECT_EQ(present->Result(), HttpResult::Success);
     EXPECT_EQ(present->ResponseText(), "20230315143005123");
     EXPECT_EQ(missing->Result(), HttpResult::ConnectionError);

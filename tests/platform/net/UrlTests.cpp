@@ -80,3 +80,10 @@ TEST(RedirectPolicy, NeverFromHttpsToPlainHttp)
         EXPECT_EQ(!RedirectProblem(c.from, c.to).has_value(), c.followed);
     }
 }
+
+TEST(ServerAddress, PathsAreEscapedSegmentBySegment)
+{
+    EXPECT_EQ(EscapePath("android/bundles/7/ui atlas+1"), "android/bundles/7/ui%20atlas%2B1");
+    EXPECT_EQ(EscapePath("AZaz09-._~/"), "AZaz09-._~/");
+    EXPECT_EQ(EscapePath("100%?#&=:@!*'()\xC3\xA9"), "100%25%3F%23%26%3D%3A%40%21%2A%27%28%29%C3%A9");
+}
