@@ -8,6 +8,7 @@
 #include "config/RootSettings.h"
 #include "config/levels/Chapter.h"
 #include "config/levels/Level.h"
+#include "assets/AssetRef.h"
 #include "foundation/content/BuiltinResourceFolder.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -55,6 +56,13 @@ std::string RecordFile(const std::string& path, const std::string& fallback)
     return path.empty() ? fallback : path;
 }
 
+// The file of the record a resolved reference names: the fields inside that
+// record are reported against it.
+std::string RecordFile(Kelvo::AssetSystem::AssetRef& ref, const std::string& fallback)
+{
+    return RecordFile(ref.AssetPath(), fallback);
+}
+
 } // namespace
 
 void PrepareConfigurationLoading(const std::string& packagedDataDir)
@@ -90,12 +98,13 @@ ConfigurationLoadResult LoadConfiguration()
     for (std::size_t i = 0; i < items.initialItemsSources.size(); ++i)
         walk.Follow(items.initialItemsSources[i], file, Engine::Format("items.initialItemsSources[{0}]", i));
 
-    const auto& towers = configuration->towers.towers;
+    auto& towers = configuration->towers.towers;
     for (std::size_t i = 0; i < towers.size(); ++i)
         if (const auto& tower = walk.Follow(towers[i].tower, file, Engine::Format("towers.towers[{0}].tower", i)))
         {
             ++result.towers;
-            walk.Monster(tower->towerMonster, file, Engine::Format("towers.towers[{0}].tower.towerMonster", i));
+            const std::string towerField = Engine::Format("towers.towers[{0}].tower", i);
+            walk.Monster(tower->towerMonster, RecordFile(towers[i].tower, file + ": " + towerField), "towerMonster");
         }
 
     const auto& skills = configuration->skills;
@@ -110,26 +119,27 @@ ConfigurationLoadResult LoadConfiguration()
     for (std::size_t i = 0; i < talents.size(); ++i)
         if (walk.Follow(talents[i].talent, file, Engine::Format("talents.talents[{0}].talent", i))) ++result.talents;
 
-    const auto& questline = configuration->quests.questline;
+    auto& questline = configuration->quests.questline;
     for (std::size_t c = 0; c < questline.size(); ++c)
     {
         const auto& chapter = walk.Follow(questline[c], file, Engine::Format("quests.questline[{0}]", c));
         if (!chapter) continue;
         ++result.chapters;
-        const std::string chapterField = Engine::Format("quests.questline[{0}]", c);
+        const std::string chapterFile =
+            RecordFile(questline[c], file + ": " + Engine::Format("quests.questline[{0}]", c));
         for (std::size_t q = 0; q < chapter->questlines.size(); ++q)
             for (std::size_t l = 0; l < chapter->questlines[q].quests.size(); ++l)
             {
-                const auto& quest = chapter->questlines[q].quests[l];
-                const std::string levelField =
-                    Engine::Format("{0}.questlines[{1}].quests[{2}].level", chapterField, q, l);
-                const auto& level = walk.Follow<Data::Level>(quest.level, file, levelField);
+                auto& quest = chapter->questlines[q].quests[l];
+                const std::string levelField = Engine::Format("questlines[{0}].quests[{1}].level", q, l);
+                const auto& level = walk.Follow<Data::Level>(quest.level, chapterFile, levelField);
                 if (!level) continue;
                 ++result.levels;
+                const std::string levelFile = RecordFile(quest.level, chapterFile + ": " + levelField);
                 for (std::size_t w = 0; w < level->waveTemplates.size(); ++w)
                     for (std::size_t m = 0; m < level->waveTemplates[w].monsters.size(); ++m)
-                        walk.Monster(level->waveTemplates[w].monsters[m].monster, file,
-                                     Engine::Format("{0}.waveTemplates[{1}].monsters[{2}].monster", levelField, w, m));
+                        walk.Monster(level->waveTemplates[w].monsters[m].monster, levelFile,
+                                     Engine::Format("waveTemplates[{0}].monsters[{1}].monster", w, m));
             }
     }
     result.monsters = walk.monsters.size();

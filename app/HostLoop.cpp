@@ -42,17 +42,19 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;
     result.started = true;
-    // Each run starts unsynchronised; without a time server the clock stays off.
+    // Each run starts unsynchronised; without a time server the clock runs on the
+    // device clock (and says so once), unsynchronised.
     Kelvo::NetworkDateTime::Reset();
-    if (Kelvo::NetworkDateTime::SetTimeServerUrl(options.timeServer) && !options.timeServer.empty())
-        Kelvo::NetworkDateTime::TrySyncNetworkTime(
-            [] {
-                // Signed storage requests carry the network's time, not a skewed device clock.
-                Kelvo::AssetSystem::AWSHelper::SetClockCorrection(Kelvo::NetworkDateTime::UtcNow() -
-                                                                  Engine::DeviceClock::UtcNow());
-                Engine::Log::Message(
-                    Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
-            });
+    Kelvo::NetworkDateTime::SetTimeServerUrl(options.timeServer); // a refused address leaves none
+    Kelvo::NetworkDateTime::TrySyncNetworkTime(
+        []
+        {
+            if (!Kelvo::NetworkDateTime::Synchronized()) return; // on the device clock: nothing to correct
+            // Signed storage requests carry the network's time, not a skewed device clock.
+            Kelvo::AssetSystem::AWSHelper::SetClockCorrection(Kelvo::NetworkDateTime::UtcNow() -
+                                                              Engine::DeviceClock::UtcNow());
+            Engine::Log::Message(Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
+        });
     if (!write)
         write = [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stdout);

@@ -28,6 +28,7 @@ std::string HostUsage()
            "  --seed N           seed of the random generator (default 1)\n"
            "  --log-level L      message, warning, error or exception (default warning)\n"
            "  --time-server URL  synchronise the network clock against this https address\n"
+           "                     (default: none; the device clock serves, unsynchronised)\n"
            "  --content DIR      packaged content to synchronise from (default: this build's)\n"
            "  --content-server URL  synchronise the content from this server instead\n"
            "  --content-region R    sign content requests for this object-storage region\n"

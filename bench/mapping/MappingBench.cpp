@@ -52,8 +52,8 @@ struct QuestState
 {
     std::string levelID;
     bool completed = false;
-    std::map<Difficulty, int32_t> stars;
-    std::map<Difficulty, int64_t> bestTime;
+    Kelvo::JSON::Dictionary<Difficulty, int32_t> stars;
+    Kelvo::JSON::Dictionary<Difficulty, int64_t> bestTime;
     KELVO_RECORD(QuestState, KELVO_FIELD(levelID), KELVO_FIELD(completed), KELVO_FIELD(stars), KELVO_FIELD(bestTime))
 };
 
@@ -76,8 +76,8 @@ struct Progress
     std::vector<OwnedItem> items;
     std::vector<SkillState> skills;
     std::vector<QuestState> quests;
-    std::map<ItemType, int32_t> counters;
-    std::map<std::string, int32_t> tasks;
+    Kelvo::JSON::Dictionary<ItemType, int32_t> counters;
+    Kelvo::JSON::Dictionary<std::string, int32_t> tasks;
     KELVO_RECORD(Progress, KELVO_FIELD(generation), KELVO_FIELD(userId), KELVO_FIELD(economy), KELVO_FIELD(items),
                  KELVO_FIELD(skills), KELVO_FIELD(quests), KELVO_FIELD(counters), KELVO_FIELD(tasks))
 };
@@ -138,9 +138,10 @@ struct Effect
 
 // ---- the same shapes for nlohmann, written out the usual way ---------------
 
-template <class K, class V>
-void MapToJson(nlohmann::json& j, const char* key, const std::map<K, V>& m)
+template <class Map>
+void MapToJson(nlohmann::json& j, const char* key, const Map& m)
 {
+    using K = typename Map::key_type;
     nlohmann::json o = nlohmann::json::object();
     for (const auto& [k, v] : m)
     {
@@ -152,9 +153,11 @@ void MapToJson(nlohmann::json& j, const char* key, const std::map<K, V>& m)
     j[key] = std::move(o);
 }
 
-template <class K, class V>
-void MapFromJson(const nlohmann::json& j, const char* key, std::map<K, V>& m)
+template <class Map>
+void MapFromJson(const nlohmann::json& j, const char* key, Map& m)
 {
+    using K = typename Map::key_type;
+    using V = typename Map::mapped_type;
     m.clear();
     auto it = j.find(key);
     if (it == j.end())

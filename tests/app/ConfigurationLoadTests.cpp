@@ -81,6 +81,36 @@ TEST_F(HostConfigurationLoad, BrokenReferencesAreNamedAndTheRestLoads)
     EXPECT_EQ(loaded->Balance(), nullptr);
 }
 
+TEST_F(HostConfigurationLoad, ReferencesInsideTowersChaptersAndLevelsAreNamedByTheirOwnFile)
+{
+    constexpr const char* TowerGuid = "1b2c3d4e-5f60-4a7b-8c9d-0e1f2a3b4c5d";
+    constexpr const char* ChapterGuid = "2c3d4e5f-6071-4b8c-9d0e-1f2a3b4c5d6e";
+    constexpr const char* LevelGuid = "3d4e5f60-7182-4c9d-8e1f-2a3b4c5d6e7f";
+    Root(ConfigGuid);
+    const std::string configuration = std::string(R"({"id":"main","towers":{"towers":[{"tower":)") +
+                                      Ref(TowerGuid) + R"(}]},"quests":{"questline":[)" + Ref(ChapterGuid) + "]}}";
+    const std::string chapter = std::string(R"({"id":"c1","questlines":[{"difficulty":0,"quests":[)") +
+                                R"({"id":"q1","level":)" + Ref(MissingGuid) + R"(},{"id":"q2","level":)" +
+                                Ref(LevelGuid) + "}]}]}";
+    const std::string level = std::string(R"({"id":"l2","waveTemplates":[{"id":"w","monsters":[{"monster":)") +
+                              Ref(MissingGuid) + "}]}]}";
+    AddBundle({"config",
+               {{"Maelon/Data/Configurations/main.json", configuration, {}, ConfigGuid},
+                {"Maelon/Data/Towers/t1.json", R"({"id":"t1","towerMonster":)" + Ref(MissingGuid) + "}", {},
+                 TowerGuid},
+                {"Maelon/Data/Chapters/c1.json", chapter, {}, ChapterGuid},
+                {"Maelon/Data/Levels/l2.json", level, {}, LevelGuid}}});
+
+    ConfigurationLoadResult result = LoadConfiguration();
+    ASSERT_TRUE(result.loaded) << ::testing::PrintToString(log.Texts());
+    const std::string unresolved = std::string(": reference [") + MissingGuid + "] does not resolve";
+    EXPECT_EQ(result.problems,
+              (std::vector<std::string>{"Maelon/Data/Towers/t1.json: towerMonster" + unresolved,
+                                        "Maelon/Data/Chapters/c1.json: questlines[0].quests[0].level" + unresolved,
+                                        "Maelon/Data/Levels/l2.json: waveTemplates[0].monsters[0].monster" +
+                                            unresolved}));
+}
+
 TEST_F(HostConfigurationLoad, AMissingConfigurationIsReportedNotFatal)
 {
     ConfigurationLoadResult result = LoadConfiguration();

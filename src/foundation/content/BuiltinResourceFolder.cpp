@@ -1,5 +1,7 @@
 #include "foundation/content/BuiltinResourceFolder.h"
 
+#include <utility>
+
 #include "foundation/json/VersionHolder.h"
 #include "platform/content/ContentPath.h"
 #include "platform/content/ContentSource.h"
@@ -13,8 +15,16 @@ std::map<std::string, BuiltinResourceFolder::Reader, std::less<>>& BuiltinResour
     return types;
 }
 
+std::set<std::string, std::less<>>& BuiltinResourceFolder::Answered()
+{
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+
 void BuiltinResourceFolder::Install(std::filesystem::path folder)
 {
+    for (const std::string& name : std::exchange(Answered(), {}))
+        Engine::BuiltinResources::Remove(name);
     // The foundation's own built-in record; higher layers register theirs.
     if (!Types().count(Kelvo::VersionHolder::FileName))
         RegisterType<Kelvo::VersionHolder>(std::string(Kelvo::VersionHolder::FileName));
@@ -36,6 +46,7 @@ void BuiltinResourceFolder::Install(std::filesystem::path folder)
             if (auto bytes = source.ReadAsset(file))
             {
                 Engine::BuiltinResources::RegisterText(std::string(name), std::string(bytes->begin(), bytes->end()));
+                Answered().emplace(name);
                 return true;
             }
         return false;

@@ -6,12 +6,14 @@
 // and mapped as that type; any other name found as "{name}.json" or "{name}.txt"
 // becomes a text resource. Names are checked like asset paths. Register a
 // record type before its name is first looked up: a name already answered as
-// text stays text.
+// text stays text. Installing a folder forgets what the previous folder
+// answered, so each start-up reads its own folder's resources.
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,7 @@ public:
             if (!record)
                 return false;
             Engine::BuiltinResources::Register<T>(std::string(resourceName), record);
+            Answered().emplace(resourceName);
             return true;
         };
     }
@@ -46,6 +49,8 @@ public:
 private:
     using Reader = std::function<bool(std::string_view name, std::string_view text, std::string_view file)>;
     static std::map<std::string, Reader, std::less<>>& Types();
+    // The names the installed folder has answered.
+    static std::set<std::string, std::less<>>& Answered();
 };
 
 } // namespace Kelvo::Content

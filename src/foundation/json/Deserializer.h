@@ -330,6 +330,8 @@ bool Deserializer::Read(const JSONNodePtr& node, T& out)
     }
     else
     {
+        static_assert(!Detail::StandardMapTraits<T>::value,
+                      "a mapped dictionary is a Kelvo::JSON::Dictionary (insertion order), not a standard map");
         static_assert(!Access::InheritsDeclarationOnly<T>(),
                       "this class derives from a declared record: give it its own KELVO_RECORD_DERIVED");
         static_assert(Access::InheritsDeclarationOnly<T>(),

@@ -15,7 +15,7 @@
 //         int32_t count = 1;                          // public field
 //         std::optional<std::string> note;           // text that may be null
 //         std::vector<Item> items;                    // list of nested records
-//         std::map<ItemType, int32_t> limits;        // enum-keyed dictionary
+//         Kelvo::JSON::Dictionary<ItemType, int32_t> limits; // enum-keyed dictionary
 //         int32_t Level() const { return level; }     // property: Level() / SetLevel()
 //         void SetLevel(int32_t v) { level = v; }
 //         void Deserialized() override { ... }       // after every member is read
@@ -52,8 +52,10 @@
 // - Types (what each becomes in JSON): bool, integers, float, double, enums
 //   (their 32-bit number), std::string (always written; std::optional<std::string>
 //   for a text that may be null), Engine::DateTime (universal ticks);
-//   std::vector<T> (array); std::map / std::unordered_map with a value-kind key
-//   (object, keys as text; enum keys as their decimal number); declared records
+//   std::vector<T> (array); Kelvo::JSON::Dictionary with a value-kind key
+//   (Dictionary.h: object in insertion order, keys as text; enum keys as their
+//   decimal number; the standard maps are refused, since their key or hash
+//   order would reorder stored documents); declared records
 //   by value (always written), as std::shared_ptr / std::unique_ptr /
 //   std::optional (left out while null); JSONNodePtr and the other node handles
 //   (the node itself).

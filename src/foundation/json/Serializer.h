@@ -13,7 +13,7 @@
 //   enumerations as their 32-bit number; date-times as their universal ticks
 //   (a local or unspecified value is taken as local time first);
 // - lists as arrays, every position kept (a null element is a JSON null);
-// - dictionaries as objects in their enumeration order; keys as text (enum keys
+// - dictionaries as objects in their insertion order; keys as text (enum keys
 //   as the decimal number); a null value is a JSON null;
 // - JSON nodes held by a record: the node itself (shared, not copied).
 // A record, list or dictionary deeper than Tools::maxDepth raises
@@ -174,6 +174,8 @@ JSONNodePtr Serializer::Write(const T& value, int depth)
             return WriteRecord(value, d);
         else
         {
+            static_assert(!Detail::StandardMapTraits<T>::value,
+                          "a mapped dictionary is a Kelvo::JSON::Dictionary (insertion order), not a standard map");
             static_assert(!Access::InheritsDeclarationOnly<T>(),
                           "this class derives from a declared record: give it its own KELVO_RECORD_DERIVED");
             static_assert(Access::InheritsDeclarationOnly<T>(),

@@ -7,8 +7,8 @@
 //   enumerations (32-bit), std::string, Engine::DateTime, and std::optional of
 //   any of these;
 // - node: a JSON node handle (JSONNodePtr, JSONClassPtr, ...): kept as it is;
-// - list: std::vector; dictionary: std::map / std::unordered_map (or any type
-//   with their interface, e.g. an insertion-ordered dictionary);
+// - list: std::vector; dictionary: Kelvo::JSON::Dictionary (insertion order;
+//   the standard maps are refused, their order would reorder stored documents);
 // - nullable: std::optional, std::shared_ptr, std::unique_ptr of the above;
 // - record: a type with a member declaration (Record.h).
 
@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/json/Dictionary.h"
 #include "foundation/json/EngineRecords.h"
 #include "foundation/json/JSONNode.h"
 #include "foundation/json/Record.h"
@@ -99,28 +100,30 @@ struct ListTraits<std::vector<E, A>> : std::true_type
     using Element = E;
 };
 
-// std::map, std::unordered_map, or any map-like type with the same interface
-// (key_type, mapped_type, pair iteration, emplace, clear).
-template <class T>
-concept MapLike = requires(T m, const T cm, typename T::key_type k, typename T::mapped_type v) {
-    typename T::key_type;
-    typename T::mapped_type;
-    cm.begin();
-    cm.end();
-    cm.size();
-    m.clear();
-    m.emplace(std::move(k), std::move(v));
-};
-
 template <class T>
 struct DictionaryTraits : std::false_type
 {
 };
-template <MapLike T>
-struct DictionaryTraits<T> : std::true_type
+template <class K, class V, class H, class E>
+struct DictionaryTraits<Dictionary<K, V, H, E>> : std::true_type
 {
-    using Key = typename T::key_type;
-    using Value = typename T::mapped_type;
+    using Key = K;
+    using Value = V;
+};
+
+// The standard maps enumerate in key or hash order, which would reorder stored
+// documents: records hold a Dictionary instead.
+template <class T>
+struct StandardMapTraits : std::false_type
+{
+};
+template <class K, class V, class C, class A>
+struct StandardMapTraits<std::map<K, V, C, A>> : std::true_type
+{
+};
+template <class K, class V, class H, class E, class A>
+struct StandardMapTraits<std::unordered_map<K, V, H, E, A>> : std::true_type
+{
 };
 
 // The compiler's spelling of T, reduced to its unqualified name.

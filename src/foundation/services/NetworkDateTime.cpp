@@ -14,6 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Url.h"
+#include "platform/time/DeviceClock.h"
 
 namespace Kelvo
 {
@@ -29,6 +30,7 @@ struct ClockState
     std::vector<std::function<void()>> callbackStatic;
     double nextRetryDelay = NetworkDateTime::FirstRetrySeconds;
     double retryIn = 0; // > 0 while a retry waits
+    bool deviceClockLogged = false;
     std::string serverUrl;
 };
 
@@ -84,14 +86,25 @@ bool NetworkDateTime::Synchronized()
     return State().synchronized;
 }
 
+namespace
+{
+// Without a time server the device clock stands in, placed at the start of the run.
+Engine::DateTime InitialUtc()
+{
+    const ClockState& s = State();
+    if (s.synchronized || !s.serverUrl.empty()) return s.initialUtc;
+    return Advanced(Engine::DeviceClock::UtcNow(), -Engine::Time::RealtimeSinceStartup(), Engine::DateTimeKind::Utc);
+}
+} // namespace
+
 Engine::DateTime NetworkDateTime::UTCInitial()
 {
-    return State().initialUtc;
+    return InitialUtc();
 }
 
 Engine::DateTime NetworkDateTime::UtcNow()
 {
-    return Advanced(State().initialUtc, Engine::Time::RealtimeSinceStartup(), Engine::DateTimeKind::Utc);
+    return Advanced(InitialUtc(), Engine::Time::RealtimeSinceStartup(), Engine::DateTimeKind::Utc);
 }
 
 Engine::DateTime NetworkDateTime::Now()
@@ -103,6 +116,12 @@ void NetworkDateTime::TrySyncNetworkTime(std::function<void()> callback)
 {
     ClockState& s = State();
     if (callback) s.callbackStatic.push_back(std::move(callback));
+    if (!s.synchronized && s.serverUrl.empty())
+    {
+        if (!std::exchange(s.deviceClockLogged, true)) Engine::Log::Warning(DeviceClockLog);
+        CallWaiting();
+        return;
+    }
     if (!s.synchronized)
     {
         // A waiting retry counts as running: asking again must not skip the pause.
@@ -132,7 +151,14 @@ void NetworkDateTime::OnResult(bool success, Engine::DateTime dateTime)
         return;
     }
     Engine::Log::Message(Engine::Format(OnResultLog, success, dateTime));
-    s.initialUtc = Advanced(dateTime, -Engine::Time::RealtimeSinceStartup(), Engine::DateTimeKind::Utc);
+    SetSynchronizedUtc(dateTime);
+}
+
+void NetworkDateTime::SetSynchronizedUtc(Engine::DateTime utcNow)
+{
+    if (utcNow.Kind() == Engine::DateTimeKind::Local) utcNow = utcNow.ToUniversalTime();
+    ClockState& s = State();
+    s.initialUtc = Advanced(utcNow, -Engine::Time::RealtimeSinceStartup(), Engine::DateTimeKind::Utc);
     s.synchronized = true;
     s.nextRetryDelay = FirstRetrySeconds;
     s.retryIn = 0;

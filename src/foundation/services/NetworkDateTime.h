@@ -16,6 +16,10 @@
 // unsynchronised. Its address passes Engine::ServerAddressProblem: https, or
 // plain http to the device's own loopback address (local servers, tests).
 //
+// Without a time server the device clock is the UTC source: the times are
+// current, but Synchronized() stays false, so features that must trust the time
+// can tell. TrySyncNetworkTime then logs that once and calls back at once.
+//
 // Main thread only; the request completes on the main thread in the frame loop.
 
 #include <functional>
@@ -48,6 +52,8 @@ class NetworkDateTime final : public Engine::Component
     static constexpr const char* NoServerLog = "GetNetworkTimeAsync: no time server is set";
     static constexpr const char* RefusedServerLog = "NetworkDateTime.SetTimeServerUrl({0}): {1}";
     static constexpr const char* NoRuntimeLog = "NetworkDateTime.instance: no engine runtime is running";
+    static constexpr const char* DeviceClockLog =
+        "NetworkDateTime: no time server is set; the device clock is used, time is not network-synchronised";
     static constexpr double FirstRetrySeconds = 1.0;
     static constexpr double MaxRetrySeconds = 30.0;
 
@@ -60,9 +66,10 @@ class NetworkDateTime final : public Engine::Component
     // True once a server answered in this run.
     static bool Synchronized();
     // The moment of the start of the run by the server's clock (minimum value
-    // until synchronised).
+    // until synchronised; by the device clock while no time server is set).
     static Engine::DateTime UTCInitial();
-    // The current universal time (Utc) by the server's clock.
+    // The current universal time (Utc) by the server's clock (the device
+    // clock's while unsynchronised without a time server).
     static Engine::DateTime UtcNow();
     // UtcNow in the device's time zone (Local).
     static Engine::DateTime Now();
@@ -70,7 +77,15 @@ class NetworkDateTime final : public Engine::Component
     // Calls `callback` once the clock is synchronised: at once when it already
     // is, else after the first successful answer, with the other waiting callers
     // in the order they asked. Starts a request unless one runs or a retry waits.
+    // Without a time server: logs DeviceClockLog (once per run) and calls the
+    // waiting callers at once, on the device clock.
     static void TrySyncNetworkTime(std::function<void()> callback);
+
+    // Synchronises the clock as if a server had answered `utcNow` just now
+    // (tests, instead of a time server): UtcNow reads it at once and moves on
+    // with the real-time counter; waiting callers are called. A Local value is
+    // converted to universal time first.
+    static void SetSynchronizedUtc(Engine::DateTime utcNow);
 
     // The time server asked (an address whose answers carry a Date header).
     // Empty turns synchronising off. A refused address is logged, leaves no

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "foundation/content/BuiltinResourceFolder.h"
 #include "foundation/content/ContentRecords.h"
 #include "foundation/content/ObjectTreeData.h"
@@ -98,4 +100,23 @@ TEST(BuiltinResourceFolder, AnswersBuiltInResourcesFromTheResourcesFolder)
     EXPECT_FALSE(BuiltinResources::Has("Missing"));
     BuiltinResources::Clear();
     Kelvo::VersionHolder::Set(nullptr);
+}
+
+TEST(BuiltinResourceFolder, AnotherFolderStartsFromItsOwnResources)
+{
+    BuiltinResources::Clear();
+    RavikTest::TempDir first, second;
+    std::ofstream(first.Path() / "Notes.txt") << "first";
+    std::ofstream(first.Path() / "Only.txt") << "first only";
+    std::ofstream(second.Path() / "Notes.txt") << "second";
+    BuiltinResources::RegisterText("FromCode", "kept");
+
+    BuiltinResourceFolder::Install(first.Path());
+    EXPECT_EQ(BuiltinResources::LoadText("Notes"), "first");
+    EXPECT_EQ(BuiltinResources::LoadText("Only"), "first only");
+    BuiltinResourceFolder::Install(second.Path());
+    EXPECT_EQ(BuiltinResources::LoadText("Notes"), "second");
+    EXPECT_FALSE(BuiltinResources::Has("Only"));
+    EXPECT_EQ(BuiltinResources::LoadText("FromCode"), "kept") << "what code registered stays";
+    BuiltinResources::Clear();
 }

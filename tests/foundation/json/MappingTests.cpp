@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/json/JSON.h"
@@ -98,9 +96,9 @@ public:
     std::vector<Item> items;
     std::vector<std::shared_ptr<Item>> slots;
     std::vector<std::optional<int32_t>> numbers;
-    std::map<Kind, int32_t> limits;
-    std::unordered_map<std::string, Item> named;
-    std::map<int32_t, std::vector<std::string>> tags;
+    Dictionary<Kind, int32_t> limits;
+    Dictionary<std::string, Item> named;
+    Dictionary<int32_t, std::vector<std::string>> tags;
     std::shared_ptr<Item> main;
     std::unique_ptr<Item> spare;
     std::optional<Item> extra;
@@ -295,7 +293,7 @@ TEST(Mapping, CollectionsEnumsDatesAndNestedRecordsRoundTrip)
     const std::string text = Text(Serializer::Serialize(inv));
     EXPECT_EQ(text, R"({"items":[{"id":"i1","kind":3,"count":0}],)"
                     R"("slots":[null,{"id":"","kind":0,"count":4}],"numbers":[null,3],)"
-                    R"("limits":{"3":2,"7":1},"named":{"k":{"id":"","kind":0,"count":9}},)"
+                    R"("limits":{"7":1,"3":2},"named":{"k":{"id":"","kind":0,"count":9}},)"
                     R"("tags":{"-1":["a",""]},"main":{"id":"m","kind":0,"count":0},)"
                     R"("inlineItem":{"id":"","kind":0,"count":0},"updated":)" +
                         std::to_string(ticks) + R"(,"favourite":7,"raw":{"free":[1,"2"]}})");
@@ -309,7 +307,7 @@ TEST(Mapping, CollectionsEnumsDatesAndNestedRecordsRoundTrip)
     EXPECT_EQ(read->slots[0], nullptr);
     EXPECT_EQ(read->slots[1]->count, 4);
     EXPECT_EQ(read->numbers, (std::vector<std::optional<int32_t>>{std::nullopt, 3}));
-    EXPECT_EQ(read->limits, (std::map<Kind, int32_t>{{Kind::Ice, 1}, {Kind::Fire, 2}}));
+    EXPECT_EQ(read->limits, (Dictionary<Kind, int32_t>{{Kind::Ice, 1}, {Kind::Fire, 2}}));
     EXPECT_EQ(read->named.at("k").count, 9);
     EXPECT_EQ(read->tags.at(-1), (std::vector<std::string>{"a", ""}));
     EXPECT_EQ(read->main->id, "m");
@@ -325,6 +323,35 @@ TEST(Mapping, CollectionsEnumsDatesAndNestedRecordsRoundTrip)
     // Enumeration numbers that name no enumerator are kept.
     auto odd = Deserializer::Deserialize<Item>(std::string_view(R"({"kind":42})"));
     EXPECT_EQ(static_cast<int32_t>(odd->kind), 42);
+}
+
+TEST(Mapping, DictionariesKeepTheirOrderThroughReadingAndWriting)
+{
+    // A stored document read and written again gives the same text.
+    const std::string stored = R"({"limits":{"7":1,"3":2,"0":4},"tags":{"5":[],"-2":["x"]}})";
+    auto inv = Deserializer::Deserialize<Inventory>(std::string_view(stored));
+    const std::string text = Text(Serializer::Serialize(*inv));
+    EXPECT_NE(text.find(R"("limits":{"7":1,"3":2,"0":4})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("tags":{"5":[],"-2":["x"]})"), std::string::npos) << text;
+
+    // Removed positions are reused as an object node reuses them: last freed, first reused.
+    JSONClass object;
+    for (const char* key : {"7", "3", "0"})
+        object.Set(key, JSONNodePtr("x"));
+    inv->limits.erase(Kind::Ice);
+    inv->limits.erase(Kind::None);
+    object.Remove("7");
+    object.Remove("0");
+    inv->limits[static_cast<Kind>(9)] = 5;
+    inv->limits.emplace(static_cast<Kind>(8), 6);
+    inv->limits.insert_or_assign(Kind::Fire, 3);
+    object.Set("9", JSONNodePtr("x"));
+    object.Set("8", JSONNodePtr("x"));
+    std::vector<std::string> keys;
+    for (const auto& [kind, count] : inv->limits)
+        keys.push_back(std::to_string(static_cast<int32_t>(kind)) + "=" + std::to_string(count));
+    EXPECT_EQ(keys, (std::vector<std::string>{"8=6", "3=3", "9=5"}));
+    EXPECT_EQ(object.Keys(), (std::vector<std::string>{"8", "3", "9"}));
 }
 
 TEST(Mapping, ReadingKeepsDefaultsAndConvertsValues)

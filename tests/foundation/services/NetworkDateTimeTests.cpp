@@ -155,25 +155,68 @@ TEST_F(NetworkClockTest, SecondAnswerIsAnError)
     EXPECT_EQ(NetworkDateTime::UtcNow(), Answered) << "the late answer changes nothing";
 }
 
-TEST(NetworkClockRetry, PauseStartsAtOneSecondAndDoublesUpToThirty)
+TEST_F(NetworkClockTest, RetryPauseStartsAtOneSecondAndDoublesUpToThirty)
+{
+    server.Set("/", Reply(503));
+    NetworkDateTime::TrySyncNetworkTime({});
+    std::vector<double> pauses;
+    for (size_t attempt = 1; attempt <= 7; ++attempt)
+    {
+        ASSERT_TRUE(StepUntil([] { return NetworkDateTime::PendingRetrySeconds() > 0; }));
+        double pause = NetworkDateTime::PendingRetrySeconds();
+        pauses.push_back(pause);
+        runtime.Step(pause - 0.25);
+        EXPECT_EQ(server.RequestCount("/"), attempt) << "not before the pause";
+        runtime.Step(0.25);
+    }
+    EXPECT_EQ(pauses, (std::vector<double>{1, 2, 4, 8, 16, 30, 30}));
+}
+
+TEST_F(NetworkClockTest, TestsSetTheSynchronisedInstantWithoutAServer)
+{
+    NetworkDateTime::TrySyncNetworkTime([this] { calls.push_back("waiting"); });
+    runtime.Step(4.0);
+    NetworkDateTime::SetSynchronizedUtc(Answered);
+    EXPECT_TRUE(NetworkDateTime::Synchronized());
+    EXPECT_EQ(calls, std::vector<std::string>{"waiting"});
+    EXPECT_EQ(NetworkDateTime::UtcNow(), Answered);
+    runtime.Step(1.5);
+    EXPECT_EQ(NetworkDateTime::UtcNow(), Answered.AddSeconds(1.5));
+
+    NetworkDateTime::SetSynchronizedUtc(Answered.ToLocalTime());
+    EXPECT_EQ(NetworkDateTime::UtcNow(), Answered);
+    EXPECT_EQ(NetworkDateTime::UtcNow().Kind(), DateTimeKind::Utc);
+    NetworkDateTime::TrySyncNetworkTime([this] { calls.push_back("after"); });
+    EXPECT_EQ(calls.back(), "after");
+    runtime.Step(0.1);
+    EXPECT_EQ(NetworkDateTime::PendingRetrySeconds(), 0.0);
+}
+
+TEST(NetworkClockWithoutServer, DeviceClockIsTheSourceAndTheClockSaysItIsNotSynchronised)
 {
     Engine::LogCapture log;
     NetworkDateTime::Reset();
     NetworkDateTime::SetTimeServerUrl("");
+    const DateTime device(2026, 3, 4, 5, 6, 7, DateTimeKind::Utc);
+    Engine::DeviceClock::SetFixed(device);
     Engine::Runtime runtime;
     runtime.Start();
-    NetworkDateTime::TrySyncNetworkTime({});
-    std::vector<double> pauses;
-    for (int attempt = 0; attempt < 7; ++attempt)
-    {
-        double pause = NetworkDateTime::PendingRetrySeconds();
-        pauses.push_back(pause);
-        runtime.Step(pause - 0.25);
-        EXPECT_EQ(log.Count(NetworkDateTime::NoServerLog), static_cast<size_t>(attempt + 1))
-            << "not before the pause";
-        runtime.Step(0.25);
-    }
-    EXPECT_EQ(pauses, (std::vector<double>{1, 2, 4, 8, 16, 30, 30}));
+    runtime.Step(3.0);
+    int called = 0;
+    NetworkDateTime::TrySyncNetworkTime([&] { ++called; });
+    NetworkDateTime::TrySyncNetworkTime([&] { ++called; });
+    EXPECT_EQ(called, 2) << "answered at once";
+    EXPECT_FALSE(NetworkDateTime::Synchronized());
+    EXPECT_EQ(NetworkDateTime::UtcNow(), device);
+    EXPECT_EQ(NetworkDateTime::UtcNow().Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(NetworkDateTime::UTCInitial(), device.AddSeconds(-3));
+    Engine::DeviceClock::Advance(Engine::TimeSpan::FromSeconds(60));
+    EXPECT_EQ(NetworkDateTime::UtcNow(), device.AddSeconds(60));
+    runtime.Step(10.0);
+    EXPECT_EQ(log.Count(NetworkDateTime::DeviceClockLog), 1u) << "logged once";
+    EXPECT_EQ(log.Count(NetworkDateTime::NoServerLog), 0u) << "nothing asked";
+    EXPECT_EQ(NetworkDateTime::PendingRetrySeconds(), 0.0);
+    Engine::DeviceClock::ResetSource();
     NetworkDateTime::Reset();
 }
 
@@ -201,6 +244,7 @@ TEST(NetworkClockWithoutRuntime, CallsAreLoggedNotThrown)
 {
     Engine::LogCapture log;
     NetworkDateTime::Reset();
+    NetworkDateTime::SetTimeServerUrl("https://time.example.org/");
     int called = 0;
     EXPECT_EQ(NetworkDateTime::instance(), nullptr);
     NetworkDateTime::TrySyncNetworkTime([&] { ++called; });
@@ -209,6 +253,7 @@ TEST(NetworkClockWithoutRuntime, CallsAreLoggedNotThrown)
     EXPECT_FALSE(NetworkDateTime::Synchronized());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, NetworkDateTime::NoRuntimeLog));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, Kelvo::MainThreadDispatcher::NoRuntimeLog));
+    NetworkDateTime::SetTimeServerUrl("");
     NetworkDateTime::Reset();
 }
 
