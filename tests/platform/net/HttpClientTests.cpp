@@ -375,13 +375,16 @@ TEST_F(HttpClientRedirectTest, HttpsIsFollowedToHttpsButNeverDownToPlainHttp)
 {
     secure.Set("/moved", Reply(302, "moved", {{"Location", otherSecure.Url("/final")}}));
     otherSecure.Set("/final", Reply(200, "safe"));
+    RavikTest::TempDir dir;
     auto request = HttpRequest::Get(secure.Url("/moved"));
     request->SetRequestHeader("Authorization", "token");
     request->SetRequestHeader("X-Kind", "kept");
+    request->SetDownloadFile(dir.Path() / "final.txt");
     Run(request, client);
     EXPECT_EQ(request->Result(), HttpResult::Success);
     EXPECT_EQ(request->ResponseCode(), 200);
-    EXPECT_EQ(request->ResponseText(), "safe");
+    // Only the final answer's body is the content.
+    EXPECT_EQ(ReadFile(dir.Path() / "final.txt"), "safe");
     ASSERT_EQ(otherSecure.Requests().size(), 1u);
     // Credentials stay with the origin they were meant for; other headers travel on.
     EXPECT_EQ(secure.Requests().at(0).Header("Authorization"), "token");
