@@ -52,6 +52,13 @@ Kelvo::ContentLoader::Items AssetsContentLoader::LoadItems(std::string_view name
 Kelvo::ContentLoader::RequestPtr AssetsContentLoader::LoadItemsAsync(std::string_view name, bool withSubAssets,
                                                                      ItemsCallback callback)
 {
+    // The facade refuses every name in Editor mode without a word; a name no
+    // manifest knows it answers with nothing on the next frame itself.
+    if (Assets::IsEditorMode())
+    {
+        CallBackEmpty(std::move(callback));
+        return nullptr;
+    }
     Assets::AssetRequestPtr request;
     if (withSubAssets)
         request = Assets::LoadWithSubAssetsAsync(name, [callback](std::vector<AssetObjectPtr> objects) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "foundation/helpers/Utils.h"
 #include "foundation/json/Utils.h"
 #include "foundation/services/TextLookup.h"
 #include "platform/Log.h"
@@ -15,29 +16,6 @@ namespace Data
 
 using Engine::Numbers::RoundHalfEven;
 using Kelvo::JSON::JSONValueType;
-
-namespace
-{
-constexpr const char* NegativeCountText = "Utils.ShortCount({0}) value is negative!";
-
-// The short count of a number shown on a card: the number itself below 10000,
-// thousands with one decimal ("12.3K") below a million, else whole millions
-// ("2M"). Always with '.' as the decimal point: card texts are put together
-// from localised words and these numbers, and the numbers read the same in
-// every language.
-std::string ShortCount(float count)
-{
-    if (count < 0)
-    {
-        Engine::Log::Error(Engine::Format(NegativeCountText, count));
-        return {};
-    }
-    if (count < 10000) return Engine::Numbers::General(count);
-    if (count < 1000000)
-        return Engine::Numbers::General(static_cast<float>(RoundHalfEven(count / 1000.0f, 1))) + "K";
-    return Engine::Numbers::General(static_cast<float>(RoundHalfEven(count / 1000000.0f))) + "M";
-}
-} // namespace
 
 std::string SkillCard::VisualEffect::Title() const
 {
@@ -141,15 +119,15 @@ std::string SkillCard::GetEffectValue(int32_t index, int32_t level, BattleServic
     double deltaValue = 0;
     if (row.valueIsPercent)
     {
-        current = ShortCount(static_cast<float>(RoundHalfEven(std::fabs(*a) * 100.0, row.roundValue))) + "%";
+        current = Kelvo::Utils::ShortCount(static_cast<float>(RoundHalfEven(std::fabs(*a) * 100.0, row.roundValue))) + "%";
         deltaValue = RoundHalfEven(diff * 100.0, row.roundValue);
-        delta = ShortCount(static_cast<float>(deltaValue)) + "%";
+        delta = Kelvo::Utils::ShortCount(static_cast<float>(deltaValue)) + "%";
     }
     else
     {
-        current = ShortCount(static_cast<float>(RoundHalfEven(std::fabs(*a), row.roundValue)));
+        current = Kelvo::Utils::ShortCount(static_cast<float>(RoundHalfEven(std::fabs(*a), row.roundValue)));
         deltaValue = RoundHalfEven(diff, row.roundValue);
-        delta = ShortCount(static_cast<float>(deltaValue));
+        delta = Kelvo::Utils::ShortCount(static_cast<float>(deltaValue));
     }
     modifiesOnLevelUp = deltaValue != 0;
     return Engine::Format(text, current, modifiesOnLevelUp ? "+" + delta : std::string());

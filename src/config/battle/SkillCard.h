@@ -77,8 +77,9 @@ class SkillCard : public Asset
 
     // The text of row `index` at `level` for `monster`: its localised value
     // text filled with the current value and the increase to the next level
-    // (capped at `skillsMaxLevel`, the balance's). Numbers are written with '.'
-    // whatever the device's format; the localised text is left as it is.
+    // (capped at `skillsMaxLevel`, the balance's). Numbers are the utilities'
+    // short counts, in the device's number format; the localised text is left
+    // as it is.
     // `modifiesOnLevelUp` tells whether the next level changes the value. An
     // index outside `effects` gives an empty text.
     std::string GetEffectValue(int32_t index, int32_t level, BattleServices::BattleMonster& monster,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/helpers/FormatError.h"
+#include "foundation/json/RoundedCurve.h"
 #include "foundation/helpers/StringHelper.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -49,23 +50,7 @@ Vector2 XY(Vector3 v) { return {v.x, v.y}; }
 
 int32_t Mathg::RoundInt(int32_t value, float fraction)
 {
-    int64_t a = std::llabs(static_cast<int64_t>(value));
-    int i = 1;
-    double p = 10.0;
-    for (; i <= 9; ++i, p *= 10.0)
-        if (a <= static_cast<int64_t>(p))
-            break;
-    if (i > 9)
-    {
-        Engine::Log::Error(Engine::Format(RoundIntNotRounded, value, fraction));
-        return value;
-    }
-    float product = static_cast<float>(i) * fraction;
-    // Fractions outside 0..1 (or NaN) must not push the decimal rounding outside its range.
-    int digits = std::isnan(product) ? 0 : static_cast<int>(std::clamp(std::ceil(product), 0.0f, 15.0f));
-    double q = static_cast<double>(value) / p;
-    q = Engine::Numbers::RoundHalfEven(q, digits);
-    return Engine::Numbers::RoundToInt(q * p);
+    return Kelvo::RoundedCurve::RoundInt(value, fraction, RoundIntNotRounded);
 }
 
 int32_t Mathg::Factorial(int32_t n)

@@ -1,5 +1,6 @@
 #include "foundation/json/RoundedCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,7 +14,6 @@ namespace Kelvo
 namespace
 {
 
-constexpr const char* NotRoundedMessage = "RoundedCurve.RoundInt({0}, {1}) Not rounded!";
 constexpr const char* DigitsOutOfRangeMessage = "RoundedCurve: {0} decimal places are outside 0..15";
 constexpr int MaxDecimals = 15;
 
@@ -51,7 +51,7 @@ float RoundedCurve::Round(float y) const
     return 0.0f;
 }
 
-int32_t RoundedCurve::RoundInt(int32_t value, float fraction)
+int32_t RoundedCurve::RoundInt(int32_t value, float fraction, const char* notRoundedText)
 {
     const int64_t a = std::llabs(static_cast<int64_t>(value));
     int64_t p = 1;
@@ -60,14 +60,13 @@ int32_t RoundedCurve::RoundInt(int32_t value, float fraction)
         p *= 10;
         if (a > p)
             continue;
+        // More places than the value has change nothing; fewer than none are none.
         const float product = static_cast<float>(i) * fraction;
-        const float digits = std::ceil(product);
-        if (!(digits >= 0.0f && digits <= static_cast<float>(MaxDecimals)))
-            throw std::out_of_range(Engine::Format(DigitsOutOfRangeMessage, product));
-        const double r = RoundToDecimals(static_cast<double>(value) / static_cast<double>(p), static_cast<int>(digits));
+        const int digits = std::isnan(product) ? 0 : static_cast<int>(std::clamp(std::ceil(product), 0.0f, static_cast<float>(i)));
+        const double r = RoundToDecimals(static_cast<double>(value) / static_cast<double>(p), digits);
         return Engine::Numbers::RoundToInt(r * static_cast<double>(p));
     }
-    Engine::Log::Error(Engine::Format(NotRoundedMessage, value, fraction));
+    Engine::Log::Error(Engine::Format(notRoundedText, value, fraction));
     return value;
 }
 

@@ -34,17 +34,21 @@ public:
     RoundedCurve() = default;
     explicit RoundedCurve(RoundedCurveMode mode) : mode(mode) {}
 
+    static constexpr const char* NotRoundedText = "RoundedCurve.RoundInt({0}, {1}) Not rounded!";
+
     // The curve's value at x, rounded by the mode; 0 for a mode value that is
-    // neither Int nor Float. Throws std::out_of_range when the decimal places
-    // (approximation, or the digits that percentage keeps) fall outside 0..15.
+    // neither Int nor Float. Throws std::out_of_range when approximation falls
+    // outside 0..15 decimal places.
     float Evaluate(int32_t x) const;
     float Evaluate(float x) const;
 
     // Keeps ceil(i * fraction) of the i significant digits of value (an exact
     // power of ten counts one digit less). Magnitudes above 1,000,000,000 log
-    // "RoundedCurve.RoundInt({0}, {1}) Not rounded!" and come back unchanged.
-    // Throws std::out_of_range for a digit count outside 0..15.
-    static int32_t RoundInt(int32_t value, float fraction);
+    // `notRoundedText` (value, fraction) and come back unchanged. A fraction
+    // outside 0..1 keeps between none and all of the digits (NaN: none), never
+    // more, so every fraction gives a result. The one body of both RoundInt
+    // helpers (Mathg's logs its own text).
+    static int32_t RoundInt(int32_t value, float fraction, const char* notRoundedText = NotRoundedText);
 
 private:
     float Round(float y) const;

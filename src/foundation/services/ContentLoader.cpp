@@ -1,5 +1,7 @@
 #include "foundation/services/ContentLoader.h"
 
+#include "foundation/services/MainThreadDispatcher.h"
+
 #include "foundation/content/ObjectTreeData.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -59,9 +61,16 @@ ContentLoader::RequestPtr ContentLoader::LoadAsync(std::string_view name, bool w
     if (!Current())
     {
         Engine::Log::Error(Engine::Format(NoLoaderText, name));
+        CallBackEmpty(std::move(callback));
         return nullptr;
     }
     return Current()->LoadItemsAsync(name, withSubAssets, std::move(callback));
+}
+
+void ContentLoader::CallBackEmpty(ItemsCallback callback)
+{
+    if (callback)
+        MainThreadDispatcher::RunOnMainThread(std::function<void()>([callback = std::move(callback)] { callback({}); }));
 }
 
 std::optional<std::string> ContentLoader::LoadText(std::string_view name)

@@ -60,9 +60,9 @@ class ContentLoader
     // The main object first, then (withSubAssets) the sub-assets in ascending
     // local id; empty when the name is not found.
     virtual Items LoadItems(std::string_view name, bool withSubAssets) = 0;
-    // Starts a load and returns its request; the callback runs once, on a later
-    // frame, with the items (empty when the load gave nothing). Null when the
-    // name is refused at once: the callback never runs.
+    // Starts a load and returns its request. The callback always runs once, on
+    // a later frame (never inside this call), with the items: empty when the
+    // load gave nothing or the name is refused. A refused name returns no request.
     virtual RequestPtr LoadItemsAsync(std::string_view name, bool withSubAssets, ItemsCallback callback) = 0;
 
     // --- the installed loader ---
@@ -70,7 +70,9 @@ class ContentLoader
     static void Install(std::shared_ptr<ContentLoader> loader);
     static const std::shared_ptr<ContentLoader>& Installed();
 
-    // --- what the foundation builds on it (each logs NoLoaderText without a loader) ---
+    // --- what the foundation builds on it (each logs NoLoaderText without a
+    // loader; the asynchronous ones then still call back, with nothing, on a
+    // later frame) ---
     static std::optional<std::string> LoadText(std::string_view name);
     template <class T>
     static std::shared_ptr<T> LoadRecord(std::string_view name);
@@ -90,6 +92,10 @@ class ContentLoader
     // The template of one loaded item, registered in the current runtime under
     // its path when it is not yet; null without a runtime or for a bad tree.
     static Engine::Object* TemplateOf(const ContentItem& item);
+
+    // For loaders: runs the callback with nothing on a later frame (through the
+    // main-thread dispatcher), as a refused name must.
+    static void CallBackEmpty(ItemsCallback callback);
 
   private:
     using Parser = std::function<std::shared_ptr<void>(const ContentItem&)>;

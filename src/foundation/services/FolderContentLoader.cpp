@@ -102,7 +102,10 @@ ContentLoader::RequestPtr FolderContentLoader::LoadItemsAsync(std::string_view n
                                                               ItemsCallback callback)
 {
     if (!Resolve(name))
+    {
+        CallBackEmpty(std::move(callback));
         return nullptr;
+    }
     auto request = std::make_shared<ContentRequest>();
     auto items = std::make_shared<Items>(LoadItems(name, withSubAssets));
     MainThreadDispatcher::RunOnMainThread(std::function<void()>([request, items, callback = std::move(callback)] {

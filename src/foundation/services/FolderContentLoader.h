@@ -6,7 +6,8 @@
 // asset system matches names: the first asset path in sorted order wins.
 // Asynchronous loads read at once and deliver on a later frame through the
 // main-thread dispatcher; a name that is not there is refused at once (no
-// request, no callback), as the asset system refuses a name no manifest knows.
+// request) and its callback runs with nothing on a later frame, as the asset
+// system answers a name no manifest knows.
 
 #include <map>
 #include <memory>

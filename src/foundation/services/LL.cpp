@@ -49,7 +49,7 @@ LanguageTable LL::LoadLanguage(std::string_view language)
     LanguageTable table;
     auto settings = LanguageSettings::Instance();
     if (!settings)
-        return table;
+        throw LanguageLoadError(Engine::Format(LanguageSettings::NotLoadedText, LanguageSettings::fname));
     for (const LanguageSource& source : settings->sources)
     {
         const std::string& folder = source.projectPath;
@@ -79,6 +79,9 @@ LL* LL::instance()
     std::lock_guard<std::mutex> lock(locker);
     if (!_instance)
     {
+        // Missing settings fail the load before a language is chosen and stored.
+        if (!LanguageSettings::Instance())
+            throw LanguageLoadError(Engine::Format(LanguageSettings::NotLoadedText, LanguageSettings::fname));
         const std::string language = LanguageSettings::SelectedLanguage();
         auto table = std::make_unique<LL>();
         LanguageTable loaded = LoadLanguage(language);

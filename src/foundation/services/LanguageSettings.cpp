@@ -46,9 +46,14 @@ void LanguageSettings::Reset()
 
 std::string LanguageSettings::SelectedLanguage()
 {
-    const LanguageSettings& settings = Loaded();
+    auto loaded = Instance();
+    const LanguageSettings& settings = loaded ? *loaded : Empty;
     if (Engine::StoredSettings::HasKey(key))
         return Engine::StoredSettings::GetString(key, settings.defaultOption);
+    // Without the settings there is no choice to make: nothing is stored, and
+    // the next read tries again.
+    if (!loaded)
+        return {};
 
     const Engine::SystemLanguage system = Engine::PlatformInfo::SystemLanguage();
     std::string id = settings.defaultOption;

@@ -71,6 +71,8 @@ class LanguageSettings
     // null (logged) when it cannot be loaded, and tried again next time.
     static std::shared_ptr<LanguageSettings> Instance();
     // The selected id; the first read on a device makes the first-run choice.
+    // While the settings cannot be loaded that choice is not made: nothing is
+    // stored and the answer is the stored id, or empty.
     static std::string SelectedLanguage();
     // Stores another option's id (without flushing), drops the string table and
     // raises OnLanguageChanged. The current id does nothing; an id that no

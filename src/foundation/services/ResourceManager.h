@@ -7,8 +7,8 @@
 //
 // Not found: the synchronous loads answer null (the loader's own messages
 // stand); an asynchronous load of a name the loader refuses returns no request
-// (whether the callback still runs with nothing is the loader's rule). Instantiate of a missing template logs
-// InstantiateNotFoundText and answers null.
+// and its callback runs with nothing on a later frame. Instantiate of a missing
+// template logs InstantiateNotFoundText and answers null.
 
 #include <functional>
 #include <memory>

@@ -40,6 +40,7 @@ bool SetWritable(StorageFolder& folder, const std::filesystem::path& root, const
         return false;
     }
     folder = StorageFolder(std::filesystem::absolute(root, ec), name);
+    folder.RemoveStaleTemporaries();
     return true;
 }
 

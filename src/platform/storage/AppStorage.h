@@ -15,7 +15,8 @@ namespace Engine
 class AppStorage
 {
   public:
-    // Creates the folder when missing. Returns false (and logs) when it cannot.
+    // Creates the folder when missing and removes the temporaries of writes an
+    // earlier run did not finish. Returns false (and logs) when it cannot.
     static bool SetDataFolder(const std::filesystem::path& root);
     static bool SetCacheFolder(const std::filesystem::path& root);
     // Must exist already; it is only read.

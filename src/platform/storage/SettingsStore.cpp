@@ -19,7 +19,21 @@ constexpr std::string_view CorruptError =
     "Stored settings \"{0}\" are unreadable ({1}); kept aside as \"{2}\", starting empty.";
 constexpr std::string_view FlushError = "Stored settings \"{0}\" could not be flushed: {1}";
 constexpr std::string_view NoStoreError = "Stored settings are not open; the changes are not saved.";
+constexpr std::string_view ReadOnlyError =
+    "Stored settings \"{0}\" are read-only; changes to them cannot be saved.";
 constexpr std::string_view CorruptSuffix = ".corrupt";
+
+// "<file>.corrupt", or the first free "<file>.corrupt.N": a copy kept aside
+// earlier is never overwritten.
+std::filesystem::path AsideName(const std::filesystem::path& file)
+{
+    const std::string base = file.string() + std::string(CorruptSuffix);
+    std::filesystem::path aside = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = base + "." + std::to_string(n);
+    return aside;
+}
 
 constexpr const char* Schema = "CREATE TABLE IF NOT EXISTS settings ("
                                " key TEXT PRIMARY KEY NOT NULL,"
@@ -85,7 +99,14 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
             return nullptr;
         }
         sqlite3_busy_timeout(store->db, 2000);
-        if (store->Load()) return store;
+        if (store->Load())
+        {
+            // SQLite opens a file it may not write read-only without a word;
+            // saying so now beats a failure at the last flush.
+            store->readOnly = sqlite3_db_readonly(store->db, "main") == 1;
+            if (store->readOnly) Log::Error(Format(ReadOnlyError, file.string()));
+            return store;
+        }
         std::string reason = ErrorText(store->db);
         int code = sqlite3_errcode(store->db);
         sqlite3_close(store->db);
@@ -97,7 +118,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
             Log::Error(Format(OpenError, file.string(), reason));
             return nullptr;
         }
-        std::filesystem::path aside = file.string() + std::string(CorruptSuffix);
+        std::filesystem::path aside = AsideName(file);
         std::error_code ec;
         std::filesystem::rename(file, aside, ec);
         if (ec)

@@ -32,9 +32,11 @@ class SettingsStore
     // A store held in memory only: Flush succeeds and writes nothing (tests, tools).
     static std::unique_ptr<SettingsStore> InMemory();
     // Opens or creates the store file and reads every value. A file that is not a
-    // readable store is kept aside as "<file>.corrupt" (logged as an error) and an
-    // empty store starts in its place. Returns nullptr (logged) when the file
-    // cannot be opened or created at all.
+    // readable store is kept aside as "<file>.corrupt" ("<file>.corrupt.2" and so
+    // on when that name is taken; logged as an error) and an empty store starts
+    // in its place. A file that can be read but not written opens read-only,
+    // with an error logged now. Returns nullptr (logged) when the file cannot be
+    // opened or created at all.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
 
     // Unflushed changes are dropped, as in a crash; call Flush first to keep them.
@@ -60,6 +62,8 @@ class SettingsStore
     int32_t FlushCount() const;
     bool HasUnflushedChanges() const;
     const std::filesystem::path& File() const { return file; }
+    // The file opened read-only: every flush of a change fails.
+    bool ReadOnly() const { return readOnly; }
 
   private:
     using Value = std::variant<int32_t, float, std::string>;
@@ -73,6 +77,7 @@ class SettingsStore
     bool clearPending = false;
     int32_t flushCount = 0;
     bool flushFails = false;
+    bool readOnly = false;
     std::filesystem::path file;
     sqlite3* db = nullptr;
 

@@ -1,6 +1,7 @@
 #include "platform/storage/StorageFolder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ constexpr std::string_view FolderError = "Cannot create the folder \"{0}\" in th
 constexpr std::string_view ListError = "Cannot list \"{0}\" in the {1} folder: {2}";
 constexpr std::string_view CopyError = "Cannot copy the folder \"{0}\" to \"{1}\" in the {2} folder: {3}";
 constexpr std::string_view TempSuffix = ".tmp-XXXXXX";
+constexpr std::string_view StaleTemporariesMessage = "Removed {0} temporary file(s) of interrupted writes from the {1} folder.";
 
 bool WriteAll(int fd, const void* data, size_t size)
 {
@@ -66,8 +68,10 @@ std::vector<std::string> List(const fs::path& folder, bool folders, std::error_c
     {
         std::error_code typeError;
         bool isFolder = it->is_directory(typeError);
-        if (isFolder == folders && (folders || it->is_regular_file(typeError)))
-            names.push_back(it->path().filename().string());
+        std::string fileName = it->path().filename().string();
+        if (isFolder == folders && (folders || (it->is_regular_file(typeError) &&
+                                                !StorageFolder::IsTemporaryName(fileName))))
+            names.push_back(std::move(fileName));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -276,6 +280,32 @@ std::vector<std::string> StorageFolder::ListFiles(std::string_view relative) con
     auto names = List(*path, false, ec);
     if (ec) Log::Error(Format(ListError, relative, name, ec.message()));
     return names;
+}
+
+bool StorageFolder::IsTemporaryName(std::string_view fileName)
+{
+    // mkstemp replaces the six X of the suffix with letters and digits.
+    const std::string_view marker = TempSuffix.substr(0, TempSuffix.size() - 6);
+    if (fileName.size() <= TempSuffix.size()) return false;
+    const std::string_view tail = fileName.substr(fileName.size() - TempSuffix.size());
+    if (tail.substr(0, marker.size()) != marker) return false;
+    return std::all_of(tail.begin() + static_cast<std::ptrdiff_t>(marker.size()), tail.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+size_t StorageFolder::RemoveStaleTemporaries()
+{
+    if (!IsSet() || readOnly) return 0;
+    size_t removed = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || !IsTemporaryName(it->path().filename().string())) continue;
+        if (fs::remove(it->path(), fileError)) ++removed;
+    }
+    if (removed > 0) Log::Message(Format(StaleTemporariesMessage, removed, name));
+    return removed;
 }
 
 std::vector<std::string> StorageFolder::ListFolders(std::string_view relative) const

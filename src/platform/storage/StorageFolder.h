@@ -5,6 +5,8 @@
 // ".." part is refused with an error in the log, so no outside input can reach
 // a file elsewhere. Writes go to a temporary file in the same folder that is
 // renamed into place: a reader sees the old content or the new, never a part.
+// Those temporaries are never listed; one left behind by an interrupted write
+// is removed when the folder is opened (AppStorage).
 //
 // Failures are logged as errors and answered with false / nullopt / empty.
 
@@ -51,11 +53,18 @@ class StorageFolder
     bool CreateFolder(std::string_view relative);
     // Deletes a folder with everything in it; true also when there was none.
     bool DeleteFolder(std::string_view relative);
-    // Names (not paths) of the files or sub-folders directly inside, sorted.
+    // Names (not paths) of the files or sub-folders directly inside, sorted;
+    // the temporaries of writes are not among them.
     std::vector<std::string> ListFiles(std::string_view relative = {}) const;
     std::vector<std::string> ListFolders(std::string_view relative = {}) const;
     // Copies a folder with everything in it, replacing files of the same names.
     bool CopyFolder(std::string_view from, std::string_view to);
+
+    // Deletes the temporaries that interrupted writes left anywhere in the
+    // folder; returns how many. Run when the folder is opened, before any write.
+    size_t RemoveStaleTemporaries();
+    // Whether a file name is that of a write's temporary ("{name}.tmp-XXXXXX").
+    static bool IsTemporaryName(std::string_view fileName);
 
   private:
     std::optional<std::filesystem::path> Resolve(std::string_view relative, bool allowRoot) const;

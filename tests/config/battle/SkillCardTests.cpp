@@ -80,7 +80,8 @@ TEST(SkillCard, ValueTextWithTheIncreaseToTheNextLevel)
 {
     CardFixture f;
     bool modifies = false;
-    EXPECT_EQ(f.card->GetEffectValue(0, 1, f.player, modifies, 100), "Radius, wider: 12.5% +2.5%");
+    EXPECT_EQ(f.card->GetEffectValue(0, 1, f.player, modifies, 100), "Radius, wider: 12,5% +2,5%")
+        << "numbers in the player's number format";
     EXPECT_TRUE(modifies);
     // The card is put on the unit only while its value is read.
     EXPECT_TRUE(f.battle->attached.empty());
@@ -88,6 +89,16 @@ TEST(SkillCard, ValueTextWithTheIncreaseToTheNextLevel)
     EXPECT_EQ(std::count(f.battle->calls.begin(), f.battle->calls.end(), "PutOff(player, 0)"), 2);
     // The authored effect is never changed.
     EXPECT_EQ(f.card->synergyEffect->synergies[0].Value().RowValue(), std::nullopt);
+}
+
+TEST(SkillCard, NumbersAreTheUtilitiesShortCounts)
+{
+    CardFixture f;
+    f.card->values = {Line(1, 999950, 2, 1000000)};
+    f.card->effects[0].valueIsPercent = false;
+    f.card->effects[0].roundValue = 0;
+    bool modifies = false;
+    EXPECT_EQ(f.card->GetEffectValue(0, 1, f.player, modifies, 100), "Radius, wider: 1M +50");
 }
 
 TEST(SkillCard, AtTheMaximumLevelThereIsNoIncrease)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
+#include "foundation/helpers/Mathg.h"
 #include "foundation/json/RoundedCurve.h"
 #include "foundation/json/Utils.h"
 #include "platform/Log.h"
@@ -27,7 +29,7 @@ TEST(RoundedCurve, RoundIntKeepsTheShareOfDigits)
         EXPECT_EQ(RoundedCurve::RoundInt(c.value, c.fraction), c.result) << c.value << " " << c.fraction;
 }
 
-TEST(RoundedCurve, RoundIntLeavesHugeValuesAndRejectsBadDigitCounts)
+TEST(RoundedCurve, RoundIntLeavesHugeValuesAndKeepsBetweenNoneAndAllDigits)
 {
     Engine::LogCapture log;
     EXPECT_EQ(RoundedCurve::RoundInt(2000000000, 0.5f), 2000000000);
@@ -35,9 +37,23 @@ TEST(RoundedCurve, RoundIntLeavesHugeValuesAndRejectsBadDigitCounts)
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "RoundedCurve.RoundInt(2000000000, 0.5) Not rounded!"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "RoundedCurve.RoundInt(-2147483648, 0.5) Not rounded!"));
 
-    EXPECT_THROW(RoundedCurve::RoundInt(12345, -1), std::out_of_range);
-    EXPECT_THROW(RoundedCurve::RoundInt(12345, 3.5f), std::out_of_range); // 5 x 3.5 = 17.5 digits
-    EXPECT_NO_THROW(RoundedCurve::RoundInt(12345, 3.0f));                // exactly 15
+
+    // Fractions outside 0..1 keep none or all of the digits; the helpers'
+    // other RoundInt is the same body.
+    struct Case
+    {
+        int32_t value;
+        float fraction;
+        int32_t result;
+    };
+    const Case cases[] = {{12345, -1, 0},        {56789, -1, 100000},    {12345, 3.5f, 12345},
+                          {12345, 3.0f, 12345},  {12345, NAN, 0},        {-987, 2, -987},
+                          {999999999, 7, 999999999}, {125, 0.5f, 120}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(RoundedCurve::RoundInt(c.value, c.fraction), c.result) << c.value << " " << c.fraction;
+        EXPECT_EQ(Ravik::Mathg::RoundInt(c.value, c.fraction), c.result) << c.value << " " << c.fraction;
+    }
 }
 
 TEST(RoundedCurve, EvaluatesByMode)

@@ -143,6 +143,25 @@ TEST_F(Localization, FailedLoadsOfTheSelectedLanguageReachTheCallerAndAreRetried
     EXPECT_THROW(LL::Get("hello"), LanguageLoadError);
 }
 
+TEST_F(Localization, MissingSettingsFailTheLoadStoreNothingAndAreTriedAgain)
+{
+    Engine::PlatformInfo::SetSystemLanguage(SystemLanguage::German);
+    Remove(SettingsPath);
+    int chosen = 0;
+    LanguageSettings::OnInitialLanguageSelected.Add([&](std::string) { ++chosen; });
+    EXPECT_THROW(LL::Load(), LanguageLoadError);
+    EXPECT_THROW(LL::Get("hello"), LanguageLoadError);
+    EXPECT_FALSE(LL::IsLoaded());
+    EXPECT_FALSE(Engine::StoredSettings::HasKey(LanguageSettings::key)) << "no language chosen for good";
+    EXPECT_EQ(chosen, 0);
+
+    Write(SettingsPath, DefaultSettings);
+    Install(); // the content arrives
+    EXPECT_EQ(LL::Get("hello"), "Hallo") << "the first-run choice is made once the settings load";
+    EXPECT_EQ(Engine::StoredSettings::GetString(LanguageSettings::key), "de");
+    EXPECT_EQ(chosen, 1);
+}
+
 TEST_F(Localization, AFailedLoadOfAnotherLanguageIsLoggedAndReadsTheKey)
 {
     EXPECT_EQ(LL::Get("hello"), "Hello");

@@ -242,12 +242,31 @@ TEST_F(TemplateLoading, LoadAndInstantiateByKindAndName)
     runtime.Step(0.016);
     EXPECT_EQ(loaded, t);
 
-    // A name the folder does not hold: no request, no callback.
+    // A name the folder does not hold: no request, and the callback still
+    // runs once, with nothing, on a later frame; so it does without a loader.
+    Engine::Object* ghost = copy;
     EXPECT_EQ(ResourceManager::InstantiateAsync("ghost", ResourceType::MiscTemplate,
-                                                std::function<void(Engine::Object*)>([&](Engine::Object*) { ++calls; })),
+                                                std::function<void(Engine::Object*)>([&](Engine::Object* o) {
+                                                    ++calls;
+                                                    ghost = o;
+                                                })),
+              nullptr);
+    EXPECT_EQ(calls, 1) << "never inside the call";
+    runtime.Step(0.016);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(ghost, nullptr);
+    Kelvo::ContentLoader::Install(nullptr);
+    std::shared_ptr<MonsterRecord> none = std::make_shared<MonsterRecord>();
+    EXPECT_EQ(ResourceManager::LoadAsync<MonsterRecord>("X", ResourceType::Monster,
+                                                        [&](std::shared_ptr<MonsterRecord> r) {
+                                                            ++calls;
+                                                            none = r;
+                                                        }),
               nullptr);
     runtime.Step(0.016);
-    EXPECT_EQ(calls, 1);
+    runtime.Step(0.016);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(none, nullptr);
 }
 
 TEST(SerializedInterfaceRefs, HoldOnlyObjectsOfTheInterface)

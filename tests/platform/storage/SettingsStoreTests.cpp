@@ -5,6 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +57,12 @@ class SettingsStoreTest : public ::testing::Test
     RavikTest::TempDir temp;
     LogCapture log;
 };
+
+std::string FileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 void Notify(int fd)
 {
@@ -204,6 +213,52 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAStoreStarts)
     ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.Texts(LogLevel::Error)[0].find("kept aside as"), std::string::npos);
     EXPECT_EQ(OpenStore()->GetInt("fresh"), 1);
+
+    // A second unreadable store is kept aside under a name of its own.
+    std::ofstream(File(), std::ios::trunc) << "the second damaged file";
+    ASSERT_TRUE(OpenStore());
+    EXPECT_EQ(FileText(File().string() + ".corrupt"),
+              "this is not a database, but it may be all the player has");
+    EXPECT_EQ(FileText(File().string() + ".corrupt.2"), "the second damaged file");
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyFileIsReportedAtOpen)
+{
+    {
+        auto store = OpenStore();
+        store->SetInt("kept", 4);
+        ASSERT_TRUE(store->Flush());
+    }
+    // The immutable flag binds the super-user too; others are stopped by the mode.
+    int fd = ::open(File().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    ::close(fd);
+    if (!immutable)
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "no way to make a file read-only for the super-user here";
+        fs::permissions(File(), fs::perms::owner_read);
+    }
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->ReadOnly());
+    EXPECT_EQ(store->GetInt("kept"), 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Stored settings \"" + File().string() +
+                                                  "\" are read-only; changes to them cannot be saved."));
+    store->SetInt("kept", 5);
+    EXPECT_FALSE(store->Flush());
+    store.reset();
+    if (immutable)
+    {
+        fd = ::open(File().c_str(), O_RDONLY);
+        flags &= ~FS_IMMUTABLE_FL;
+        EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(OpenStore()->ReadOnly());
 }
 
 TEST_F(SettingsStoreTest, StoredSettingsFacade)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/Log.h"
@@ -21,6 +22,17 @@ class StorageFolderTest : public ::testing::Test
     LogCapture log;
 };
 
+// Every file directly inside, as the file system lists it.
+std::vector<std::string> RawFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 TEST_F(StorageFolderTest, WritesReadsAndDeletesFiles)
@@ -39,7 +51,7 @@ TEST_F(StorageFolderTest, WritesReadsAndDeletesFiles)
     EXPECT_EQ(folder.ReadText("empty.txt"), "");
 
     // No temporary files are left behind.
-    EXPECT_EQ(folder.ListFiles(), (std::vector<std::string>{"dailyRewards.txt", "empty.txt"}));
+    EXPECT_EQ(RawFiles(temp.Path()), (std::vector<std::string>{"dailyRewards.txt", "empty.txt"}));
     EXPECT_EQ(fs::status(temp.Path() / "empty.txt").permissions() & fs::perms::others_read,
               fs::perms::others_read);
 
@@ -51,6 +63,22 @@ TEST_F(StorageFolderTest, WritesReadsAndDeletesFiles)
     EXPECT_FALSE(folder.ReadText("missing.txt").has_value());
     EXPECT_TRUE(
         log.Contains(LogLevel::Error, "Cannot read \"missing.txt\" in the data folder: no such file"));
+}
+
+TEST_F(StorageFolderTest, TemporariesOfInterruptedWritesAreNeverListedAndRemovedAtOpen)
+{
+    fs::create_directories(temp.Path() / "nested");
+    for (const char* name : {"save.json", "save.json.tmp-a1B2c3", "nested/x.txt.tmp-ZZZZZZ", "notes.tmp-1",
+                             "nested/keep.tmp-abc-de"})
+        std::ofstream(temp.Path() / name) << "x";
+    EXPECT_EQ(folder.ListFiles(), (std::vector<std::string>{"notes.tmp-1", "save.json"}));
+    EXPECT_EQ(folder.ListFiles("nested"), std::vector<std::string>{"keep.tmp-abc-de"});
+
+    ASSERT_TRUE(AppStorage::SetDataFolder(temp.Path()));
+    EXPECT_EQ(RawFiles(temp.Path()), (std::vector<std::string>{"notes.tmp-1", "save.json"}));
+    EXPECT_EQ(RawFiles(temp.Path() / "nested"), std::vector<std::string>{"keep.tmp-abc-de"});
+    EXPECT_TRUE(log.Contains(LogLevel::Message, "Removed 2 temporary file(s) of interrupted writes from the data folder."));
+    AppStorage::Reset();
 }
 
 TEST_F(StorageFolderTest, FoldersListAndCopy)
