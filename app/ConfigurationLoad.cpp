@@ -25,6 +25,9 @@ constexpr const char* LoadedText =
     "ravik: configuration loaded: {0} items, {1} skills, {2} talents, {3} towers, {4} monsters, {5} chapters, "
     "{6} levels{7}";
 constexpr const char* NoBalanceText = ", no balance";
+constexpr const char* SectionsText = "ravik: configuration sections: {0}";
+constexpr const char* NoSectionsText = "none";
+constexpr const char* AbsentText = "{0}: {1}: absent";
 constexpr const char* UnresolvedText = "{0}: {1}: reference [{2}] does not resolve";
 constexpr const char* ProblemsText = "ravik: {0} content problem(s):";
 constexpr const char* ConfigurationFileFallback = "Configuration";
@@ -88,6 +91,23 @@ ConfigurationLoadResult LoadConfiguration()
     const auto& general = configuration->general;
     result.balance = walk.Follow(general.balance, file, "general.balance") != nullptr;
     walk.Monster(general.player, file, "general.player");
+    // The player and every economy section are needed by a run; an absent one is a
+    // problem, never silently skipped.
+    auto section = [&](bool present, const char* field)
+    {
+        if (present)
+            result.sections.push_back(field);
+        else
+            result.problems.push_back(Engine::Format(AbsentText, file, std::string("general.") + field));
+    };
+    section(general.player.Get() != nullptr, "player");
+    section(general.staticConfiguration != nullptr, "staticConfiguration");
+    section(general.shopConfiguration != nullptr, "shopConfiguration");
+    section(general.dailyRewardsConfiguration != nullptr, "dailyRewardsConfiguration");
+    section(general.lootboxConfiguration != nullptr, "lootboxConfiguration");
+    section(general.afkChestSettings != nullptr, "afkChestSettings");
+    section(general.dailyTasksConfiguration != nullptr, "dailyTasksConfiguration");
+    section(general.achievementsConfiguration != nullptr, "achievementsConfiguration");
     walk.Follow(general.defaultTower, file, "general.defaultTower");
     walk.Follow(general.timedChestDropEntity, file, "general.timedChestDropEntity");
 
@@ -153,6 +173,9 @@ std::string ConfigurationSummary(const ConfigurationLoadResult& result)
                                       result.monsters, result.chapters, result.levels,
                                       result.balance ? "" : NoBalanceText) +
                        "\n";
+    std::string sections;
+    for (const auto& name : result.sections) sections += (sections.empty() ? "" : ", ") + name;
+    text += Engine::Format(SectionsText, sections.empty() ? std::string(NoSectionsText) : sections) + "\n";
     if (!result.problems.empty())
     {
         text += Engine::Format(ProblemsText, result.problems.size()) + "\n";

@@ -23,6 +23,8 @@ struct ConfigurationLoadResult
     std::size_t chapters = 0;
     std::size_t levels = 0;
     bool balance = false;
+    // The general sections present, by field name ("player", "shopConfiguration", ...).
+    std::vector<std::string> sections;
     std::vector<std::string> problems; // "{file}: {field}: {what}"
 };
 
@@ -31,7 +33,8 @@ struct ConfigurationLoadResult
 // between records load through the asset system.
 void PrepareConfigurationLoading(const std::string& packagedDataDir);
 ConfigurationLoadResult LoadConfiguration();
-// "ravik: configuration loaded: 32 items, 4 skills, ..." (and one line per problem).
+// "ravik: configuration loaded: 32 items, 4 skills, ...", the general sections
+// present, and one line per problem.
 std::string ConfigurationSummary(const ConfigurationLoadResult& result);
 
 } // namespace Ravik::Host

@@ -71,9 +71,15 @@ TEST_F(HostConfigurationLoad, BrokenReferencesAreNamedAndTheRestLoads)
     EXPECT_EQ(result.items, 1u);
     EXPECT_FALSE(result.balance);
     const std::string file = "Maelon/Data/Configurations/main.json";
+    // Sections the configuration lacks are named, not skipped.
     EXPECT_EQ(result.problems,
               (std::vector<std::string>{
                   file + ": general.balance: reference [" + MissingGuid + "] does not resolve",
+                  file + ": general.player: absent", file + ": general.staticConfiguration: absent",
+                  file + ": general.shopConfiguration: absent", file + ": general.dailyRewardsConfiguration: absent",
+                  file + ": general.lootboxConfiguration: absent", file + ": general.afkChestSettings: absent",
+                  file + ": general.dailyTasksConfiguration: absent",
+                  file + ": general.achievementsConfiguration: absent",
                   file + ": items.usedItemRefs[1].item: reference [" + MissingGuid + "] does not resolve"}));
     auto loaded = RootSettings::Configuration();
     ASSERT_TRUE(loaded);

@@ -106,6 +106,11 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
     EXPECT_TRUE(run.configurationLoaded) << output;
     EXPECT_NE(output.find("ravik: configuration loaded: 32 items, 4 skills, 4 talents, 4 towers, "), std::string::npos)
         << output;
+    EXPECT_NE(output.find("ravik: configuration sections: player, staticConfiguration, shopConfiguration, "
+                          "dailyRewardsConfiguration, lootboxConfiguration, afkChestSettings, "
+                          "dailyTasksConfiguration, achievementsConfiguration\n"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(output.find("content problem"), std::string::npos) << output;
 
     // A second start finds everything in place.
@@ -147,6 +152,7 @@ TEST(HostConfigurationSummary, NamesEachProblemWithItsFileAndField)
     EXPECT_EQ(ConfigurationSummary(result),
               "ravik: configuration loaded: 2 items, 0 skills, 0 talents, 0 towers, 0 monsters, 0 chapters, 0 levels, "
               "no balance\n"
+              "ravik: configuration sections: none\n"
               "ravik: 1 content problem(s):\n"
               "  Maelon/Data/Configurations/c.json: general.balance: reference [b] does not resolve\n");
 }

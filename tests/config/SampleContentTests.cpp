@@ -151,11 +151,19 @@ TEST(SampleItemContent, TowersAndBestiaryHoldTheirUnits)
         tower->GetDescription(1, 2, balance);
     }
 
+    // The player's unit is the configuration's, not a bestiary monster.
+    std::string player;
+    for (const auto& entry : fs::directory_iterator(ContentDir() / "Maelon/Data/Configurations"))
+        if (entry.path().extension() == ".json")
+            if (auto configuration = Kelvo::Content::ContentRecords::Read<Configuration>(
+                    content.records.source, "Maelon/Data/Configurations/" + entry.path().filename().string()))
+                player = configuration->general.player.guid;
+    ASSERT_FALSE(player.empty());
     int bosses = 0;
     size_t bestiary = 0;
     for (const auto& monster : content.monsters)
     {
-        if (towerUnits.count(monster))
+        if (towerUnits.count(monster) || monster->id == player)
             continue;
         ++bestiary;
         EXPECT_GT(monster->properties[PropertyType::HP].value, 0) << monster->id;

@@ -78,6 +78,20 @@ class SampleCampaign : public ::testing::Test
         return Kelvo::Content::ContentRecords::Read<T>(records.source,
                                                        std::string("Maelon/Data/Economy/") + name + ".json");
     }
+    // The sample configuration, whose general section holds the economy records.
+    const Configuration::General& General()
+    {
+        if (!sample)
+            for (const auto& entry : fs::directory_iterator(RavikTest::SampleRecordSet::ContentDir() /
+                                                            "Maelon/Data/Configurations"))
+                if (entry.path().extension() == ".json")
+                    sample = Kelvo::Content::ContentRecords::Read<Configuration>(
+                        records.source, "Maelon/Data/Configurations/" + entry.path().filename().string());
+        EXPECT_NE(sample, nullptr);
+        static const Configuration::General none;
+        return sample ? sample->general : none;
+    }
+    std::shared_ptr<Configuration> sample;
 
     RavikTest::SampleRecordSet records;
     std::vector<std::shared_ptr<Item>> items;
@@ -168,7 +182,7 @@ TEST_F(SampleCampaign, WavesParseSpawnKnownMonstersAndEstimateTheirPower)
 TEST_F(SampleCampaign, EconomyRecordsLoadAndAnswer)
 {
     Engine::LogCapture log;
-    const auto shop = Economy<Ravik::ShopConfiguration>("ShopConfiguration");
+    const auto shop = General().shopConfiguration;
     ASSERT_NE(shop, nullptr);
     ASSERT_FALSE(shop->monthlyCards.empty());
     EXPECT_EQ(shop->monthlyCards[0].TotalRewards(), 3300);
@@ -176,7 +190,7 @@ TEST_F(SampleCampaign, EconomyRecordsLoadAndAnswer)
         for (const auto& table : chest.dropEntities)
             EXPECT_NE(table.Get(), nullptr);
 
-    const auto loot = Economy<Ravik::LootboxConfiguration>("LootboxConfiguration");
+    const auto loot = General().lootboxConfiguration;
     ASSERT_NE(loot, nullptr);
     EXPECT_EQ(loot->lootBoxes.size(), 3u);
     int32_t chapterIndex = -1, levelIndex = -1;
@@ -188,17 +202,17 @@ TEST_F(SampleCampaign, EconomyRecordsLoadAndAnswer)
               Ravik::LootboxConfiguration::DropStrategy::DropForSure);
     EXPECT_NE(box, nullptr);
 
-    const auto daily = Economy<Ravik::DailyRewardsConfiguration>("DailyRewardsConfiguration");
+    const auto daily = General().dailyRewardsConfiguration;
     ASSERT_NE(daily, nullptr);
     EXPECT_EQ(daily->GetDailyRewardsByCycles(3), &daily->dailyRewards[1]);
-    const auto tasks = Economy<Ravik::DailyTasksConfiguration>("DailyTasksConfiguration");
+    const auto tasks = General().dailyTasksConfiguration;
     ASSERT_NE(tasks, nullptr);
     EXPECT_NE(tasks->FindTaskByType(Ravik::PlayerTaskType::Login), nullptr);
-    const auto achievements = Economy<Ravik::AchievementsConfiguration>("AchievementsConfiguration");
+    const auto achievements = General().achievementsConfiguration;
     ASSERT_NE(achievements, nullptr);
     EXPECT_FALSE(achievements->achievements.empty());
 
-    const auto afk = Economy<Ravik::AFKChestSettings>("AFKChestSettings");
+    const auto afk = General().afkChestSettings;
     ASSERT_NE(afk, nullptr);
     EXPECT_EQ(afk->MaxLevel(), 3);
     configuration.general.afkChestSettings = afk;
@@ -216,7 +230,7 @@ TEST_F(SampleCampaign, EconomyRecordsLoadAndAnswer)
 TEST_F(SampleCampaign, StaticConfigurationPointsAtTheSettingsItShows)
 {
     Engine::LogCapture log;
-    const auto settings = Economy<Ravik::StaticConfiguration>("StaticConfiguration");
+    const auto settings = General().staticConfiguration;
     ASSERT_NE(settings, nullptr);
     EXPECT_NE(settings->defaultWaveSkipSettings.Get(), nullptr);
     ASSERT_NE(settings->bestiary, nullptr);
