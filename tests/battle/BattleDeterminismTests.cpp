@@ -1,6 +1,7 @@
 // A battle is a function of its seed, its content and its inputs.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "battle/support/BattleDeterminism.h"
@@ -93,6 +94,9 @@ TEST_F(BattleDeterminism, OneSeedGivesEqualDigestsInFreshRuntimesAndAnotherSeedO
     ASSERT_EQ(first.size(), second.size());
     for (size_t frame = 0; frame < first.size(); ++frame)
         ASSERT_EQ(first[frame], second[frame]) << "frame " << frame;
+
+    // The run did something: the digest moved on many frames.
+    EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), first.size() / 4);
 
     const auto other = Run(4321, 90, 1.0 / 30, Skirmish(content, ticks));
     ticks->Release();
