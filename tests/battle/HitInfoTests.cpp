@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "battle/model/BattleMonster.h"
 #include "battle/model/HitInfo.h"
 #include "platform/Log.h"
 
@@ -13,7 +14,8 @@ using BattleCore::HitInfo;
 TEST(HitInfoPool, ADisposedRecordComesBackClearedAndASecondDisposeChangesNothing)
 {
     Engine::LogCapture log;
-    auto* target = reinterpret_cast<BattleCore::BattleMonster*>(&log); // only compared, never used
+    BattleCore::BattleMonster unit;
+    BattleCore::BattleMonster* target = &unit;
     HitInfo* hit = HitInfo::Create(nullptr, target, 12.5f, "arrow");
     EXPECT_EQ(hit->target, target);
     EXPECT_EQ(hit->valueRow, 12.5f);
