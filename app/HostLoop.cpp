@@ -8,6 +8,7 @@
 #include "ContentSync.h"
 #include "assets/HostStartup.h"
 #include "assets/net/AWSHelper.h"
+#include "battle/services/BattleHooks.h"
 
 #include "foundation/render/RenderHooks.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -38,6 +39,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::UI::UIHooks::Install();
     Kelvo::AssetSystem::RegisterHostStartupHooks();
     Ravik::RenderHooks::Install();
+    BattleCore::BattleHooks::Install();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;

@@ -11,6 +11,13 @@ namespace Data
 
 Effect::Effect() : id(Engine::Guid::NewText()) {}
 
+uint64_t Effect::InstanceSerial::Next()
+{
+    // Main thread only, as all content and battle code.
+    static uint64_t last = 0;
+    return ++last;
+}
+
 const std::vector<std::string>& Effect::descFields()
 {
     // The describable fields in declaration order (no synergy field is

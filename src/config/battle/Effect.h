@@ -30,6 +30,11 @@ class Effect
     Effect();
 
     const std::string& ID() const { return id; }
+    // Identity of this row object among all rows of the run: new for every
+    // constructed or copied row (a move keeps it), never stored. Battle effects
+    // built from one row share their runtime id through it; a copy of a row
+    // (an item's or a card's) never shares it with the original.
+    uint64_t Serial() const { return serial.value; }
 
     bool used = true;
     std::string tag;
@@ -83,7 +88,31 @@ class Effect
     float ValueRoundedDesc(float val) const;
 
   private:
+    struct InstanceSerial
+    {
+        InstanceSerial() : value(Next()) {}
+        InstanceSerial(const InstanceSerial&) : value(Next()) {}
+        InstanceSerial(InstanceSerial&& other) noexcept : value(other.value) { other.value = Next(); }
+        InstanceSerial& operator=(const InstanceSerial& other)
+        {
+            if (this != &other) value = Next();
+            return *this;
+        }
+        InstanceSerial& operator=(InstanceSerial&& other) noexcept
+        {
+            if (this != &other)
+            {
+                value = other.value;
+                other.value = Next();
+            }
+            return *this;
+        }
+        static uint64_t Next();
+        uint64_t value;
+    };
+
     std::string id;
+    InstanceSerial serial;
 
     KELVO_RECORD(Effect, KELVO_FIELD(id, Private, KeyName()), KELVO_FIELD(used), KELVO_FIELD(tag),
                  KELVO_FIELD(type), KELVO_FIELD(property), KELVO_FIELD(target), KELVO_FIELD(duration),

@@ -132,11 +132,16 @@ std::shared_ptr<BattleServices>& Installed()
 }
 } // namespace
 
-BattleServices& BattleServices::Instance()
+BattleServices& BattleServices::StandIn()
 {
     static MissingBattleServices missing;
+    return missing;
+}
+
+BattleServices& BattleServices::Instance()
+{
     auto& installed = Installed();
-    return installed ? *installed : static_cast<BattleServices&>(missing);
+    return installed ? *installed : StandIn();
 }
 
 void BattleServices::SetInstance(std::shared_ptr<BattleServices> services)

@@ -53,6 +53,9 @@ public:
     static BattleServices& Instance();
     // Installs an implementation; none restores the stand-in.
     static void SetInstance(std::shared_ptr<BattleServices> services);
+    // The logging stand-in itself, for implementations that answer some
+    // members as it does.
+    static BattleServices& StandIn();
 
     // BattleUtils: a new battle effect of the class the definition's type selects,
     // holding the given definition; none (after the battle's error) for an unknown type.

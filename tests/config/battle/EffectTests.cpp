@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "config/battle/Effect.h"
 #include "config/battle/EffectHelpers.h"
@@ -8,6 +9,7 @@
 #include "config/battle/PropertyTypeHelper.h"
 #include "config/battle/Skill.h"
 #include "config/fakes/FakeServices.h"
+#include "foundation/json/Serializer.h"
 #include "foundation/json/Utils.h"
 #include "foundation/services/TextLookup.h"
 
@@ -139,6 +141,25 @@ TEST(Effect, ACloneKeepsTheIdAndEveryRowAndIsIndependent)
     EXPECT_EQ(copy->synergies[0].Value().AsFloat(), 1.5f);
     copy->synergies[0].SetValue(3.0f);
     EXPECT_EQ(authored->synergies[0].Value().AsFloat(), 1.5f);
+}
+
+TEST(Effect, EveryRowObjectHasItsOwnSerialThatIsNeverStored)
+{
+    Effect row;
+    Effect copied(row);
+    Effect assigned;
+    const uint64_t before = assigned.Serial();
+    assigned = row;
+    auto clone = Kelvo::JSON::Utils::Clone(std::make_shared<Effect>(row));
+    const std::set<uint64_t> serials{row.Serial(), copied.Serial(), assigned.Serial(), clone->Serial(), before};
+    EXPECT_EQ(serials.size(), 5u);
+    EXPECT_EQ(copied.ID(), row.ID());
+    // A move keeps the identity of the moved row.
+    const uint64_t moving = copied.Serial();
+    Effect moved(std::move(copied));
+    EXPECT_EQ(moved.Serial(), moving);
+    const std::string text = Kelvo::JSON::Serializer::Serialize(row)->ToString();
+    EXPECT_EQ(text.find("serial"), std::string::npos);
 }
 
 TEST(Effect, DescriptionRoundingAndPercent)

@@ -1,0 +1,86 @@
+#pragma once
+// The battle clock: the one object that owns the pause state and the engine's
+// time scale, keeps the running speed of the battle (TimeScaleMax), sets the
+// physics step from the time scale and raises the two ticks of the battle model:
+// the frame tick OnUpdate (every frame, with the scaled frame time) and the
+// effect tick OnUpdateEffects (once per effect period of scaled time, at most one
+// per frame, before that frame's frame tick, with the period as argument).
+//
+// A persistent scene component created by the start-up hook Initialize, so it
+// is among the first components of a run and its frame comes before every
+// scene object's. Every operation is static and reaches the instance. Main
+// thread only.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+
+namespace BattleCore
+{
+
+class TimeManager final : public Engine::Component
+{
+  public:
+    static constexpr const char* ObjectName = "TimeManager";
+    static constexpr const char* InvalidTimeScaleMaxText = "TimeManager.TimeScaleMax invalid value[{0}].";
+    static constexpr const char* InvalidTimeScaleText = "TimeManager.TimeScale invalid value[{0}].";
+    static constexpr const char* InvalidTimeScaleFractionText = "TimeManager.TimeScaleFraction invalid value[{0}].";
+    static constexpr const char* AlreadyPausedText = "TimeManager.Pause() already paused!";
+    static constexpr const char* NotPausedText = "TimeManager.Unpause() NOT paused!";
+
+    TimeManager() = default;
+    // One per run: never copied by an instantiation.
+    TimeManager(const TimeManager&) = delete;
+
+    // The current clock, created on the persistent object "TimeManager" when
+    // there is none; null without an engine runtime.
+    static TimeManager* instance();
+    // Start-up hook: creates the clock.
+    static void Initialize();
+
+    static bool IsPaused();
+    // The engine's time scale.
+    static float TimeScale();
+    // Approximately the current scale: nothing. A negative or non-finite value is
+    // refused (logged). Else the engine's scale and physics step Clamp01(value) / 80.
+    static void SetTimeScale(float value);
+    static float TimeScaleMax();
+    // Not above 0 (or not finite): throws std::invalid_argument with
+    // InvalidTimeScaleMaxText, the old value kept. The current scale is not changed.
+    static void SetTimeScaleMax(float value);
+    // The configuration's normal battle speed.
+    static float DefaultMaxTimeScale();
+    // The engine's scale / TimeScaleMax.
+    static float TimeScaleFraction();
+    // The engine's scale := TimeScaleMax x f (refused, logged, when that is
+    // negative or not finite), physics step Clamp01(f) / 80.
+    static void SetTimeScaleFraction(float f);
+    static void ResetToDefultMaxTimeScale();
+    // TimeScaleMax := 1; the current scale is not changed.
+    static void ResetToDefultTimeScale();
+    // Scale 0; a second call logs and changes nothing.
+    static void Pause();
+    // Scale TimeScaleMax; logs and changes nothing while running.
+    static void Unpause();
+
+    // Handlers take the scaled frame time / the effect period.
+    static inline Engine::Event<float> OnUpdate;
+    static inline Engine::Event<float> OnUpdateEffects;
+
+    // Physics steps per second of unscaled time at a scale of 1 or less.
+    float physicsMultiplier = 80;
+    bool paused = false;
+    float timeScaleMax = 1;
+    // Scaled seconds gathered toward the next effect tick.
+    float time = 0;
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+    void OnFrame() override;
+
+  private:
+    static TimeManager* current;
+    Engine::ListenerId ownFrameHandler = 0;
+    Engine::ListenerId ownEffectHandler = 0;
+};
+
+} // namespace BattleCore

@@ -1,0 +1,39 @@
+#pragma once
+// One application of a battle effect to one unit: which unit carries it, which
+// effect, the battle time it has left (timed effects), the cast that applied it
+// and whether it counts (stacking).
+
+#include <cstdint>
+#include <memory>
+
+namespace BattleCore
+{
+
+class BattleEffect;
+class BattleMonster;
+
+class BattleEffectSlot
+{
+  public:
+    BattleEffectSlot(BattleMonster* target, std::shared_ptr<BattleEffect> effect, float timeLeft, int32_t castId)
+        : BattleEffectSlot(target, std::move(effect), timeLeft, castId, false)
+    {
+    }
+    BattleEffectSlot(BattleMonster* target, std::shared_ptr<BattleEffect> effect, float timeLeft, int32_t castId,
+                     bool enabled)
+        : target(target), effect(std::move(effect)), timeLeft(timeLeft), castId(castId), enabled(enabled)
+    {
+    }
+
+    BattleMonster* target;
+    std::shared_ptr<BattleEffect> effect;
+    float timeLeft;
+    int32_t castId;
+    bool enabled;
+
+    // timeLeft := max(0, timeLeft - t).
+    void DecreaseTime(float t) { timeLeft = timeLeft - t > 0 ? timeLeft - t : 0; }
+    bool Done() const { return timeLeft <= 0; }
+};
+
+} // namespace BattleCore

@@ -1,0 +1,346 @@
+#pragma once
+// The logical combatant of a battle: the player, each tower, every monster,
+// boss and summoned unit has exactly one. It holds the unit's definition, team,
+// level, HP and mana (as fractions of their current maxima, so a change of the
+// maximum scales the current value), the effect slots that modify it, its
+// target and the events through which effects, skills, the scene unit and the
+// battle flow react to what happens to it.
+//
+// A unit is embodied (its scene unit gives it a transform; it ticks with the
+// battle clock) or headless (no transform, no ticks; built only to compute
+// stats). Stats are computed on every read from the definition, the statable
+// effect slots and the balance overrides; nothing is cached.
+//
+// Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "battle/model/BMInit.h"
+#include "config/Monster.h"
+#include "config/battle/PropertyEnums.h"
+#include "config/battle/PropertyList.h"
+#include "config/battle/SynergyEnums.h"
+#include "config/battle/SynergyItem.h"
+#include "config/enums/TeamMember.h"
+#include "foundation/json/JSONValue.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
+#include "platform/math/Vector3.h"
+
+namespace BattleCore
+{
+
+class BattleEffect;
+class BattleEffectSlot;
+class BattleEffectSummon;
+class BattleSkill;
+class BattleUnit;
+class HitInfo;
+class SkillCastProjectile;
+
+// What a cast aims at: nothing, a unit or a ground point.
+using CastTarget = std::variant<std::monostate, BattleMonster*, Engine::Vector3>;
+
+class BattleMonster : public Engine::Trackable
+{
+  public:
+    static constexpr const char* AlreadyInitializedText = "BattleMonster.Initialize already initialized!";
+    static constexpr const char* AlreadyDeinitializedText = "BattleMonster.Initialize already deinitialized!";
+    static constexpr const char* ParentAlreadySetText = "Parent is already set![{0}]";
+    static constexpr const char* BadEffectTypeText = "BattleMonster try to attach Bad passive effect type[{0}].";
+    static constexpr const char* NoPropertyText = "ValActual NO Property[{0}]";
+    static constexpr const char* NullName = "Null";
+
+    // Team Player, level 0, full fractions, limits (-1, -1, 1), not initialised.
+    BattleMonster();
+    // A unit still initialised is disposed first, so nothing keeps pointing at it.
+    ~BattleMonster() override;
+    BattleMonster(const BattleMonster&) = delete;
+    BattleMonster& operator=(const BattleMonster&) = delete;
+
+    // --- Lifecycle ---
+    // Called before Initialize by the scene unit.
+    void SetBattleUnit(BattleUnit* unit, Engine::Object* unitTransform);
+    // ID, mana fraction, parent link, level, clock ticks (embodied units only),
+    // then into bodies. A second call logs and changes nothing.
+    void Initialize(const BMInit& init);
+    // Out of the ticks, every effect detached, skills released, links dropped,
+    // out of bodies. A unit not initialised logs and changes nothing.
+    void Dispose();
+    // Drops a target that is no longer alive.
+    void Update();
+    // The regeneration ticks: HP on the effect tick, mana on the frame tick.
+    void OnEffectsUpdate(float deltaTime);
+    void OnUpdate(float deltaTime);
+    // Bound to the parent's OnDeathFinalEmpty.
+    void OnParentDead();
+
+    // --- Record ---
+    const std::string& ID() const { return id; }
+    void SetID(std::string value) { id = std::move(value); }
+    const std::shared_ptr<const Data::Monster>& info() const { return definition; }
+    void SetInfo(std::shared_ptr<const Data::Monster> value) { definition = std::move(value); }
+    BattleEffectSummon* summonEffect() const { return summon; }
+    // The scene unit's transform; null for a headless unit.
+    Engine::Object* transform() const { return unitTransform.Get(); }
+    void SetTransform(Engine::Object* value) { unitTransform = value; }
+    BattleUnit* Behaviour() const { return behaviour; }
+    void SetBehaviour(BattleUnit* value) { behaviour = value; }
+    BattleSkill* PickedSkill() const { return pickedSkill; }
+    void SetPickedSkill(BattleSkill* value) { pickedSkill = value; }
+    Data::TeamMember Team() const { return team; }
+    void SetTeam(Data::TeamMember value) { team = value; }
+    // Null once the parent is gone.
+    BattleMonster* Parent() const { return parent.Get(); }
+    void SetParent(BattleMonster* value) { parent = value; }
+    int32_t Level() const { return level; }
+    void SetLevel(int32_t value) { level = value; }
+    // The current target; setting another raises OnChangeTarget.
+    BattleMonster* Target() const { return target.Get(); }
+    void SetTarget(BattleMonster* value);
+    BattleMonster* lastTarget() const { return lastAttackTarget.Get(); }
+    void SetLastTarget(BattleMonster* value) { lastAttackTarget = value; }
+    BattleMonster* lastCastTarget() const { return lastCastUnit.Get(); }
+    void SetLastCastTarget(BattleMonster* value) { lastCastUnit = value; }
+    // The localised title, or "Null" without a definition.
+    std::string Name() const;
+    bool Initialized() const { return initialized; }
+    bool IsDead() const { return isDead; }
+    void SetDead() { isDead = true; }
+    bool IsAlive() const { return initialized && !isDead; }
+
+    Engine::Vector3 TargetPoint;
+    // Towers may target the unit while it is 0.
+    int32_t towerTargetable = 0;
+    std::vector<std::shared_ptr<BattleSkill>> skillsActive;
+    std::vector<std::shared_ptr<BattleSkill>> skillsPassive;
+    // Scratch of the synergy computation.
+    Kelvo::JSON::JSONValue valueBoolean{Kelvo::JSON::JSONValueType::Boolean};
+    Kelvo::JSON::JSONValue valueFloat{Kelvo::JSON::JSONValueType::Float};
+    Kelvo::JSON::JSONValue valueInt{Kelvo::JSON::JSONValueType::Int};
+    Kelvo::JSON::JSONValue valueString{Kelvo::JSON::JSONValueType::String};
+    std::vector<const Data::SynergyItem*> synergiesToSort;
+    float limit_attack_speed = -1;
+    float limit_move_speed = -1;
+    float limit_crit_chance = 1;
+
+    // --- HP and mana ---
+    float HPFraction() const { return hpFraction; }
+    void SetHPFraction(float value);
+    float ManaFraction() const { return manaFraction; }
+    void SetManaFraction(float value);
+    float HPActualFloat() const;
+    int32_t HPActual() const;
+    float DamageTaken() const;
+    int32_t HPMax() const;
+    float ManaActualFloat() const;
+    int32_t ManaActual() const;
+    int32_t ManaMax() const;
+    // Stores (max - damageTaken) / max; with a maximum of 0 the fraction is kept.
+    void UpdateHPFraction(float damageTaken);
+    // Stores mana / max; with a maximum of 0 the fraction is kept.
+    void UpdateManaFraction(float mana);
+
+    // The caster's synergies for one number of one of its skills' effects;
+    // until skills carry synergies, the value as given.
+    float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId,
+                           std::string_view effectId) const;
+
+    // --- Stats ---
+    // The definition's value when it passes the sign filter, else 0.
+    float ValBase(Data::PropertyType type, Data::PropertyValueType sign) const;
+    // The statable effect sum plus the balance override (Silence and
+    // ResistSilence_: the status counters).
+    float ValEffect(Data::PropertyType type, Data::PropertyValueType sign) const;
+    // ValBase + ValEffect, clamped per property; an unknown property logs and reads 0.
+    float ValActual(Data::PropertyType type, Data::PropertyValueType sign) const;
+    const Data::PropertyList& propertiesBalance() const { return balance; }
+    void SetBalanceProperties(Data::PropertyList list) { balance = std::move(list); }
+    void SetBalanceProperty(Data::PropertyType type, float value) { balance.GetOrAdd(type).value = value; }
+
+    float HPMaxFloat() const;
+    float ManaMaxFloat() const;
+    float Power() const;
+    float PowerTower() const;
+    float PowerSkill() const;
+    float ManaDamage() const;
+    float HPRegen() const;
+    float HPRegenMax() const;
+    float ManaRegen() const;
+    float AttackSpeed() const;
+    float MoveSpeed() const;
+    float DamageOverTime() const;
+    float ArmorTower() const;
+    float ArmorSkill() const;
+    float MagicFind() const;
+    float GoldDrop() const;
+    float DamageReduction() const;
+    float CriticalHitChance() const;
+    float CriticalHitDamage() const;
+    float Control() const;
+    float CooldownReduction() const;
+    float Stun() const;
+    float Slow() const;
+    float ResistToPushPull() const;
+    float ResistGetHit() const;
+    float ResistSlow() const;
+    float ResistStun() const;
+    float Evade() const;
+    bool IsResistentToPushPull() const;
+    bool IsResistentToSlow() const;
+    bool IsResistentToStun() const;
+    bool IsStunned() const;
+    bool IsSilenced() const { return resistSilence <= 0 && silence > 0; }
+    bool IsResistentToSilence() const { return resistSilence > 0; }
+    // The status counters.
+    int32_t SilenceCount() const { return silence; }
+    float ResistSilenceSum() const { return resistSilence; }
+
+    // --- Effect slots ---
+    // Statable slots go to the passive list (raising OnEffectPutOn, counting
+    // silence and its resistance), conditional and over-time slots to the
+    // linked list; other types log and are refused.
+    void AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>& slot);
+    void DetachPassiveEffect(const std::shared_ptr<BattleEffectSlot>& slot);
+    // Each slot's effect puts itself off, passive slots first.
+    void DetachAllEffects();
+    int32_t EffectStackByIDCount(std::string_view effectId) const;
+    // callback(ordinal, slot) for each slot of that effect id, passive first.
+    void EffectStackByID(std::string_view effectId,
+                         const std::function<void(int32_t, BattleEffectSlot&)>& callback) const;
+    bool IsAffectedBySkill(std::string_view skillId) const;
+    int32_t EffectsPassiveCount() const { return static_cast<int32_t>(effectsPassive.size()); }
+    // Throws std::out_of_range outside the list.
+    BattleEffectSlot& GetEffectPassiveAt(int32_t index) const;
+    int32_t EffectsLinkedCount() const { return static_cast<int32_t>(effectsLinked.size()); }
+    BattleEffectSlot& GetEffectLinkedAt(int32_t index) const;
+
+    // --- Events (see the raising operations below for their order) ---
+    Engine::Event<> OnGetHitEffect;
+    Engine::Event<BattleMonster*> OnChangeTarget;
+    Engine::Event<> OnChangeTargetEmpty;
+    Engine::Event<BattleMonster*> OnLevelUp;
+    Engine::Event<> OnLevelUpEmpty;
+    Engine::Event<HitInfo*> OnAttack;
+    Engine::Event<> OnAttackEmpty;
+    Engine::Event<HitInfo*> OnHitBegin;
+    Engine::Event<> OnHitBeginEmpty;
+    Engine::Event<HitInfo*> OnHit;
+    Engine::Event<> OnHitEmpty;
+    Engine::Event<HitInfo*> OnHitEnd;
+    Engine::Event<> OnHitEndEmpty;
+    Engine::Event<HitInfo*> OnGetHit;
+    Engine::Event<> OnGetHitEmpty;
+    Engine::Event<BattleMonster*> OnPreDeath;
+    Engine::Event<> OnPreDeathEmpty;
+    Engine::Event<BattleMonster*> OnDeath;
+    Engine::Event<> OnDeathEmpty;
+    Engine::Event<BattleMonster*> OnDeathFinal;
+    Engine::Event<> OnDeathFinalEmpty;
+    Engine::Event<HitInfo*> OnDamagedBegin;
+    Engine::Event<HitInfo*> OnBeforeDamaged;
+    Engine::Event<HitInfo*> OnDamaged;
+    Engine::Event<HitInfo*> OnDamagedEnded;
+    Engine::Event<BattleMonster*> OnEvade;
+    Engine::Event<HitInfo*> OnHealed;
+    Engine::Event<> OnPickSkill;
+    Engine::Event<> OnUnPickSkill;
+    Engine::Event<BattleSkill*, CastTarget> OnCastSkill;
+    Engine::Event<> OnCastSkillEmpty;
+    Engine::Event<SkillCastProjectile*> OnSkillProjectileLaunchInitialized;
+    Engine::Event<> OnAppliedSkill;
+    Engine::Event<> OnKillEmpty;
+    Engine::Event<BattleMonster*, HitInfo*> OnKill;
+    Engine::Event<BattleEffectSlot*> OnEffectPutOn;
+    Engine::Event<BattleEffectSlot*> OnEffectPutOff;
+    Engine::Event<> OnSilenced;
+    Engine::Event<> OnUnSilenced;
+
+    // Class-wide: every initialised unit, in initialisation order, and the
+    // events raised for every unit (before the unit's own, OnDeathFinalAny last).
+    static inline std::vector<BattleMonster*> bodies;
+    static inline Engine::Event<HitInfo*, BattleMonster*> OnDeathFinalAny;
+    static inline Engine::Event<HitInfo*> OnDamagedBeginAny;
+    static inline Engine::Event<HitInfo*> OnBeforeDamagedAny;
+    static inline Engine::Event<HitInfo*> OnDamagedAny;
+    static inline Engine::Event<HitInfo*> OnDamagedEndedAny;
+    static inline Engine::Event<BattleMonster*> OnEvadeAny;
+
+    // Raising operations: the argument form, then its Empty twin (OnKillEmpty
+    // first); a class-wide event before the unit's own (OnDeathFinalAny last).
+    void Callback_OnGetHitEffect() { OnGetHitEffect.Raise(); }
+    void Callback_OnChangeTarget(BattleMonster* newTarget);
+    void Callback_OnLevelUp();
+    void Callback_OnAttack(HitInfo* hit);
+    void Callback_OnHitBegin(HitInfo* hit);
+    void Callback_OnHit(HitInfo* hit);
+    void Callback_OnHitEnd(HitInfo* hit);
+    void Callback_OnGetHit(HitInfo* hit);
+    void Callback_OnPreDeath();
+    void Callback_OnDeath();
+    void Callback_OnDeathFinal(HitInfo* killingHit);
+    void Callback_OnDamagedBegin(HitInfo* hit);
+    void Callback_OnBeforeDamaged(HitInfo* hit);
+    void Callback_OnDamaged(HitInfo* hit);
+    void Callback_OnDamagedEnded(HitInfo* hit);
+    void Callback_OnEvade();
+    void Callback_OnHealed(HitInfo* hit) { OnHealed.Raise(hit); }
+    void Callback_OnPickSkill() { OnPickSkill.Raise(); }
+    void Callback_OnUnPickSkill() { OnUnPickSkill.Raise(); }
+    void Callback_OnCastSkill(BattleSkill* skill, CastTarget castTarget);
+    void Callback_OnSkillProjectileLaunchInitialized(SkillCastProjectile* projectile)
+    {
+        OnSkillProjectileLaunchInitialized.Raise(projectile);
+    }
+    void Callback_OnAppliedSkill() { OnAppliedSkill.Raise(); }
+    void Callback_OnKill(BattleMonster* killed, HitInfo* hit);
+
+    // --- Pipeline (HP and mana changes, death) ---
+    void Heal(float amount);
+    void ManaGain(float amount);
+    void Killed(HitInfo* killingHit);
+
+  private:
+    struct Sums;
+    template <size_t N> void SumEffects(const std::array<Data::PropertyType, N>& types, Sums* sums) const;
+    float Actual(Data::PropertyType type, Data::PropertyValueType sign, const Sums& sums) const;
+    float Clamp(Data::PropertyType type, float value) const;
+    void UnsubscribeTicks();
+
+    std::string id;
+    std::shared_ptr<const Data::Monster> definition;
+    BattleEffectSummon* summon = nullptr;
+    Engine::Handle<Engine::Object> unitTransform;
+    BattleUnit* behaviour = nullptr;
+    BattleSkill* pickedSkill = nullptr;
+    Engine::Handle<BattleMonster> lastCastUnit;
+    std::vector<std::shared_ptr<BattleEffectSlot>> effectsPassive;
+    std::vector<std::shared_ptr<BattleEffectSlot>> effectsLinked;
+    bool isDead = false;
+    Data::TeamMember team = Data::TeamMember::Player;
+    Engine::Handle<BattleMonster> parent;
+    Engine::Handle<BattleMonster> target;
+    int32_t level = 0;
+    Data::PropertyList balance;
+    float hpFraction = 1;
+    float manaFraction = 1;
+    float resistSilence = 0;
+    int32_t silence = 0;
+    bool initialized = false;
+    Engine::Handle<BattleMonster> lastAttackTarget;
+
+    Engine::ListenerId effectTick = 0;
+    Engine::ListenerId frameTick = 0;
+    Engine::ListenerId parentDeath = 0;
+    bool ticking = false;
+};
+
+} // namespace BattleCore

@@ -1,0 +1,97 @@
+#include "battle/model/HitInfo.h"
+
+#include "platform/Log.h"
+
+namespace BattleCore
+{
+
+// Every record ever made is owned here; the free stack and the handed-out list
+// point into it. A record knows whether it is free and where it sits in the
+// handed-out list, so neither list is ever searched.
+struct HitInfo::Pool
+{
+    std::vector<std::unique_ptr<HitInfo>> owned;
+    std::vector<HitInfo*> instancesPool;
+    std::vector<HitInfo*> instancesUsed;
+
+    Pool()
+    {
+        instancesPool.reserve(InitialCapacity);
+        instancesUsed.reserve(InitialCapacity);
+    }
+};
+
+HitInfo::Pool& HitInfo::GetPool()
+{
+    static Pool pool;
+    return pool;
+}
+
+HitInfo* HitInfo::Create(BattleEffect* effect, BattleMonster* target, float value, std::string tag)
+{
+    Pool& pool = GetPool();
+    HitInfo* record = nullptr;
+    if (pool.instancesPool.empty())
+    {
+        pool.owned.push_back(std::unique_ptr<HitInfo>(new HitInfo()));
+        record = pool.owned.back().get();
+    }
+    else
+    {
+        record = pool.instancesPool.back();
+        pool.instancesPool.pop_back();
+    }
+    record->inPool = false;
+    record->effect = effect;
+    record->target = target;
+    record->tag = std::move(tag);
+    record->isCrit = false;
+    record->valueRow = record->valueFinal = value;
+    record->usedIndex = pool.instancesUsed.size();
+    pool.instancesUsed.push_back(record);
+    return record;
+}
+
+void HitInfo::Dispose()
+{
+    if (inPool)
+    {
+        Engine::Log::Error(AlreadyStackedText);
+        return;
+    }
+    Pool& pool = GetPool();
+    Clear();
+    inPool = true;
+    pool.instancesPool.push_back(this);
+    // Swap-remove: the handed-out list has no order anyone reads.
+    auto& used = pool.instancesUsed;
+    if (usedIndex < used.size() && used[usedIndex] == this)
+    {
+        used[usedIndex] = used.back();
+        used[usedIndex]->usedIndex = usedIndex;
+        used.pop_back();
+    }
+    usedIndex = 0;
+}
+
+void HitInfo::Clear()
+{
+    effect = nullptr;
+    target = nullptr;
+    valueRow = 0;
+    valueFinal = 0;
+    isCrit = false;
+    tag.clear();
+}
+
+size_t HitInfo::PoolCount()
+{
+    return GetPool().instancesPool.size();
+}
+
+size_t HitInfo::UsedCount()
+{
+    return GetPool().instancesUsed.size();
+}
+
+} // namespace BattleCore
