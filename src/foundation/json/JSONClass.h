@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/json/JSONNode.h"
+#include "foundation/json/NodeCell.h"
 #include "foundation/json/NodePool.h"
 
 namespace Kelvo::JSON
@@ -14,10 +15,12 @@ namespace Kelvo::JSON
 
 struct ParserAccess;
 
+// One member as enumeration shows it; both refer into the object and stay
+// valid until the object changes.
 struct JSONMember
 {
-    std::string name;
-    JSONNodePtr node;
+    const std::string& name;
+    const JSONNodePtr& node;
 };
 
 class JSONClass : public JSONNode
@@ -58,8 +61,17 @@ public:
         using difference_type = std::ptrdiff_t;
         Iterator() = default;
         Iterator(const JSONClass* owner, size_t slot) : owner(owner), slot(slot) { Skip(); }
-        const JSONMember& operator*() const { return owner->slots[slot].member; }
-        const JSONMember* operator->() const { return &owner->slots[slot].member; }
+        JSONMember operator*() const
+        {
+            const Slot& s = owner->slots[slot];
+            return JSONMember{s.name, s.value.Node()};
+        }
+        struct Arrow
+        {
+            JSONMember member;
+            const JSONMember* operator->() const { return &member; }
+        };
+        Arrow operator->() const { return Arrow{**this}; }
         Iterator& operator++()
         {
             ++slot;
@@ -97,7 +109,8 @@ private:
 
     struct Slot
     {
-        JSONMember member; // a freed slot has an empty name and node
+        std::string name; // a freed slot has an empty name and a null value
+        Detail::NodeCell value;
         uint32_t hash = 0;
         int32_t nextFree = Used; // Used, or the next freed slot
     };
@@ -114,9 +127,9 @@ private:
 
     int32_t FindSlot(std::string_view name) const;
     int32_t FindSlot(std::string_view name, uint32_t hash) const;
-    void Insert(std::string_view name, uint32_t hash, JSONNodePtr node);
-    // Set for a name known to be non-empty and a node known to be a real node.
-    void SetNode(std::string_view name, JSONNodePtr node);
+    void Insert(std::string_view name, uint32_t hash, Detail::NodeCell value);
+    // Set for a name known to be non-empty and a value known to be a real one.
+    void SetCell(std::string_view name, Detail::NodeCell value);
     void TableInsert(int32_t slot);
     void Rehash(size_t capacity);
     int32_t SlotAt(int position) const;

@@ -49,16 +49,17 @@ constexpr const char* BadUnicodeEscape = "JSON Parse: Bad \\u escape sequence";
 constexpr const char* NoContainer = "JSON Parse: Value outside of any container";
 constexpr const char* NullText = "JSON Parse: No text";
 constexpr const char* TooDeep = "JSON Parse: Containers nested too deeply";
+constexpr const char* OutOfMemory = "JSON Parse: Not enough memory to read the text";
 } // namespace ParseMessages
 
 // The parser's direct way into containers: its names are never empty and its
 // nodes never null or placeholders, so the checks of Add are skipped.
 struct ParserAccess
 {
-    static void Append(JSONArray& array, JSONNodePtr node) { array.list.push_back(std::move(node)); }
-    static void Put(JSONClass& object, std::string_view name, JSONNodePtr node)
+    static void Append(JSONArray& array, Detail::NodeCell value) { array.list.push_back(std::move(value)); }
+    static void Put(JSONClass& object, std::string_view name, Detail::NodeCell value)
     {
-        object.SetNode(name, std::move(node));
+        object.SetCell(name, std::move(value));
     }
 };
 
@@ -136,7 +137,7 @@ bool FitsSingle(double value, long e)
 }
 
 // Types an unquoted (or far-quoted) value.
-JSONNodePtr TypedValue(const std::string& t)
+Detail::NodeCell TypedValue(const std::string& t)
 {
     const char* p = t.data();
     const char* end = p + t.size();
@@ -145,16 +146,16 @@ JSONNodePtr TypedValue(const std::string& t)
     if (!numeric)
     {
         if (t == "null")
-            return Detail::MakeNode<JSONData>();
+            return Detail::NodeCell::Null();
         if (EqualsNoCase(t, "true"))
-            return Detail::MakeNode<JSONData>(true);
+            return Detail::NodeCell::Bool(true);
         if (EqualsNoCase(t, "false"))
-            return Detail::MakeNode<JSONData>(false);
+            return Detail::NodeCell::Bool(false);
         if (t == "NaN")
-            return Detail::MakeNode<JSONData>(std::numeric_limits<float>::quiet_NaN());
+            return Detail::NodeCell::Single(std::numeric_limits<float>::quiet_NaN());
         if (t == "Infinity")
-            return Detail::MakeNode<JSONData>(std::numeric_limits<float>::infinity());
-        return Detail::MakeNode<JSONData>(t);
+            return Detail::NodeCell::Single(std::numeric_limits<float>::infinity());
+        return Detail::NodeCell::Text(t);
     }
 
     // Integers: optional sign and digits only.
@@ -179,25 +180,25 @@ JSONNodePtr TypedValue(const std::string& t)
             if (negative)
             {
                 if (m <= 2147483648ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int32_t>(-static_cast<int64_t>(m)));
+                    return Detail::NodeCell::Int32(static_cast<int32_t>(-static_cast<int64_t>(m)));
                 if (m <= 9223372036854775808ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int64_t>(0 - m));
+                    return Detail::NodeCell::Int64(static_cast<int64_t>(0 - m));
             }
             else
             {
                 if (m <= 2147483647ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int32_t>(m));
+                    return Detail::NodeCell::Int32(static_cast<int32_t>(m));
                 if (m <= 9223372036854775807ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int64_t>(m));
+                    return Detail::NodeCell::Int64(static_cast<int64_t>(m));
                 if (p[0] != '+')
-                    return Detail::MakeNode<JSONData>(m);
+                    return Detail::NodeCell::UInt64(m);
             }
         }
     }
 
     // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
     if (t == "-Infinity")
-        return Detail::MakeNode<JSONData>(-std::numeric_limits<float>::infinity());
+        return Detail::NodeCell::Single(-std::numeric_limits<float>::infinity());
     {
         const char* q = p;
         if (q != end && (*q == '+' || *q == '-'))
@@ -270,12 +271,12 @@ JSONNodePtr TypedValue(const std::string& t)
             if (r.status == NumberText::Status::Ok)
             {
                 if (significant <= 7 && FitsSingle(r.value, firstExponent + exponent))
-                    return Detail::MakeNode<JSONData>(static_cast<float>(r.value));
-                return Detail::MakeNode<JSONData>(r.value);
+                    return Detail::NodeCell::Single(static_cast<float>(r.value));
+                return Detail::NodeCell::Double(r.value);
             }
         }
     }
-    return Detail::MakeNode<JSONData>(t);
+    return Detail::NodeCell::Text(t);
 }
 
 class Parser
@@ -298,23 +299,23 @@ private:
     long long index16 = 0; // position of the current character in 16-bit units
     long long lastQuote16 = -1;
 
-    // The value of the collected text; a text value takes the buffer over.
-    JSONNodePtr MakeValue()
+    // The value of the collected text.
+    Detail::NodeCell MakeValue()
     {
         if (valueText.empty() || index16 - lastQuote16 <= static_cast<long long>(valueUnits))
-            return Detail::MakeNode<JSONData>(std::move(valueText));
+            return Detail::NodeCell::Text(valueText);
         return TypedValue(valueText);
     }
 
-    void AddToCurrent(JSONNodePtr node)
+    void AddToCurrent(Detail::NodeCell value)
     {
         if (currentArray)
-            ParserAccess::Append(*currentArray, std::move(node));
+            ParserAccess::Append(*currentArray, std::move(value));
         else if (!nameText.empty())
         {
             if (!currentObject)
                 throw JSONParseException(ParseMessages::NoContainer);
-            ParserAccess::Put(*currentObject, nameText, std::move(node));
+            ParserAccess::Put(*currentObject, nameText, std::move(value));
         }
     }
 
@@ -452,7 +453,7 @@ JSONNodePtr Parser::Run()
                 lastQuote16 = index16;
                 insideQuotes = false;
                 if (valueText.empty())
-                    AddToCurrent(Detail::MakeNode<JSONData>(std::string()));
+                    AddToCurrent(Detail::NodeCell::Text(std::string_view()));
                 break;
             case '\r':
             case '\n':
@@ -540,9 +541,9 @@ JSONNodePtr Parser::Run()
             {
                 TrimName();
                 if (currentArray)
-                    ParserAccess::Append(*currentArray, node);
+                    ParserAccess::Append(*currentArray, Detail::NodeCell(node));
                 else if (!nameText.empty())
-                    ParserAccess::Put(*currentObject, nameText, node);
+                    ParserAccess::Put(*currentObject, nameText, Detail::NodeCell(node));
             }
             ClearTokens();
             SetCurrent(std::move(node));
@@ -621,7 +622,22 @@ JSONNodePtr Parser::Run()
 
 } // namespace
 
-JSONNodePtr JSONNode::Parse(std::string_view text) { return Parser(text).Run(); }
+JSONNodePtr JSONNode::Parse(std::string_view text)
+{
+    // Running out of memory is reported like any text that cannot be read;
+    // the part already built is freed while the parser unwinds.
+    try
+    {
+        return Parser(text).Run();
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::length_error&)
+    {
+    }
+    throw JSONParseException(ParseMessages::OutOfMemory);
+}
 
 JSONNodePtr JSONNode::Parse(const char* text)
 {

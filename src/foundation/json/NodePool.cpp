@@ -111,14 +111,11 @@ struct ThreadPool
     {
         if (static_cast<std::size_t>(bumpEnd - bump) < size)
         {
-            void* chunk = std::aligned_alloc(Granule, ChunkBytes);
-            if (!chunk)
-                throw std::bad_alloc();
-            {
-                Shared& g = Global();
-                std::lock_guard<std::mutex> lock(g.mutex);
-                g.chunks.push_back(chunk);
-            }
+            Shared& g = Global();
+            std::lock_guard<std::mutex> lock(g.mutex);
+            g.chunks.reserve(g.chunks.size() + 1); // so listing the chunk cannot fail once it is taken
+            void* chunk = ::operator new(ChunkBytes, std::align_val_t(Granule));
+            g.chunks.push_back(chunk);
             bump = static_cast<char*>(chunk);
             bumpEnd = bump + ChunkBytes;
         }

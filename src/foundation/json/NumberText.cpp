@@ -169,6 +169,18 @@ void AppendGeneral(std::string& builder, double value, int precision)
     AppendInteger(builder, a);
 }
 
+void AppendDocumentReal(std::string& builder, double value, int precision)
+{
+    if (std::isfinite(value))
+    {
+        AppendGeneral(builder, value, precision);
+        return;
+    }
+    builder += '"';
+    builder += std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
+    builder += '"';
+}
+
 void AppendInteger(std::string& builder, int64_t value)
 {
     char buf[24];
@@ -221,6 +233,51 @@ IntegerText ParseInteger(std::string_view text, std::string_view negativeSign)
 namespace
 {
 
+// Whether a clean real text (digits, '.', exponent) out of range is below
+// the range rather than above it: the decimal exponent of its first
+// significant digit is negative. (Out of range means that exponent lies
+// hundreds of steps away from 0, so its sign alone decides.)
+bool IsTiny(std::string_view clean)
+{
+    size_t i = clean.empty() || clean[0] != '-' ? 0 : 1;
+    long position = 0; // decimal exponent of the digit at i, before the exponent part
+    long integerDigits = 0;
+    bool found = false;
+    long first = 0;
+    for (; i < clean.size() && clean[i] >= '0' && clean[i] <= '9'; ++i)
+    {
+        if (!found && clean[i] != '0')
+        {
+            found = true;
+            first = integerDigits; // counted from the left for now
+        }
+        ++integerDigits;
+    }
+    if (found)
+        first = integerDigits - 1 - first;
+    if (i < clean.size() && clean[i] == '.')
+        for (++i, position = -1; i < clean.size() && clean[i] >= '0' && clean[i] <= '9'; ++i, --position)
+            if (!found && clean[i] != '0')
+            {
+                found = true;
+                first = position;
+            }
+    if (!found)
+        return true; // zero never overflows
+    long exponent = 0;
+    bool negative = false;
+    if (i < clean.size() && (clean[i] == 'e' || clean[i] == 'E'))
+    {
+        ++i;
+        if (i < clean.size() && (clean[i] == '+' || clean[i] == '-'))
+            negative = clean[i++] == '-';
+        for (; i < clean.size() && clean[i] >= '0' && clean[i] <= '9'; ++i)
+            if (exponent < 100000000)
+                exponent = exponent * 10 + (clean[i] - '0');
+    }
+    return first + (negative ? -exponent : exponent) < 0;
+}
+
 // Reads a real straight into the result's type: a single is rounded once from
 // the text, never through a double.
 template <typename Result>
@@ -244,10 +301,8 @@ Result ParseRealAs(std::string_view text)
     auto res = std::from_chars(clean.data(), clean.data() + clean.size(), v);
     if (res.ec == std::errc::result_out_of_range)
     {
-        // Tell underflow (reads as 0) from overflow by the exponent's sign.
-        size_t e = clean.find('e');
-        bool tiny = e != std::string::npos && e + 1 < clean.size() && clean[e + 1] == '-';
-        if (!tiny)
+        // Tell underflow (reads as 0) from overflow by the value's magnitude.
+        if (!IsTiny(clean))
         {
             r.status = Status::Overflow;
             return r;
