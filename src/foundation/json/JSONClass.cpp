@@ -114,20 +114,21 @@ void JSONClass::Reserve(size_t n)
     slots.reserve(n);
 }
 
-int32_t JSONClass::FindSlot(std::string_view name) const { return FindSlot(name, HashName(name)); }
+int32_t JSONClass::FindSlot(std::string_view name) const { return FindSlot(name, HasTable() ? HashName(name) : 0); }
 
 int32_t JSONClass::FindSlot(std::string_view name, uint32_t hash) const
 {
-    if (table.empty())
+    if (!HasTable())
     {
         for (size_t i = 0; i < slots.size(); ++i)
         {
             const Slot& s = slots[i];
-            if (s.hash == hash && s.nextFree == Used && s.name == name)
+            if (s.name.size() == name.size() && s.nextFree == Used && s.name == name)
                 return static_cast<int32_t>(i);
         }
         return -1;
     }
+    const std::vector<int32_t>& table = index->table;
     size_t mask = table.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask)
     {
@@ -141,22 +142,36 @@ int32_t JSONClass::FindSlot(std::string_view name, uint32_t hash) const
 
 void JSONClass::TableInsert(int32_t slot)
 {
+    std::vector<int32_t>& table = index->table;
     size_t mask = table.size() - 1;
     size_t i = slots[static_cast<size_t>(slot)].hash & mask;
     while (table[i] >= 0)
         i = (i + 1) & mask;
     if (table[i] == EmptyEntry)
-        ++tableUsed;
+        ++index->tableUsed;
     table[i] = slot;
 }
 
 void JSONClass::Rehash(size_t capacity)
 {
-    table.assign(capacity, EmptyEntry);
-    tableUsed = 0;
+    if (!index)
+        index = std::make_unique<Index>();
+    bool fresh = index->table.empty();
+    index->table.assign(capacity, EmptyEntry);
+    index->tableUsed = 0;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].nextFree == Used)
+        {
+            if (fresh)
+                slots[i].hash = HashName(slots[i].name);
             TableInsert(static_cast<int32_t>(i));
+        }
+}
+
+void JSONClass::Settle()
+{
+    if (slots.capacity() - slots.size() > 1)
+        slots.shrink_to_fit();
 }
 
 void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell value)
@@ -180,10 +195,10 @@ void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell va
         slots.push_back(Slot{std::string(name), std::move(value), hash, Used});
     }
     ++count;
-    orderValid = false;
-    if (!table.empty())
+    OrderChanged();
+    if (HasTable())
     {
-        if ((tableUsed + 1) * 4 > table.size() * 3)
+        if ((index->tableUsed + 1) * 4 > index->table.size() * 3)
             Rehash(TableCapacityFor(static_cast<size_t>(count)));
         else
             TableInsert(slot);
@@ -205,7 +220,7 @@ void JSONClass::Add(std::string_view name, JSONNodePtr node)
 
 void JSONClass::Set(std::string_view name, JSONNodePtr node)
 {
-    uint32_t hash = HashName(name);
+    uint32_t hash = HasTable() ? HashName(name) : 0;
     int32_t slot = FindSlot(name, hash);
     if (slot >= 0)
         slots[static_cast<size_t>(slot)].value.SetNode(Stored(std::move(node)));
@@ -215,7 +230,7 @@ void JSONClass::Set(std::string_view name, JSONNodePtr node)
 
 void JSONClass::SetCell(std::string_view name, Detail::NodeCell value)
 {
-    uint32_t hash = HashName(name);
+    uint32_t hash = HasTable() ? HashName(name) : 0;
     int32_t slot = FindSlot(name, hash);
     if (slot >= 0)
         slots[static_cast<size_t>(slot)].value = std::move(value);
@@ -229,15 +244,17 @@ int32_t JSONClass::SlotAt(int position) const
         return -1;
     if (freeHead == EndOfFree)
         return position; // no holes: positions are slots
-    if (!orderValid)
+    if (!index)
+        index = std::make_unique<Index>();
+    if (!index->orderValid)
     {
-        order.clear();
+        index->order.clear();
         for (size_t i = 0; i < slots.size(); ++i)
             if (slots[i].nextFree == Used)
-                order.push_back(static_cast<int32_t>(i));
-        orderValid = true;
+                index->order.push_back(static_cast<int32_t>(i));
+        index->orderValid = true;
     }
-    return order[static_cast<size_t>(position)];
+    return index->order[static_cast<size_t>(position)];
 }
 
 JSONNodePtr JSONClass::At(int index) const
@@ -269,7 +286,7 @@ JSONNodePtr JSONClass::GetIfPresent(std::string_view name) const
 
 JSONNodePtr JSONClass::Remove(std::string_view name)
 {
-    uint32_t hash = HashName(name);
+    uint32_t hash = HasTable() ? HashName(name) : 0;
     int32_t slot = FindSlot(name, hash);
     if (slot < 0)
         return nullptr;
@@ -280,9 +297,10 @@ JSONNodePtr JSONClass::Remove(std::string_view name)
     s.nextFree = freeHead;
     freeHead = slot;
     --count;
-    orderValid = false;
-    if (!table.empty())
+    OrderChanged();
+    if (HasTable())
     {
+        std::vector<int32_t>& table = index->table;
         size_t mask = table.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask)
             if (table[i] == slot)

@@ -117,14 +117,27 @@ private:
     std::vector<Slot, Detail::PoolAllocator<Slot>> slots;
     int32_t freeHead = EndOfFree;
     int count = 0;
-    // Open-addressing table of slot numbers (empty: -1, deleted: -2), built once
-    // the object grows beyond a handful of members.
-    std::vector<int32_t> table;
-    size_t tableUsed = 0; // live and deleted entries
-    // Slot of each enumeration position, rebuilt on demand while slots are free.
-    mutable std::vector<int32_t> order;
-    mutable bool orderValid = false;
+    // What only larger or changed objects need, made on first need, so that
+    // the many small objects of a document stay small.
+    struct Index
+    {
+        // Open-addressing table of slot numbers (empty: -1, deleted: -2),
+        // built once the object grows beyond a handful of members. Slot hashes
+        // are kept only while it exists.
+        std::vector<int32_t> table;
+        size_t tableUsed = 0; // live and deleted entries
+        // Slot of each enumeration position, rebuilt on demand while slots are free.
+        std::vector<int32_t> order;
+        bool orderValid = false;
+    };
+    mutable std::unique_ptr<Index> index;
 
+    bool HasTable() const { return index && !index->table.empty(); }
+    void OrderChanged() const
+    {
+        if (index)
+            index->orderValid = false;
+    }
     int32_t FindSlot(std::string_view name) const;
     int32_t FindSlot(std::string_view name, uint32_t hash) const;
     void Insert(std::string_view name, uint32_t hash, Detail::NodeCell value);
@@ -132,6 +145,8 @@ private:
     void SetCell(std::string_view name, Detail::NodeCell value);
     void TableInsert(int32_t slot);
     void Rehash(size_t capacity);
+    // After the parser has filled the object: drops spare room.
+    void Settle();
     int32_t SlotAt(int position) const;
 };
 

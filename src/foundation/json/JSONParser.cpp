@@ -61,6 +61,17 @@ struct ParserAccess
     {
         object.SetCell(name, std::move(value));
     }
+    static void Settle(JSONNode& container)
+    {
+        if (container.Type() == NodeType::Object)
+            static_cast<JSONClass&>(container).Settle();
+        else
+        {
+            auto& list = static_cast<JSONArray&>(container).list;
+            if (list.capacity() - list.size() > list.size() / 8 + 1)
+                list.shrink_to_fit();
+        }
+    }
 };
 
 namespace
@@ -207,9 +218,25 @@ Detail::NodeCell TypedValue(const std::string& t)
         bool seenNonZero = false, anyDigit = false, inFraction = false;
         // Decimal exponent of the first significant digit, before the exponent part.
         long firstExponent = 0, integerDigits = 0, fractionZeros = 0;
+        // The digits as an integer with a decimal scale, while that is exact.
+        uint64_t mantissa = 0;
+        long scale = 0;
+        bool exact = true;
         auto digit = [&](char c)
         {
             anyDigit = true;
+            if (mantissa < 100000000000000000ull)
+            {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                if (inFraction)
+                    --scale;
+            }
+            else
+            {
+                exact = exact && c == '0';
+                if (!inFraction)
+                    ++scale;
+            }
             if (!seenNonZero)
             {
                 if (c == '0')
@@ -262,12 +289,28 @@ Detail::NodeCell TypedValue(const std::string& t)
             // The text is a well-formed real; from_chars reads it as is
             // except for a leading '+'.
             NumberText::RealText r;
-            const char* from = p[0] == '+' ? p + 1 : p;
-            auto res = std::from_chars(from, end, r.value);
-            if (res.ec == std::errc() && res.ptr == end)
+            long power = scale + exponent;
+            if (exact && mantissa <= (1ull << 53) && power >= -22 && power <= 22)
+            {
+                // Both the digits and the power of ten are exact doubles, so one
+                // multiplication or division rounds correctly.
+                static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                double v = static_cast<double>(mantissa);
+                v = power >= 0 ? v * powers[power] : v / powers[-power];
+                r.value = p[0] == '-' ? -v : v;
                 r.status = NumberText::Status::Ok;
+            }
             else
-                r = NumberText::ParseReal(t); // out of range: overflow or underflow to zero
+            {
+                const char* from = p[0] == '+' ? p + 1 : p;
+                auto res = std::from_chars(from, end, r.value);
+                if (res.ec == std::errc() && res.ptr == end)
+                    r.status = NumberText::Status::Ok;
+                else
+                    r = NumberText::ParseReal(t); // out of range: overflow or underflow to zero
+            }
             if (r.status == NumberText::Status::Ok)
             {
                 if (significant <= 7 && FitsSingle(r.value, firstExponent + exponent))
@@ -329,6 +372,10 @@ private:
     void TrimName()
     {
         std::string_view n = nameText;
+        // Most names neither start nor end with anything white space can begin or end with.
+        auto plain = [](unsigned char c) { return c > ' ' && c < 0x80; };
+        if (n.empty() || (plain(static_cast<unsigned char>(n.front())) && plain(static_cast<unsigned char>(n.back()))))
+            return;
         size_t start = 0, end = n.size();
         while (size_t w = NumberText::WhiteSpaceAt(n, start))
             start += w;
@@ -553,12 +600,13 @@ JSONNodePtr Parser::Run()
         case ']':
             if (stack.empty())
                 throw JSONParseException(ParseMessages::TooManyClosing);
-            stack.pop_back();
             if (!valueText.empty())
             {
                 TrimName();
                 AddToCurrent(MakeValue());
             }
+            ParserAccess::Settle(*stack.back());
+            stack.pop_back();
             ClearTokens();
             if (!stack.empty())
                 SetCurrent(stack.back());

@@ -105,7 +105,24 @@ void AppendGeneral(std::string& builder, double value, int precision)
         return;
     }
     char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+    // The shortest text that reads back as the double is much quicker to get
+    // than a rounding to `precision` digits, and is that rounding whenever it
+    // has at most that many digits and the precision is at most 15: decimals
+    // of 15 digits lie further apart than neighbouring normal doubles, so one within
+    // half a step of the value is the nearest. (Singles get no such shortcut:
+    // 7-digit decimals can lie closer together than neighbouring singles.)
+    std::to_chars_result r;
+    bool shortcut = precision >= 8 && precision <= 15 && std::fabs(value) >= std::numeric_limits<double>::min();
+    if (shortcut)
+    {
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        int digits = 0;
+        for (const char* q = buf; q != r.ptr && *q != 'e'; ++q)
+            digits += *q >= '0' && *q <= '9';
+        shortcut = digits <= precision;
+    }
+    if (!shortcut)
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
     const char* p = buf;
     if (*p == '-')
     {
