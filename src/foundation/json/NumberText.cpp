@@ -90,6 +90,70 @@ bool CleanReal(std::string_view t, std::string& out, bool& special, double& spec
 
 } // namespace
 
+// Rounds |value| to `precision` (at most 9) significant digits by scaling it
+// with an exact power of ten: one rounding error, far below what could move
+// the result unless the value lies next to a tie, which is left to the exact
+// path (false), as are magnitudes the exact powers do not reach. Writes the
+// "d.ddde+XX" form of to_chars' scientific format.
+bool ScaledDigits(double value, int precision, char* buf, std::to_chars_result& r)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double a = std::fabs(value);
+    if (!(a >= std::numeric_limits<double>::min()))
+        return false;
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    double scaled = 0;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        int m = precision - 1 - e;
+        if (m < -22 || m > 22)
+            return false;
+        scaled = m >= 0 ? a * powers[m] : a / powers[-m];
+        if (scaled < powers[precision - 1])
+            --e;
+        else if (scaled >= powers[precision])
+            ++e;
+        else
+            break;
+        if (attempt == 1)
+            return false;
+    }
+    double whole = std::floor(scaled);
+    double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return false;
+    uint64_t n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (n >= static_cast<uint64_t>(powers[precision]))
+    {
+        n /= 10;
+        ++e;
+    }
+    char digits[10] = {};
+    for (int i = precision - 1; i >= 0; --i, n /= 10)
+        digits[i] = static_cast<char>('0' + n % 10);
+    char* out = buf;
+    if (value < 0)
+        *out++ = '-';
+    *out++ = digits[0];
+    if (precision > 1)
+    {
+        *out++ = '.';
+        for (int i = 1; i < precision; ++i)
+            *out++ = digits[i];
+    }
+    *out++ = 'e';
+    *out++ = e < 0 ? '-' : '+';
+    int ae = e < 0 ? -e : e;
+    if (ae >= 100)
+        *out++ = static_cast<char>('0' + ae / 100);
+    *out++ = static_cast<char>('0' + ae / 10 % 10);
+    *out++ = static_cast<char>('0' + ae % 10);
+    r.ptr = out;
+    r.ec = std::errc();
+    return true;
+}
+
 // The same text as Engine::Numbers::General, without its temporary strings
 // (written for every real of every document), and "0" for both zeros.
 void AppendGeneral(std::string& builder, double value, int precision)
@@ -121,6 +185,8 @@ void AppendGeneral(std::string& builder, double value, int precision)
             digits += *q >= '0' && *q <= '9';
         shortcut = digits <= precision;
     }
+    if (!shortcut && precision <= 9 && ScaledDigits(value, precision, buf, r))
+        shortcut = true;
     if (!shortcut)
         r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
     const char* p = buf;

@@ -296,3 +296,31 @@ TEST(JSONParser, RunningOutOfMemoryIsAParseErrorAndKeepsNothing)
     allocationsBeforeFailure = -1;
     EXPECT_TRUE(succeeded);
 }
+
+TEST(JSONParser, ReadValuesAreTheTreesOwnNodes)
+{
+    const std::string text = R"({"a":1,"b":[2.5,"x",true,null,3000000000,-0.1],"c":"a text longer than sixteen bytes"})";
+    JSONNodePtr root = JSONNode::Parse(text);
+    // Reading every value gives nodes that write the same text.
+    for (const auto& [name, node] : *root->AsObject())
+        for (int i = 0; i < node->Count(); ++i)
+            EXPECT_TRUE(node[i].get()) << name;
+    EXPECT_EQ(root->ToString(), text);
+
+    // The same node at every read, and writes through it land in the tree.
+    JSONNodePtr a = root["a"];
+    EXPECT_EQ(a.get(), root["a"].get());
+    EXPECT_EQ(root["b"][1].get(), root["b"][1].get());
+    a->SetAsInt(7);
+    root["b"][1]->SetAsString("y");
+    std::vector<std::string> seen;
+    for (const JSONNodePtr& e : *root["b"]->AsArray())
+        seen.push_back(e->ToString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"2.5", "\"y\"", "true", "null", "3000000000", "-0.1"}));
+    EXPECT_EQ(root->ToString(),
+              R"({"a":7,"b":[2.5,"y",true,null,3000000000,-0.1],"c":"a text longer than sixteen bytes"})");
+    // A removed member keeps its node for whoever holds it.
+    JSONNodePtr c = root->Remove("c");
+    EXPECT_EQ(c->AsString(), "a text longer than sixteen bytes");
+    EXPECT_EQ(root->Count(), 2);
+}
