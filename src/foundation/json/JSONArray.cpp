@@ -20,31 +20,31 @@ JSONNodePtr Stored(JSONNodePtr node)
 
 } // namespace
 
-void JSONArray::Add(std::string_view, JSONNodePtr node) { list.push_back(Stored(std::move(node))); }
+void JSONArray::Add(std::string_view, JSONNodePtr node) { list.emplace_back(Stored(std::move(node))); }
 
 JSONNodePtr JSONArray::At(int index) const
 {
     if (index < 0 || index >= Count())
         return Detail::MakeNode<JSONLazyCreator>(Self());
-    return list[static_cast<size_t>(index)];
+    return list[static_cast<size_t>(index)].Node();
 }
 
 void JSONArray::SetAt(int index, JSONNodePtr node)
 {
     if (index < 0 || index >= Count())
-        list.push_back(Stored(std::move(node)));
+        list.emplace_back(Stored(std::move(node)));
     else
-        list[static_cast<size_t>(index)] = Stored(std::move(node));
+        list[static_cast<size_t>(index)].SetNode(Stored(std::move(node)));
 }
 
 JSONNodePtr JSONArray::Get(std::string_view) const { return Detail::MakeNode<JSONLazyCreator>(Self()); }
 
-void JSONArray::Set(std::string_view, JSONNodePtr node) { list.push_back(Stored(std::move(node))); }
+void JSONArray::Set(std::string_view, JSONNodePtr node) { list.emplace_back(Stored(std::move(node))); }
 
 void JSONArray::Iterate(const JSONIterateCallback& callback) const
 {
     for (size_t i = 0; i < list.size(); ++i)
-        callback(JSONKey{std::string_view(), static_cast<int>(i)}, list[i]);
+        callback(JSONKey{std::string_view(), static_cast<int>(i)}, list[i].Node());
 }
 
 void JSONArray::Stringify(std::string& builder, bool pretty, int indent) const
@@ -58,18 +58,18 @@ void JSONArray::Stringify(std::string& builder, bool pretty, int indent) const
     }
     builder += '[';
     bool first = true;
-    for (const auto& node : list)
+    for (const auto& cell : list)
     {
         if (!first)
             builder += ',';
         first = false;
         // An object element opens its own line.
-        if (pretty && node->Type() != NodeType::Object)
+        if (pretty && cell.Type() != NodeType::Object)
         {
             builder += '\n';
             builder.append(static_cast<size_t>(indent), '\t');
         }
-        node->Stringify(builder, pretty, indent + 1);
+        cell.Stringify(builder, pretty, indent + 1);
     }
     if (pretty)
     {

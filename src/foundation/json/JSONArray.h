@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/json/JSONNode.h"
+#include "foundation/json/NodeCell.h"
 
 namespace Kelvo::JSON
 {
@@ -34,14 +35,39 @@ public:
     std::string AsString() const override { return ToString(); }
 
     // Range-for over the elements: `for (const JSONNodePtr& e : *arr)`.
-    std::vector<JSONNodePtr>::const_iterator begin() const { return list.begin(); }
-    std::vector<JSONNodePtr>::const_iterator end() const { return list.end(); }
+    class Iterator
+    {
+    public:
+        using value_type = JSONNodePtr;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        explicit Iterator(const Detail::NodeCell* at) : at(at) {}
+        const JSONNodePtr& operator*() const { return at->Node(); }
+        const JSONNodePtr* operator->() const { return &at->Node(); }
+        Iterator& operator++()
+        {
+            ++at;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            ++at;
+            return old;
+        }
+        bool operator==(const Iterator& other) const { return at == other.at; }
+
+    private:
+        const Detail::NodeCell* at = nullptr;
+    };
+    Iterator begin() const { return Iterator(list.data()); }
+    Iterator end() const { return Iterator(list.data() + list.size()); }
 
     void Reserve(size_t n) { list.reserve(n); }
 
 private:
     friend struct ParserAccess;
-    std::vector<JSONNodePtr> list;
+    std::vector<Detail::NodeCell> list;
 };
 
 } // namespace Kelvo::JSON

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/json/JSONNode.h"
+#include "foundation/json/NodeCell.h"
 #include "foundation/json/NodePool.h"
 
 namespace Kelvo::JSON
@@ -14,10 +15,12 @@ namespace Kelvo::JSON
 
 struct ParserAccess;
 
+// One member as enumeration shows it; both refer into the object and stay
+// valid until the object changes.
 struct JSONMember
 {
-    std::string name;
-    JSONNodePtr node;
+    const std::string& name;
+    const JSONNodePtr& node;
 };
 
 class JSONClass : public JSONNode
@@ -58,8 +61,17 @@ public:
         using difference_type = std::ptrdiff_t;
         Iterator() = default;
         Iterator(const JSONClass* owner, size_t slot) : owner(owner), slot(slot) { Skip(); }
-        const JSONMember& operator*() const { return owner->slots[slot].member; }
-        const JSONMember* operator->() const { return &owner->slots[slot].member; }
+        JSONMember operator*() const
+        {
+            const Slot& s = owner->slots[slot];
+            return JSONMember{s.name, s.value.Node()};
+        }
+        struct Arrow
+        {
+            JSONMember member;
+            const JSONMember* operator->() const { return &member; }
+        };
+        Arrow operator->() const { return Arrow{**this}; }
         Iterator& operator++()
         {
             ++slot;
@@ -97,28 +109,44 @@ private:
 
     struct Slot
     {
-        JSONMember member; // a freed slot has an empty name and node
+        std::string name; // a freed slot has an empty name and a null value
+        Detail::NodeCell value;
         uint32_t hash = 0;
         int32_t nextFree = Used; // Used, or the next freed slot
     };
     std::vector<Slot, Detail::PoolAllocator<Slot>> slots;
     int32_t freeHead = EndOfFree;
     int count = 0;
-    // Open-addressing table of slot numbers (empty: -1, deleted: -2), built once
-    // the object grows beyond a handful of members.
-    std::vector<int32_t> table;
-    size_t tableUsed = 0; // live and deleted entries
-    // Slot of each enumeration position, rebuilt on demand while slots are free.
-    mutable std::vector<int32_t> order;
-    mutable bool orderValid = false;
+    // What only larger or changed objects need, made on first need, so that
+    // the many small objects of a document stay small.
+    struct Index
+    {
+        // Open-addressing table of slot numbers (empty: -1, deleted: -2),
+        // built once the object grows beyond a handful of members. Slot hashes
+        // are kept only while it exists.
+        std::vector<int32_t> table;
+        size_t tableUsed = 0; // live and deleted entries
+        // Slot of each enumeration position, rebuilt on demand while slots are free.
+        std::vector<int32_t> order;
+        bool orderValid = false;
+    };
+    mutable std::unique_ptr<Index> index;
 
+    bool HasTable() const { return index && !index->table.empty(); }
+    void OrderChanged() const
+    {
+        if (index)
+            index->orderValid = false;
+    }
     int32_t FindSlot(std::string_view name) const;
     int32_t FindSlot(std::string_view name, uint32_t hash) const;
-    void Insert(std::string_view name, uint32_t hash, JSONNodePtr node);
-    // Set for a name known to be non-empty and a node known to be a real node.
-    void SetNode(std::string_view name, JSONNodePtr node);
+    void Insert(std::string_view name, uint32_t hash, Detail::NodeCell value);
+    // Set for a name known to be non-empty and a value known to be a real one.
+    void SetCell(std::string_view name, Detail::NodeCell value);
     void TableInsert(int32_t slot);
     void Rehash(size_t capacity);
+    // After the parser has filled the object: drops spare room.
+    void Settle();
     int32_t SlotAt(int position) const;
 };
 

@@ -145,9 +145,9 @@ std::string JSONData::AsString() const
             [](std::monostate) -> std::string
             { throw JSONInvalidOperationException("JSON: AsString of a null value"); },
             [](bool b) -> std::string { return b ? "True" : "False"; },
-            [](float f) { return Engine::Numbers::LocalGeneral(static_cast<double>(f), 7); },
-            [](double d) { return Engine::Numbers::LocalGeneral(d, 15); },
-            [](const Decimal& d) { return Engine::Numbers::Localize(d.ToString()); },
+            [](float f) { return Engine::Numbers::General(static_cast<double>(f), 7); },
+            [](double d) { return Engine::Numbers::General(d, 15); },
+            [](const Decimal& d) { return d.ToString(); },
             [](const std::string& s) { return s; },
             [](char32_t c)
             {
@@ -162,7 +162,7 @@ std::string JSONData::AsString() const
                     NumberText::AppendInteger(s, i);
                 else
                     NumberText::AppendUnsigned(s, i);
-                return Engine::Numbers::Localize(s);
+                return s;
             },
         },
         value);
@@ -348,8 +348,8 @@ void JSONData::Stringify(std::string& builder, bool, int) const
                 Escape(s, builder);
                 builder += '"';
             },
-            [&](float f) { NumberText::AppendGeneral(builder, static_cast<double>(f), 7); },
-            [&](double d) { NumberText::AppendGeneral(builder, d, 15); },
+            [&](float f) { NumberText::AppendDocumentReal(builder, static_cast<double>(f), 7); },
+            [&](double d) { NumberText::AppendDocumentReal(builder, d, 15); },
             [&](const Decimal& d) { builder += d.ToString(); },
             [&](char32_t c) { AppendUtf8(builder, c); },
             [&](auto i)

@@ -46,8 +46,11 @@ public:
     void SetValue(JSONScalar v) override;
 
     // The default text of the value: the text itself, "True"/"False", integers
-    // in decimal, reals in the general format with the user's number format,
-    // decimals with their scale. The stored null raises.
+    // in decimal, reals in the general format, decimals with their scale. The
+    // text is always invariant ('.' point, '-' sign), whatever the user's number
+    // format: stored and mapped texts (a number read into a text field, a
+    // language table entry) must not change with the device. Texts shown to the
+    // player are formatted by the display helpers. The stored null raises.
     std::string AsString() const override;
 
     // Integer reads: null 0, bool 1/0, integers converted, reals rounded half to

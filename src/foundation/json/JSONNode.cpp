@@ -1,6 +1,8 @@
 #include "foundation/json/NodePool.h"
 #include "foundation/json/JSONNode.h"
 
+#include <cstring>
+
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
@@ -101,6 +103,7 @@ JSONClassPtr JSONNode::AsObject() const { return std::dynamic_pointer_cast<JSONC
 std::string JSONNode::ToString() const
 {
     std::string builder;
+    builder.reserve(256);
     Stringify(builder, false, 1);
     return builder;
 }
@@ -132,6 +135,20 @@ void JSONNode::Escape(std::string_view text, std::string& builder)
     const char* run = p;
     for (; p != end; ++p)
     {
+        // Skip eight plain bytes at a time: none below 0x20, no '"', no '\\'.
+        while (end - p >= 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            constexpr uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+            uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+            uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash);
+            if (special & tops)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         unsigned char c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;

@@ -38,7 +38,9 @@
 //
 // Errors. Bad input and impossible operations raise the exceptions of
 // JSONException.h (JSONParseException carries the parser's texts, such as
-// "JSON Parse: Too many closing brackets"); nothing is logged.
+// "JSON Parse: Too many closing brackets"); nothing is logged. Running out of
+// memory while reading is a JSONParseException too ("JSON Parse: Not enough
+// memory to read the text"), and nothing of the half-read tree is kept.
 //
 // Where this library is stricter than a bare reading of the format, so that
 // no document is lost or written unreadable:
@@ -50,7 +52,14 @@
 // - a null node or a placeholder stored into a container becomes a JSON null;
 // - every typed write through a placeholder (AsString, AsLong, AsULong and
 //   AsDecimal too) creates the member rather than being dropped;
-// - both zeros are written "0".
+// - both zeros are written "0";
+// - not-a-number and the infinities are written as the quoted texts "NaN",
+//   "Infinity" and "-Infinity" (bare, strict JSON readers refuse them); they
+//   read back as text whose AsFloat/AsDouble is the same value;
+// - a real too large for a double stays text and one too small reads as 0,
+//   decided by its value, not by how its exponent is written;
+// - member names are hashed under a key drawn once per process, so no
+//   document can choose names that make its objects slow to read.
 
 #include <cstdint>
 #include <functional>

@@ -49,16 +49,28 @@ constexpr const char* BadUnicodeEscape = "JSON Parse: Bad \\u escape sequence";
 constexpr const char* NoContainer = "JSON Parse: Value outside of any container";
 constexpr const char* NullText = "JSON Parse: No text";
 constexpr const char* TooDeep = "JSON Parse: Containers nested too deeply";
+constexpr const char* OutOfMemory = "JSON Parse: Not enough memory to read the text";
 } // namespace ParseMessages
 
 // The parser's direct way into containers: its names are never empty and its
 // nodes never null or placeholders, so the checks of Add are skipped.
 struct ParserAccess
 {
-    static void Append(JSONArray& array, JSONNodePtr node) { array.list.push_back(std::move(node)); }
-    static void Put(JSONClass& object, std::string_view name, JSONNodePtr node)
+    static void Append(JSONArray& array, Detail::NodeCell value) { array.list.push_back(std::move(value)); }
+    static void Put(JSONClass& object, std::string_view name, Detail::NodeCell value)
     {
-        object.SetNode(name, std::move(node));
+        object.SetCell(name, std::move(value));
+    }
+    static void Settle(JSONNode& container)
+    {
+        if (container.Type() == NodeType::Object)
+            static_cast<JSONClass&>(container).Settle();
+        else
+        {
+            auto& list = static_cast<JSONArray&>(container).list;
+            if (list.capacity() - list.size() > list.size() / 8 + 1)
+                list.shrink_to_fit();
+        }
     }
 };
 
@@ -136,7 +148,7 @@ bool FitsSingle(double value, long e)
 }
 
 // Types an unquoted (or far-quoted) value.
-JSONNodePtr TypedValue(const std::string& t)
+Detail::NodeCell TypedValue(const std::string& t)
 {
     const char* p = t.data();
     const char* end = p + t.size();
@@ -145,16 +157,16 @@ JSONNodePtr TypedValue(const std::string& t)
     if (!numeric)
     {
         if (t == "null")
-            return Detail::MakeNode<JSONData>();
+            return Detail::NodeCell::Null();
         if (EqualsNoCase(t, "true"))
-            return Detail::MakeNode<JSONData>(true);
+            return Detail::NodeCell::Bool(true);
         if (EqualsNoCase(t, "false"))
-            return Detail::MakeNode<JSONData>(false);
+            return Detail::NodeCell::Bool(false);
         if (t == "NaN")
-            return Detail::MakeNode<JSONData>(std::numeric_limits<float>::quiet_NaN());
+            return Detail::NodeCell::Single(std::numeric_limits<float>::quiet_NaN());
         if (t == "Infinity")
-            return Detail::MakeNode<JSONData>(std::numeric_limits<float>::infinity());
-        return Detail::MakeNode<JSONData>(t);
+            return Detail::NodeCell::Single(std::numeric_limits<float>::infinity());
+        return Detail::NodeCell::Text(t);
     }
 
     // Integers: optional sign and digits only.
@@ -179,25 +191,25 @@ JSONNodePtr TypedValue(const std::string& t)
             if (negative)
             {
                 if (m <= 2147483648ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int32_t>(-static_cast<int64_t>(m)));
+                    return Detail::NodeCell::Int32(static_cast<int32_t>(-static_cast<int64_t>(m)));
                 if (m <= 9223372036854775808ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int64_t>(0 - m));
+                    return Detail::NodeCell::Int64(static_cast<int64_t>(0 - m));
             }
             else
             {
                 if (m <= 2147483647ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int32_t>(m));
+                    return Detail::NodeCell::Int32(static_cast<int32_t>(m));
                 if (m <= 9223372036854775807ull)
-                    return Detail::MakeNode<JSONData>(static_cast<int64_t>(m));
+                    return Detail::NodeCell::Int64(static_cast<int64_t>(m));
                 if (p[0] != '+')
-                    return Detail::MakeNode<JSONData>(m);
+                    return Detail::NodeCell::UInt64(m);
             }
         }
     }
 
     // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
     if (t == "-Infinity")
-        return Detail::MakeNode<JSONData>(-std::numeric_limits<float>::infinity());
+        return Detail::NodeCell::Single(-std::numeric_limits<float>::infinity());
     {
         const char* q = p;
         if (q != end && (*q == '+' || *q == '-'))
@@ -206,9 +218,25 @@ JSONNodePtr TypedValue(const std::string& t)
         bool seenNonZero = false, anyDigit = false, inFraction = false;
         // Decimal exponent of the first significant digit, before the exponent part.
         long firstExponent = 0, integerDigits = 0, fractionZeros = 0;
+        // The digits as an integer with a decimal scale, while that is exact.
+        uint64_t mantissa = 0;
+        long scale = 0;
+        bool exact = true;
         auto digit = [&](char c)
         {
             anyDigit = true;
+            if (mantissa < 100000000000000000ull)
+            {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                if (inFraction)
+                    --scale;
+            }
+            else
+            {
+                exact = exact && c == '0';
+                if (!inFraction)
+                    ++scale;
+            }
             if (!seenNonZero)
             {
                 if (c == '0')
@@ -261,21 +289,37 @@ JSONNodePtr TypedValue(const std::string& t)
             // The text is a well-formed real; from_chars reads it as is
             // except for a leading '+'.
             NumberText::RealText r;
-            const char* from = p[0] == '+' ? p + 1 : p;
-            auto res = std::from_chars(from, end, r.value);
-            if (res.ec == std::errc() && res.ptr == end)
+            long power = scale + exponent;
+            if (exact && mantissa <= (1ull << 53) && power >= -22 && power <= 22)
+            {
+                // Both the digits and the power of ten are exact doubles, so one
+                // multiplication or division rounds correctly.
+                static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                double v = static_cast<double>(mantissa);
+                v = power >= 0 ? v * powers[power] : v / powers[-power];
+                r.value = p[0] == '-' ? -v : v;
                 r.status = NumberText::Status::Ok;
+            }
             else
-                r = NumberText::ParseReal(t); // out of range: overflow or underflow to zero
+            {
+                const char* from = p[0] == '+' ? p + 1 : p;
+                auto res = std::from_chars(from, end, r.value);
+                if (res.ec == std::errc() && res.ptr == end)
+                    r.status = NumberText::Status::Ok;
+                else
+                    r = NumberText::ParseReal(t); // out of range: overflow or underflow to zero
+            }
             if (r.status == NumberText::Status::Ok)
             {
                 if (significant <= 7 && FitsSingle(r.value, firstExponent + exponent))
-                    return Detail::MakeNode<JSONData>(static_cast<float>(r.value));
-                return Detail::MakeNode<JSONData>(r.value);
+                    return Detail::NodeCell::Single(static_cast<float>(r.value));
+                return Detail::NodeCell::Double(r.value);
             }
         }
     }
-    return Detail::MakeNode<JSONData>(t);
+    return Detail::NodeCell::Text(t);
 }
 
 class Parser
@@ -298,23 +342,23 @@ private:
     long long index16 = 0; // position of the current character in 16-bit units
     long long lastQuote16 = -1;
 
-    // The value of the collected text; a text value takes the buffer over.
-    JSONNodePtr MakeValue()
+    // The value of the collected text.
+    Detail::NodeCell MakeValue()
     {
         if (valueText.empty() || index16 - lastQuote16 <= static_cast<long long>(valueUnits))
-            return Detail::MakeNode<JSONData>(std::move(valueText));
+            return Detail::NodeCell::Text(valueText);
         return TypedValue(valueText);
     }
 
-    void AddToCurrent(JSONNodePtr node)
+    void AddToCurrent(Detail::NodeCell value)
     {
         if (currentArray)
-            ParserAccess::Append(*currentArray, std::move(node));
+            ParserAccess::Append(*currentArray, std::move(value));
         else if (!nameText.empty())
         {
             if (!currentObject)
                 throw JSONParseException(ParseMessages::NoContainer);
-            ParserAccess::Put(*currentObject, nameText, std::move(node));
+            ParserAccess::Put(*currentObject, nameText, std::move(value));
         }
     }
 
@@ -328,6 +372,10 @@ private:
     void TrimName()
     {
         std::string_view n = nameText;
+        // Most names neither start nor end with anything white space can begin or end with.
+        auto plain = [](unsigned char c) { return c > ' ' && c < 0x80; };
+        if (n.empty() || (plain(static_cast<unsigned char>(n.front())) && plain(static_cast<unsigned char>(n.back()))))
+            return;
         size_t start = 0, end = n.size();
         while (size_t w = NumberText::WhiteSpaceAt(n, start))
             start += w;
@@ -452,7 +500,7 @@ JSONNodePtr Parser::Run()
                 lastQuote16 = index16;
                 insideQuotes = false;
                 if (valueText.empty())
-                    AddToCurrent(Detail::MakeNode<JSONData>(std::string()));
+                    AddToCurrent(Detail::NodeCell::Text(std::string_view()));
                 break;
             case '\r':
             case '\n':
@@ -540,9 +588,9 @@ JSONNodePtr Parser::Run()
             {
                 TrimName();
                 if (currentArray)
-                    ParserAccess::Append(*currentArray, node);
+                    ParserAccess::Append(*currentArray, Detail::NodeCell(node));
                 else if (!nameText.empty())
-                    ParserAccess::Put(*currentObject, nameText, node);
+                    ParserAccess::Put(*currentObject, nameText, Detail::NodeCell(node));
             }
             ClearTokens();
             SetCurrent(std::move(node));
@@ -552,12 +600,13 @@ JSONNodePtr Parser::Run()
         case ']':
             if (stack.empty())
                 throw JSONParseException(ParseMessages::TooManyClosing);
-            stack.pop_back();
             if (!valueText.empty())
             {
                 TrimName();
                 AddToCurrent(MakeValue());
             }
+            ParserAccess::Settle(*stack.back());
+            stack.pop_back();
             ClearTokens();
             if (!stack.empty())
                 SetCurrent(stack.back());
@@ -621,7 +670,22 @@ JSONNodePtr Parser::Run()
 
 } // namespace
 
-JSONNodePtr JSONNode::Parse(std::string_view text) { return Parser(text).Run(); }
+JSONNodePtr JSONNode::Parse(std::string_view text)
+{
+    // Running out of memory is reported like any text that cannot be read;
+    // the part already built is freed while the parser unwinds.
+    try
+    {
+        return Parser(text).Run();
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::length_error&)
+    {
+    }
+    throw JSONParseException(ParseMessages::OutOfMemory);
+}
 
 JSONNodePtr JSONNode::Parse(const char* text)
 {

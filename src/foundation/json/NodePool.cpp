@@ -1,5 +1,19 @@
 #include "foundation/json/NodePool.h"
 
+// Under the address sanitizer the pool stays in use (it is what runs in the
+// product), and every block that is free or not yet handed out is poisoned,
+// so a read or write through a freed node is reported as one.
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVO_JSON_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVO_JSON_POISON 1
+#endif
+#endif
+#ifdef KELVO_JSON_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -16,25 +30,34 @@ constexpr std::size_t MaxPooled = 512;
 constexpr std::size_t Classes = MaxPooled / Granule;
 constexpr std::size_t ChunkBytes = 64 * 1024;
 
-// Under the address sanitizer every block comes from the general allocator,
-// so use-after-free and leaks of nodes stay visible.
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVO_JSON_NO_POOL 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVO_JSON_NO_POOL 1
-#endif
-#endif
-#ifdef KELVO_JSON_NO_POOL
-constexpr bool UsePool = false;
+#ifdef KELVO_JSON_POISON
+void Poison(void* p, std::size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+void Unpoison(void* p, std::size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
 #else
-constexpr bool UsePool = true;
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
 #endif
 
 struct FreeBlock
 {
     FreeBlock* next;
 };
+
+// The link of a free block, which is poisoned apart from these accesses.
+FreeBlock* NextOf(FreeBlock* b)
+{
+    Unpoison(b, sizeof(FreeBlock));
+    FreeBlock* next = b->next;
+    Poison(b, sizeof(FreeBlock));
+    return next;
+}
+
+void SetNext(FreeBlock* b, FreeBlock* next)
+{
+    Unpoison(b, sizeof(FreeBlock));
+    b->next = next;
+    Poison(b, sizeof(FreeBlock));
+}
 
 // Shared state, created once and never destroyed (nodes may be freed during
 // static destruction). Chunks are never returned: blocks of a chunk may be in
@@ -58,7 +81,7 @@ void PushOrphan(std::size_t c, FreeBlock* first, FreeBlock* last)
 {
     Shared& g = Global();
     std::lock_guard<std::mutex> lock(g.mutex);
-    last->next = g.orphans[c];
+    SetNext(last, g.orphans[c]);
     g.orphans[c] = first;
     g.anyOrphans.store(true, std::memory_order_release);
 }
@@ -100,8 +123,8 @@ struct ThreadPool
             if (!first)
                 continue;
             FreeBlock* last = first;
-            while (last->next)
-                last = last->next;
+            while (FreeBlock* next = NextOf(last))
+                last = next;
             PushOrphan(c, first, last);
             free[c] = nullptr;
         }
@@ -111,19 +134,18 @@ struct ThreadPool
     {
         if (static_cast<std::size_t>(bumpEnd - bump) < size)
         {
-            void* chunk = std::aligned_alloc(Granule, ChunkBytes);
-            if (!chunk)
-                throw std::bad_alloc();
-            {
-                Shared& g = Global();
-                std::lock_guard<std::mutex> lock(g.mutex);
-                g.chunks.push_back(chunk);
-            }
+            Shared& g = Global();
+            std::lock_guard<std::mutex> lock(g.mutex);
+            g.chunks.reserve(g.chunks.size() + 1); // so listing the chunk cannot fail once it is taken
+            void* chunk = ::operator new(ChunkBytes, std::align_val_t(Granule));
+            g.chunks.push_back(chunk);
+            Poison(chunk, ChunkBytes);
             bump = static_cast<char*>(chunk);
             bumpEnd = bump + ChunkBytes;
         }
         void* block = bump;
         bump += size;
+        Unpoison(block, size);
         return block;
     }
 };
@@ -134,7 +156,7 @@ thread_local ThreadPool pool;
 
 void* PoolAllocate(std::size_t bytes)
 {
-    if (!UsePool || bytes == 0 || bytes > MaxPooled)
+    if (bytes == 0 || bytes > MaxPooled)
         return ::operator new(bytes, std::align_val_t(Granule));
     std::size_t c = (bytes - 1) / Granule;
     ThreadPool& p = pool; // constructs the pool on first use in this thread
@@ -145,7 +167,12 @@ void* PoolAllocate(std::size_t bytes)
         b = p.free[c] = TakeOrphans(c);
     if (b)
     {
-        p.free[c] = b->next;
+        FreeBlock* next = NextOf(b);
+        Unpoison(b, (c + 1) * Granule);
+        p.free[c] = next;
+        // Freed blocks are cold: fetch the next one now, so the next
+        // allocation of this size does not wait for memory.
+        __builtin_prefetch(next, 1);
         return b;
     }
     return p.Carve((c + 1) * Granule);
@@ -155,7 +182,7 @@ void PoolFree(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
-    if (!UsePool || bytes == 0 || bytes > MaxPooled)
+    if (bytes == 0 || bytes > MaxPooled)
     {
         ::operator delete(block, std::align_val_t(Granule));
         return;
@@ -166,11 +193,13 @@ void PoolFree(void* block, std::size_t bytes) noexcept
     if (!poolAlive)
     {
         // During or after this thread's exit: hand the block on directly.
-        b->next = nullptr;
+        Poison(b, (c + 1) * Granule);
+        SetNext(b, nullptr);
         PushOrphan(c, b, b);
         return;
     }
-    b->next = pool.free[c];
+    Poison(b, (c + 1) * Granule);
+    SetNext(b, pool.free[c]);
     pool.free[c] = b;
 }
 

@@ -90,6 +90,70 @@ bool CleanReal(std::string_view t, std::string& out, bool& special, double& spec
 
 } // namespace
 
+// Rounds |value| to `precision` (at most 9) significant digits by scaling it
+// with an exact power of ten: one rounding error, far below what could move
+// the result unless the value lies next to a tie, which is left to the exact
+// path (false), as are magnitudes the exact powers do not reach. Writes the
+// "d.ddde+XX" form of to_chars' scientific format.
+bool ScaledDigits(double value, int precision, char* buf, std::to_chars_result& r)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double a = std::fabs(value);
+    if (!(a >= std::numeric_limits<double>::min()))
+        return false;
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    double scaled = 0;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        int m = precision - 1 - e;
+        if (m < -22 || m > 22)
+            return false;
+        scaled = m >= 0 ? a * powers[m] : a / powers[-m];
+        if (scaled < powers[precision - 1])
+            --e;
+        else if (scaled >= powers[precision])
+            ++e;
+        else
+            break;
+        if (attempt == 1)
+            return false;
+    }
+    double whole = std::floor(scaled);
+    double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return false;
+    uint64_t n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (n >= static_cast<uint64_t>(powers[precision]))
+    {
+        n /= 10;
+        ++e;
+    }
+    char digits[10] = {};
+    for (int i = precision - 1; i >= 0; --i, n /= 10)
+        digits[i] = static_cast<char>('0' + n % 10);
+    char* out = buf;
+    if (value < 0)
+        *out++ = '-';
+    *out++ = digits[0];
+    if (precision > 1)
+    {
+        *out++ = '.';
+        for (int i = 1; i < precision; ++i)
+            *out++ = digits[i];
+    }
+    *out++ = 'e';
+    *out++ = e < 0 ? '-' : '+';
+    int ae = e < 0 ? -e : e;
+    if (ae >= 100)
+        *out++ = static_cast<char>('0' + ae / 100);
+    *out++ = static_cast<char>('0' + ae / 10 % 10);
+    *out++ = static_cast<char>('0' + ae % 10);
+    r.ptr = out;
+    r.ec = std::errc();
+    return true;
+}
+
 // The same text as Engine::Numbers::General, without its temporary strings
 // (written for every real of every document), and "0" for both zeros.
 void AppendGeneral(std::string& builder, double value, int precision)
@@ -105,7 +169,26 @@ void AppendGeneral(std::string& builder, double value, int precision)
         return;
     }
     char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+    // The shortest text that reads back as the double is much quicker to get
+    // than a rounding to `precision` digits, and is that rounding whenever it
+    // has at most that many digits and the precision is at most 15: decimals
+    // of 15 digits lie further apart than neighbouring normal doubles, so one within
+    // half a step of the value is the nearest. (Singles get no such shortcut:
+    // 7-digit decimals can lie closer together than neighbouring singles.)
+    std::to_chars_result r;
+    bool shortcut = precision >= 8 && precision <= 15 && std::fabs(value) >= std::numeric_limits<double>::min();
+    if (shortcut)
+    {
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        int digits = 0;
+        for (const char* q = buf; q != r.ptr && *q != 'e'; ++q)
+            digits += *q >= '0' && *q <= '9';
+        shortcut = digits <= precision;
+    }
+    if (!shortcut && precision <= 9 && ScaledDigits(value, precision, buf, r))
+        shortcut = true;
+    if (!shortcut)
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
     const char* p = buf;
     if (*p == '-')
     {
@@ -169,6 +252,18 @@ void AppendGeneral(std::string& builder, double value, int precision)
     AppendInteger(builder, a);
 }
 
+void AppendDocumentReal(std::string& builder, double value, int precision)
+{
+    if (std::isfinite(value))
+    {
+        AppendGeneral(builder, value, precision);
+        return;
+    }
+    builder += '"';
+    builder += std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
+    builder += '"';
+}
+
 void AppendInteger(std::string& builder, int64_t value)
 {
     char buf[24];
@@ -221,6 +316,51 @@ IntegerText ParseInteger(std::string_view text, std::string_view negativeSign)
 namespace
 {
 
+// Whether a clean real text (digits, '.', exponent) out of range is below
+// the range rather than above it: the decimal exponent of its first
+// significant digit is negative. (Out of range means that exponent lies
+// hundreds of steps away from 0, so its sign alone decides.)
+bool IsTiny(std::string_view clean)
+{
+    size_t i = clean.empty() || clean[0] != '-' ? 0 : 1;
+    long position = 0; // decimal exponent of the digit at i, before the exponent part
+    long integerDigits = 0;
+    bool found = false;
+    long first = 0;
+    for (; i < clean.size() && clean[i] >= '0' && clean[i] <= '9'; ++i)
+    {
+        if (!found && clean[i] != '0')
+        {
+            found = true;
+            first = integerDigits; // counted from the left for now
+        }
+        ++integerDigits;
+    }
+    if (found)
+        first = integerDigits - 1 - first;
+    if (i < clean.size() && clean[i] == '.')
+        for (++i, position = -1; i < clean.size() && clean[i] >= '0' && clean[i] <= '9'; ++i, --position)
+            if (!found && clean[i] != '0')
+            {
+                found = true;
+                first = position;
+            }
+    if (!found)
+        return true; // zero never overflows
+    long exponent = 0;
+    bool negative = false;
+    if (i < clean.size() && (clean[i] == 'e' || clean[i] == 'E'))
+    {
+        ++i;
+        if (i < clean.size() && (clean[i] == '+' || clean[i] == '-'))
+            negative = clean[i++] == '-';
+        for (; i < clean.size() && clean[i] >= '0' && clean[i] <= '9'; ++i)
+            if (exponent < 100000000)
+                exponent = exponent * 10 + (clean[i] - '0');
+    }
+    return first + (negative ? -exponent : exponent) < 0;
+}
+
 // Reads a real straight into the result's type: a single is rounded once from
 // the text, never through a double.
 template <typename Result>
@@ -244,10 +384,8 @@ Result ParseRealAs(std::string_view text)
     auto res = std::from_chars(clean.data(), clean.data() + clean.size(), v);
     if (res.ec == std::errc::result_out_of_range)
     {
-        // Tell underflow (reads as 0) from overflow by the exponent's sign.
-        size_t e = clean.find('e');
-        bool tiny = e != std::string::npos && e + 1 < clean.size() && clean[e + 1] == '-';
-        if (!tiny)
+        // Tell underflow (reads as 0) from overflow by the value's magnitude.
+        if (!IsTiny(clean))
         {
             r.status = Status::Overflow;
             return r;

@@ -12,6 +12,11 @@ namespace Kelvo::JSON::NumberText
 // Appends the invariant general format with `precision` significant digits
 // ("0.1", "1.234568E+07", "1E-05", "NaN", "-Infinity").
 void AppendGeneral(std::string& builder, double value, int precision);
+// A real as document text: the general format for finite values; not-a-number
+// and the infinities, which bare would make the text unreadable to strict JSON
+// readers, as the quoted texts "NaN", "Infinity" and "-Infinity" (which read
+// back as text whose real value is the same).
+void AppendDocumentReal(std::string& builder, double value, int precision);
 void AppendInteger(std::string& builder, int64_t value);
 void AppendUnsigned(std::string& builder, uint64_t value);
 
@@ -35,7 +40,9 @@ IntegerText ParseInteger(std::string_view text, std::string_view negativeSign);
 
 // An invariant real: white space, sign, digits with ',' groups in the integer
 // part, '.' fraction, exponent; "NaN", "Infinity", "-Infinity" in any case.
-// Values beyond the double range are Overflow; tiny ones become 0.
+// Whether a value is beyond the range or rounds to 0 is decided by its
+// magnitude, not by the sign of its written exponent: values too large for a
+// double are Overflow, ones too small become 0.
 struct RealText
 {
     Status status = Status::Format;

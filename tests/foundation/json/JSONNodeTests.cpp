@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -196,7 +198,10 @@ TEST(JSONDataTest, WritesNumbersInTheirKindsFormat)
         {JSONData::Make(uint64_t(18446744073709551615ull)), "18446744073709551615"},
         {JSONData::Make(true), "true"},
         {std::make_shared<JSONData>(), "null"},
-        {JSONData::Make(std::nanf("")), "NaN"},
+        // Strict JSON readers refuse bare NaN and infinities: they are written as texts.
+        {JSONData::Make(std::nanf("")), "\"NaN\""},
+        {JSONData::Make(std::numeric_limits<double>::infinity()), "\"Infinity\""},
+        {JSONData::Make(-std::numeric_limits<float>::infinity()), "\"-Infinity\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.node->ToString(), c.text);
@@ -204,12 +209,28 @@ TEST(JSONDataTest, WritesNumbersInTheirKindsFormat)
     EXPECT_THROW(std::make_shared<JSONData>()->AsString(), JSONInvalidOperationException);
 }
 
-TEST(JSONDataTest, AsStringOfRealsUsesTheUsersNumberFormat)
+TEST(JSONDataTest, NotANumberAndInfinitiesReadBackAsTheSameValue)
+{
+    auto arr = std::make_shared<JSONArray>();
+    arr->Add(JSONData::Make(std::nan("")));
+    arr->Add(JSONData::Make(std::numeric_limits<float>::infinity()));
+    arr->Add(JSONData::Make(-std::numeric_limits<double>::infinity()));
+    JSONNodePtr back = JSONNode::Parse(arr->ToString());
+    EXPECT_TRUE(std::isnan(back[0]->AsDouble()));
+    EXPECT_EQ(back[1]->AsFloat(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(back[2]->AsDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(back->ToString(), arr->ToString());
+}
+
+TEST(JSONDataTest, AsStringIsInvariantOnAnyNumberFormat)
 {
     Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Comma());
-    auto f = JSONData::Make(-1.5f);
-    EXPECT_EQ(f->AsString(), "-1,5");
-    EXPECT_EQ(f->ToString(), "-1.5");
+    EXPECT_EQ(JSONData::Make(-1.5f)->AsString(), "-1.5");
+    EXPECT_EQ(JSONData::Make(0.25)->AsString(), "0.25");
+    EXPECT_EQ(JSONData::Make(*Decimal::Parse("-2.50"))->AsString(), "-2.50");
+    EXPECT_EQ(JSONData::Make(int64_t(-9000000000))->AsString(), "-9000000000");
+    // A parsed number read as text, as the mapping and the language tables do.
+    EXPECT_EQ(JSONNode::Parse("{\"a\":1.5}")["a"]->AsString(), "1.5");
     Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Invariant());
 }
 

@@ -1,11 +1,63 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "foundation/json/JSON.h"
 
 using namespace Kelvo::JSON;
 
 namespace
 {
+
+// Allocations left before the next one fails on this thread (once); negative: none fails.
+thread_local long allocationsBeforeFailure = -1;
+
+void* Allocate(std::size_t bytes, std::size_t alignment)
+{
+    if (allocationsBeforeFailure == 0)
+    {
+        allocationsBeforeFailure = -1;
+        throw std::bad_alloc();
+    }
+    if (allocationsBeforeFailure > 0)
+        --allocationsBeforeFailure;
+    bytes = bytes == 0 ? 1 : bytes;
+    void* p = alignment <= alignof(std::max_align_t) ? std::malloc(bytes)
+                                                      : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+} // namespace
+
+void* operator new(std::size_t bytes) { return Allocate(bytes, 0); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes, 0); }
+void* operator new(std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace
+{
+
+// 32-bit FNV-1a, the kind of fixed hash a hostile document can be built against.
+uint32_t Fnv1a(const std::string& s)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
 
 std::string ParseMessage(const char* text)
 {
@@ -165,4 +217,110 @@ TEST(JSONParser, RoundTripsWhatTheTreeWrites)
 
     EXPECT_EQ(JSONNode::Parse("{\"a\":1,\"b\":[true,{\"c\":null}]}")->ToPrettyString(),
               "{\n\t\"a\":1,\n\t\"b\":\n\t[\n\t\ttrue,\n\t\t{\n\t\t\t\"c\":null\n\t\t}\n\t]\n}");
+}
+
+TEST(JSONParser, RealsOutOfRangeAreDecidedByTheirMagnitude)
+{
+    const std::string zeros(400, '0');
+    struct Case
+    {
+        std::string text;
+        NodeType type;
+        const char* written;
+    } cases[] = {
+        {"1" + zeros + "e-10", NodeType::String, nullptr},    // about 1e390: too large, stays text
+        {"1e400", NodeType::String, nullptr},
+        {"-1" + zeros + ".5", NodeType::String, nullptr},
+        {"0." + zeros + "1", NodeType::Number, "0"},          // about 1e-401: too small, 0
+        {"1e-400", NodeType::Number, "0"},
+        {"0." + zeros + "1e500", NodeType::Number, "1E+99"},  // in range after all
+    };
+    for (const auto& c : cases)
+    {
+        JSONNodePtr value = JSONNode::Parse("[" + c.text + "]")[0];
+        EXPECT_EQ(value->Type(), c.type) << c.text.size();
+        if (c.written)
+            EXPECT_EQ(value->ToString(), c.written) << c.text.size();
+        else
+            EXPECT_THROW(value->AsDouble(), JSONOverflowException) << c.text.size();
+    }
+    EXPECT_EQ(JSONData::Make("0." + zeros + "1")->AsDouble(), 0.0);
+}
+
+TEST(JSONParser, NamesSharingTheirHashBitsKeepEveryMemberInOrder)
+{
+    // Names whose fixed hash shares its low 10 bits: under a hash a document
+    // can predict, each of them would probe past all the ones before.
+    std::vector<std::string> names;
+    uint32_t target = Fnv1a("m0") & 0x3FF;
+    for (uint32_t i = 0; names.size() < 2000; ++i)
+    {
+        std::string name = "m" + std::to_string(i);
+        if ((Fnv1a(name) & 0x3FF) == target)
+            names.push_back(name);
+    }
+    std::string text = "{";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
+    text += "}";
+    JSONClassPtr obj = JSONNode::Parse(text)->AsObject();
+    EXPECT_EQ(obj->Keys(), names);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(obj->GetIfPresent(names[i])->AsInt(), static_cast<int>(i));
+    EXPECT_EQ(obj->ToString(), text);
+}
+
+TEST(JSONParser, RunningOutOfMemoryIsAParseErrorAndKeepsNothing)
+{
+    const std::string text = R"({"name":"a text longer than any short one","list":[1,2.5,"x",{"deep":[true,null]}],)"
+                             R"("more":{"k1":"v1","k2":"v2","k3":"v3","k4":"v4","k5":"v5","k6":"v6","k7":"v7",)"
+                             R"("k8":"v8","k9":"v9","k10":"\u00e9\u00e9"}})";
+    const std::string written = JSONNode::Parse(text)->ToString();
+    bool succeeded = false;
+    for (long n = 0; !succeeded && n < 10000; ++n)
+    {
+        allocationsBeforeFailure = n;
+        try
+        {
+            JSONNodePtr root = JSONNode::Parse(text);
+            allocationsBeforeFailure = -1;
+            succeeded = true;
+            EXPECT_EQ(root->ToString(), written);
+        }
+        catch (const JSONParseException& e)
+        {
+            allocationsBeforeFailure = -1;
+            EXPECT_STREQ(e.what(), "JSON Parse: Not enough memory to read the text") << n;
+        }
+    }
+    allocationsBeforeFailure = -1;
+    EXPECT_TRUE(succeeded);
+}
+
+TEST(JSONParser, ReadValuesAreTheTreesOwnNodes)
+{
+    const std::string text = R"({"a":1,"b":[2.5,"x",true,null,3000000000,-0.1],"c":"a text longer than sixteen bytes"})";
+    JSONNodePtr root = JSONNode::Parse(text);
+    // Reading every value gives nodes that write the same text.
+    for (const auto& [name, node] : *root->AsObject())
+        for (int i = 0; i < node->Count(); ++i)
+            EXPECT_TRUE(node[i].get()) << name;
+    EXPECT_EQ(root->ToString(), text);
+
+    // The same node at every read, and writes through it land in the tree.
+    JSONNodePtr a = root["a"];
+    EXPECT_EQ(a.get(), root["a"].get());
+    EXPECT_EQ(root["b"][1].get(), root["b"][1].get());
+    a->SetAsInt(7);
+    root["b"][1]->SetAsString("y");
+    std::vector<std::string> seen;
+    for (const JSONNodePtr& e : *root["b"]->AsArray())
+        seen.push_back(e->ToString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"2.5", "\"y\"", "true", "null", "3000000000", "-0.1"}));
+    EXPECT_EQ(root->ToString(),
+              R"({"a":7,"b":[2.5,"y",true,null,3000000000,-0.1],"c":"a text longer than sixteen bytes"})");
+    // A removed member keeps its node for whoever holds it.
+    JSONNodePtr c = root->Remove("c");
+    EXPECT_EQ(c->AsString(), "a text longer than sixteen bytes");
+    EXPECT_EQ(root->Count(), 2);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/json/JSON.h"
 #include "foundation/json/Utils.h"
+#include "platform/Numbers.h"
 #include "platform/time/DeviceClock.h"
 
 using namespace Kelvo::JSON;
@@ -378,6 +379,11 @@ TEST(Mapping, ReadingKeepsDefaultsAndConvertsValues)
         EXPECT_EQ(item->id, c.id) << c.json;
         EXPECT_EQ(item->seen, c.id + ":" + std::to_string(c.count)) << c.json; // after all members
     }
+
+    // A number read into a text member is invariant text whatever the user's number format.
+    Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Comma());
+    EXPECT_EQ(Deserializer::Deserialize<Item>(std::string_view(R"({"id":-1.5})"))->id, "-1.5");
+    Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Invariant());
 
     // An empty array is an empty list; a node of the wrong kind empties the member.
     auto inv = Deserializer::Deserialize<Inventory>(std::string_view(R"({"items":[],"slots":{},"limits":[]})"));

@@ -9,6 +9,7 @@
 #include "foundation/services/LanguageTextView.h"
 #include "foundation/services/TextLookup.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/BuiltinResources.h"
@@ -83,6 +84,15 @@ TEST_F(Localization, LookupsOfKeysAndLanguages)
     EXPECT_EQ(LL::Get("hello", SystemLanguage::Korean), "Hello");
     // Asking for other languages does not change the keys of the first.
     EXPECT_EQ(LL::Keys().size(), 3u);
+}
+
+TEST_F(Localization, NumbersInATableReadAsInvariantText)
+{
+    Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Comma());
+    Write("Maelon/Data/Language/en.json", R"({"hello": "Hello", "ratio": 1.5, "big": -3000000000})");
+    EXPECT_EQ(LL::Get("ratio"), "1.5");
+    EXPECT_EQ(LL::Get("big"), "-3000000000");
+    Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Invariant());
 }
 
 TEST_F(Localization, ChangingTheLanguage)

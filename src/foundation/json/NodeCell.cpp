@@ -1,0 +1,97 @@
+#include "foundation/json/NodeCell.h"
+
+#include "foundation/json/JSONData.h"
+#include "foundation/json/NodePool.h"
+#include "foundation/json/NumberText.h"
+
+namespace Kelvo::JSON::Detail
+{
+
+NodeCell NodeCell::Text(std::string_view t)
+{
+    NodeCell c(t.size() <= ShortCapacity ? Kind::ShortText : Kind::LongText);
+    if (c.kind == Kind::ShortText)
+    {
+        std::memcpy(c.small, t.data(), t.size());
+        c.shortSize = static_cast<uint8_t>(t.size());
+    }
+    else
+    {
+        c.kind = Kind::Null; // until the block is there
+        char* block = static_cast<char*>(PoolAllocate(t.size()));
+        std::memcpy(block, t.data(), t.size());
+        c.longText = Long{block, t.size()};
+        c.kind = Kind::LongText;
+    }
+    return c;
+}
+
+void NodeCell::Release() noexcept
+{
+    if (kind == Kind::Node)
+        node.~JSONNodePtr();
+    else if (kind == Kind::LongText)
+        PoolFree(longText.data, longText.size);
+    kind = Kind::Null;
+}
+
+void NodeCell::MakeNode()
+{
+    JSONNodePtr made;
+    switch (kind)
+    {
+    case Kind::Node: return;
+    case Kind::Null: made = Detail::MakeNode<JSONData>(); break;
+    case Kind::True: made = Detail::MakeNode<JSONData>(true); break;
+    case Kind::False: made = Detail::MakeNode<JSONData>(false); break;
+    case Kind::Int32: made = Detail::MakeNode<JSONData>(i32); break;
+    case Kind::Int64: made = Detail::MakeNode<JSONData>(i64); break;
+    case Kind::UInt64: made = Detail::MakeNode<JSONData>(u64); break;
+    case Kind::Single: made = Detail::MakeNode<JSONData>(f); break;
+    case Kind::Double: made = Detail::MakeNode<JSONData>(d); break;
+    case Kind::ShortText:
+    case Kind::LongText: made = Detail::MakeNode<JSONData>(std::string(TextView())); break;
+    }
+    Release();
+    new (&node) JSONNodePtr(std::move(made));
+    kind = Kind::Node;
+}
+
+NodeType NodeCell::Type() const
+{
+    switch (kind)
+    {
+    case Kind::Node: return node->Type();
+    case Kind::Null: return NodeType::Null;
+    case Kind::True:
+    case Kind::False: return NodeType::Bool;
+    case Kind::ShortText:
+    case Kind::LongText: return NodeType::String;
+    default: return NodeType::Number;
+    }
+}
+
+// The same text JSONData writes for the value.
+void NodeCell::Stringify(std::string& builder, bool pretty, int indent) const
+{
+    switch (kind)
+    {
+    case Kind::Node: node->Stringify(builder, pretty, indent); return;
+    case Kind::Null: builder += JSONNode::stringNull; return;
+    case Kind::True: builder += "true"; return;
+    case Kind::False: builder += "false"; return;
+    case Kind::Int32: NumberText::AppendInteger(builder, i32); return;
+    case Kind::Int64: NumberText::AppendInteger(builder, i64); return;
+    case Kind::UInt64: NumberText::AppendUnsigned(builder, u64); return;
+    case Kind::Single: NumberText::AppendDocumentReal(builder, static_cast<double>(f), 7); return;
+    case Kind::Double: NumberText::AppendDocumentReal(builder, d, 15); return;
+    case Kind::ShortText:
+    case Kind::LongText:
+        builder += '"';
+        JSONNode::Escape(TextView(), builder);
+        builder += '"';
+        return;
+    }
+}
+
+} // namespace Kelvo::JSON::Detail

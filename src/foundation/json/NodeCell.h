@@ -1,0 +1,156 @@
+#pragma once
+// Library-internal: one place of a container, holding either a node or, for
+// the scalars the parser reads, the bare value. A parsed document is mostly
+// scalars; keeping them bare spares a shared node for each (the tree takes a
+// fraction of the memory and far fewer allocations). The first time a scalar's
+// node is asked for, it is made and kept in the place, so every later read
+// finds that same node and writes through it land in the tree.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "foundation/json/JSONNode.h"
+
+namespace Kelvo::JSON::Detail
+{
+
+class NodeCell
+{
+public:
+    enum class Kind : uint8_t
+    {
+        Node,
+        Null,
+        True,
+        False,
+        Int32,
+        Int64,
+        UInt64,
+        Single,
+        Double,
+        ShortText,
+        LongText,
+    };
+
+    NodeCell() noexcept : kind(Kind::Null) {}
+    explicit NodeCell(JSONNodePtr n) noexcept : kind(Kind::Node) { new (&node) JSONNodePtr(std::move(n)); }
+    static NodeCell Null() noexcept { return NodeCell(); }
+    static NodeCell Bool(bool b) noexcept { return NodeCell(b ? Kind::True : Kind::False); }
+    static NodeCell Int32(int32_t v) noexcept
+    {
+        NodeCell c(Kind::Int32);
+        c.i32 = v;
+        return c;
+    }
+    static NodeCell Int64(int64_t v) noexcept
+    {
+        NodeCell c(Kind::Int64);
+        c.i64 = v;
+        return c;
+    }
+    static NodeCell UInt64(uint64_t v) noexcept
+    {
+        NodeCell c(Kind::UInt64);
+        c.u64 = v;
+        return c;
+    }
+    static NodeCell Single(float v) noexcept
+    {
+        NodeCell c(Kind::Single);
+        c.f = v;
+        return c;
+    }
+    static NodeCell Double(double v) noexcept
+    {
+        NodeCell c(Kind::Double);
+        c.d = v;
+        return c;
+    }
+    // Raises std::bad_alloc when a long text finds no memory.
+    static NodeCell Text(std::string_view t);
+
+    NodeCell(NodeCell&& o) noexcept : kind(Kind::Null) { Take(o); }
+    NodeCell& operator=(NodeCell&& o) noexcept
+    {
+        if (this != &o)
+        {
+            Release();
+            Take(o);
+        }
+        return *this;
+    }
+    NodeCell(const NodeCell&) = delete;
+    NodeCell& operator=(const NodeCell&) = delete;
+    ~NodeCell() { Release(); }
+
+    bool IsNode() const { return kind == Kind::Node; }
+    // The node of this place; a bare scalar becomes its node first (kept).
+    const JSONNodePtr& Node() const
+    {
+        if (kind != Kind::Node)
+            const_cast<NodeCell*>(this)->MakeNode();
+        return node;
+    }
+    void SetNode(JSONNodePtr n)
+    {
+        if (kind == Kind::Node)
+            node = std::move(n);
+        else
+        {
+            Release();
+            new (&node) JSONNodePtr(std::move(n));
+            kind = Kind::Node;
+        }
+    }
+    // Node()->Type() without making the node.
+    NodeType Type() const;
+    void Stringify(std::string& builder, bool pretty, int indent) const;
+
+private:
+    explicit NodeCell(Kind k) noexcept : kind(k) {}
+    void Take(NodeCell& o) noexcept
+    {
+        if (o.kind == Kind::Node)
+        {
+            new (&node) JSONNodePtr(std::move(o.node));
+            o.node.~JSONNodePtr();
+        }
+        else
+            std::memcpy(raw, o.raw, sizeof raw);
+        kind = o.kind;
+        shortSize = o.shortSize;
+        o.kind = Kind::Null;
+    }
+    void Release() noexcept;
+    void MakeNode();
+    std::string_view TextView() const
+    {
+        return kind == Kind::ShortText ? std::string_view(small, shortSize) : std::string_view(longText.data, longText.size);
+    }
+
+    static constexpr size_t ShortCapacity = 16;
+    struct Long
+    {
+        char* data;
+        uint64_t size;
+    };
+    union
+    {
+        JSONNodePtr node;
+        int32_t i32;
+        int64_t i64;
+        uint64_t u64;
+        float f;
+        double d;
+        Long longText;
+        char small[ShortCapacity];
+        unsigned char raw[16];
+    };
+    Kind kind;
+    uint8_t shortSize = 0;
+};
+
+static_assert(sizeof(NodeCell) == 24);
+
+} // namespace Kelvo::JSON::Detail
