@@ -15,7 +15,6 @@
 // An object belongs to the bundle it was loaded from; unloading the bundle with
 // its objects destroys them, and a destroyed object counts as absent.
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,10 +59,18 @@ class AssetObject
     template <class T> std::shared_ptr<T> Record()
     {
         auto found = records.find(std::type_index(typeid(T)));
-        if (found != records.end()) return std::any_cast<std::shared_ptr<T>>(found->second);
-        auto record = Content::ContentRecords::Parse<T>(Text(), path);
+        if (found != records.end()) return std::static_pointer_cast<T>(found->second);
+        std::shared_ptr<T> record = Content::ContentRecords::Parse<T>(Text(), path);
         records.emplace(std::type_index(typeid(T)), record);
         return record;
+    }
+    // Whether a record read from this object is still held outside it: the
+    // object must then stay, so the record stays the one object of its asset.
+    bool RecordsInUse() const
+    {
+        for (const auto& [type, record] : records)
+            if (record.use_count() > 1) return true;
+        return false;
     }
 
     // Builds the objects of one asset file: the main object first, then the
@@ -82,7 +89,7 @@ class AssetObject
     int64_t localId = 0;
     std::vector<uint8_t> data;
     bool destroyed = false;
-    std::map<std::type_index, std::any> records;
+    std::map<std::type_index, std::shared_ptr<void>> records;
 };
 
 // The asset kinds. Each adds nothing but its type.

@@ -367,7 +367,7 @@ void Manager::Bundle::UnloadUnused()
                   [](const auto& entry)
                   {
                       for (const auto& object : entry.second)
-                          if (object.use_count() > 1) return false;
+                          if (object.use_count() > 1 || object->RecordsInUse()) return false;
                       return true;
                   });
 }

@@ -212,7 +212,8 @@ class Manager::Bundle
     // Closes the engine bundle; with true every object loaded from it is destroyed.
     void Unload(bool unloadAllLoadedObjects);
     const std::shared_ptr<Engine::BundleFile>& EngineBundle() const { return bundle; }
-    // Forgets the loaded objects that nothing else holds; the next load makes them anew.
+    // Forgets the loaded objects that nothing else holds, neither the objects nor
+    // a record read from them; the next load makes them anew.
     void UnloadUnused();
 
     // --- loading from this bundle (full asset paths) ---

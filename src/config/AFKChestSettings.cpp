@@ -34,7 +34,10 @@ AFKChestSettings::GenerateExtraRewards(const Data::Configuration& configuration)
     }
     const LevelInfo& info = settings.levels[size_t(level - 1)];
 
-    if (auto gold = progress.GenerateGoldItem(info.goldPerMinute * (seconds / 60)))
+    // Pro-rated to the second (whole minutes would make a 30-second boost worth
+    // nothing), truncated as gold counts are.
+    const auto goldCount = int32_t(int64_t(info.goldPerMinute) * seconds / 60);
+    if (auto gold = progress.GenerateGoldItem(goldCount))
         items.push_back(std::move(gold));
     const auto rounds = int32_t(std::floor(float(seconds) / float(fillDuration) * float(dropRounds)));
     for (int32_t repeat = 0; repeat <= rounds; ++repeat)

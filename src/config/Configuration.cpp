@@ -1,5 +1,7 @@
 #include "config/Configuration.h"
 
+#include "foundation/services/TextLookup.h"
+
 #include <exception>
 
 #include "foundation/json/Utils.h"
@@ -81,6 +83,25 @@ const Configuration::Skills::Skill* Configuration::FindSkillByID(std::string_vie
         if (entry.id == id)
             return &entry;
     return nullptr;
+}
+
+std::string Configuration::Skills::Skill::Title() const
+{
+    return Kelvo::TextLookup::Get(title);
+}
+
+std::string Configuration::Skills::Skill::Description() const
+{
+    return Kelvo::TextLookup::Get(description);
+}
+
+std::string Configuration::Towers::GetTowerIdByItemToken(ItemType itype) const
+{
+    for (const auto& entry : towers)
+        if (entry.token == itype)
+            if (const auto& tower = entry.tower.Get()) return tower->id;
+    Engine::Log::Error(Engine::Format(TowerByTokenNotFoundText, ToText(itype)));
+    return {};
 }
 
 } // namespace Data

@@ -171,6 +171,12 @@ public:
 
         std::vector<Tower> towers;
 
+        static constexpr const char* TowerByTokenNotFoundText =
+            "Configuration.Towers.GetTowerIdByItemToken({0}) NOT found!";
+        // The id of the tower record of the first entry whose token is that item
+        // type; empty, after an error, when none is.
+        std::string GetTowerIdByItemToken(ItemType itype) const;
+
         KELVO_RECORD(Towers, KELVO_FIELD(towers))
     };
 
@@ -264,6 +270,12 @@ public:
             Kelvo::AssetSystem::SpriteRef iconSprite;
             RecordRef<Data::Skill> skill;
             RecordRef<SkillCard> skillCard;
+
+            // The localised texts of title and description.
+            std::string Title() const;
+            std::string Description() const;
+            // The sprite of iconSprite, loaded on first access.
+            std::shared_ptr<Kelvo::AssetSystem::Sprite> Icon() { return iconSprite.Asset(); }
 
             KELVO_RECORD(Skill, KELVO_FIELD(id), KELVO_FIELD(analyticsId), KELVO_FIELD(title), KELVO_FIELD(description),
                          KELVO_FIELD(iconSprite), KELVO_FIELD(skill), KELVO_FIELD(skillCard))

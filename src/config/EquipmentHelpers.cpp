@@ -1,5 +1,7 @@
 #include "config/EquipmentHelpers.h"
 
+#include "config/levels/StaticConfiguration.h"
+
 #include <cctype>
 
 #include "platform/Log.h"
@@ -54,6 +56,32 @@ WeaponClass WeaponClassHelper::WeaponClassFromLower(std::string_view text)
         if (lower(value) == text)
             return value;
     return WeaponClass::None;
+}
+
+std::shared_ptr<Kelvo::AssetSystem::Sprite> EquipmentTypeHelper::IconSmall(EquipmentType type,
+                                                                          const Ravik::StaticConfiguration& settings)
+{
+    auto ref = settings.GetEquipmentSlotIconSmall(type);
+    return ref ? ref->Asset() : nullptr;
+}
+
+std::shared_ptr<Kelvo::AssetSystem::Sprite> EquipmentTypeHelper::IconBig(EquipmentType type,
+                                                                        const Ravik::StaticConfiguration& settings)
+{
+    auto ref = settings.GetEquipmentSlotIconBig(type);
+    return ref ? ref->Asset() : nullptr;
+}
+
+std::shared_ptr<Kelvo::AssetSystem::Sprite> EquipmentSlotHelper::IconSmall(EquipmentSlot slot,
+                                                                          const Ravik::StaticConfiguration& settings)
+{
+    return EquipmentTypeHelper::IconSmall(EquipType(slot), settings);
+}
+
+std::shared_ptr<Kelvo::AssetSystem::Sprite> EquipmentSlotHelper::IconBig(EquipmentSlot slot,
+                                                                        const Ravik::StaticConfiguration& settings)
+{
+    return EquipmentTypeHelper::IconBig(EquipType(slot), settings);
 }
 
 } // namespace Data

@@ -1,6 +1,7 @@
 #pragma once
 // Equipment kinds and the player's equipment slots, and weapon classes by name.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,15 @@
 #include "config/enums/EquipmentSlot.h"
 #include "config/enums/EquipmentType.h"
 #include "config/enums/WeaponClass.h"
+
+namespace Kelvo::AssetSystem
+{
+class Sprite;
+}
+namespace Ravik
+{
+class StaticConfiguration;
+}
 
 namespace Data
 {
@@ -17,6 +27,12 @@ class EquipmentTypeHelper
 public:
     // Every equipment type, ascending, Any first.
     static const std::vector<EquipmentType>& Values();
+    // The slot icons of the type from the static configuration's equipment-slot
+    // table; none when the type has no row or no sprite.
+    static std::shared_ptr<Kelvo::AssetSystem::Sprite> IconSmall(EquipmentType type,
+                                                                 const Ravik::StaticConfiguration& settings);
+    static std::shared_ptr<Kelvo::AssetSystem::Sprite> IconBig(EquipmentType type,
+                                                               const Ravik::StaticConfiguration& settings);
 };
 
 class EquipmentSlotHelper
@@ -29,6 +45,11 @@ public:
     // The equipment type a slot takes (both gear slots take Gear); None gives
     // Any, a value outside the enumeration Any after an error.
     static EquipmentType EquipType(EquipmentSlot slot);
+    // The icons of the slot's equipment type.
+    static std::shared_ptr<Kelvo::AssetSystem::Sprite> IconSmall(EquipmentSlot slot,
+                                                                 const Ravik::StaticConfiguration& settings);
+    static std::shared_ptr<Kelvo::AssetSystem::Sprite> IconBig(EquipmentSlot slot,
+                                                               const Ravik::StaticConfiguration& settings);
 };
 
 class WeaponClassHelper

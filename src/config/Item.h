@@ -84,6 +84,8 @@ public:
     // The localised title; the localised description with valueInt as {0}.
     std::string Title() const;
     std::string Description() const;
+    // The sprite of iconSprite, loaded on first access (none for an empty reference).
+    std::shared_ptr<Kelvo::AssetSystem::Sprite> Icon() { return iconSprite.Asset(); }
 
     // A new battle effect of entry `index` for an owned item at (level,
     // rarity, stars), made for `target` and not yet attached. Null (after an

@@ -1,5 +1,7 @@
 #include "config/ItemRarityHelper.h"
 
+#include "config/levels/StaticConfiguration.h"
+
 #include <algorithm>
 
 #include "platform/Log.h"
@@ -139,6 +141,12 @@ int32_t ItemRarityHelper::IndexMax(const Balance& balance)
 {
     const ItemRarity top = Max();
     return GetIndex(top, RowStars(balance, top), balance);
+}
+
+Engine::Color ItemRarityHelper::TextColor(ItemRarity rarity, const Ravik::StaticConfiguration& settings)
+{
+    const auto* row = settings.GetItemRarityConfig(rarity);
+    return row ? row->TextColor() : Engine::Color(1, 1, 1, 1);
 }
 
 } // namespace Data

@@ -11,6 +11,12 @@
 
 #include "config/Balance.h"
 #include "config/enums/ItemRarity.h"
+#include "platform/math/Color.h"
+
+namespace Ravik
+{
+class StaticConfiguration;
+}
 
 namespace Data
 {
@@ -49,6 +55,9 @@ public:
                                     const Balance& balance);
     // The position of the top rarity at its full star count.
     static int32_t IndexMax(const Balance& balance);
+    // The text colour of the rarity's display row in the static configuration;
+    // white when the rarity has no row.
+    static Engine::Color TextColor(ItemRarity rarity, const Ravik::StaticConfiguration& settings);
 };
 
 } // namespace Data

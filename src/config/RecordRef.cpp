@@ -30,7 +30,8 @@ void RecordRefs::ResolveThroughAssets(bool on)
     ThroughAssets() = on;
 }
 
-std::shared_ptr<Asset> RecordRefs::Resolve(const Kelvo::AssetSystem::AssetRef& ref, const TypedLoader& typed)
+std::shared_ptr<Asset> RecordRefs::Resolve(const Kelvo::AssetSystem::AssetRef& ref, const TypedLoader& typed,
+                                           bool report)
 {
     const Resolver& resolver = Installed();
     std::shared_ptr<Asset> record;
@@ -38,7 +39,7 @@ std::shared_ptr<Asset> RecordRefs::Resolve(const Kelvo::AssetSystem::AssetRef& r
         record = resolver(ref);
     else if (ThroughAssets() && typed)
         record = typed();
-    if (!record) Engine::Log::Error(Engine::Format(NotResolvedText, ref.guid));
+    if (!record && report) Engine::Log::Error(Engine::Format(NotResolvedText, ref.guid));
     return record;
 }
 

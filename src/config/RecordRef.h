@@ -31,27 +31,33 @@ class RecordRefs
     static void ResolveThroughAssets(bool on);
     // The record a stored reference names; none (after an error line) when it
     // cannot be resolved.
-    static std::shared_ptr<Asset> Resolve(const Kelvo::AssetSystem::AssetRef& ref, const TypedLoader& typed = {});
+    static std::shared_ptr<Asset> Resolve(const Kelvo::AssetSystem::AssetRef& ref, const TypedLoader& typed = {},
+                                          bool report = true);
 };
 
 template <class T> class RecordRef : public Kelvo::AssetSystem::AssetRef
 {
   public:
+    // The record type a stored reference must name (the content build checks it).
+    using Referenced = T;
     RecordRef() = default;
     // A direct in-memory link.
-    RecordRef(std::shared_ptr<T> record) : record(std::move(record)), tried(true) {}
+    RecordRef(std::shared_ptr<T> record) : record(std::move(record)) {}
 
-    // The record: the linked one, else the stored reference resolved once (none
-    // for a null reference or one that does not resolve to a T).
+    // The record: the linked one, else the stored reference resolved (none for
+    // a null reference or one that does not resolve to a T). A reference that
+    // does not resolve yet (its bundle not synchronised) is tried again at the
+    // next access; only its first failure is logged.
     const std::shared_ptr<T>& Get() const
     {
-        if (!tried)
+        if (!record && !IsNull())
         {
-            tried = true;
-            if (!IsNull())
-                record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(
-                    *this, [ref = Kelvo::AssetSystem::AssetRef(*this)]() mutable -> std::shared_ptr<Asset>
-                    { return ref.LoadAsset<T>(); }));
+            record = std::dynamic_pointer_cast<T>(RecordRefs::Resolve(
+                *this,
+                [ref = Kelvo::AssetSystem::AssetRef(*this)]() mutable -> std::shared_ptr<Asset>
+                { return ref.LoadAsset<T>(); },
+                !reported));
+            if (!record) reported = true;
         }
         return record;
     }
@@ -61,7 +67,7 @@ template <class T> class RecordRef : public Kelvo::AssetSystem::AssetRef
 
   private:
     mutable std::shared_ptr<T> record;
-    mutable bool tried = false;
+    mutable bool reported = false;
 
     KELVO_RECORD_DERIVED(RecordRef, Kelvo::AssetSystem::AssetRef)
 };

@@ -78,6 +78,9 @@ public:
     const std::shared_ptr<Data::Monster>& Monster() const { return towerMonster.Get(); }
     std::string Title() const;
     std::string Description() const;
+    // The sprites of iconSprite and iconSmall, loaded on first access.
+    std::shared_ptr<Kelvo::AssetSystem::Sprite> IconBig() { return iconSprite.Asset(); }
+    std::shared_ptr<Kelvo::AssetSystem::Sprite> IconSmall() { return iconSmall.Asset(); }
 
     // A new battle effect of entry `index` at tower level `level`, made for
     // `target` and not attached. Null (after an error) for an index without

@@ -9,6 +9,7 @@
 #include "config/Configuration.h"
 #include "config/RecordRef.h"
 #include "config/RootSettings.h"
+#include "assets/Assets.h"
 #include "platform/storage/BuiltinResources.h"
 
 using namespace AssetsTest;
@@ -140,4 +141,30 @@ TEST_F(HostConfigurationLoad, AnUnreadableConfigurationIsNamedByItsFileAndNotFat
                              "ContentRecords: [Maelon/Data/Configurations/main.json] is not a readable record: "
                              "Deserializer.ReadValue(\"lots\", Int32) Parse Error!"));
     EXPECT_NE(ConfigurationSummary(result).find("ravik: no configuration loaded"), std::string::npos);
+}
+
+TEST_F(HostConfigurationLoad, AReferenceReadBeforeItsBundleArrivedResolvesLaterAndStaysOneObject)
+{
+    BundleContent data{"data", {{"Maelon/Data/Items/sword.json", R"({"id":"sword","type":1})", {}, ItemGuid}}};
+    data.inCurrent = false; // offered by the server, not synchronised yet
+    auto entry = AddBundle(data);
+    Data::RecordRef<Data::Item> early;
+    early.guid = ItemGuid;
+    early.localId = 1;
+    early.isMainAsset = true;
+    EXPECT_EQ(early.Get(), nullptr);
+
+    Manifest::Current()->bundles.push_back(entry); // the synchronisation brought it
+    const std::shared_ptr<Data::Item> item = early.Get();
+    ASSERT_NE(item, nullptr) << ::testing::PrintToString(log.Texts());
+    EXPECT_EQ(item->id, "sword");
+
+    // Dropping unused assets keeps a record something still holds: a second
+    // reference to the guid finds the very same object.
+    Kelvo::AssetSystem::Assets::UnloadUnusedAssets();
+    Data::RecordRef<Data::Item> later;
+    later.guid = ItemGuid;
+    later.localId = 1;
+    later.isMainAsset = true;
+    EXPECT_EQ(later.Get(), item);
 }

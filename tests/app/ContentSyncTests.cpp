@@ -2,11 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostLoop.h"
 #include "assets/Manifest.h"
+#include "config/Configuration.h"
+#include "config/RootSettings.h"
+#include "config/levels/Level.h"
+#include "config/levels/LevelMutation.h"
+#include "foundation/services/TextLookup.h"
 #include "assets/net/ObjectStorageKeys.h"
 #include "platform/Log.h"
 #include "platform/content/BundleCache.h"
@@ -124,6 +130,97 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ravik: no packaged content at " +
                                                             options.contentDir +
                                                             "; content is not synchronised"));
+}
+
+// What the host loads from the packaged content is what the game runs on: no
+// record of it is wired here by hand.
+TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
+{
+    HostOptions options;
+    options.frames = 120;
+    options.contentDir = packaged.string();
+    auto run = Run(options);
+    ASSERT_TRUE(run.configurationLoaded) << output;
+    auto configuration = Ravik::RootSettings::Configuration();
+    ASSERT_NE(configuration, nullptr);
+    const auto& general = configuration->general;
+    ASSERT_NE(general.player.Get(), nullptr);
+    EXPECT_TRUE(general.staticConfiguration && general.shopConfiguration && general.dailyRewardsConfiguration &&
+                general.lootboxConfiguration && general.afkChestSettings && general.dailyTasksConfiguration &&
+                general.achievementsConfiguration);
+    EXPECT_FALSE(configuration->control.items.empty());
+    EXPECT_FALSE(configuration->unlocks.list.empty());
+    EXPECT_FALSE(configuration->quests.difficultyAmplifiers.empty());
+
+    std::vector<std::string> texts;
+    auto text = [&](const std::string& key)
+    {
+        if (!key.empty()) texts.push_back(Kelvo::TextLookup::Get(key));
+    };
+    auto skillsResolve = [&](const Data::Monster& monster)
+    {
+        text(monster.title);
+        for (const auto& slot : monster.skillsActive.list)
+        {
+            ASSERT_NE(slot.skill.Get(), nullptr) << monster.id;
+            text(slot.skill->title);
+        }
+    };
+    for (const auto& entry : configuration->towers.towers)
+    {
+        const auto& tower = entry.tower.Get();
+        ASSERT_NE(tower, nullptr) << entry.id;
+        ASSERT_NE(tower->Monster(), nullptr) << entry.id;
+        EXPECT_FALSE(tower->Monster()->skillsActive.list.empty()) << entry.id;
+        skillsResolve(*tower->Monster());
+        for (const auto& skill : tower->skills) EXPECT_NE(skill.skill.Get(), nullptr) << entry.id;
+        text(tower->title);
+    }
+    std::set<std::string> kinds;
+    for (const auto& chapterRef : configuration->quests.questline)
+    {
+        const auto& chapter = chapterRef.Get();
+        ASSERT_NE(chapter, nullptr);
+        text(chapter->title);
+        for (const auto& line : chapter->questlines)
+            for (const auto& quest : line.quests)
+            {
+                text(quest.title);
+                EXPECT_FALSE(quest.scene.IsNull()) << quest.id;
+                EXPECT_FALSE(quest.scene.AssetPath().empty()) << quest.id;
+                const auto& level = quest.level.Get();
+                ASSERT_NE(level, nullptr) << quest.id;
+                for (const auto& wave : level->waveTemplates)
+                    for (const auto& set : wave.monsters)
+                    {
+                        ASSERT_NE(set.monster.Get(), nullptr) << quest.id;
+                        EXPECT_FALSE(set.monster->skillsActive.list.empty()) << set.monster->id;
+                        skillsResolve(*set.monster);
+                    }
+                for (const auto& entry : level->mutations)
+                {
+                    const auto& mutation = entry.mutation.Get();
+                    ASSERT_NE(mutation, nullptr) << quest.id;
+                    kinds.insert(mutation->TypeName());
+                    text(mutation->title);
+                    text(mutation->description);
+                    if (auto* stats = dynamic_cast<const Ravik::LevelMutationStats*>(mutation.get()))
+                        EXPECT_FALSE(stats->effects.empty());
+                    if (auto* effects = dynamic_cast<const Ravik::LevelMutationEffectBased*>(mutation.get()))
+                        EXPECT_FALSE(effects->items.empty());
+                }
+            }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"LevelMutationEffectBased", "LevelMutationStats"}));
+    for (const auto& skill : configuration->skills.skills)
+    {
+        text(skill.title);
+        text(skill.description);
+    }
+    for (const auto& item : configuration->items.usedItemRefs)
+        if (item.item) text(item.item->title);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& shown : texts) EXPECT_NE(shown.front(), '<') << shown;
 }
 
 TEST_F(HostContentTest, ARootSettingsPointingNowhereLoadsNoConfigurationAndKeepsRunning)

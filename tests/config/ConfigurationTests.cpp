@@ -1,6 +1,9 @@
 #include "config/Configuration.h"
 
 #include "config/LootboxConfiguration.h"
+#include "config/EquipmentHelpers.h"
+#include "config/ItemRarityHelper.h"
+#include "config/levels/StaticConfiguration.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +80,33 @@ TEST(Configuration, NestedEnumerationsShowTheirNames)
               "Purchaseable Effect DropForSure");
     EXPECT_EQ(Ravik::ParseEnum<Ravik::LootboxConfiguration::DropStrategy>("NoDrop"),
               Ravik::LootboxConfiguration::DropStrategy::NoDrop);
+}
+
+TEST(ConfigurationLookups, TowerIdByItemTokenAndRarityTextColour)
+{
+    Engine::LogCapture log;
+    Data::Configuration configuration;
+    for (auto [id, token] : {std::pair{"archer", Data::ItemType::TokenTower01}, {"fire", Data::ItemType::TokenTower02}})
+    {
+        auto tower = std::make_shared<Data::Tower>();
+        tower->id = std::string("tower-") + id;
+        Data::Configuration::Towers::Tower entry;
+        entry.id = id;
+        entry.tower = tower;
+        entry.token = token;
+        configuration.towers.towers.push_back(entry);
+    }
+    EXPECT_EQ(configuration.towers.GetTowerIdByItemToken(Data::ItemType::TokenTower02), "tower-fire");
+    EXPECT_EQ(configuration.towers.GetTowerIdByItemToken(Data::ItemType::TokenTower03), "");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Configuration.Towers.GetTowerIdByItemToken(TokenTower03) NOT found!"));
+
+    Ravik::StaticConfiguration settings;
+    Ravik::StaticConfiguration::ItemRarityConfig rare;
+    rare.rarity = Data::ItemRarity::Rare;
+    rare.textColor = Engine::Color(0.2f, 0.4f, 1.0f);
+    settings.itemsRarityConfig.push_back(rare);
+    EXPECT_EQ(Data::ItemRarityHelper::TextColor(Data::ItemRarity::Rare, settings).b, 1.0f);
+    EXPECT_EQ(Data::ItemRarityHelper::TextColor(Data::ItemRarity::Magic, settings).g, 1.0f) << "white without a row";
+    EXPECT_EQ(Data::EquipmentSlotHelper::IconSmall(Data::EquipmentSlot::Gear1, settings), nullptr);
 }

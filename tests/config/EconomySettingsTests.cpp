@@ -111,7 +111,7 @@ TEST(Shop, MonthlyCardTotalsGemPackGainAndGoldPackEarnings)
     EXPECT_EQ(gold.EarnGold(), 8400);
 }
 
-TEST(AFKChest, AdBoostGivesGoldForWholeMinutesAndRollsEachEntryItsRoundsOnce)
+TEST(AFKChest, AdBoostGivesGoldForItsSecondsAndRollsEachEntryItsRoundsOnce)
 {
     ScopedProgressServices progress;
     progress->afkLevel = 2;
@@ -132,6 +132,14 @@ TEST(AFKChest, AdBoostGivesGoldForWholeMinutesAndRollsEachEntryItsRoundsOnce)
     EXPECT_EQ(CountOf(items, "keys"), 1);
     EXPECT_EQ(items.size(), 3u); // stacked
     EXPECT_EQ(progress->calls.back(), "Stack");
+
+    // Seconds count, not whole minutes: 30 s at 100 a minute is 50 gold, 45 s at 7 a minute 5.
+    settings->adsRewardsTimeSeconds = 30;
+    EXPECT_EQ(CountOf(settings->GenerateExtraRewards(configuration), "gold"), 50);
+    settings->levels[1].goldPerMinute = 7;
+    settings->adsRewardsTimeSeconds = 45;
+    EXPECT_EQ(CountOf(settings->GenerateExtraRewards(configuration), "gold"), 5);
+    settings->levels[1].goldPerMinute = 100;
 
     // A full boost: rounds = 10, so every entry rolls its rounds 11 times.
     settings->adsRewardsTimeSeconds = 7200;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <typeindex>
 #include <map>
 #include <set>
 #include <system_error>
 
 #include "BundleLayout.h"
 #include "ContentVersion.h"
+#include "RecordChecks.h"
 #include "foundation/json/JSON.h"
 #include "platform/FileBytes.h"
 #include "platform/Guid.h"
@@ -151,6 +154,14 @@ private:
     bool ScanAssets();
     bool CheckRecords();
     void CheckReferences(const Asset& asset, const JSONNodePtr& node, const std::string& where);
+    void CheckReferenceType(const Asset& asset, const std::string& where, const JSONNodePtr& ref,
+                            std::type_index declared);
+    void CheckTextKeys();
+    void CheckDroppableItems();
+    void CheckRootSettings();
+    void CheckReachable();
+    bool CheckBundleNames();
+    const Asset* FindByGuid(const std::string& guid) const;
     std::optional<std::string> MetaGuid(const fs::path& metaFile);
     std::optional<int32_t> AreasMask(const BundleEntry& bundle, size_t index);
     std::optional<Previous> ReadPrevious();
@@ -171,7 +182,14 @@ private:
     BundleLayout layout;
     fs::path layoutFile;
     std::vector<Asset> assets; // sorted by path
+    std::map<std::string, JSONNodePtr> trees; // JSON assets by guid
+    std::string rootGuid;                      // the configuration RootSettings names
 };
+
+constexpr const char* LocalizationSettingsFile = "/LocalizationSettings.json";
+constexpr const char* ConfigurationsFolder = "Maelon/Data/Configurations/";
+constexpr const char* RootSettingsFile = "RootSettings.json";
+constexpr int32_t SkillMaterialType = 4;
 
 bool Builder::ReadSettings()
 {
@@ -243,17 +261,11 @@ std::optional<std::string> Builder::MetaGuid(const fs::path& metaFile)
     }
 }
 
-// Record folders whose files are named by the record's id.
-constexpr const char* IdNamedFolders[] = {
-    "Maelon/Data/Monsters/", "Maelon/Data/Skills/",       "Maelon/Data/Levels/",     "Maelon/Data/SkillSets/",
-    "Maelon/Data/Talents/",  "Maelon/Data/Configurations/", "Maelon/Data/Balance/",  "Maelon/Data/Items/",
-    "Maelon/Data/Towers/",   "Maelon/Data/DropEntities/", "Maelon/Data/Chapters/",   "Maelon/Data/SkillCards/",
-};
-
 // Every JSON asset must read, an id-named record must carry its file name as
-// its id, and every asset reference ({"guid","localId","isMainAsset"}) must
-// name an asset of the content and one of its local ids. All problems of all
-// files are reported in one pass.
+// its id and map as its folder's record type, and every asset reference
+// ({"guid","localId","isMainAsset"}) must name an asset of the content and one
+// of its local ids, of the type its field declares. All problems of all files
+// are reported in one pass.
 bool Builder::CheckRecords()
 {
     const size_t before = result.errors.size();
@@ -278,18 +290,170 @@ bool Builder::CheckRecords()
             Fail(a.path + ": not readable JSON: no object or array");
             continue;
         }
-        for (const char* folder : IdNamedFolders)
+        trees.emplace(a.guid, root);
+        if (const RecordFolder* folder = RecordChecks::FolderOfPath(a.path))
         {
-            if (!a.path.starts_with(folder))
-                continue;
             const std::string stem = fs::path(a.path).stem().string();
             JSONNodePtr id = root->Type() == NodeType::Object ? root["id"] : JSONNodePtr();
             if (id && (id->Type() != NodeType::String || id->AsString() != stem))
                 Fail(a.path + ": id: [" + id->AsString() + "] differs from the file name [" + stem + "]");
+            RecordChecks::Check(
+                *folder, root, [&](const std::string& where, const std::string& what)
+                { Fail(a.path + ": " + where + ": " + what); },
+                [&](const std::string& where, const JSONNodePtr& ref, std::type_index declared)
+                { CheckReferenceType(a, where, ref, declared); });
         }
         CheckReferences(a, root, "");
     }
+    CheckTextKeys();
+    CheckDroppableItems();
+    CheckRootSettings();
+    CheckReachable();
     return result.errors.size() == before;
+}
+
+const Asset* Builder::FindByGuid(const std::string& guid) const
+{
+    auto found = std::find_if(assets.begin(), assets.end(), [&](const Asset& x) { return x.guid == guid; });
+    return found == assets.end() ? nullptr : &*found;
+}
+
+void Builder::CheckReferenceType(const Asset& asset, const std::string& where, const JSONNodePtr& ref,
+                                 std::type_index declared)
+{
+    const std::string guid = RecordChecks::Guid(ref);
+    const RecordFolder* wanted = RecordChecks::FolderOfType(declared);
+    const Asset* target = guid.empty() ? nullptr : FindByGuid(guid);
+    if (!wanted || !target)
+        return; // an unknown guid is reported with the other references
+    const RecordFolder* actual = RecordChecks::FolderOfPath(target->path);
+    if (!actual || actual->type != declared)
+        Fail(asset.path + ": " + where + ": reference to " + target->path + " is not a " + wanted->typeName);
+}
+
+// Every text key a record uses has its text in the default language's table.
+void Builder::CheckTextKeys()
+{
+    const Asset* settingsAsset = nullptr;
+    for (const auto& a : assets)
+        if (a.path.ends_with(LocalizationSettingsFile)) settingsAsset = &a;
+    if (!settingsAsset || !trees.count(settingsAsset->guid)) return;
+    const JSONNodePtr settings = trees[settingsAsset->guid];
+    const JSONNodePtr language = settings["defaultOption"];
+    const JSONNodePtr sources = settings["sources"];
+    if (!language || language->Type() != NodeType::String || !sources || sources->Type() != NodeType::Array ||
+        sources->Count() == 0)
+        return;
+    std::set<std::string> texts;
+    bool found = false;
+    for (int i = 0; i < sources->Count(); ++i)
+    {
+        const JSONNodePtr folder = sources[i] ? sources[i]["projectPath"] : JSONNodePtr();
+        if (!folder || folder->Type() != NodeType::String) continue;
+        const std::string path = folder->AsString() + "/" + language->AsString() + ".json";
+        for (const auto& a : assets)
+            if (a.path == path && trees.count(a.guid) && trees[a.guid]->Type() == NodeType::Object)
+            {
+                found = true;
+                for (const auto& [key, value] : *trees[a.guid]->AsObject())
+                    texts.insert(key);
+            }
+    }
+    if (!found)
+    {
+        Fail(settingsAsset->path + ": defaultOption: no language table of [" + language->AsString() + "]");
+        return;
+    }
+    for (const auto& a : assets)
+        if (const RecordFolder* folder = RecordChecks::FolderOfPath(a.path); folder && trees.count(a.guid))
+            for (const auto& [where, key] : RecordChecks::TextKeys(*folder, trees[a.guid]))
+                if (!texts.count(key))
+                    Fail(a.path + ": " + where + ": text key [" + key + "] has no text in the default language [" +
+                         language->AsString() + "]");
+}
+
+// A droppable catalogue item must hold what the wild-card drop needs to make it.
+void Builder::CheckDroppableItems()
+{
+    for (const auto& a : assets)
+    {
+        if (!a.path.starts_with(ConfigurationsFolder) || !trees.count(a.guid)) continue;
+        const JSONNodePtr items = trees[a.guid]["items"];
+        const JSONNodePtr refs = items ? items["usedItemRefs"] : JSONNodePtr();
+        for (int i = 0; refs && refs->Type() == NodeType::Array && i < refs->Count(); ++i)
+        {
+            const JSONNodePtr entry = refs[i];
+            const JSONNodePtr droppable = entry ? entry["droppable"] : JSONNodePtr();
+            if (!droppable || droppable->Type() != NodeType::Bool || !droppable->AsBool()) continue;
+            const Asset* item = FindByGuid(RecordChecks::Guid(entry["item"]));
+            if (!item || !trees.count(item->guid)) continue;
+            const JSONNodePtr tree = trees[item->guid];
+            const JSONNodePtr type = tree["type"];
+            const int32_t itemType = type && type->Type() == NodeType::Number ? type->AsInt() : 0;
+            const std::string where = a.path + ": items.usedItemRefs[" + std::to_string(i) + "]: droppable item " +
+                                      item->path;
+            if (itemType == SkillMaterialType && RecordChecks::Guid(tree["skill"]).empty())
+                Fail(where + " is a SkillMaterial without a skill");
+        }
+    }
+}
+
+// Resources/RootSettings must read and name an existing configuration.
+void Builder::CheckRootSettings()
+{
+    const fs::path file = options.contentDir / ContentBuild::ResourcesFolder / RootSettingsFile;
+    const std::string name = std::string(ContentBuild::ResourcesFolder) + "/" + RootSettingsFile;
+    auto text = ReadText(file);
+    if (!text)
+    {
+        Fail(name + ": missing: the game starts from it");
+        return;
+    }
+    JSONNodePtr root;
+    try
+    {
+        root = JSONNode::Parse(*text);
+    }
+    catch (const JSONException& e)
+    {
+        Fail(name + ": not readable JSON: " + e.what());
+        return;
+    }
+    const JSONNodePtr ref = root && root->Type() == NodeType::Object ? root["configuration"] : JSONNodePtr();
+    const std::string guid = RecordChecks::Guid(ref);
+    const Asset* target = guid.empty() ? nullptr : FindByGuid(guid);
+    if (!target || !target->path.starts_with(ConfigurationsFolder))
+        Fail(name + ": configuration: names no configuration" + (guid.empty() ? "" : " [" + guid + "]"));
+    else
+        rootGuid = guid;
+}
+
+// Records no reference chain from RootSettings reaches are dead content.
+void Builder::CheckReachable()
+{
+    if (rootGuid.empty()) return;
+    std::set<std::string> reached{rootGuid};
+    std::vector<std::string> pending{rootGuid};
+    std::function<void(const JSONNodePtr&)> collect = [&](const JSONNodePtr& node)
+    {
+        if (!node) return;
+        if (node->Type() == NodeType::Array)
+            for (int i = 0; i < node->Count(); ++i) collect(node[i]);
+        if (node->Type() != NodeType::Object) return;
+        const std::string guid = RecordChecks::Guid(node);
+        if (!guid.empty() && node["localId"] && reached.insert(guid).second) pending.push_back(guid);
+        for (const auto& [key, value] : *node->AsObject()) collect(value);
+    };
+    while (!pending.empty())
+    {
+        const std::string guid = pending.back();
+        pending.pop_back();
+        if (trees.count(guid)) collect(trees[guid]);
+    }
+    for (const auto& a : assets)
+        if (RecordChecks::FolderOfPath(a.path) && !reached.count(a.guid))
+            result.warnings.push_back(a.path + ": not reachable from " + ContentBuild::ResourcesFolder + "/" +
+                                      RootSettingsFile + " through references");
 }
 
 void Builder::CheckReferences(const Asset& asset, const JSONNodePtr& node, const std::string& where)
@@ -485,6 +649,27 @@ bool Builder::CopyResources()
     return ok;
 }
 
+// A bundle name travels in addresses: only characters that need no escaping.
+bool Builder::CheckBundleNames()
+{
+    bool ok = true;
+    for (size_t i = 0; i < layout.bundles.size(); ++i)
+    {
+        const std::string& name = layout.bundles[i].name;
+        const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-' || c == '.';
+        });
+        if (!plain)
+        {
+            Fail(layoutFile.string() + ": bundles[" + std::to_string(i) + "].name: [" + name +
+                 "] may hold only ASCII letters, digits, '_', '-' and '.'");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 BuildResult Builder::Run()
 {
     if (options.version && !ContentVersion::IsValid(*options.version))
@@ -508,7 +693,7 @@ BuildResult Builder::Run()
     if (!parsed)
         return result;
     layout = std::move(*parsed);
-    if (!ReadSettings() || !ScanAssets() || !CheckRecords())
+    if (!CheckBundleNames() || !ReadSettings() || !ScanAssets() || !CheckRecords())
         return result;
 
     auto previous = ReadPrevious();

@@ -49,7 +49,8 @@ struct BuildResult
     int64_t version = 0;
     std::vector<BuiltBundle> bundles;
     std::filesystem::path manifestFile;
-    std::vector<std::string> errors; // "{file}: {where}: {what}" or "{path}: {what}"
+    std::vector<std::string> errors;   // "{file}: {where}: {what}" or "{path}: {what}"
+    std::vector<std::string> warnings; // the same form; they do not stop the build
 };
 
 class ContentBuild

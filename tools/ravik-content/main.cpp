@@ -75,6 +75,8 @@ int main(int argc, char** argv)
         return UsageError("--out is required");
 
     BuildResult result = ContentBuild::Run(options);
+    for (const auto& w : result.warnings)
+        std::cerr << "ravik-content: warning: " << w << "\n";
     if (!result.ok)
     {
         for (const auto& e : result.errors)

@@ -3,7 +3,7 @@
 // title, description and icon, that changes the battle through effect rows.
 // Two kinds: effect-based (rows for the player, each tower, or monsters) and
 // stats (rows put on every spawned monster). A mutation file names its kind in
-// its "type" member; FromJSON reads the right one.
+// its "type" member; every reader maps it as that kind (Kelvo::Content::RecordKinds).
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "config/Asset.h"
 #include "config/battle/Effect.h"
 #include "config/enums/EnumText.h"
+#include "foundation/content/RecordKinds.h"
 #include "foundation/json/JSONNode.h"
 #include "foundation/json/Record.h"
 
@@ -23,8 +24,11 @@ namespace Ravik
 class LevelMutation : public Data::Asset
 {
   public:
-    static constexpr const char* TypeKey = "type";
+    static constexpr const char* TypeKey = Kelvo::Content::RecordKinds::TypeKey;
     static constexpr const char* UnknownTypeText = "LevelMutation.FromJSON() unknown type[{0}]!";
+
+    // The stored kinds: the plain base, effect-based and stats.
+    static void DeclareKinds(Kelvo::Content::RecordKinds::List<LevelMutation>& kinds);
 
     // Localisation keys.
     std::string title;

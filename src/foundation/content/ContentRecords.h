@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "foundation/content/RecordKinds.h"
 #include "foundation/json/Deserializer.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -35,13 +36,14 @@ public:
         return Parse<T>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
     }
 
-    // The record of a JSON text; path names it in the error line.
+    // The record of a JSON text, as the kind it names when T has kinds
+    // (RecordKinds); path names it in the error line.
     template <class T>
     static std::shared_ptr<T> Parse(std::string_view text, std::string_view path)
     {
         try
         {
-            auto record = JSON::Deserializer::Deserialize<T>(text);
+            auto record = RecordKinds::Read<T>(JSON::JSONNode::Parse(text));
             if (!record)
                 Engine::Log::Error(Engine::Format(BadRecordText, path, "no JSON object"));
             return record;

@@ -100,6 +100,23 @@ struct ToolFixture : ::testing::Test, Sandbox
 {
 };
 
+constexpr const char* ArcherTower = "Maelon/Data/Towers/ff4e5403-36a1-5b37-aa2f-db0b1fd10e40.json";
+constexpr const char* ArcherUnit = "9cc9fc31-cbab-5bbd-a8cc-679af1cee425";
+constexpr const char* SkillScroll = "Maelon/Data/Items/a5164bbd-a214-5c08-be84-dd0b1e8cea8f.json";
+constexpr const char* Mutation = "Maelon/Data/Mutations/0d93897c-3254-5124-b246-2b2d6a988b4b.json";
+constexpr const char* Dragon = "Maelon/Data/Monsters/033247f5-19f9-5238-a413-370a6a7277f3.json";
+
+// Replaces the first occurrence of a text in a content file of the sandbox.
+void Replace(Sandbox& f, const char* path, std::string_view from, std::string_view to)
+{
+    const fs::path file = f.content / path;
+    std::string text = Read(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << path << " holds no " << from;
+    text.replace(at, from.size(), to);
+    Write(file, text);
+}
+
 // The fields of the localisation settings record, as the sample content holds them.
 struct LanguageOptionRecord
 {
@@ -325,7 +342,7 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
          "Maelon/Data/Misc/broken.json: not readable JSON: "},
         {[](Sandbox& f) {
              Write(f.content / "Maelon/Data/Monsters/11111111-2222-3333-4444-555555555555.json",
-                   R"({"id":"99999999-2222-3333-4444-555555555555"})");
+                   R"({"id":"99999999-2222-3333-4444-555555555555","skinTemplate":"orc"})");
              Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"a","include":["Maelon"]}]})");
          },
          "Maelon/Data/Monsters/11111111-2222-3333-4444-555555555555.json: id: [99999999-2222-3333-4444-555555555555] "
@@ -335,6 +352,25 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
                    R"({"list":[{"icon":{"guid":"01234567-89ab-cdef-0123-456789abcdef","localId":1,"isMainAsset":true}}]})");
          },
          "Maelon/Data/Misc/refs.json: list[0].icon: reference to unknown guid 01234567-89ab-cdef-0123-456789abcdef"},
+        // Content the game cannot use: the records are checked as the game reads them.
+        {[](Sandbox& f) { Replace(f, ArcherTower, ArcherUnit, "2cc1923c-99d7-5853-bf73-e1fcbb477bf7"); },
+         std::string(ArcherTower) + ": towerMonster: reference to "
+                                    "Maelon/Data/DropEntities/2cc1923c-99d7-5853-bf73-e1fcbb477bf7.json is not a Monster"},
+        {[](Sandbox& f) { Replace(f, ArcherTower, ArcherUnit, ""); },
+         std::string(ArcherTower) + ": towerMonster: required reference is empty"},
+        {[](Sandbox& f) { Replace(f, "Maelon/Data/Language/en.json", R"("skill_tower_stone":)", R"("gone":)"); },
+         ": title: text key [skill_tower_stone] has no text in the default language [en]"},
+        {[](Sandbox& f) { Replace(f, "Resources/RootSettings.json", "6b1f3c2e-4d5a-4e8b-9c7d-1a2b3c4d5e60",
+                                  "2cc1923c-99d7-5853-bf73-e1fcbb477bf7"); },
+         "Resources/RootSettings.json: configuration: names no configuration [2cc1923c-99d7-5853-bf73-e1fcbb477bf7]"},
+        {[](Sandbox& f) { Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"my data","include":["Maelon"]}]})"); },
+         "BundleLayout.json: bundles[0].name: [my data] may hold only ASCII letters, digits, '_', '-' and '.'"},
+        {[](Sandbox& f) { Replace(f, SkillScroll, "3324be8b-caa3-4766-818a-752d884799bb", ""); },
+         std::string(": droppable item ") + SkillScroll + " is a SkillMaterial without a skill"},
+        {[](Sandbox& f) { Replace(f, Mutation, "LevelMutationStats", "LevelMutationNope"); },
+         std::string(Mutation) + ": (root): does not map as LevelMutation: unknown record kind [LevelMutationNope]"},
+        {[](Sandbox& f) { Replace(f, Dragon, R"("radius")", R"("radiuss")"); },
+         std::string(Dragon) + ": radiuss: unknown member of Monster"},
     };
     for (const auto& c : cases)
     {
