@@ -148,6 +148,8 @@ struct ContentSync::State
     Engine::Handle<AS::StartupAllSync> sync;
     bool started = false;
     bool completed = false;
+    bool manifestObtained = false;
+    bool timedOut = false;
     std::vector<std::string> failed;
 };
 
@@ -191,7 +193,12 @@ ContentSync::ContentSync(const HostOptions& options, Engine::Runtime& runtime,
             auto s = weak.lock();
             if (!s) return;
             s->completed = true;
-            if (auto* done = s->sync.Get()) s->failed = done->FailedBundles();
+            if (auto* done = s->sync.Get())
+            {
+                s->failed = done->FailedBundles();
+                s->manifestObtained = done->ManifestObtained();
+                s->timedOut = done->TimedOut();
+            }
             s->printer.Finish();
         });
     state->sync = sync;
@@ -205,7 +212,9 @@ ContentSync::ContentSync(const HostOptions& options, Engine::Runtime& runtime,
         sync->Run();
         return;
     }
-    // Without a version on the command line, the server's latestVersion.txt says.
+    // Without a version on the command line, the server's latestVersion.txt
+    // says; the synchronisation's deadline covers asking it.
+    sync->StartDeadline();
     std::string address =
         AS::Utils::RemotePlatformFolderPath(AS::BundlesSource::Server) + "/" + AS::Utils::LatestVersionFile;
     auto item = std::make_shared<Kelvo::Networking::UWRItem>(
@@ -217,7 +226,7 @@ ContentSync::ContentSync(const HostOptions& options, Engine::Runtime& runtime,
         {
             auto s = weak.lock();
             AS::StartupAllSync* target = s ? s->sync.Get() : nullptr;
-            if (!target) return;
+            if (!target || target->Completed()) return; // the deadline came first
             int64_t version = -1;
             if (done->Error())
                 Engine::Log::Error(Engine::Format(NoServerVersionError, done->Error()->message));
@@ -246,6 +255,8 @@ ContentSyncResult ContentSync::Result() const
     result.started = state->started;
     result.completed = state->completed;
     result.failedBundles = state->failed;
+    result.manifestObtained = state->manifestObtained;
+    result.timedOut = state->timedOut;
     if (state->started) result.version = AS::Manifest::Latest()->version;
     return result;
 }

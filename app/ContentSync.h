@@ -55,7 +55,9 @@ struct ContentSyncResult
 {
     bool started = false;   // there was content to synchronise against
     bool completed = false; // the run reached its end
-    int64_t version = 0;    // the latest manifest's content version afterwards
+    bool manifestObtained = false; // it had the latest manifest (see StartupAllSync::ManifestObtained)
+    bool timedOut = false;  // it ended at its deadline
+    int64_t version = 0;    // the latest manifest's content version afterwards (0: none held)
     std::vector<std::string> failedBundles;
 };
 

@@ -12,6 +12,7 @@ namespace Ravik::Host
 namespace
 {
 constexpr const char* NotStoredWarning = "ravik: the device id cannot be stored in {0}; it lasts for this run only";
+constexpr const char* ReplacedWarning = "ravik: {0} did not hold a valid device id; it was replaced by a new one";
 
 std::string Trimmed(std::string text)
 {
@@ -24,10 +25,14 @@ std::string LoadOrCreateDeviceId()
 {
     auto& data = Engine::AppStorage::Data();
     std::string id;
-    if (data.FileExists(DeviceIdFile))
+    const bool stored = data.FileExists(DeviceIdFile);
+    if (stored)
         if (auto text = data.ReadText(DeviceIdFile)) id = Trimmed(*text);
     if (!Engine::Guid::IsGuidText(id))
     {
+        // A new device gets its id silently; a damaged one is worth a word, since
+        // the player's account may hang on the old id.
+        if (stored) Engine::Log::Warning(Engine::Format(ReplacedWarning, DeviceIdFile));
         id = Engine::Guid::NewText();
         if (!data.WriteText(DeviceIdFile, id + "\n"))
             Engine::Log::Warning(Engine::Format(NotStoredWarning, DeviceIdFile));

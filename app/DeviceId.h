@@ -11,7 +11,8 @@ namespace Ravik::Host
 inline constexpr const char* DeviceIdFile = "device-id.txt";
 
 // The id stored in the data folder, created (a new GUID) when there is none or
-// the stored text is not a GUID; also made the platform's device id.
+// the stored text is not a GUID (logged as a warning); also made the platform's
+// device id.
 std::string LoadOrCreateDeviceId();
 
 } // namespace Ravik::Host

@@ -7,6 +7,7 @@
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "assets/HostStartup.h"
+#include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
 #include "battle/services/BattleHooks.h"
 
@@ -62,6 +63,8 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             std::fwrite(text.data(), 1, text.size(), stdout);
             std::fflush(stdout);
         };
+    // A start-up reads the manifests its own data folder holds.
+    Kelvo::AssetSystem::Manifest::ForgetLoaded();
     // Built-in resources ship with the build: a content server changes the bundles, not them.
     PrepareConfigurationLoading(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
     auto report = write;
@@ -97,7 +100,10 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     ContentSyncResult synced = content.Result();
     result.contentStarted = synced.started;
-    result.contentSynchronized = synced.completed && synced.failedBundles.empty();
+    result.contentCompleted = synced.completed;
+    result.contentSynchronized = synced.completed && synced.failedBundles.empty() && synced.manifestObtained;
+    result.contentManifestObtained = synced.manifestObtained;
+    result.contentTimedOut = synced.timedOut;
     result.contentVersion = synced.version;
     result.contentFailures = synced.failedBundles;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -24,8 +24,11 @@ struct HostRunResult
     double wallSeconds = 0;         // how long the loop took on the wall clock
     bool clockSynchronized = false; // the network clock got its answer
     bool contentStarted = false;    // a content synchronisation ran
+    bool contentCompleted = false;  // it reached its end within the frames run
     bool contentSynchronized = false; // it completed with every bundle
-    int64_t contentVersion = 0;     // the content version held afterwards
+    bool contentManifestObtained = false; // it had the latest manifest
+    bool contentTimedOut = false;     // it ended at its deadline
+    int64_t contentVersion = 0;     // the content version held afterwards (0: none)
     std::vector<std::string> contentFailures; // bundles it could not download
     bool configurationLoaded = false; // the configuration loaded after synchronisation
     bool quitRequested = false;       // the game asked to quit; the loop stopped there

@@ -1,9 +1,11 @@
 #include "HostOptions.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "ContentSync.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "platform/net/Url.h"
 
 namespace Ravik::Host
@@ -132,7 +134,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             if (!value(v))
                 return std::nullopt;
             auto d = Engine::Numbers::ParseDouble(v);
-            if (!d || !(*d >= 0) || (a == "--frame-time" && *d <= 0))
+            if (!d || !std::isfinite(*d) || *d < 0 || (a == "--frame-time" && *d <= 0))
             {
                 error = a + " takes a positive number of seconds, not '" + v + "'";
                 return std::nullopt;
@@ -191,6 +193,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     }
     if (o.frames < 0 && o.seconds < 0)
         o.frames = 600;
+    // The frame count --seconds asks for must be a number of frames the loop can count.
+    if (o.frames < 0 && !(o.seconds / o.frameTime < static_cast<double>(MaxFrames)))
+    {
+        error = Engine::Format("--seconds {0} at a frame time of {1} s asks for more frames than can be run",
+                               o.seconds, o.frameTime);
+        return std::nullopt;
+    }
     return o;
 }
 

@@ -18,6 +18,9 @@ struct HostTap
     float y = 0;
 };
 
+// The most frames --seconds may ask for (a count a double holds exactly).
+inline constexpr int64_t MaxFrames = int64_t(1) << 53;
+
 struct HostOptions
 {
     std::string dataDir;          // the device's data folder

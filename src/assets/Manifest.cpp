@@ -280,6 +280,12 @@ void Manifest::SyncBundle(std::string_view bundleName)
         Log::Error(ClearCachedError, c->Hash(), bundleName);
 }
 
+void Manifest::ForgetLoaded()
+{
+    State().current.reset();
+    State().latest.reset();
+}
+
 void Manifest::ClearRuntime()
 {
     auto& s = State();

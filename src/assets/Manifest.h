@@ -123,6 +123,9 @@ class Manifest
     static void SyncBundle(std::string_view bundleName);
     // Forgets both manifests in memory and deletes both stored settings.
     static void ClearRuntime();
+    // Forgets both manifests in memory only: the next use reads them from the
+    // stored settings again (a new start-up on another data folder).
+    static void ForgetLoaded();
     // Calls back with `bundle`, then each bundle of `manifest` named in its
     // dependencies, in order (not their dependencies). A name the manifest does
     // not hold is logged and skipped.

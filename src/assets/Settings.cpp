@@ -155,6 +155,7 @@ bool Settings::ClearBundledScenesFromBuild() { return instance()->clearBundledSc
 bool Settings::ClearStreamingAssetsWhenBuildInServerMode() { return instance()->clearStreamingAssetsWhenBuildInServerMode; }
 std::shared_ptr<ServerProvider> Settings::ServerProvider() { return instance()->serverProvider; }
 bool Settings::AllowContentDowngrade() { return instance()->allowContentDowngrade; }
+float Settings::SyncDeadlineSeconds() { return instance()->syncDeadlineSeconds; }
 
 const std::vector<std::string>& Settings::Areas() { return instance()->areas; }
 

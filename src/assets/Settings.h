@@ -43,6 +43,9 @@ public:
     // Whether start-up may install a content version older than the one held
     // (a deliberate roll-back); off, an older version is refused.
     bool allowContentDowngrade = false;
+    // Seconds of unscaled time the start-up synchronisation may take in all
+    // before it goes on with what it has; 0 or less: no deadline.
+    float syncDeadlineSeconds = 60;
 
     // "Area 1" ... "Area 32".
     static std::vector<std::string> DefaultAreas();
@@ -76,6 +79,7 @@ public:
     static std::shared_ptr<AssetSystem::ServerProvider> ServerProvider();
     static const std::vector<std::string>& Areas();
     static bool AllowContentDowngrade();
+    static float SyncDeadlineSeconds();
 
 private:
     static std::shared_ptr<AssetSystem::ServerProvider> ReadProvider(const JSON::JSONNodePtr& node);
@@ -91,7 +95,8 @@ private:
                  KELVO_FIELD(clearBundledScenesFromBuild),
                  KELVO_FIELD(clearStreamingAssetsWhenBuildInServerMode),
                  KELVO_FIELD(areas),
-                 KELVO_FIELD(allowContentDowngrade))
+                 KELVO_FIELD(allowContentDowngrade),
+                 KELVO_FIELD(syncDeadlineSeconds))
 };
 
 } // namespace Kelvo::AssetSystem

@@ -8,6 +8,9 @@
 #include "assets/Utils.h"
 #include "platform/Text.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Time.h"
+
+#include <algorithm>
 
 namespace Kelvo::AssetSystem
 {
@@ -30,11 +33,71 @@ void StartupAllSync::OnFirstFrame()
     if (autoRun) Run();
 }
 
+void StartupAllSync::StartDeadline()
+{
+    if (deadlineSet) return;
+    deadlineSet = true;
+    const double seconds = Settings::SyncDeadlineSeconds();
+    deadline = seconds > 0 ? Engine::Time::RealtimeSinceStartup() + seconds : -1;
+}
+
 void StartupAllSync::Run()
 {
+    ++run;
+    running = true;
+    completed = false;
+    manifestObtained = false;
+    timedOut = false;
     syncRequest.reset();
     failedBundles.clear();
+    StartDeadline();
+    if (deadline >= 0 && Engine::Time::RealtimeSinceStartup() >= deadline)
+    {
+        Expire();
+        return;
+    }
     GetLatestManifesVersion();
+}
+
+void StartupAllSync::OnFrame()
+{
+    // Also while the caller still learns the version: the deadline covers that too.
+    if (deadline >= 0 && !completed && Engine::Time::RealtimeSinceStartup() >= deadline) Expire();
+}
+
+void StartupAllSync::Expire()
+{
+    Log::Error(DeadlineError, Settings::SyncDeadlineSeconds());
+    timedOut = true;
+    ++run; // answers still on their way are no longer waited for
+    std::vector<std::string> failed;
+    if (auto bulk = std::dynamic_pointer_cast<Assets::Manager::BulkDownloads>(syncRequest))
+    {
+        failed = bulk->Failed();
+        for (const auto& load : bulk->Loads())
+            if (load->Progress() < 1.0f && std::find(failed.begin(), failed.end(), load->Name()) == failed.end())
+                failed.push_back(load->Name());
+    }
+    else
+        for (const auto& bundle : Manifest::Latest()->bundles)
+            if (Manifest::BundleNeedsUpdate(bundle->name)) failed.push_back(bundle->name);
+    failedBundles = std::move(failed);
+    Complete();
+}
+
+void StartupAllSync::Complete()
+{
+    if (failedBundles.empty() && !manifestObtained && Manifest::Latest()->version == 0)
+        onStage.Raise(NoContentStage);
+    else if (failedBundles.empty())
+        onStage.Raise(AllDownloadedStage);
+    else
+        onStage.Raise(Engine::Format(SomeFailedStage, Join(failedBundles)));
+    running = false;
+    completed = true;
+    deadlineSet = false;
+    deadline = -1;
+    onSyncComplete.Raise();
 }
 
 void StartupAllSync::GetLatestManifesVersion()
@@ -50,15 +113,17 @@ void StartupAllSync::GetLatestManifesVersion()
     {
         Engine::Handle<StartupAllSync> self(this);
         Utils::GetLatestLocalBuiltVersion(
-            [self](int64_t version)
+            [self, id = run](int64_t version)
             {
-                if (auto* sync = self.Get()) sync->CheckVersion(version);
+                auto* sync = self.Get();
+                if (sync && sync->run == id) sync->CheckVersion(version);
             });
         return;
     }
     case BundlesMode::Editor:
         break;
     }
+    manifestObtained = true; // the project's content is read as it is
     OnAllBundleSynced();
 }
 
@@ -73,12 +138,14 @@ void StartupAllSync::CheckVersion(int64_t version)
     }
     if (version == held)
     {
+        manifestObtained = true;
         onStage.Raise(VersionSyncedStage);
         OnNewManifestSet();
         return;
     }
     if (version < held && !Settings::AllowContentDowngrade())
     {
+        manifestObtained = true;
         Log::Error(OlderVersionError, version, held);
         OnNewManifestSet();
         return;
@@ -86,9 +153,10 @@ void StartupAllSync::CheckVersion(int64_t version)
     onStage.Raise(DownloadingManifestStage);
     Engine::Handle<StartupAllSync> self(this);
     Assets::DownloadManifestWithVersion(version,
-                                        [self, version](std::shared_ptr<Manifest> manifest)
+                                        [self, version, id = run](std::shared_ptr<Manifest> manifest)
                                         {
-                                            if (auto* sync = self.Get())
+                                            auto* sync = self.Get();
+                                            if (sync && sync->run == id)
                                                 sync->OnNewManifestReceived(version, std::move(manifest));
                                         });
 }
@@ -102,6 +170,7 @@ void StartupAllSync::OnNewManifestReceived(int64_t version, std::shared_ptr<Mani
         OnNewManifestSet();
         return;
     }
+    manifestObtained = true;
     // The file itself may name another version than the one asked for.
     if (manifest->version < held && !Settings::AllowContentDowngrade())
     {
@@ -127,9 +196,10 @@ void StartupAllSync::UpdateAllBundles()
     onStage.Raise(DownloadingBundlesStage);
     Engine::Handle<StartupAllSync> self(this);
     auto request = Assets::SyncAll(
-        [self]
+        [self, id = run]
         {
-            if (auto* sync = self.Get()) sync->OnAllBundleSynced();
+            auto* sync = self.Get();
+            if (sync && sync->run == id) sync->OnAllBundleSynced();
         });
     syncRequest = request;
     onSyncStart.Raise(request);
@@ -141,11 +211,7 @@ void StartupAllSync::OnAllBundleSynced()
     // inside SyncAll it had nothing to download.
     if (auto bulk = std::dynamic_pointer_cast<Assets::Manager::BulkDownloads>(syncRequest))
         failedBundles = bulk->Failed();
-    if (failedBundles.empty())
-        onStage.Raise(AllDownloadedStage);
-    else
-        onStage.Raise(Engine::Format(SomeFailedStage, Join(failedBundles)));
-    onSyncComplete.Raise();
+    Complete();
 }
 
 // --- presenter ------------------------------------------------------------------

@@ -12,7 +12,14 @@
 // kept) unless the settings allow a downgrade; a manifest that cannot be had or
 // read keeps the held one too. Both are logged and the run goes on with the
 // bundles of the held manifest. When some bundles could not be downloaded the
-// last stage names them instead of "All bundles downloaded!".
+// last stage names them instead of "All bundles downloaded!"; when no manifest
+// could be had and none is held, it says so instead.
+//
+// The whole run has one deadline (Settings::SyncDeadlineSeconds of unscaled
+// time from StartDeadline or Run): once it passes, the run completes with what
+// it has, as after any other failure: the held manifest when the latest was not
+// had yet, and the bundles not downloaded by then named as failed. The
+// downloads still running go on by themselves; the run no longer waits.
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +51,9 @@ class StartupAllSync : public Engine::Component
     static constexpr const char* NoVersionError =
         "StartupAllSync: the latest content version is unknown; the "
         "installed version {0} is kept.";
+    static constexpr const char* NoContentStage = "No content manifest could be had: nothing to synchronise.";
+    static constexpr const char* DeadlineError =
+        "StartupAllSync: the synchronisation did not finish within {0} s; it goes on with what it has.";
 
     // Start by itself at the first frame.
     bool autoRun = false;
@@ -59,6 +69,19 @@ class StartupAllSync : public Engine::Component
 
     void SetServerLatestBuildVersion(int64_t version) { serverLatestBuildVersion = version; }
     void Run();
+    // Starts the deadline early, for a caller that learns the content version
+    // itself before Run (Run starts it otherwise). Past the deadline before Run,
+    // the run completes at once when it starts.
+    void StartDeadline();
+
+    // Whether the last run had the latest manifest in force (the held one was
+    // current, the new one was installed, or an older one was refused): false
+    // when the version was unknown, the manifest could not be had or read, or
+    // the deadline came first.
+    bool ManifestObtained() const { return manifestObtained; }
+    // Whether the last run ended at its deadline.
+    bool TimedOut() const { return timedOut; }
+    bool Completed() const { return completed; }
 
     // The bundles the last run could not download (empty after a full success).
     const std::vector<std::string>& FailedBundles() const { return failedBundles; }
@@ -66,8 +89,11 @@ class StartupAllSync : public Engine::Component
     const std::shared_ptr<AsyncRequest>& SyncRequest() const { return syncRequest; }
 
     void OnFirstFrame() override;
+    void OnFrame() override;
 
   private:
+    void Expire();
+    void Complete();
     void GetLatestManifesVersion();
     void CheckVersion(int64_t version);
     void OnNewManifestReceived(int64_t version, std::shared_ptr<Manifest> manifest);
@@ -77,6 +103,14 @@ class StartupAllSync : public Engine::Component
 
     std::shared_ptr<AsyncRequest> syncRequest;
     std::vector<std::string> failedBundles;
+    // Answers of an earlier run (ended at its deadline) are ignored.
+    uint64_t run = 0;
+    bool running = false;
+    bool completed = false;
+    bool manifestObtained = false;
+    bool timedOut = false;
+    bool deadlineSet = false;
+    double deadline = -1; // unscaled time when the run gives up; < 0: none
 };
 
 // An optional presenter of a start-up synchronisation: a status text and a

@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/content/BundleCache.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
@@ -183,6 +184,38 @@ TEST_F(StartupTest, AServerWithoutTheBundleEndsTheRunWithTheFailureNamed)
         log.Contains(Engine::LogLevel::Error,
                      "[AssetSystem]StartupAllSync: no manifest for content version 20240202000000000; the "
                      "installed version 20240101000000000 is kept."));
+}
+
+TEST_F(StartupTest, TheRunHasOneDeadlineAfterWhichItGoesOnWithWhatItHas)
+{
+    RavikTest::LoopbackHttpServer server;
+    settings->bundleModeRuntime = BundlesMode::Server;
+    settings->serverProvider = std::make_shared<ServerProviderLocal>(server.Url(""));
+    settings->syncDeadlineSeconds = 5;
+    const std::string manifestPath = "/android/manifests/" + std::to_string(FirstVersion) + "/manifest.json";
+    server.Set(manifestPath, RavikTest::Held(RavikTest::Reply(200, "{}")));
+    sync->SetServerLatestBuildVersion(FirstVersion);
+    events.clear();
+    sync->Run();
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount(manifestPath) == 1; }));
+    const double askedAt = Engine::Time::RealtimeSinceStartup();
+    ASSERT_TRUE(StepUntil([&] { return sync->Completed(); }));
+    EXPECT_NEAR(Engine::Time::RealtimeSinceStartup() - askedAt, 5.0, 0.1) << "the deadline, not the server's time-outs";
+    EXPECT_EQ(events, Stages({"Downloading new manifest version...", StartupAllSync::NoContentStage, "complete"},
+                             "Server"));
+    EXPECT_TRUE(sync->TimedOut());
+    EXPECT_FALSE(sync->ManifestObtained());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "[AssetSystem]StartupAllSync: the synchronisation did not "
+                                                      "finish within 5 s; it goes on with what it has."));
+    // The late answer changes nothing.
+    server.Release(manifestPath);
+    for (int i = 0; i < 30; ++i)
+    {
+        Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(2));
+        runtime.Step(1.0 / 60);
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "complete"), 1);
+    EXPECT_EQ(Manifest::Latest()->version, 0);
 }
 
 TEST_F(StartupTest, ServerModeAgainstObjectStorageInstallsNewVersionsAndRefusesOlderOnes)

@@ -118,7 +118,7 @@ void NetworkDateTime::TrySyncNetworkTime(std::function<void()> callback)
     if (callback) s.callbackStatic.push_back(std::move(callback));
     if (!s.synchronized && s.serverUrl.empty())
     {
-        if (!std::exchange(s.deviceClockLogged, true)) Engine::Log::Warning(DeviceClockLog);
+        if (!std::exchange(s.deviceClockLogged, true)) Engine::Log::Message(DeviceClockLog);
         CallWaiting();
         return;
     }
