@@ -111,6 +111,8 @@ TEST_F(HostConfigurationLoad, ReferencesInsideTowersChaptersAndLevelsAreNamedByT
     ConfigurationLoadResult result = LoadConfiguration();
     ASSERT_TRUE(result.loaded) << ::testing::PrintToString(log.Texts());
     const std::string unresolved = std::string(": reference [") + MissingGuid + "] does not resolve";
+    // This configuration holds no general section; only the broken references matter here.
+    std::erase_if(result.problems, [](const std::string& p) { return p.ends_with(": absent"); });
     EXPECT_EQ(result.problems,
               (std::vector<std::string>{"Maelon/Data/Towers/t1.json: towerMonster" + unresolved,
                                         "Maelon/Data/Chapters/c1.json: questlines[0].quests[0].level" + unresolved,

@@ -187,15 +187,16 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
             {
                 text(quest.title);
                 EXPECT_FALSE(quest.scene.IsNull()) << quest.id;
-                EXPECT_FALSE(quest.scene.AssetPath().empty()) << quest.id;
+                auto scene = quest.scene;
+                EXPECT_FALSE(scene.AssetPath().empty()) << quest.id;
                 const auto& level = quest.level.Get();
                 ASSERT_NE(level, nullptr) << quest.id;
                 for (const auto& wave : level->waveTemplates)
                     for (const auto& set : wave.monsters)
                     {
                         ASSERT_NE(set.monster.Get(), nullptr) << quest.id;
-                        EXPECT_FALSE(set.monster->skillsActive.list.empty()) << set.monster->id;
-                        skillsResolve(*set.monster);
+                        EXPECT_FALSE(set.monster.Get()->skillsActive.list.empty()) << set.monster->id;
+                        skillsResolve(*set.monster.Get());
                     }
                 for (const auto& entry : level->mutations)
                 {
@@ -205,9 +206,13 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
                     text(mutation->title);
                     text(mutation->description);
                     if (auto* stats = dynamic_cast<const Ravik::LevelMutationStats*>(mutation.get()))
+                    {
                         EXPECT_FALSE(stats->effects.empty());
+                    }
                     if (auto* effects = dynamic_cast<const Ravik::LevelMutationEffectBased*>(mutation.get()))
+                    {
                         EXPECT_FALSE(effects->items.empty());
+                    }
                 }
             }
     }

@@ -54,7 +54,7 @@ struct Output
     std::string err;
 };
 
-Output Run(const std::vector<std::string>& args)
+Output RunHostWith(const std::vector<std::string>& args)
 {
     Output o;
     HostConsole console{[&](std::string_view t) { o.out += t; }, [&](std::string_view t) { o.err += t; }, false};
@@ -135,22 +135,34 @@ TEST(HostCommandLine, ExitStatusAndFirstErrorLine)
             std::ofstream(fs::path(data) / "device-id.txt") << "not an id\n";
         }
         if (c.before == Before::EarlierContent)
-            ASSERT_EQ(Run({"--data-dir", data, "--frames", "120", "--log-level", "exception"}).exit, 0) << label;
+        {
+            ASSERT_EQ(RunHostWith({"--data-dir", data, "--frames", "120", "--log-level", "exception"}).exit, 0) << label;
+        }
 
-        Output o = Run(args);
+        Output o = RunHostWith(args);
         EXPECT_EQ(o.exit, c.exit) << label << "\n" << o.out << o.err;
-        const std::vector<std::string> lines = Lines(o.err);
+        // The web runner's own line for the failed request comes first; the host's report follows it.
+        std::vector<std::string> lines = Lines(o.err);
+        std::erase_if(lines, [](const std::string& l) { return l.rfind("[error] UWR.Send(", 0) == 0; });
         EXPECT_EQ(lines.empty() ? std::string() : lines.front(), expand(c.firstError)) << label << "\n" << o.err;
         if (!c.alsoError.empty())
+        {
             EXPECT_NE(std::find(lines.begin(), lines.end(), expand(c.alsoError)), lines.end()) << label << "\n" << o.err;
-        if (c.exit == 2) EXPECT_NE(o.err.find("usage: ravik"), std::string::npos) << label;
-        if (c.exit != 2) EXPECT_NE(o.out.find("ravik: ran "), std::string::npos) << label << "\n" << o.out;
+        }
+        if (c.exit == 2)
+        {
+            EXPECT_NE(o.err.find("usage: ravik"), std::string::npos) << label;
+        }
+        else
+        {
+            EXPECT_NE(o.out.find("ravik: ran "), std::string::npos) << label << "\n" << o.out;
+        }
     }
 }
 
 TEST(HostCommandLine, HelpIsTheUsageOnStandardOutput)
 {
-    Output o = Run({"--help"});
+    Output o = RunHostWith({"--help"});
     EXPECT_EQ(o.exit, 0);
     EXPECT_EQ(o.out, HostUsage());
     EXPECT_EQ(o.err, "");

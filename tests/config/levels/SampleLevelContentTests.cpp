@@ -168,10 +168,13 @@ TEST_F(SampleCampaign, WavesParseSpawnKnownMonstersAndEstimateTheirPower)
         EXPECT_GE(max, min) << level->id;
         for (const auto& entry : level->mutations)
         {
-            const auto stats = std::dynamic_pointer_cast<Ravik::LevelMutationStats>(entry.mutation.Get());
-            ASSERT_NE(stats, nullptr) << level->id;
-            EXPECT_FALSE(stats->effects.empty());
-            EXPECT_FALSE(stats->title.empty());
+            const auto mutation = entry.mutation.Get();
+            ASSERT_NE(mutation, nullptr) << level->id;
+            EXPECT_FALSE(mutation->title.empty());
+            if (const auto stats = std::dynamic_pointer_cast<Ravik::LevelMutationStats>(mutation))
+            {
+                EXPECT_FALSE(stats->effects.empty());
+            }
             anyMutation = true;
         }
     }

@@ -191,7 +191,7 @@ TEST_F(ToolFixture, ChangingOneRecordChangesOnlyItsBundle)
 
     const auto record = content / "Maelon/Data/Misc/LocalizationSettings.json";
     std::string text = Read(record);
-    text.replace(text.find("\"defaultOption\": \"en\""), 21, "\"defaultOption\": \"de\"");
+    text.replace(text.find("\"title\": \"Deutsch\""), 18, "\"title\": \"German\"");
     Write(record, text);
     fs::last_write_time(record, TimeOf(1700000100));
 
