@@ -634,9 +634,10 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
     isSaving = false;
     if (written && saveRequired)
     {
+        // The follow-up keeps the completed save's force: after an unforced one
+        // it only marks again while saving is blocked. The callbacks wait for it.
         saveRequired = false;
-        isSaving = true;
-        StartSave(force);
+        Save(force);
         return;
     }
     // A failed or dropped save hands the waiting callbacks no document.
