@@ -76,6 +76,12 @@ void Send(const char* operation, const JSONClassPtr& body, std::function<void(An
             catch (const std::exception&)
             {
             }
+            // Not a JSON error: the service's code of an XML answer, when there is one.
+            const std::string body = r->ResponseText();
+            const size_t open = body.find("<Code>");
+            const size_t close = body.find("</Code>");
+            if (answer.message.empty() && open != std::string::npos && close != std::string::npos && close > open)
+                answer.errorType = body.substr(open + 6, close - open - 6);
         }
         done(answer);
     });
