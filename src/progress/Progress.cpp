@@ -462,14 +462,14 @@ JSONClassPtr Progress::ToJSON() const
 
 // ---- Grants and power --------------------------------------------------------
 
-Progress::ItemPtr Progress::ItemOfType(int32_t itemType, int32_t count) const
+Progress::ItemPtr Progress::GenerateItem(Data::ItemType itemType, int32_t count)
 {
     auto item = std::make_shared<Items::Item>();
     item->SetId(Engine::Guid::NewText());
     item->SetCount(count);
     if (auto configuration = Config())
         for (const auto& ref : configuration->items.usedItemRefs)
-            if (const auto& source = ref.item.Get(); source && static_cast<int32_t>(source->type) == itemType)
+            if (const auto& source = ref.item.Get(); source && source->type == itemType)
             {
                 item->SetItemID(source->id);
                 break;
@@ -496,16 +496,16 @@ bool Progress::AddItems(std::vector<ItemPtr>* createdItems, const std::vector<It
         {
         case Data::ItemType::Gold:
             general_._AddGold(item->Count());
-            if (createdItems) createdItems->push_back(ItemOfType(static_cast<int32_t>(Data::ItemType::Gold), item->Count()));
+            if (createdItems) createdItems->push_back(GenerateItem(Data::ItemType::Gold, item->Count()));
             break;
         case Data::ItemType::Gems:
             general_._AddGems(item->Count());
-            if (createdItems) createdItems->push_back(ItemOfType(static_cast<int32_t>(Data::ItemType::Gems), item->Count()));
+            if (createdItems) createdItems->push_back(GenerateItem(Data::ItemType::Gems, item->Count()));
             break;
         case Data::ItemType::Stamina:
             general_._AddStamina(item->Count());
             if (createdItems)
-                createdItems->push_back(ItemOfType(static_cast<int32_t>(Data::ItemType::Stamina), item->Count()));
+                createdItems->push_back(GenerateItem(Data::ItemType::Stamina, item->Count()));
             break;
         case Data::ItemType::ItemTokenHidden:
         case Data::ItemType::EquipmentTokenHidden:

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "config/enums/ItemType.h"
 #include "config/enums/PlayerTaskType.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/Record.h"
@@ -161,6 +162,8 @@ class Progress : public std::enable_shared_from_this<Progress>
 
     // --- Instance operations --------------------------------------------
     static std::shared_ptr<Progress> InitalizeNew();
+    // A new item of the configuration's first item of that type (fresh id).
+    static ItemPtr GenerateItem(Data::ItemType type, int32_t count);
     bool refresh();
     // Grants every item; appends what reached the player to createdItems.
     bool AddItems(std::vector<ItemPtr>* createdItems, const std::vector<ItemPtr>& items);
@@ -198,7 +201,6 @@ class Progress : public std::enable_shared_from_this<Progress>
     static std::shared_ptr<Progress>& Held();
     static std::shared_ptr<Progress> Load();
     static std::shared_ptr<Progress> Recover(const std::string& storedText, const std::string& why);
-    ItemPtr ItemOfType(int32_t type, int32_t count) const;
     void StartSave(bool force);
     void CompleteSave(bool force, std::optional<std::string> text, const Kelvo::JSON::JSONClassPtr& object,
                       std::string error);

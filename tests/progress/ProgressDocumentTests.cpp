@@ -2,6 +2,7 @@
 
 #include "foundation/json/JSON.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/ProgressBehaviour.h"
 
 using namespace ProgressTest;
 using Ravik::Progress;
@@ -152,4 +153,22 @@ TEST_F(ProgressDocumentTest, AddItemsGrantsCurrenciesAndRollsHiddenTokens)
     EXPECT_EQ(created[0]->Count(), 5);
     EXPECT_EQ(created[1]->ItemID(), "stamina");
     EXPECT_FLOAT_EQ(P().general()._StoredStamina(), 23);
+}
+
+TEST_F(ProgressDocumentTest, TheRefreshComponentLoadsTheDocumentAndRefreshesItOnRegainedFocus)
+{
+    Ravik::ProgressBehaviour::Load();
+    Ravik::ProgressBehaviour::Load();
+    EXPECT_FALSE(Progress::Current());
+    Frame();
+    ASSERT_TRUE(Progress::Current());
+    EXPECT_TRUE(Data::ProgressServices::Instance().HasLocalProgress() || !Progress::HasLocalProgress());
+    Settle();
+    EXPECT_TRUE(Data::ProgressServices::Instance().HasLocalProgress());
+
+    Progress::Unload();
+    runtime->SetAppFocused(false);
+    EXPECT_FALSE(Progress::Current());
+    runtime->SetAppFocused(true);
+    EXPECT_TRUE(Progress::Current());
 }

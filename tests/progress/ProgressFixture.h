@@ -24,6 +24,7 @@
 #include "progress/LastProgressUpdate.h"
 #include "progress/OnlineServices.h"
 #include "progress/Progress.h"
+#include "progress/ProgressServicesImpl.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace ProgressTest
@@ -154,6 +155,7 @@ struct ProgressFixture : AssetsTest::BundleFixture
                          Ref("it-gems") + "}]}",
                      {}, "drop-gems"}}});
         Ravik::OnlineServices::SetInstance(online);
+        Ravik::ProgressServicesImpl::Install();
         Ravik::Progress::Unload();
         Ravik::LastProgressUpdate::Clear();
         SetClock("Wed, 01 Jan 2025 00:00:00 GMT");
@@ -165,6 +167,7 @@ struct ProgressFixture : AssetsTest::BundleFixture
         Ravik::Progress::Unload();
         Ravik::LastProgressUpdate::Clear();
         Ravik::OnlineServices::SetInstance(nullptr);
+        Data::ProgressServices::SetInstance(nullptr);
         Ravik::RootSettings::Reset();
         Engine::BuiltinResources::Clear();
         Data::RecordRefs::ResolveThroughAssets(false);
