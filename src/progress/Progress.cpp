@@ -521,7 +521,7 @@ bool Progress::AddItems(std::vector<ItemPtr>* createdItems, const std::vector<It
             break;
         }
         default:
-            Engine::Log::Error(Engine::Format(InventoryMissingText, item->ItemID(), source->type));
+            Engine::Log::Warning(Engine::Format(InventoryMissingText, item->ItemID(), source->type));
             break;
         }
     }

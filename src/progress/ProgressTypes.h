@@ -3,6 +3,7 @@
 // numbers are stored and reported: never change them.
 
 #include <cstdint>
+#include <string>
 
 // PlayerType and PlayerGender are shared with the leaderboard rows.
 #include "config/levels/RankPlayer.h"
@@ -26,5 +27,20 @@ enum class ServerSyncResult : int32_t
     ErrorBehind = 11,
     ErrorAlreadySyncing = 12,
 };
+
+constexpr EnumTable<ServerSyncResult, 5> EnumNames(ServerSyncResult)
+{
+    using E = ServerSyncResult;
+    return {false,
+            {{{E::Success, "Success"},
+              {E::SuccessUpToDate, "SuccessUpToDate"},
+              {E::Error, "Error"},
+              {E::ErrorBehind, "ErrorBehind"},
+              {E::ErrorAlreadySyncing, "ErrorAlreadySyncing"}}}};
+}
+inline std::string ToText(ServerSyncResult value)
+{
+    return EnumText(value);
+}
 
 } // namespace Ravik
