@@ -6,6 +6,7 @@
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
 #include "online/DynamoDB.h"
+#include "platform/net/HttpClient.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/MotoServer.h"
 

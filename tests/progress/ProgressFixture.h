@@ -3,7 +3,7 @@
 // balance with flat curves, a few items and an initial drop table) loaded the
 // way the game loads it (root settings -> configuration through the asset
 // system), the main-thread dispatcher stepped frame by frame, the network
-// clock synchronised against a loopback time server, and a recording cloud.
+// clock set to a chosen instant, and a recording cloud.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,6 @@
 #include "progress/OnlineServices.h"
 #include "progress/Progress.h"
 #include "progress/ProgressServicesImpl.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace ProgressTest
 {
@@ -88,7 +87,6 @@ struct ProgressFixture : AssetsTest::BundleFixture
 {
     static constexpr const char* ConfigGuid = "c0nf-0000";
     std::shared_ptr<FakeOnline> online = std::make_shared<FakeOnline>();
-    std::unique_ptr<RavikTest::LoopbackHttpServer> timeServer;
 
     // Content a test may change before SetUp runs the rest.
     int gold = 500;
@@ -173,21 +171,16 @@ struct ProgressFixture : AssetsTest::BundleFixture
         Data::RecordRefs::ResolveThroughAssets(false);
         Kelvo::ContentLoader::Install(nullptr);
         Kelvo::NetworkDateTime::Reset();
-        Kelvo::NetworkDateTime::SetTimeServerUrl("");
         Kelvo::MainThreadDispatcher::DiscardWaiting();
         BundleFixture::TearDown();
-        timeServer.reset();
     }
 
-    // Synchronises the network clock to a Date header (RFC 1123).
-    void SetClock(const std::string& date)
+    // Sets the network clock's synchronised instant (RFC 1123 text).
+    static void SetClock(const std::string& date)
     {
-        timeServer = std::make_unique<RavikTest::LoopbackHttpServer>();
-        timeServer->Set("/", RavikTest::Reply(200, "", {{"Date", date}}));
-        Kelvo::NetworkDateTime::Reset();
-        Kelvo::NetworkDateTime::SetTimeServerUrl(timeServer->Url("/"));
-        Kelvo::NetworkDateTime::TrySyncNetworkTime({});
-        RavikTest::PumpUntil(Engine::HttpClient::Main(), [] { return Kelvo::NetworkDateTime::Synchronized(); });
+        auto parsed = Engine::DateTime::ParseRfc1123(date);
+        ASSERT_TRUE(parsed);
+        Kelvo::NetworkDateTime::SetSynchronizedUtc(*parsed);
         ASSERT_TRUE(Kelvo::NetworkDateTime::Synchronized());
     }
 
