@@ -55,7 +55,12 @@ JSONClassPtr Document()
     for (int i = 0; i < 2000; ++i)
     {
         auto item = std::make_shared<JSONClass>();
-        item->Set("itemID", Text("item_equipment_weapon_" + std::to_string(i % 90)));
+        item->Set("itemID", Text("item_equipment_weapon_two_handed_" + std::to_string(i % 90) + "_of_the_north"));
+        item->Set("source", Text("lootbox_type_" + std::to_string(i % 3) + "_chapter_" + std::to_string(i % 12)));
+        item->Set("obtainedTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i * 7919));
+        auto effects = std::make_shared<JSONArray>();
+        for (int e = 0; e < 7; ++e) effects->Add(Text("effect_roll_" + std::to_string((i + e) % 50)));
+        item->Set("effects", effects);
         item->Set("count", Int(1 + i % 7));
         item->Set("level", Int(1 + i % 40));
         item->Set("rarity", Int(1 + i % 5));
@@ -80,6 +85,18 @@ JSONClassPtr Document()
         level->Set("plays", Int(i % 13));
         level->Set("raids", Int(i % 5));
         level->Set("lastPlayedTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i));
+        auto times = std::make_shared<JSONArray>();
+        for (int t = 0; t < 10; ++t) times->Add(Int(100 + (i * t) % 300));
+        level->Set("waveTimes", times);
+        auto drops = std::make_shared<JSONArray>();
+        for (int d = 0; d < 4; ++d)
+        {
+            auto drop = std::make_shared<JSONClass>();
+            drop->Set("itemID", Text("item_material_" + std::to_string((i + d) % 40)));
+            drop->Set("count", Int(1 + d));
+            drops->Add(drop);
+        }
+        level->Set("firstDrops", drops);
         char id[16];
         std::snprintf(id, sizeof id, "C%02dD%02dL%02d", 1 + i / 30, 1 + (i / 10) % 3, 1 + i % 10);
         levels->Set(id, level);
@@ -94,6 +111,8 @@ JSONClassPtr Document()
         monster->Set("seen", std::make_shared<JSONData>(true));
         monster->Set("kills", Int(i * 17));
         monster->Set("rewardClaimed", std::make_shared<JSONData>(i % 2 == 0));
+        monster->Set("firstSeenTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i * 104729));
+        monster->Set("firstSeenLevel", Text("C01D01L" + std::to_string(i % 10)));
         monsters->Set("monster_" + std::to_string(i), monster);
     }
     doc->Set("monsters", monsters);
