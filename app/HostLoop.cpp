@@ -6,6 +6,7 @@
 
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
+#include "HostProgress.h"
 #include "assets/HostStartup.h"
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
@@ -69,6 +70,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     PrepareConfigurationLoading(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
     auto report = write;
     ContentSync content(options, runtime, std::move(write), terminal);
+    HostProgress progress(options, report);
     bool configurationTried = false;
     auto loadConfigurationOnce = [&] {
         if (configurationTried || !content.Completed()) return;
@@ -76,6 +78,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         ConfigurationLoadResult loaded = LoadConfiguration();
         result.configurationLoaded = loaded.loaded;
         report(ConfigurationSummary(loaded));
+        if (loaded.loaded) progress.Start();
     };
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
@@ -97,6 +100,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         if (Engine::HttpClient::Main().PendingCount() > 0)
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(1));
     }
+    progress.Finish(runtime, options.frameTime);
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     ContentSyncResult synced = content.Result();
     result.contentStarted = synced.started;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ContentSync.h"
+#include "online/CloudSettings.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/net/Url.h"
@@ -37,6 +38,9 @@ std::string HostUsage()
            "  --content-version N   content version to install (default: the server's latest)\n"
            "  --content-keys FILE   storage key file in the data folder\n"
            "  --no-content       do not synchronise content\n"
+           "  --cloud-server URL    push the progress once to this cloud database (https)\n"
+           "  --cloud-region R      the cloud database's region (default eu-west-1)\n"
+           "  --cloud-keys FILE     cloud key file in the data folder\n"
            "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
            "  --help             this text\n";
 }
@@ -98,6 +102,27 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         else if (a == "--content-keys")
         {
             if (!value(o.contentKeyFile))
+                return std::nullopt;
+        }
+        else if (a == "--cloud-server")
+        {
+            if (!value(o.cloudServer))
+                return std::nullopt;
+            if (!Ravik::AWS::CloudSettings::IsAllowedEndpoint(o.cloudServer))
+            {
+                error = "--cloud-server takes an https address (http only on the loopback address), not '" +
+                        o.cloudServer + "'";
+                return std::nullopt;
+            }
+        }
+        else if (a == "--cloud-region")
+        {
+            if (!value(o.cloudRegion))
+                return std::nullopt;
+        }
+        else if (a == "--cloud-keys")
+        {
+            if (!value(o.cloudKeyFile))
                 return std::nullopt;
         }
         else if (a == "--content-version")

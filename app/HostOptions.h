@@ -42,6 +42,11 @@ struct HostOptions
     int64_t contentVersion = -1;
     // A key file in the data folder with the storage key pair.
     std::string contentKeyFile;
+    // The cloud database endpoint the progress is pushed to (empty: no push,
+    // no request), its region and a key file in the data folder.
+    std::string cloudServer;
+    std::string cloudRegion;
+    std::string cloudKeyFile;
     std::vector<HostTap> taps;
     bool help = false;
 };

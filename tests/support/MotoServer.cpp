@@ -268,4 +268,25 @@ bool MotoServer::PutObject(const std::string& bucket, const std::string& key, co
     return CloseSetupWindow() && answer.status == 200;
 }
 
+std::string MotoServer::DatabaseCall(const std::string& operation, const std::string& body, const std::string& region)
+{
+    if (!running || !OpenSetupWindow())
+        return {};
+    const std::vector<std::string> headers = {
+        "Authorization: AWS4-HMAC-SHA256 Credential=setup/20240101/" + region +
+            "/dynamodb/aws4_request, SignedHeaders=host, Signature=0",
+        "Content-Type: application/x-amz-json-1.0", "X-Amz-Target: DynamoDB_20120810." + operation};
+    Answer answer = Call("POST", Endpoint() + "/", body, headers);
+    bool closed = CloseSetupWindow();
+    return closed && answer.status == 200 ? answer.body : std::string();
+}
+
+bool MotoServer::CreateTable(const std::string& table, const std::string& key, const std::string& region)
+{
+    const std::string body = R"({"TableName":")" + table + R"(","AttributeDefinitions":[{"AttributeName":")" + key +
+                             R"(","AttributeType":"S"}],"KeySchema":[{"AttributeName":")" + key +
+                             R"(","KeyType":"HASH"}],"BillingMode":"PAY_PER_REQUEST"})";
+    return !DatabaseCall("CreateTable", body, region).empty();
+}
+
 } // namespace RavikTest

@@ -47,6 +47,11 @@ public:
     bool CreateBucket(const std::string& bucket);
     // `key` is the object's path as it goes into the address (escaped).
     bool PutObject(const std::string& bucket, const std::string& key, const std::string& content);
+    // Cloud database set-up: a table with the string partition key `key`, and
+    // any other operation (its JSON request body; the answer's body, empty on
+    // failure), both unsigned, in `region`.
+    bool CreateTable(const std::string& table, const std::string& key, const std::string& region);
+    std::string DatabaseCall(const std::string& operation, const std::string& body, const std::string& region);
 
 private:
     bool OpenSetupWindow();

@@ -148,7 +148,11 @@ void AWSAuthHeadBuilder::Lg(std::string_view message)
         OnLog(message);
 }
 
-std::string AWSAuthHeadBuilder::PayloadEncoded(std::string_view payload) { return Hex(SHA256(S2BArr(payload))); }
+// The payload travels as its UTF-8 bytes, so its hash is of those bytes.
+std::string AWSAuthHeadBuilder::PayloadEncoded(std::string_view payload)
+{
+    return Hex(SHA256(std::vector<std::uint8_t>(payload.begin(), payload.end())));
+}
 
 std::string AWSAuthHeadBuilder::Authorization(std::string_view URL, Method method, std::string_view accessKey,
                                               std::string_view secretKey, std::string_view serviceName,

@@ -2,9 +2,10 @@
 // AWS Signature Version 4 for object-storage GET requests: builds the value of
 // the "Authorization" header from the request's address, the headers to sign
 // (in the order given, which must already be alphabetical: the builder does not
-// sort), the time and the key pair. Texts become bytes as ASCII (every other
-// character becomes '?'), so addresses must be ASCII (escaped) to be signed
-// correctly. The secret key never appears in any log text.
+// sort), the time and the key pair. The address, headers and keys become bytes
+// as ASCII (every other character becomes '?'), so addresses must be ASCII
+// (escaped) to be signed correctly; the payload is hashed as its UTF-8 bytes.
+// The secret key never appears in any log text.
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +39,7 @@ public:
                                      Engine::DateTime dateTime,
                                      const SignedHeaderList& encodeHeaders, std::string_view payload);
 
-    // Lower-case hex SHA-256 of the payload's bytes.
+    // Lower-case hex SHA-256 of the payload's UTF-8 bytes (non-ASCII text included).
     static std::string PayloadEncoded(std::string_view payload);
 
     // "yyyyMMdd'T'HHmmss'Z'" and "yyyyMMdd" of a UTC time.

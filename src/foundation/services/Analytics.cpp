@@ -1,5 +1,8 @@
 #include "foundation/services/Analytics.h"
 
+#include "platform/Log.h"
+#include "platform/Text.h"
+
 namespace Ravik
 {
 
@@ -9,6 +12,45 @@ std::shared_ptr<Analytics::Sink>& Installed()
 {
     static std::shared_ptr<Analytics::Sink> sink;
     return sink;
+}
+
+using Event = Analytics::Event;
+using Parameter = Analytics::Parameter;
+
+Parameter Text(const char* key, std::string_view value)
+{
+    return {key, std::string(value)};
+}
+
+Parameter Number(const char* key, int64_t value)
+{
+    return {key, value};
+}
+
+const char* YesNo(bool value)
+{
+    return value ? Analytics::YesText : Analytics::NoText;
+}
+
+// Sends the events while collection is on, then hands over the console line.
+void Report(std::vector<Event> events, const std::string& line)
+{
+    // A copy keeps the sink alive should it replace itself while reporting.
+    auto sink = Installed();
+    if (!sink) return;
+    if (sink->IsOn())
+        for (const Event& event : events)
+            sink->Send(event);
+    sink->Console(line);
+}
+
+// An event with a level id: an empty id is refused (logged while collection is on).
+bool LevelIdMissing(std::string_view levelId, const std::string& refusal)
+{
+    if (!levelId.empty()) return false;
+    auto sink = Installed();
+    if (sink && sink->IsOn()) Engine::Log::Error(refusal);
+    return true;
 }
 } // namespace
 
@@ -24,7 +66,6 @@ Analytics::Sink* Analytics::CurrentSink()
 
 void Analytics::SetMusicOn(bool on)
 {
-    // A copy keeps the sink alive should it replace itself while reporting.
     if (auto sink = Installed()) sink->SetMusicOn(on);
 }
 
@@ -36,6 +77,199 @@ void Analytics::SetSfxOn(bool on)
 void Analytics::SetTargetingOffset(float value)
 {
     if (auto sink = Installed()) sink->SetTargetingOffset(value);
+}
+
+void Analytics::LevelCampaignStart(std::string_view levelId)
+{
+    const std::string line = Engine::Format(LevelCampaignStartLog, levelId);
+    if (LevelIdMissing(levelId, Engine::Format(LevelCampaignStartNullLog, levelId)))
+    {
+        if (auto sink = Installed()) sink->Console(line);
+        return;
+    }
+    std::vector<Event> events;
+    if (levelId == FirstCampaignQuestId)
+    {
+        events.push_back({TutorialStartEvent, {}, true});
+        events.push_back({TutorialBeginEvent, {}, false});
+    }
+    events.push_back({LevelCampaignStartEvent, {Text(LevelIdParam, levelId)}});
+    Report(std::move(events), line);
+}
+
+void Analytics::LevelStart(std::string_view levelId)
+{
+    const std::string line = Engine::Format(LevelStartLog, levelId);
+    if (LevelIdMissing(levelId, Engine::Format(LevelStartNullLog, levelId)))
+    {
+        if (auto sink = Installed()) sink->Console(line);
+        return;
+    }
+    Report({{LevelStartEvent, {Text(LevelIdParam, levelId)}}}, line);
+}
+
+void Analytics::LevelCampaignComplete(std::string_view levelId, int32_t cardsLeft)
+{
+    const std::string line = Engine::Format(LevelCampaignCompleteLog, levelId);
+    if (LevelIdMissing(levelId, Engine::Format(LevelCampaignCompleteNullLog, levelId, cardsLeft)))
+    {
+        if (auto sink = Installed()) sink->Console(line);
+        return;
+    }
+    std::vector<Event> events{
+        {LevelCampaignCompleteEvent, {Text(LevelIdParam, levelId), Number(CardsLeftParam, cardsLeft)}}};
+    if (levelId == FirstCampaignQuestId)
+    {
+        events.push_back({TutorialCompleteEvent, {}, true});
+        events.push_back({TutorialCompleteServiceEvent, {}, false});
+    }
+    Report(std::move(events), line);
+}
+
+void Analytics::LevelCampaignComplete(int32_t chapterNumber, int32_t levelNumber)
+{
+    Report({{Engine::Format(LevelCampaignCompleteNumberedEvent, chapterNumber, levelNumber), {}}},
+           Engine::Format(LevelCampaignCompleteNumberedLog, chapterNumber, levelNumber));
+}
+
+void Analytics::LevelComplete(std::string_view levelId)
+{
+    const std::string line = Engine::Format(LevelCompleteLog, levelId);
+    if (LevelIdMissing(levelId, Engine::Format(LevelCompleteNullLog, levelId)))
+    {
+        if (auto sink = Installed()) sink->Console(line);
+        return;
+    }
+    Report({{LevelCompleteEvent, {Text(LevelIdParam, levelId)}}}, line);
+}
+
+void Analytics::ItemEquiped(std::string_view itemId)
+{
+    Report({{ItemEquipedEvent, {Text(ItemIdParam, itemId)}}}, Engine::Format(ItemEquipedLog, itemId));
+}
+
+void Analytics::ItemLevelUp(std::string_view itemId)
+{
+    Report({{ItemLevelUpEvent, {Text(ItemIdParam, itemId)}}}, Engine::Format(ItemLevelUpLog, itemId));
+}
+
+void Analytics::ItemRarityUp(std::string_view itemId)
+{
+    Report({{ItemRarityUpEvent, {Text(ItemIdParam, itemId)}}}, Engine::Format(ItemRarityUpLog, itemId));
+}
+
+void Analytics::TowerSelect(std::string_view towerId, int32_t towersUnlocked)
+{
+    Report({{TowerSelectEvent, {Text(TowerIdParam, towerId), Number(TowersUnlockedParam, towersUnlocked)}}},
+           Engine::Format(TowerSelectLog, towerId, towersUnlocked));
+}
+
+void Analytics::TalentUpgrade(std::string_view talentId, int32_t talentsUnlocked)
+{
+    Report({{TalentUpgradeEvent, {Text(TalentIdParam, talentId), Number(TalentsUnlockedParam, talentsUnlocked)}}},
+           Engine::Format(TalentUpgradeLog, talentId, talentsUnlocked));
+}
+
+void Analytics::PurchaseTowerPackForGems(std::string_view packId)
+{
+    Report({{PurchaseTowerPackForGemsEvent, {Text(PackIdParam, packId)}}},
+           Engine::Format(PurchaseTowerPackForGemsLog, packId));
+}
+
+void Analytics::LootBoxReceived(std::string_view boxId)
+{
+    Report({{LootBoxReceivedEvent, {Text(BoxIdParam, boxId)}}}, Engine::Format(LootBoxReceivedLog, boxId));
+}
+
+void Analytics::LootBoxOpenStart(std::string_view boxId)
+{
+    Report({{LootBoxOpenStartEvent, {Text(BoxIdParam, boxId)}}}, Engine::Format(LootBoxOpenStartLog, boxId));
+}
+
+void Analytics::LootBoxSlotsFull()
+{
+    Report({{LootBoxSlotsFullEvent, {}}}, LootBoxSlotsFullLog);
+}
+
+void Analytics::AdsLootBoxBoost(std::string_view type)
+{
+    Report({{AdsLootBoxBoostEvent, {Text(TypeParam, type)}}}, Engine::Format(AdsLootBoxBoostLog, type));
+}
+
+void Analytics::AdsOpenTreasureChest(std::string_view type)
+{
+    Report({{AdsOpenTreasureChestEvent, {Text(TypeParam, type)}}}, Engine::Format(AdsOpenTreasureChestLog, type));
+}
+
+void Analytics::OpenTreasureChestForGems(std::string_view type)
+{
+    Report({{OpenTreasureChestForGemsEvent, {Text(TypeParam, type)}}},
+           Engine::Format(OpenTreasureChestForGemsLog, type));
+}
+
+void Analytics::AFKChestLevelUpdate(double levelUpdate)
+{
+    Report({{AFKChestLevelUpdateEvent, {{LevelParam, levelUpdate}}}},
+           Engine::Format(AFKChestLevelUpdateLog, levelUpdate));
+}
+
+void Analytics::AdsAFKRewardsBoost()
+{
+    Report({{AdsAFKRewardsBoostEvent, {}}}, AdsAFKRewardsBoostLog);
+}
+
+void Analytics::ClaimDailyReward(int32_t day, int32_t rounds)
+{
+    Report({{ClaimDailyRewardEvent, {Number(DayParam, day), Number(RoundParam, rounds)}}},
+           Engine::Format(ClaimDailyRewardLog, day, rounds));
+}
+
+void Analytics::DailyTaskComplete(std::string_view taskId, int32_t dayIndex)
+{
+    Report({{DailyTaskCompleteEvent, {Text(TaskIdParam, taskId), Number(DayIndexParam, dayIndex)}}},
+           Engine::Format(DailyTaskCompleteLog, taskId, dayIndex));
+}
+
+void Analytics::AchievementComplete(std::string_view achievementId, int32_t achievementLevel)
+{
+    Report({{AchievementCompleteEvent,
+             {Text(AchievementIdParam, achievementId), Number(AchievementLevelParam, achievementLevel)}}},
+           Engine::Format(AchievementCompleteLog, achievementId, achievementLevel));
+}
+
+void Analytics::BattlePassClaimReward(std::string_view passId, int32_t index, bool free)
+{
+    Report({{BattlePassClaimRewardEvent,
+             {Text(PassIdParam, passId), Number(IndexParam, index), Text(FreeParam, YesNo(free))}}},
+           Engine::Format(BattlePassClaimRewardLog, passId, index, YesNo(free)));
+}
+
+void Analytics::BattlePassSkipWithGems(std::string_view passId, int32_t index)
+{
+    Report({{BattlePassSkipWithGemsEvent, {Text(PassIdParam, passId), Number(IndexParam, index)}}},
+           Engine::Format(BattlePassSkipWithGemsLog, passId, index));
+}
+
+void Analytics::ClaimProgressReward(int32_t difficulty, int32_t index, bool free)
+{
+    Report({{ClaimProgressRewardEvent,
+             {Number(DifficultyParam, difficulty), Number(IndexParam, index), Text(FreeParam, YesNo(free))}}},
+           Engine::Format(ClaimProgressRewardLog, difficulty, index, YesNo(free)));
+}
+
+void Analytics::AdsFreeGold()
+{
+    Report({{AdsFreeGoldEvent, {}}}, AdsFreeGoldLog);
+}
+
+void Analytics::AdsFreeGems()
+{
+    Report({{AdsFreeGemsEvent, {}}}, AdsFreeGemsLog);
+}
+
+void Analytics::PurchaseGoldPack(std::string_view packId)
+{
+    Report({{PurchaseGoldPackEvent, {Text(PackIdParam, packId)}}}, Engine::Format(PurchaseGoldPackLog, packId));
 }
 
 } // namespace Ravik

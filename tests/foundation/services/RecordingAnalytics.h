@@ -19,6 +19,9 @@ class RecordingAnalytics : public Ravik::Analytics::Sink
     bool collectionOn = true;
     std::vector<std::string> calls;
     std::map<std::string, std::string> userProperties;
+    // Events sent (while collection is on) and console lines, in order.
+    std::vector<Ravik::Analytics::Event> events;
+    std::vector<std::string> console;
 
     void SetMusicOn(bool on) override
     {
@@ -36,6 +39,17 @@ class RecordingAnalytics : public Ravik::Analytics::Sink
     {
         calls.push_back(Engine::Format(Ravik::Analytics::SetTargetingOffsetLog, value));
         SetProperty(Ravik::Analytics::TargetingOffsetProperty, Engine::Format("{0}", value));
+    }
+
+    bool IsOn() const override { return collectionOn; }
+    void Send(const Ravik::Analytics::Event& event) override { events.push_back(event); }
+    void Console(std::string_view line) override { console.emplace_back(line); }
+
+    std::vector<std::string> EventNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& event : events) names.push_back(event.name);
+        return names;
     }
 
   private:

@@ -1,0 +1,72 @@
+#include "HostProgress.h"
+
+#include <chrono>
+
+#include "online/CloudServices.h"
+#include "online/CloudSettings.h"
+#include "platform/Text.h"
+#include "platform/WorkerPool.h"
+#include "platform/engine/Runtime.h"
+#include "platform/net/HttpClient.h"
+#include "progress/Progress.h"
+#include "progress/ProgressBehaviour.h"
+#include "progress/ProgressServicesImpl.h"
+
+namespace Ravik::Host
+{
+
+HostProgress::HostProgress(const HostOptions& options, std::function<void(std::string_view)> report)
+    : report(std::move(report))
+{
+    ProgressServicesImpl::Install();
+    CloudServices::Install();
+    AWS::CloudSettings::Reset();
+    // Without an endpoint no request leaves the host.
+    push = !options.cloudServer.empty() && AWS::CloudSettings::SetEndpoint(options.cloudServer);
+    AWS::CloudSettings::SetRegion(options.cloudRegion);
+    if (push && !options.cloudKeyFile.empty()) AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
+    Progress::Unload();
+}
+
+HostProgress::~HostProgress()
+{
+    Progress::Unload();
+    OnlineServices::SetInstance(nullptr);
+    Data::ProgressServices::SetInstance(nullptr);
+}
+
+void HostProgress::Start()
+{
+    if (started) return;
+    started = true;
+    Progress::instance();
+    ProgressBehaviour::Load();
+    using General = Progress::General;
+    report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
+                          General::Stamina(), General::StaminaMax()));
+    if (!push) return;
+    pushing = true;
+    Progress::SaveToServer([this](ServerSyncResult result) {
+        pushing = false;
+        report(Engine::Format(PushedLine, ToText(result)));
+    });
+}
+
+void HostProgress::Finish(Engine::Runtime& runtime, double frameTime)
+{
+    if (!started) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto busy = [this] {
+        auto current = Progress::Current();
+        return pushing || (current && current->IsSaving());
+    };
+    while (busy() && std::chrono::steady_clock::now() < deadline)
+    {
+        Engine::WorkerPool::Shared().WaitIdle();
+        runtime.Step(frameTime);
+        if (Engine::HttpClient::Main().PendingCount() > 0)
+            Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace Ravik::Host

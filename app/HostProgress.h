@@ -1,0 +1,44 @@
+#pragma once
+// The host's player progress: the progress services installed for the run,
+// the document loaded or created once the configuration is there, its refresh
+// component, the progress line, and one cloud push when an endpoint was given.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "HostOptions.h"
+
+namespace Engine
+{
+class Runtime;
+}
+
+namespace Ravik::Host
+{
+
+class HostProgress
+{
+  public:
+    static constexpr const char* ProgressLine = "ravik: progress: {0}, level {1}, gold {2}, gems {3}, stamina {4}/{5}\n";
+    static constexpr const char* PushedLine = "ravik: progress pushed: {0}\n";
+
+    // Installs the progress and online services and the cloud settings.
+    HostProgress(const HostOptions& options, std::function<void(std::string_view)> report);
+    ~HostProgress();
+    HostProgress(const HostProgress&) = delete;
+    HostProgress& operator=(const HostProgress&) = delete;
+
+    // Once the configuration loaded: the document, its refresh, the line, the push.
+    void Start();
+    // Gives the saves and the push in flight frames to end (bounded), so none is lost.
+    void Finish(Engine::Runtime& runtime, double frameTime);
+
+  private:
+    std::function<void(std::string_view)> report;
+    bool push = false;
+    bool started = false;
+    bool pushing = false;
+};
+
+} // namespace Ravik::Host

@@ -1,0 +1,269 @@
+// The save document at about 1 MB: 2,000 inventory items, 450 level records,
+// 300 bestiary entries, 100 achievements and 80 unlocks beside the records
+// built so far (the feature records not built yet are filled with JSON of the
+// same shape). Measures the tree build of the record, the compact text, the
+// stored setting's SetString and Flush (with fsync), the load (parse and map),
+// the cloud diff with 1 and 200 changed paths, and the bytes of a typical
+// update after a battle (50 changed paths) against the document's.
+// Run: build/bench/progress/bench_progress
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/json/Deserializer.h"
+#include "foundation/json/JSON.h"
+#include "foundation/json/Serializer.h"
+#include "online/DynamoDBUpdateItemCreator.h"
+#include "online/JSONDiffCheckerV2.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/Progress.h"
+
+using Kelvo::JSON::JSONArray;
+using Kelvo::JSON::JSONClass;
+using Kelvo::JSON::JSONClassPtr;
+using Kelvo::JSON::JSONData;
+using Kelvo::JSON::JSONNode;
+
+namespace
+{
+
+std::shared_ptr<JSONData> Int(int v)
+{
+    return std::make_shared<JSONData>(v);
+}
+std::shared_ptr<JSONData> Text(std::string v)
+{
+    return std::make_shared<JSONData>(std::move(v));
+}
+
+std::string Guid(int i)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-1c2d-4e5f-8a9b-%012x", i * 2654435761u, i);
+    return text;
+}
+
+JSONClassPtr Document()
+{
+    auto progress = std::make_shared<Ravik::Progress>();
+    JSONClassPtr doc = progress->ToJSON();
+    auto items = std::make_shared<JSONClass>();
+    auto inventory = std::make_shared<JSONClass>();
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto item = std::make_shared<JSONClass>();
+        item->Set("itemID", Text("item_equipment_weapon_two_handed_" + std::to_string(i % 90) + "_of_the_north"));
+        item->Set("source", Text("lootbox_type_" + std::to_string(i % 3) + "_chapter_" + std::to_string(i % 12)));
+        item->Set("obtainedTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i * 7919));
+        auto effects = std::make_shared<JSONArray>();
+        for (int e = 0; e < 7; ++e) effects->Add(Text("effect_roll_" + std::to_string((i + e) % 50)));
+        item->Set("effects", effects);
+        item->Set("count", Int(1 + i % 7));
+        item->Set("level", Int(1 + i % 40));
+        item->Set("rarity", Int(1 + i % 5));
+        item->Set("stars", Int(i % 4));
+        item->Set("starExp", Int((i * 37) % 500));
+        inventory->Set(Guid(i), item);
+    }
+    items->Set("inventory", inventory);
+    auto equipped = std::make_shared<JSONClass>();
+    for (int s = 1; s <= 6; ++s) equipped->Set(std::to_string(s), Text(Guid(s * 11)));
+    items->Set("equipped", equipped);
+    doc->Set("items", items);
+
+    auto quests = std::make_shared<JSONClass>();
+    auto levels = std::make_shared<JSONClass>();
+    for (int i = 0; i < 450; ++i)
+    {
+        auto level = std::make_shared<JSONClass>();
+        level->Set("state", Int(2));
+        level->Set("stars", Int(i % 4));
+        level->Set("bestTime", Int(60 + i));
+        level->Set("plays", Int(i % 13));
+        level->Set("raids", Int(i % 5));
+        level->Set("lastPlayedTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i));
+        auto times = std::make_shared<JSONArray>();
+        for (int t = 0; t < 10; ++t) times->Add(Int(100 + (i * t) % 300));
+        level->Set("waveTimes", times);
+        auto drops = std::make_shared<JSONArray>();
+        for (int d = 0; d < 4; ++d)
+        {
+            auto drop = std::make_shared<JSONClass>();
+            drop->Set("itemID", Text("item_material_" + std::to_string((i + d) % 40)));
+            drop->Set("count", Int(1 + d));
+            drops->Add(drop);
+        }
+        level->Set("firstDrops", drops);
+        char id[16];
+        std::snprintf(id, sizeof id, "C%02dD%02dL%02d", 1 + i / 30, 1 + (i / 10) % 3, 1 + i % 10);
+        levels->Set(id, level);
+    }
+    quests->Set("levels", levels);
+    doc->Set("quests", quests);
+
+    auto monsters = std::make_shared<JSONClass>();
+    for (int i = 0; i < 300; ++i)
+    {
+        auto monster = std::make_shared<JSONClass>();
+        monster->Set("seen", std::make_shared<JSONData>(true));
+        monster->Set("kills", Int(i * 17));
+        monster->Set("rewardClaimed", std::make_shared<JSONData>(i % 2 == 0));
+        monster->Set("firstSeenTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i * 104729));
+        monster->Set("firstSeenLevel", Text("C01D01L" + std::to_string(i % 10)));
+        monsters->Set("monster_" + std::to_string(i), monster);
+    }
+    doc->Set("monsters", monsters);
+
+    auto achievements = std::make_shared<JSONClass>();
+    for (int i = 0; i < 100; ++i)
+    {
+        auto achievement = std::make_shared<JSONClass>();
+        achievement->Set("progress", Int(i * 123));
+        achievement->Set("level", Int(i % 6));
+        auto claimed = std::make_shared<JSONArray>();
+        for (int l = 0; l < i % 6; ++l) claimed->Add(Int(l));
+        achievement->Set("claimed", claimed);
+        achievements->Set("achievement_" + std::to_string(i), achievement);
+    }
+    doc->Set("achievements", achievements);
+
+    auto unlocks = std::make_shared<JSONClass>();
+    for (int i = 0; i < 80; ++i)
+    {
+        auto unlock = std::make_shared<JSONClass>();
+        unlock->Set("unlocked", std::make_shared<JSONData>(true));
+        unlock->Set("viewed", std::make_shared<JSONData>(i % 3 != 0));
+        unlock->Set("visited", std::make_shared<JSONData>(i % 4 != 0));
+        unlocks->Set("unlock_" + std::to_string(i), unlock);
+    }
+    doc->Set("unlock", unlocks);
+    for (const char* key : {"buildVersion", "buildSubversion", "buildRevision", "buildCode"}) doc->Set(key, Int(1));
+    return doc;
+}
+
+const JSONClassPtr& Fixture()
+{
+    static JSONClassPtr doc = Document();
+    return doc;
+}
+
+const std::string& FixtureText()
+{
+    static std::string text = Fixture()->ToString();
+    return text;
+}
+
+// A copy of the document with `changes` values changed (a battle: items,
+// levels, gold and a few counters).
+JSONClassPtr Changed(int changes)
+{
+    JSONClassPtr copy = JSONNode::Parse(FixtureText())->AsObject();
+    for (int i = 0; i < changes; ++i)
+    {
+        switch (i % 4)
+        {
+        case 0: copy["items"]["inventory"][Guid(i * 7 % 2000)]["starExp"]->SetAsInt(9999 + i); break;
+        case 1:
+        {
+            auto added = std::make_shared<JSONClass>();
+            added->Set("itemID", Text("item_new_" + std::to_string(i)));
+            added->Set("count", Int(1));
+            copy["items"]["inventory"]->Add(Guid(100000 + i), added);
+            break;
+        }
+        case 2:
+        {
+            char id[16];
+            std::snprintf(id, sizeof id, "C%02dD%02dL%02d", 1 + i / 30, 1 + (i / 10) % 3, 1 + i % 10);
+            copy["quests"]["levels"][id]["plays"]->SetAsInt(100 + i);
+            break;
+        }
+        default: copy["achievements"]["achievement_" + std::to_string(i % 100)]["progress"]->SetAsInt(77777 + i);
+        }
+    }
+    copy["general"]["gold"]->SetAsInt(123456);
+    return copy;
+}
+
+void BM_TreeBuild(benchmark::State& state)
+{
+    Ravik::Progress progress;
+    for (auto _ : state) benchmark::DoNotOptimize(progress.ToJSON());
+}
+BENCHMARK(BM_TreeBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_Text(benchmark::State& state)
+{
+    const JSONClassPtr& doc = Fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(doc->ToString());
+    state.counters["bytes"] = static_cast<double>(FixtureText().size());
+}
+BENCHMARK(BM_Text)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path StoreFolder()
+{
+    auto folder = std::filesystem::temp_directory_path() / "ravik_bench_progress";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void BM_SetString(benchmark::State& state)
+{
+    auto store = Engine::SettingsStore::Open(StoreFolder() / "setstring.sqlite");
+    const std::string& text = FixtureText();
+    for (auto _ : state) store->SetString(Ravik::Progress::KeyPlayerProgress, text);
+}
+BENCHMARK(BM_SetString)->Unit(benchmark::kMillisecond);
+
+void BM_Flush(benchmark::State& state)
+{
+    auto store = Engine::SettingsStore::Open(StoreFolder() / "flush.sqlite");
+    const std::string& text = FixtureText();
+    for (auto _ : state)
+    {
+        store->SetString(Ravik::Progress::KeyPlayerProgress, text);
+        store->Flush();
+    }
+}
+BENCHMARK(BM_Flush)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state)
+{
+    const std::string& text = FixtureText();
+    for (auto _ : state) benchmark::DoNotOptimize(Ravik::Progress::FromText(text));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void BM_Diff(benchmark::State& state)
+{
+    const JSONClassPtr& source = Fixture();
+    JSONClassPtr target = Changed(static_cast<int>(state.range(0)));
+    size_t paths = 0;
+    for (auto _ : state) paths = Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute().size();
+    state.counters["paths"] = static_cast<double>(paths);
+}
+BENCHMARK(BM_Diff)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Not a timing: the share of the document's bytes a typical update sends.
+void BM_TypicalPushBytes(benchmark::State& state)
+{
+    const JSONClassPtr& source = Fixture();
+    JSONClassPtr target = Changed(50);
+    auto changes = Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute();
+    std::string body;
+    for (auto _ : state)
+        body = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest("RavikUserProgress", "id", "eu-west-1:x",
+                                                                             "generation", 7, changes)
+                   ->ToString();
+    state.counters["paths"] = static_cast<double>(changes.size());
+    state.counters["updateBytes"] = static_cast<double>(body.size());
+    state.counters["percentOfDocument"] = 100.0 * static_cast<double>(body.size()) / FixtureText().size();
+}
+BENCHMARK(BM_TypicalPushBytes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

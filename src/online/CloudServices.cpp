@@ -1,0 +1,65 @@
+#include "online/CloudServices.h"
+
+#include "online/DynamoDB.h"
+#include "online/JSONDiffCheckerV2.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Text.h"
+
+namespace Ravik
+{
+
+void CloudServices::Install()
+{
+    OnlineServices::SetInstance(std::make_shared<CloudServices>());
+}
+
+void CloudServices::CreatePlayerProgress(Kelvo::JSON::JSONClassPtr item, std::function<void(CreatePlayerResult)> callback)
+{
+    AWS::DynamoDB::CreatePlayerProgress(std::move(item), std::move(callback));
+}
+
+void CloudServices::UpdatePlayerProgress(std::vector<DiffPath> changes,
+                                         std::function<void(ProgressPushGenerationResult)> callback)
+{
+    AWS::DynamoDB::UpdatePlayerProgress(std::move(changes), std::move(callback));
+}
+
+void CloudServices::ClearCloudGeneration()
+{
+    AWS::DynamoDB::Clear();
+}
+
+void CloudServices::UnloadDatabaseClient()
+{
+    AWS::DynamoDB::UnloadClient();
+}
+
+void CloudServices::UnloadFunctionClient()
+{
+    // No function client is built yet: nothing is held.
+}
+
+void CloudServices::PullPlayerRank(int32_t, int32_t, std::function<void(bool, int32_t, int32_t)> callback)
+{
+    Engine::Log::Error(Engine::Format(NotBuiltText, "PullPlayerRank"));
+    if (callback) Engine::MainThread::Post([callback] { callback(false, 0, 0); });
+}
+
+void CloudServices::ClearPersistentData(bool)
+{
+    // No identity credentials are held yet: nothing to forget.
+}
+
+std::vector<DiffPath> CloudServices::ComputeDiff(const Kelvo::JSON::JSONNodePtr& source,
+                                                 const Kelvo::JSON::JSONNodePtr& target)
+{
+    return Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute();
+}
+
+bool CloudServices::IsAdReady(AdType)
+{
+    return false;
+}
+
+} // namespace Ravik

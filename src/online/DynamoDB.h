@@ -1,0 +1,54 @@
+#pragma once
+// The client of the cloud table "RavikUserProgress", which holds one item per
+// player keyed by the identity id: the whole save document as top-level
+// attributes plus a "generation" write counter. The create is refused when an
+// item exists; an update applies a change list only while the item's
+// generation equals the one stored on the device ("user_progress_generation"),
+// and raises it by one. Requests are JSON POSTs signed with Signature Version 4
+// (service "dynamodb") through the engine's HTTP client.
+//
+// Operations may be called from any thread: each queues its work to the main
+// thread and calls back exactly once there, never inside the call.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/json/JSONClass.h"
+#include "progress/OnlineServices.h"
+
+namespace Ravik::AWS
+{
+
+class DynamoDB
+{
+  public:
+    static constexpr const char* TableName_UserProgress = "RavikUserProgress";
+    static constexpr const char* IDKey_UserProgress = "id";
+    static constexpr const char* Key_UserProgressGeneration = "generation";
+    static constexpr const char* keyGeneration = "user_progress_generation";
+    static constexpr const char* ServiceName = "dynamodb";
+    static constexpr const char* TargetPrefix = "DynamoDB_20120810.";
+    static constexpr const char* ContentType = "application/x-amz-json-1.0";
+    static constexpr const char* ConditionalCheckFailed = "ConditionalCheckFailedException";
+    static constexpr const char* GenerationSetText = "Generation.Set[{0}]";
+    static constexpr const char* NoEndpointText = "DynamoDB: no cloud endpoint is set";
+    static constexpr const char* NoIdentityText = "DynamoDB: no identity id is set";
+    static constexpr const char* RequestFailedText = "DynamoDB.{0}() failed: {1}";
+
+    // The stored generation; 0 when none.
+    static int32_t Generation();
+    static void CreatePlayerProgress(Kelvo::JSON::JSONClassPtr item, std::function<void(CreatePlayerResult)> callback);
+    // Raises std::runtime_error(OnlineServices::UpdateWithoutGenerationText)
+    // when no generation is stored.
+    static void UpdatePlayerProgress(std::vector<DiffPath> changes,
+                                     std::function<void(ProgressPushGenerationResult)> callback);
+    static void Clear();
+    static void UnloadClient();
+
+  private:
+    static void SetGeneration(int32_t value);
+};
+
+} // namespace Ravik::AWS

@@ -1,0 +1,31 @@
+#pragma once
+// What the configuration asks of player progress, answered by the save
+// document: whether a local save exists, and new gold items. The operations of
+// features not built yet log an error and answer nothing / 0 / false.
+
+#include "config/services/ProgressServices.h"
+
+namespace Ravik
+{
+
+class ProgressServicesImpl final : public Data::ProgressServices
+{
+  public:
+    static constexpr const char* NotAvailableText = "Progress.{0}() is not available yet!";
+
+    // Installs one as the configuration's progress services.
+    static void Install();
+
+    ItemPtr ConvertGoldTokenToGoldItem(const Item* item, float countAmplifier) override;
+    ItemPtr GenerateGoldItem(int32_t count) override;
+    int32_t CalculateGoldForTime(int32_t seconds) override;
+    int32_t AFKRewardsLevel() override;
+    int32_t CurrentGoldPerMinute() override;
+    bool HasLocalProgress() override;
+    bool IsUnlocked(Data::UnlockTargetType type, std::string_view value) override;
+    bool IsSkillUnlocked(std::string_view skillId) override;
+    bool IsSkillMaxLevel(std::string_view skillId) override;
+    void Stack(std::vector<ItemPtr>& items) override;
+};
+
+} // namespace Ravik

@@ -1,0 +1,49 @@
+#pragma once
+// The feature records of the save document whose features are not built yet.
+// Each is an empty record (stored as {}); its refresh reports no change. Each
+// feature fills its own record in place, under the same name and key.
+
+#include "foundation/json/Record.h"
+#include "progress/items/Item.h"
+
+namespace Ravik::ProgressRecords
+{
+
+#define RAVIK_EMPTY_FEATURE_RECORD(Name)                                                                               \
+    class Name                                                                                                         \
+    {                                                                                                                  \
+      public:                                                                                                          \
+        bool refresh() { return false; }                                                                               \
+        KELVO_RECORD(Name)                                                                                             \
+    };
+
+RAVIK_EMPTY_FEATURE_RECORD(Quests)
+RAVIK_EMPTY_FEATURE_RECORD(Towers)
+RAVIK_EMPTY_FEATURE_RECORD(Skills)
+RAVIK_EMPTY_FEATURE_RECORD(Talents)
+RAVIK_EMPTY_FEATURE_RECORD(LootBoxes)
+RAVIK_EMPTY_FEATURE_RECORD(TreasureChests)
+RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
+RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
+RAVIK_EMPTY_FEATURE_RECORD(DailyRewards)
+RAVIK_EMPTY_FEATURE_RECORD(AFKRewards)
+RAVIK_EMPTY_FEATURE_RECORD(DailyTasks)
+RAVIK_EMPTY_FEATURE_RECORD(Achievements)
+RAVIK_EMPTY_FEATURE_RECORD(Tutorial)
+RAVIK_EMPTY_FEATURE_RECORD(Unlocks)
+RAVIK_EMPTY_FEATURE_RECORD(Monsters)
+RAVIK_EMPTY_FEATURE_RECORD(MonthlyCards)
+RAVIK_EMPTY_FEATURE_RECORD(FreePacks)
+
+#undef RAVIK_EMPTY_FEATURE_RECORD
+
+// The inventory record; the owned-item record is Items::Item.
+class Items
+{
+  public:
+    using Item = ProgressItems::Item;
+    bool refresh() { return false; }
+    KELVO_RECORD(Items)
+};
+
+} // namespace Ravik::ProgressRecords

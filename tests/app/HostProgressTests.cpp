@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ConfigurationLoad.h"
+#include "ContentSync.h"
+#include "HostLoop.h"
+#include "HostOptions.h"
+#include "assets/Manifest.h"
+#include "online/DynamoDB.h"
+#include "platform/Log.h"
+#include "platform/storage/AppStorage.h"
+#include "platform/storage/SettingsStore.h"
+#include "support/MotoServer.h"
+#include "support/TestSupport.h"
+
+using namespace Ravik::Host;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct HostProgressTest : ::testing::Test
+{
+    RavikTest::TempDir dir;
+    Engine::LogCapture log;
+    std::string output;
+
+    void SetUp() override { Restart(); }
+    void TearDown() override
+    {
+        Kelvo::AssetSystem::Manifest::ClearRuntime();
+        Engine::StoredSettings::Discard();
+        Engine::AppStorage::Reset();
+    }
+    // A new start of the game on the same data folder.
+    void Restart()
+    {
+        Engine::StoredSettings::Close();
+        Kelvo::AssetSystem::Manifest::ClearRuntime();
+        Engine::AppStorage::SetDataFolder(dir.Path() / "data");
+        Engine::AppStorage::SetCacheFolder(dir.Path() / "cache");
+        ASSERT_TRUE(Engine::StoredSettings::Open(dir.Path() / "data"));
+    }
+    HostOptions Options() const
+    {
+        HostOptions options;
+        options.frames = 120;
+        options.contentDir = DefaultContentDir();
+        return options;
+    }
+    std::string ProgressLine() const
+    {
+        const size_t at = output.find("ravik: progress: ");
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    }
+    HostRunResult Run(const HostOptions& options)
+    {
+        output.clear();
+        return RunFrameLoop(options, [this](std::string_view text) { output += text; });
+    }
+};
+
+} // namespace
+
+TEST_F(HostProgressTest, TheProgressLineComesOnceTheConfigurationLoadedAndSurvivesARestart)
+{
+    auto run = Run(Options());
+    ASSERT_TRUE(run.configurationLoaded) << output;
+    const std::string line = ProgressLine();
+    EXPECT_EQ(line.rfind("ravik: progress: Wanderer_", 0), 0u) << output;
+    EXPECT_NE(line.find(", level 1, gold "), std::string::npos) << line;
+    EXPECT_EQ(output.find("ravik: progress pushed"), std::string::npos);
+    EXPECT_FALSE(Engine::StoredSettings::HasKey(Ravik::AWS::DynamoDB::keyGeneration));
+
+    Restart();
+    Run(Options());
+    EXPECT_EQ(ProgressLine(), line);
+
+    HostOptions none = Options();
+    none.contentDir.clear();
+    Run(none);
+    EXPECT_EQ(ProgressLine(), "");
+}
+
+TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
+{
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions({"--cloud-server", "http://example.com"}, error));
+    EXPECT_NE(error.find("--cloud-server takes an https address"), std::string::npos);
+    auto parsed = ParseHostOptions({"--cloud-server", "https://db.example", "--cloud-region", "us-east-2",
+                                    "--cloud-keys", "keys.json"},
+                                   error);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->cloudRegion, "us-east-2");
+    EXPECT_EQ(parsed->cloudKeyFile, "keys.json");
+
+    auto& moto = RavikTest::MotoServer::Shared();
+    RAVIK_REQUIRE_MOTO(moto);
+    moto.CreateTable(Ravik::AWS::DynamoDB::TableName_UserProgress, Ravik::AWS::DynamoDB::IDKey_UserProgress,
+                     "eu-west-1");
+    auto keys = moto.CreateFullAccessUser("host-player");
+    ASSERT_TRUE(keys);
+    Engine::AppStorage::Data().WriteText("cloud.json", R"({"accessKey":")" + keys->accessKey + R"(","secretKey":")" +
+                                                           keys->secretKey + R"(","identityId":"eu-west-1:host"})");
+    HostOptions options = Options();
+    options.cloudServer = moto.Endpoint();
+    options.cloudKeyFile = "cloud.json";
+    Run(options);
+    EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
+    EXPECT_EQ(Engine::StoredSettings::GetInt(Ravik::AWS::DynamoDB::keyGeneration), 1);
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "foundation/json/JSON.h"
+#include "online/AttributeValueJSONConverter.h"
+#include "online/DynamoDBUpdateItemCreator.h"
+
+using Kelvo::JSON::AttributeValueJSONConverter;
+using Kelvo::JSON::DynamoDBUpdateItemCreator;
+using Kelvo::JSON::JSONNode;
+using Ravik::DiffPath;
+using Ravik::PathState;
+
+TEST(CloudRequest, TheUpdateNamesEveryPartThroughAPlaceholder)
+{
+    const std::vector<DiffPath> changes = {
+        {{"general", "gold"}, JSONNode::Parse(R"({"v":120})")["v"], PathState::Modified},
+        {{"skills"}, JSONNode::Parse(R"([1,"x"])"), PathState::Modified},
+        {{"offers", "x1"}, JSONNode::Parse("{}"), PathState::Deleted},
+        // A key that looks like expression text stays a name.
+        {{"items", "a.b = :0 REMOVE #kGen"}, JSONNode::Parse(R"({"v":true})")["v"], PathState::Modified},
+    };
+    auto request = DynamoDBUpdateItemCreator::PrepareUpdateRequest("T", "id", "me", "generation", 7, changes);
+    EXPECT_EQ(request["UpdateExpression"]->AsString(),
+              "SET #kGen = #kGen + :vGenInc,#0.#1=:0,#2=:1,#5.#6=:2 REMOVE #3.#4");
+    EXPECT_EQ(request["ConditionExpression"]->AsString(), "#kGen = :vGen");
+    EXPECT_EQ(request["ExpressionAttributeNames"]->ToString(),
+              R"({"#kGen":"generation","#0":"general","#1":"gold","#2":"skills","#3":"offers","#4":"x1",)"
+              R"("#5":"items","#6":"a.b = :0 REMOVE #kGen"})");
+    EXPECT_EQ(request["ExpressionAttributeValues"]->ToString(),
+              R"({":vGen":{"N":"7"},":vGenInc":{"N":"1"},":0":{"N":"120"},":1":{"L":[{"N":"1"},{"S":"x"}]},)"
+              R"(":2":{"BOOL":true}})");
+    EXPECT_EQ(request["Key"]->ToString(), R"({"id":{"S":"me"}})");
+
+    auto onlyDeleted = DynamoDBUpdateItemCreator::PrepareUpdateRequest(
+        "T", "id", "me", "generation", 1,
+        {{{"a"}, JSONNode::Parse("{}"), PathState::Deleted}, {{"b", "c"}, JSONNode::Parse("{}"), PathState::Deleted}});
+    EXPECT_EQ(onlyDeleted["UpdateExpression"]->AsString(), "SET #kGen = #kGen + :vGenInc REMOVE #0,#1.#2");
+    auto none = DynamoDBUpdateItemCreator::PrepareUpdateRequest("T", "id", "me", "generation", 1, {});
+    EXPECT_EQ(none["UpdateExpression"]->AsString(), "SET #kGen = #kGen + :vGenInc");
+}
+
+TEST(CloudRequest, AttributesConvertBothWays)
+{
+    auto document = JSONNode::Parse(R"({"id":"old","s":"Jürgen","n":3,"f":0.25,"big":5000000000,"b":false,)"
+                                    R"("z":null,"m":{"l":[1,{"k":"v"}]}})")
+                        ->AsObject();
+    auto put = DynamoDBUpdateItemCreator::PreparePutRequest("T", "id", "me", document);
+    EXPECT_EQ(put["Item"]->ToString(),
+              R"({"id":{"S":"me"},"s":{"S":"Jürgen"},"n":{"N":"3"},"f":{"N":"0.25"},"big":{"N":"5000000000"},)"
+              R"("b":{"BOOL":false},"z":{"NULL":true},"m":{"M":{"l":{"L":[{"N":"1"},{"M":{"k":{"S":"v"}}}]}}}})");
+    auto back = AttributeValueJSONConverter::ToJObject(put["Item"]->AsObject());
+    EXPECT_EQ(back->ToString(),
+              R"({"id":"me","s":"Jürgen","n":3,"f":0.25,"big":5000000000,"b":false,"z":null,"m":{"l":[1,{"k":"v"}]}})");
+    EXPECT_EQ(back["n"]->Value().index(), Kelvo::JSON::JSONScalar(int32_t(0)).index());
+    EXPECT_EQ(back["big"]->Value().index(), Kelvo::JSON::JSONScalar(int64_t(0)).index());
+    EXPECT_EQ(back["f"]->Value().index(), Kelvo::JSON::JSONScalar(0.0f).index());
+
+    auto sets = AttributeValueJSONConverter::ToJObject(
+        JSONNode::Parse(R"({"ns":{"NS":["1","2.5"]},"ss":{"SS":["a","b"]}})")->AsObject());
+    EXPECT_EQ(sets->ToString(), R"({"ns":[1,2.5],"ss":["a","b"]})");
+}
