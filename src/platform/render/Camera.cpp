@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -40,6 +41,18 @@ std::vector<Camera*> Camera::DrawList() const
     for (Camera* c : StackCameras())
         if (c->renderType == CameraRenderType::Overlay && c->IsDrawing()) out.push_back(c);
     return out;
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screen) const
+{
+    const Object* object = GetObject();
+    const float aspect = pixelSize.y > 0 ? pixelSize.x / pixelSize.y : 1.0f;
+    const float tanHalf = std::tan(fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+    const float nx = pixelSize.x > 0 ? screen.x / pixelSize.x * 2.0f - 1.0f : 0.0f;
+    const float ny = pixelSize.y > 0 ? screen.y / pixelSize.y * 2.0f - 1.0f : 0.0f;
+    const Vector3 local(nx * tanHalf * aspect, ny * tanHalf, 1.0f);
+    const Vector3 direction = (object->Rotation() * local).Normalized();
+    return Ray{object->Position() + direction * (nearClip * local.Magnitude()), direction};
 }
 
 std::vector<Camera*> Camera::All()

@@ -9,6 +9,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/math/Ray.h"
+#include "platform/math/Vector2.h"
 
 namespace Engine
 {
@@ -44,6 +46,18 @@ class Camera : public Component
     // camera that is off.
     std::vector<Camera*> DrawList() const;
 
+    // Perspective projection: vertical field of view in degrees, near plane,
+    // and the screen in pixels that screen points are measured on (origin at
+    // the bottom left). The camera looks along its object's forward.
+    float FieldOfView() const { return fieldOfView; }
+    void SetFieldOfView(float degrees) { fieldOfView = degrees; }
+    float NearClip() const { return nearClip; }
+    void SetNearClip(float value) { nearClip = value; }
+    Vector2 PixelSize() const { return pixelSize; }
+    void SetPixelSize(Vector2 value) { pixelSize = value; }
+    // The world ray from the near plane through a screen point.
+    Ray ScreenPointToRay(Vector2 screen) const;
+
     // Live (not template) cameras of the current runtime in creation order.
     static std::vector<Camera*> All();
 
@@ -53,6 +67,9 @@ class Camera : public Component
   private:
     CameraRenderType renderType = CameraRenderType::Base;
     std::vector<Handle<Camera>> stack;
+    float fieldOfView = 60.0f;
+    float nearClip = 0.3f;
+    Vector2 pixelSize{1920.0f, 1080.0f};
 };
 
 } // namespace Engine

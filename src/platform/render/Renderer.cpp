@@ -16,6 +16,12 @@ Bounds WorldBoxOf(const Component& on, const Bounds& local)
     return box;
 }
 
+float MaterialPropertyBlock::GetFloat(int32_t id) const
+{
+    auto it = floats.find(id);
+    return it == floats.end() ? 0.0f : it->second;
+}
+
 Bounds Renderer::WorldBounds() const { return WorldBoxOf(*this, localBounds); }
 
 } // namespace Engine

@@ -3,11 +3,49 @@
 // (its local box carried through the object's transform) is what framing and
 // bounds helpers measure.
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
 
 namespace Engine
 {
+
+// A material as shared content: only its name is kept headless.
+struct Material
+{
+    std::string name;
+};
+using MaterialPtr = std::shared_ptr<const Material>;
+
+// Per-renderer overrides of material floats, by Shader::PropertyToID id.
+class MaterialPropertyBlock
+{
+  public:
+    void SetFloat(int32_t id, float value) { floats[id] = value; }
+    // 0 for a float never set.
+    float GetFloat(int32_t id) const;
+    bool HasFloat(int32_t id) const { return floats.count(id) != 0; }
+    bool IsEmpty() const { return floats.empty(); }
+    void Clear() { floats.clear(); }
+    bool operator==(const MaterialPropertyBlock& other) const { return floats == other.floats; }
+
+  private:
+    std::map<int32_t, float> floats;
+};
+
+enum class ShadowCastingMode
+{
+    Off = 0,
+    On = 1,
+    TwoSided = 2,
+    ShadowsOnly = 3,
+};
 
 class Renderer : public Component
 {
@@ -21,8 +59,35 @@ class Renderer : public Component
     // The axis-aligned world box around the local box's corners.
     Bounds WorldBounds() const;
 
+    // The materials drawn, one per sub-mesh: their count is the renderer's.
+    const std::vector<MaterialPtr>& SharedMaterials() const { return sharedMaterials; }
+    void SetSharedMaterials(std::vector<MaterialPtr> value) { sharedMaterials = std::move(value); }
+    // The block is copied in and out, as each renderer keeps its own.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock; }
+    const MaterialPropertyBlock& PropertyBlock() const { return propertyBlock; }
+    ShadowCastingMode ShadowCasting() const { return shadowCasting; }
+    void SetShadowCasting(ShadowCastingMode value) { shadowCasting = value; }
+
   private:
     Bounds localBounds{Vector3(), Vector3(0.5f, 0.5f, 0.5f)};
+    std::vector<MaterialPtr> sharedMaterials;
+    MaterialPropertyBlock propertyBlock;
+    ShadowCastingMode shadowCasting = ShadowCastingMode::On;
+};
+
+// A flat sprite in the world (shadows, rings): a tint over the renderer's state.
+class SpriteRenderer : public Renderer
+{
+  public:
+    SpriteRenderer() = default;
+    SpriteRenderer(const SpriteRenderer&) = default;
+
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
+
+  private:
+    Color color{1, 1, 1, 1};
 };
 
 // The world box of a local box on an object: around its eight transformed corners.

@@ -5,6 +5,8 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
@@ -80,6 +82,13 @@ std::vector<RaycastHit> PointerInput::RaycastAll(Vector2 screen)
     std::vector<RaycastHit> hits;
     for (const auto& e : entries)
         hits.push_back(e.hit);
+    for (PhysicsRaycaster* raycaster : PhysicsRaycaster::All())
+    {
+        const Camera* camera = raycaster->GetComponent<Camera>();
+        PhysicsHit world;
+        if (camera && camera->IsDrawing() && Physics::Raycast(camera->ScreenPointToRay(screen), world))
+            hits.push_back({nullptr, nullptr, world.collider->GetObject()});
+    }
     return hits;
 }
 

@@ -1,0 +1,72 @@
+#include "platform/navigation/NavAgent.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/math/Quaternion.h"
+#include "platform/navigation/NavSurface.h"
+
+namespace Engine
+{
+
+namespace
+{
+Vector3 Flat(Vector3 v) { return Vector3(v.x, 0, v.z); }
+} // namespace
+
+bool NavAgent::SetDestination(Vector3 target)
+{
+    destination = target;
+    if (!IsActiveAndEnabled())
+    {
+        ResetPath();
+        return false;
+    }
+    const Vector3 from = NavSurface::ClampToWalkable(GetObject()->Position());
+    Vector3 to = NavSurface::ClampToWalkable(target);
+    to.y = from.y;
+    corners = {from, to};
+    pathStatus = Flat(to - target).SqrMagnitude() > 1e-8f ? NavPathStatus::Partial : NavPathStatus::Complete;
+    hasPath = true;
+    return true;
+}
+
+void NavAgent::ResetPath()
+{
+    corners.clear();
+    hasPath = false;
+    velocity = desiredVelocity = Vector3::Zero();
+}
+
+float NavAgent::RemainingDistance() const
+{
+    return Flat(destination - GetObject()->Position()).Magnitude();
+}
+
+void NavAgent::OnDeactivate() { ResetPath(); }
+
+void NavAgent::OnFrame()
+{
+    if (!hasPath || stopped) return;
+    Object* object = GetObject();
+    const Vector3 position = object->Position();
+    const Vector3 end = corners.back();
+    const Vector3 toEnd = Flat(end - position);
+    const float distance = toEnd.Magnitude();
+    const float step = speed * float(Time::DeltaTime());
+    if (distance <= step || distance < 1e-5f)
+    {
+        object->SetPosition(Vector3(end.x, position.y, end.z));
+        corners.clear();
+        hasPath = false;
+        velocity = desiredVelocity = Vector3::Zero();
+        return;
+    }
+    const Vector3 direction = toEnd / distance;
+    desiredVelocity = direction * speed;
+    velocity = desiredVelocity;
+    object->SetPosition(position + direction * step);
+    corners.front() = object->Position();
+    if (updateRotation) object->SetRotation(Quaternion::LookRotation(direction));
+}
+
+} // namespace Engine

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Runtime.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSurface.h"
+
+using namespace Engine;
+
+namespace
+{
+
+struct Walk
+{
+    Runtime runtime;
+    NavAgent* agent = nullptr;
+
+    explicit Walk(std::vector<NavRect> ground)
+    {
+        runtime.CreateObject("Ground")->AddComponent<NavSurface>()->Rects() = std::move(ground);
+        agent = runtime.CreateObject("Unit")->AddComponent<NavAgent>();
+        agent->SetSpeed(2.0f);
+    }
+};
+
+} // namespace
+
+TEST(Navigation, AgentWalksAStraightClampedPathAtSpeedAndStopsOnArrival)
+{
+    Walk walk({{-10, -1, 10, 1}});
+    ASSERT_TRUE(walk.agent->SetDestination(Vector3(4, 0, 0)));
+    ASSERT_EQ(walk.agent->PathCorners().size(), 2u);
+    EXPECT_EQ(walk.agent->PathStatus(), NavPathStatus::Complete);
+    EXPECT_FLOAT_EQ(walk.agent->RemainingDistance(), 4.0f);
+
+    walk.runtime.Step(0.5);
+    EXPECT_NEAR(walk.agent->GetObject()->Position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(walk.agent->Velocity().Magnitude(), 2.0f, 1e-5f);
+    EXPECT_NEAR(walk.agent->DesiredVelocity().x, 2.0f, 1e-5f);
+    for (int i = 0; i < 4; ++i)
+        walk.runtime.Step(0.5);
+    EXPECT_NEAR(walk.agent->GetObject()->Position().x, 4.0f, 1e-5f);
+    EXPECT_FALSE(walk.agent->HasPath());
+    EXPECT_EQ(walk.agent->Velocity(), Vector3::Zero());
+
+    // Off the ground the path ends at the edge; the remaining distance tells how short.
+    ASSERT_TRUE(walk.agent->SetDestination(Vector3(4, 0, 3)));
+    EXPECT_EQ(walk.agent->PathStatus(), NavPathStatus::Partial);
+    for (int i = 0; i < 10; ++i)
+        walk.runtime.Step(0.5);
+    EXPECT_NEAR(walk.agent->GetObject()->Position().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(walk.agent->RemainingDistance(), 2.0f, 1e-5f);
+}
+
+TEST(Navigation, SwitchedOffAgentTakesNoDestinationAndStoppedAgentStands)
+{
+    Walk walk({{-10, -10, 10, 10}});
+    walk.agent->SetEnabled(false);
+    EXPECT_FALSE(walk.agent->SetDestination(Vector3(3, 0, 0)));
+    EXPECT_FALSE(walk.agent->HasPath());
+
+    walk.agent->SetEnabled(true);
+    ASSERT_TRUE(walk.agent->SetDestination(Vector3(3, 0, 0)));
+    walk.agent->SetStopped(true);
+    walk.runtime.Step(0.5);
+    EXPECT_EQ(walk.agent->GetObject()->Position(), Vector3::Zero());
+    walk.agent->SetEnabled(false); // switching off drops the path
+    EXPECT_FALSE(walk.agent->HasPath());
+}

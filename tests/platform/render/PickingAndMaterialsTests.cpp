@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
+#include "platform/ui/PointerInput.h"
+
+using namespace Engine;
+
+namespace
+{
+
+class Clicks : public Component, public IClickHandler
+{
+  public:
+    int count = 0;
+    void OnPointerClick(PointerEventData&) override { ++count; }
+};
+
+} // namespace
+
+TEST(Picking, ScreenRayThroughTheCentreHitsTheCapsuleInFrontAndATapReachesItsHandler)
+{
+    Runtime runtime;
+    Object* eye = runtime.CreateObject("Camera");
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->SetPixelSize(Vector2(800, 600));
+    eye->SetPosition(Vector3(0, 1, -10));
+
+    const Ray centre = camera->ScreenPointToRay(Vector2(400, 300));
+    EXPECT_EQ(centre.direction, Vector3::Forward());
+    EXPECT_NEAR(centre.origin.z, -10 + camera->NearClip(), 1e-5f);
+    const Ray corner = camera->ScreenPointToRay(Vector2(800, 600));
+    EXPECT_GT(corner.direction.x, 0);
+    EXPECT_GT(corner.direction.y, 0);
+
+    Object* unit = runtime.CreateObject("Unit");
+    unit->SetPosition(Vector3(0, 0, 0));
+    CapsuleCollider* capsule = unit->AddComponent<CapsuleCollider>();
+    capsule->SetCenter(Vector3(0, 1, 0));
+    Clicks* clicks = unit->AddComponent<Clicks>();
+
+    PhysicsHit hit;
+    ASSERT_TRUE(Physics::Raycast(centre, hit));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_NEAR(hit.distance, 9.5f - camera->NearClip(), 1e-4f);
+    EXPECT_FALSE(Physics::Raycast(corner, hit));
+
+    PointerInput::Reset();
+    PointerInput::Tap(Vector2(400, 300));
+    EXPECT_EQ(clicks->count, 0); // the camera does not pick the world without a raycaster
+    eye->AddComponent<PhysicsRaycaster>();
+    PointerInput::Tap(Vector2(400, 300));
+    EXPECT_EQ(clicks->count, 1);
+    capsule->SetEnabled(false);
+    PointerInput::Tap(Vector2(400, 300));
+    EXPECT_EQ(clicks->count, 1);
+    PointerInput::Reset();
+}
+
+TEST(Picking, CapsuleSideAndCapsAreHitAndMissedByTheirShape)
+{
+    Runtime runtime;
+    CapsuleCollider* capsule = runtime.CreateObject("Unit")->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f); // axis from y -1 to 1, caps to +-1.5
+    struct Case
+    {
+        Ray ray;
+        float distance; // negative: a miss
+    };
+    const Case cases[] = {
+        {{Vector3(-5, 0.9f, 0), Vector3::Right()}, 4.5f},          // side
+        {{Vector3(0, 5, 0), Vector3::Down()}, 3.5f},                // top cap
+        {{Vector3(-5, 1.45f, 0.3f), Vector3::Right()}, -1.0f},      // beside the rounded cap
+        {{Vector3(-5, 0, 0.6f), Vector3::Right()}, -1.0f},          // past the side
+        {{Vector3(5, 0, 0), Vector3::Right()}, -1.0f},              // pointing away
+    };
+    for (const Case& c : cases)
+    {
+        const float d = capsule->RaycastDistance(c.ray);
+        if (c.distance < 0)
+            EXPECT_LT(d, 0) << c.ray.origin.x << "," << c.ray.origin.y;
+        else
+            EXPECT_NEAR(d, c.distance, 1e-4f) << c.ray.origin.x << "," << c.ray.origin.y;
+    }
+}
+
+TEST(RendererState, MaterialsBlocksAndShadowsArePerRenderer)
+{
+    Runtime runtime;
+    Renderer* a = runtime.CreateObject("A")->AddComponent<Renderer>();
+    Renderer* b = runtime.CreateObject("B")->AddComponent<Renderer>();
+    auto stone = std::make_shared<const Material>(Material{"stone"});
+    a->SetSharedMaterials({stone, stone});
+    EXPECT_EQ(a->SharedMaterials().size(), 2u);
+    EXPECT_TRUE(b->SharedMaterials().empty());
+
+    MaterialPropertyBlock block;
+    const int32_t dissolve = Shader::PropertyToID("_DissolveAmount");
+    block.SetFloat(dissolve, 0.4f);
+    a->SetPropertyBlock(block);
+    block.SetFloat(dissolve, 0.9f); // the renderer kept its own copy
+    EXPECT_FLOAT_EQ(a->PropertyBlock().GetFloat(dissolve), 0.4f);
+    EXPECT_FALSE(b->PropertyBlock().HasFloat(dissolve));
+
+    EXPECT_EQ(a->ShadowCasting(), ShadowCastingMode::On);
+    a->SetShadowCasting(ShadowCastingMode::Off);
+    EXPECT_EQ(b->ShadowCasting(), ShadowCastingMode::On);
+}
