@@ -29,6 +29,8 @@ constexpr const char* SynchronisedText = "ravik: content version {0} synchronise
 constexpr const char* NotDownloadedText = "ravik: content version {0}, {1} bundle(s) not downloaded\n";
 constexpr const char* NotFinishedText = "ravik: content synchronisation did not finish within the frames run\n";
 constexpr const char* QuitText = "ravik: the game asked to quit (exit code {0})\n";
+constexpr const char* DeviceClockText = "ravik: time comes from the device clock, not network-synchronised (no --time-server)\n";
+constexpr const char* ClockNotSyncedText = "ravik: the time server gave no time within the frames run; time comes from the device clock\n";
 constexpr const char* RanText = "ravik: ran {0} frames ({1} s of game time) in {2} s\n";
 constexpr const char* SettingsNotSavedError = "ravik: the stored settings could not be saved\n";
 
@@ -122,6 +124,8 @@ int RunHost(const std::vector<std::string>& args, const HostConsole& console)
                 console.out(Engine::Format(SynchronisedText, run.contentVersion));
         }
     }
+    // Timers, rewards and the player's name all read this clock, so say which one ran.
+    if (!run.clockSynchronized) console.out(options->timeServer.empty() ? DeviceClockText : ClockNotSyncedText);
     if (run.quitRequested) console.out(Engine::Format(QuitText, run.quitExitCode));
     console.out(Engine::Format(RanText, run.frames, Seconds(run.gameSeconds), Seconds(run.wallSeconds)));
     if (!settingsSaved)
