@@ -108,12 +108,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         {
             if (!value(o.cloudServer))
                 return std::nullopt;
-            if (!Ravik::AWS::CloudSettings::IsAllowedEndpoint(o.cloudServer))
-            {
-                error = "--cloud-server takes an https address (http only on the loopback address), not '" +
-                        o.cloudServer + "'";
+            if (!serverAddress(o.cloudServer))
                 return std::nullopt;
-            }
         }
         else if (a == "--cloud-region")
         {

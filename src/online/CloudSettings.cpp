@@ -5,6 +5,7 @@
 
 #include "foundation/json/JSON.h"
 #include "platform/Log.h"
+#include "platform/net/Url.h"
 #include "platform/Text.h"
 #include "platform/storage/AppStorage.h"
 
@@ -38,10 +39,6 @@ CloudSettingsValues& Values()
     return *values;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
 } // namespace
 
 const CloudSettingsValues& CloudSettings::Current()
@@ -51,23 +48,16 @@ const CloudSettingsValues& CloudSettings::Current()
 
 bool CloudSettings::IsAllowedEndpoint(std::string_view url)
 {
-    if (StartsWith(url, "https://")) return url.size() > 8;
-    if (!StartsWith(url, "http://")) return false;
-    std::string_view rest = url.substr(7);
-    for (std::string_view host : {"127.0.0.1", "localhost", "[::1]"})
-        if (StartsWith(rest, host))
-        {
-            std::string_view after = rest.substr(host.size());
-            if (after.empty() || after[0] == ':' || after[0] == '/') return true;
-        }
-    return false;
+    // The one address check every outside server goes through: https, or plain
+    // http on the real loopback host, never with user information.
+    return !Engine::ServerAddressProblem(url);
 }
 
 bool CloudSettings::SetEndpoint(std::string_view endpoint)
 {
     if (!endpoint.empty() && !IsAllowedEndpoint(endpoint))
     {
-        Engine::Log::Error(Engine::Format(RefusedEndpointText, endpoint));
+        Engine::Log::Error(Engine::Format(RefusedEndpointText, Engine::AddressForLog(endpoint)));
         Values().endpoint.clear();
         return false;
     }

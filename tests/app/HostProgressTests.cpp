@@ -88,6 +88,8 @@ TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
     std::string error;
     EXPECT_FALSE(ParseHostOptions({"--cloud-server", "http://example.com"}, error));
     EXPECT_NE(error.find("--cloud-server takes an https address"), std::string::npos);
+    // A loopback-looking prefix with user information names another host.
+    EXPECT_FALSE(ParseHostOptions({"--cloud-server", "http://127.0.0.1:1@db.example:8000/"}, error));
     auto parsed = ParseHostOptions({"--cloud-server", "https://db.example", "--cloud-region", "us-east-2",
                                     "--cloud-keys", "keys.json"},
                                    error);
