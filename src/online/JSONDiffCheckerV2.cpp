@@ -1,6 +1,7 @@
 #include "online/JSONDiffCheckerV2.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 #include "foundation/json/JSONArray.h"
@@ -95,6 +96,16 @@ std::string DataText(const JSONNodePtr& node)
     return text;
 }
 
+// Data nodes compare by their texts. A null has no text (reading it throws,
+// which would fail every push of a document holding one): it equals only
+// another null.
+bool SameData(const JSONNodePtr& a, const JSONNodePtr& b)
+{
+    const bool nullA = a->Type() == NodeType::Null, nullB = b->Type() == NodeType::Null;
+    if (nullA || nullB) return nullA && nullB;
+    return DataText(a) == DataText(b);
+}
+
 // `path` lies under `prefix` (or is it) when compared ignoring case.
 bool UnderIgnoringCase(const std::vector<std::string>& path, const std::vector<std::string>& prefix)
 {
@@ -146,14 +157,14 @@ bool JSONDiffCheckerV2::StartsWith(const std::vector<std::string>& path, const s
     return std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
+std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::ComputeBySorting(const JSONNodePtr& src, const JSONNodePtr& trg)
 {
     const std::vector<Entry> srcPaths = SortedFields(src);
     const std::vector<Entry> trgPaths = SortedFields(trg);
 
     // Both lists are sorted: walk them together; equal paths (ignoring case)
     // are one union path, matched with the first entry of each list.
-    std::vector<Path> list;
+    std::vector<JSONDiffCheckerV2::Path> list;
     list.reserve(std::max(srcPaths.size(), trgPaths.size()));
     size_t i = 0, j = 0;
     while (i < srcPaths.size() || j < trgPaths.size())
@@ -164,7 +175,7 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
         else if (j >= trgPaths.size())
             order = -1;
         else
-            order = CompareTo(srcPaths[i].parts, trgPaths[j].parts);
+            order = JSONDiffCheckerV2::CompareTo(srcPaths[i].parts, trgPaths[j].parts);
         const Entry* old = order <= 0 ? &srcPaths[i] : nullptr;
         const Entry* now = order >= 0 ? &trgPaths[j] : nullptr;
         const std::vector<std::string>& parts = old ? old->parts : now->parts;
@@ -173,7 +184,7 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
             const Kind a = KindOf(old->node), b = KindOf(now->node);
             if (a == Kind::Data && b == Kind::Data)
                 list.push_back({parts, now->node,
-                                DataText(old->node) == DataText(now->node) ? PathState::Unmodified : PathState::Modified});
+                                SameData(old->node, now->node) ? PathState::Unmodified : PathState::Modified});
             else if (a != b)
                 list.push_back({parts, now->node, PathState::Modified});
             else
@@ -185,20 +196,20 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
             list.push_back({parts, now->node, PathState::Modified});
         // Skip the further entries of the same path in either list.
         const std::vector<std::string> taken = parts;
-        while (i < srcPaths.size() && CompareTo(srcPaths[i].parts, taken) == 0) ++i;
-        while (j < trgPaths.size() && CompareTo(trgPaths[j].parts, taken) == 0) ++j;
+        while (i < srcPaths.size() && JSONDiffCheckerV2::CompareTo(srcPaths[i].parts, taken) == 0) ++i;
+        while (j < trgPaths.size() && JSONDiffCheckerV2::CompareTo(trgPaths[j].parts, taken) == 0) ++j;
     }
 
     // Containers in both documents: kept when a direct member stayed, written
     // whole when everything under them changed. Inner ones resolve first.
     for (size_t k = list.size(); k-- > 0;)
     {
-        Path& entry = list[k];
+        JSONDiffCheckerV2::Path& entry = list[k];
         if (entry.state != PathState::Undefined) continue;
         bool under = false, keptChild = false;
         for (size_t m = k + 1; m < list.size() && UnderIgnoringCase(list[m].paths, entry.paths); ++m)
         {
-            if (!StartsWith(list[m].paths, entry.paths)) continue;
+            if (!JSONDiffCheckerV2::StartsWith(list[m].paths, entry.paths)) continue;
             under = true;
             if (list[m].paths.size() == entry.paths.size() + 1 && list[m].state == PathState::Unmodified)
             {
@@ -211,16 +222,147 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
 
     // A container written or removed whole carries its subtree alone; then
     // only the changes remain.
-    changed.clear();
+    std::vector<JSONDiffCheckerV2::Path> changed;
     for (size_t k = 0; k < list.size(); ++k)
     {
-        Path& entry = list[k];
+        JSONDiffCheckerV2::Path& entry = list[k];
         if (entry.state != PathState::Unmodified) changed.push_back(entry);
         // (A value that replaced a container carries the container's removal too.)
         const bool whole = entry.state == PathState::Modified || entry.state == PathState::Deleted;
         if (!whole) continue;
-        while (k + 1 < list.size() && StartsWith(list[k + 1].paths, entry.paths)) ++k;
+        while (k + 1 < list.size() && JSONDiffCheckerV2::StartsWith(list[k + 1].paths, entry.paths)) ++k;
     }
+    return changed;
+}
+
+namespace
+{
+
+// The same result in one walk over both trees, members in path order, so
+// that only the changes ever become paths. It gives up (and the sorting walk
+// runs) where member names differ only in case: inside one object, or between
+// the documents at a pair of containers.
+class MatchedWalk
+{
+  public:
+    using Path = JSONDiffCheckerV2::Path;
+
+    // False when the documents need the sorting walk.
+    bool Run(const JSONNodePtr& src, const JSONNodePtr& trg, std::vector<Path>& out)
+    {
+        if (!src && !trg) return true;
+        Visit(src ? &src : nullptr, trg ? &trg : nullptr, false, out);
+        return !refused;
+    }
+
+  private:
+    struct Member
+    {
+        const std::string* name;
+        const JSONNodePtr* node;
+    };
+
+    // A container's members in path order (names ignoring case); false when
+    // two names are equal ignoring case.
+    bool List(const JSONNodePtr& node, std::vector<Member>& members, std::vector<JSONNodePtr>& elements)
+    {
+        if (node->Type() == NodeType::Object)
+        {
+            for (const auto& member : *node->AsObject()) members.push_back({&member.name, &member.node});
+        }
+        else
+        {
+            const size_t count = static_cast<size_t>(node->Count());
+            while (indexNames.size() < count) indexNames.push_back(std::to_string(indexNames.size()));
+            elements.reserve(count);
+            for (size_t i = 0; i < count; ++i) elements.push_back(node->At(static_cast<int>(i)));
+            for (size_t i = 0; i < count; ++i) members.push_back({&indexNames[i], &elements[i]});
+        }
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& a, const Member& b) { return CompareIgnoringCase(*a.name, *b.name) < 0; });
+        for (size_t k = 1; k < members.size(); ++k)
+            if (CompareIgnoringCase(*members[k - 1].name, *members[k].name) == 0) return false;
+        return true;
+    }
+
+    PathState Emit(std::vector<Path>& out, const JSONNodePtr& node, PathState state)
+    {
+        out.push_back({parts, node, state});
+        return state;
+    }
+
+    // `caseDiffers`: the two sides' names of this path differ in case.
+    PathState Visit(const JSONNodePtr* old, const JSONNodePtr* now, bool caseDiffers, std::vector<Path>& out)
+    {
+        if (old && now)
+        {
+            const Kind a = KindOf(*old), b = KindOf(*now);
+            if (a == Kind::Data && b == Kind::Data)
+                return SameData(*old, *now) ? PathState::Unmodified
+                                                        : Emit(out, *now, PathState::Modified);
+            // Under names differing in case, the members of either side sort
+            // under a path of their own.
+            if (caseDiffers)
+            {
+                refused = true;
+                return PathState::Unmodified;
+            }
+            if (a == b) return VisitContainers(*old, *now, out);
+        }
+        // Written or removed whole: the subtree goes with it.
+        if (now) return Emit(out, *now, PathState::Modified);
+        return Emit(out, *old, PathState::Deleted);
+    }
+
+    PathState VisitContainers(const JSONNodePtr& old, const JSONNodePtr& now, std::vector<Path>& out)
+    {
+        std::vector<Member> a, b;
+        std::vector<JSONNodePtr> oldElements, nowElements;
+        if (!List(old, a, oldElements) || !List(now, b, nowElements))
+        {
+            refused = true;
+            return PathState::Unmodified;
+        }
+        // The members' changes go out first; the container may turn out to be
+        // written whole, which then stands for all of them.
+        const size_t mark = out.size();
+        bool keptMember = false;
+        size_t i = 0, j = 0;
+        while (i < a.size() || j < b.size())
+        {
+            int order = 0;
+            if (i >= a.size())
+                order = 1;
+            else if (j >= b.size())
+                order = -1;
+            else
+                order = CompareIgnoringCase(*a[i].name, *b[j].name);
+            const bool both = order == 0;
+            parts.push_back(order <= 0 ? *a[i].name : *b[j].name);
+            const PathState state = Visit(order <= 0 ? a[i].node : nullptr, order >= 0 ? b[j].node : nullptr,
+                                          both && *a[i].name != *b[j].name, out);
+            parts.pop_back();
+            if (refused) return PathState::Unmodified;
+            keptMember = keptMember || state == PathState::Unmodified;
+            if (order <= 0) ++i;
+            if (order >= 0) ++j;
+        }
+        if (keptMember || (a.empty() && b.empty())) return PathState::Unmodified;
+        out.resize(mark);
+        return Emit(out, now, PathState::Modified);
+    }
+
+    std::vector<std::string> parts;
+    std::deque<std::string> indexNames; // "0", "1", … shared by every array; never moves
+    bool refused = false;
+};
+
+} // namespace
+
+std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
+{
+    changed.clear();
+    if (!MatchedWalk().Run(src, trg, changed)) changed = ComputeBySorting(src, trg);
     return changed;
 }
 

@@ -27,6 +27,10 @@ class JSONDiffCheckerV2
 
     // The changes from src to trg in path order; also kept in `changed`.
     std::vector<Path> Compute();
+    // The same result the slow way: every node of both documents as a path,
+    // sorted, then matched. `Compute` falls back on it for documents whose
+    // member names differ only in letter case, which it defines.
+    static std::vector<Path> ComputeBySorting(const JSONNodePtr& src, const JSONNodePtr& trg);
     // A table of `changed` for logs; "" when there is none.
     std::string Dump() const;
 
