@@ -10,7 +10,9 @@
 #include "assets/HostStartup.h"
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
+#include "battle/BattleComponents.h"
 #include "battle/services/BattleHooks.h"
+#include "foundation/content/EngineComponents.h"
 
 #include "foundation/render/RenderHooks.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -42,6 +44,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::AssetSystem::RegisterHostStartupHooks();
     Ravik::RenderHooks::Install();
     BattleCore::BattleHooks::Install();
+    // Templates and scenes written as data keep the components they name.
+    Kelvo::Content::RegisterEngineComponents();
+    BattleCore::RegisterComponents();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;

@@ -13,6 +13,7 @@
 #include "assets/Manager.h"
 #include "assets/Manifest.h"
 #include "assets/Settings.h"
+#include "foundation/content/EngineComponents.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/content/BundleCache.h"
@@ -67,6 +68,7 @@ struct BundleFixture : ::testing::Test
         Manager::Reset();
         Settings::Set(settings);
         Manifest::Latest()->version = 20240101000000000;
+        Kelvo::Content::RegisterEngineComponents();
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         log.Clear();
