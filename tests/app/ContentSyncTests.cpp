@@ -12,6 +12,7 @@
 #include "config/RootSettings.h"
 #include "config/levels/Level.h"
 #include "config/levels/LevelMutation.h"
+#include "foundation/services/SettingsManager.h"
 #include "foundation/services/TextLookup.h"
 #include "assets/net/ObjectStorageKeys.h"
 #include "platform/Log.h"
@@ -226,6 +227,27 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
         if (item.item) text(item.item->title);
     ASSERT_FALSE(texts.empty());
     for (const auto& shown : texts) EXPECT_NE(shown.front(), '<') << shown;
+}
+
+// The host loads the audio manager from the packaged content once it is in
+// place and tells what the stored switches did to the mixer.
+TEST_F(HostContentTest, TheAudioManagerComesFromThePackagedContent)
+{
+    HostOptions options;
+    options.frames = 120;
+    options.contentDir = packaged.string();
+    Engine::StoredSettings::SetInt(Ravik::SettingsManager::MusicKey, 0);
+    auto run = Run(options);
+    EXPECT_TRUE(run.audioManagerLoaded) << output;
+    EXPECT_NE(output.find("ravik: audio manager loaded: music off (volume 0), sound on (volume 1)\n"),
+              std::string::npos)
+        << output;
+
+    // Without content there is no template: said so, not hidden.
+    options.contentDir = (dir.Path() / "nowhere").string();
+    run = Run(options);
+    EXPECT_FALSE(run.audioManagerLoaded);
+    EXPECT_EQ(output.find("ravik: audio manager loaded"), std::string::npos) << output;
 }
 
 TEST_F(HostContentTest, ARootSettingsPointingNowhereLoadsNoConfigurationAndKeepsRunning)

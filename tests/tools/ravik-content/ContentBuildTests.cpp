@@ -289,10 +289,14 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
         }
         EXPECT_EQ(paths, opened->AssetPaths()) << name;
     }
-    auto icons = bundles[1]["assets"][0];
-    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Templates/Misc/monster.json");
-    icons = bundles[1]["assets"][1];
-    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Textures/Misc/icons.png");
+    // The templates bundle lists its assets in path order.
+    std::vector<std::string> templatePaths;
+    for (int a = 0; a < bundles[1]["assets"]->Count(); ++a)
+        templatePaths.push_back(bundles[1]["assets"][a]["path"]->AsString());
+    EXPECT_EQ(templatePaths, (std::vector<std::string>{"Maelon/Audio/AudioManager.json",
+                                                       "Maelon/Templates/Misc/monster.json",
+                                                       "Maelon/Textures/Misc/icons.png"}));
+    auto icons = bundles[1]["assets"][2];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
     EXPECT_EQ(icons["localIds"]->ToString(), "[1,21300002,21300004]");
     // The built-in resources travel beside the bundles, unchanged.
