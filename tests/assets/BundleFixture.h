@@ -14,6 +14,7 @@
 #include "assets/Manifest.h"
 #include "assets/Settings.h"
 #include "foundation/content/EngineComponents.h"
+#include "foundation/content/FoundationComponents.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/content/BundleCache.h"
@@ -69,6 +70,7 @@ struct BundleFixture : ::testing::Test
         Settings::Set(settings);
         Manifest::Latest()->version = 20240101000000000;
         Kelvo::Content::RegisterEngineComponents();
+        Kelvo::Content::RegisterFoundationComponents();
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         log.Clear();
