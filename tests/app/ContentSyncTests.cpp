@@ -303,7 +303,7 @@ TEST_F(HostContentTest, TheAudioManagerComesFromThePackagedContent)
               std::string::npos)
         << output;
 
-    // Without content there is no template: said so, not hidden.
+    // Without content there is no template, and no manager is claimed.
     options.contentDir = (dir.Path() / "nowhere").string();
     run = Run(options);
     EXPECT_FALSE(run.audioManagerLoaded);
