@@ -10,7 +10,12 @@
 #include "assets/HostStartup.h"
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
+#include "battle/BattleComponents.h"
 #include "battle/services/BattleHooks.h"
+#include "foundation/audio/AudioManager.h"
+#include "foundation/content/EngineComponents.h"
+#include "foundation/content/FoundationComponents.h"
+#include "foundation/services/SettingsManager.h"
 
 #include "foundation/render/RenderHooks.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -27,6 +32,22 @@
 namespace Ravik::Host
 {
 
+namespace
+{
+
+constexpr const char* AudioLoadedText = "ravik: audio manager loaded: music {0} (volume {1}), sound {2} (volume {3})\n";
+constexpr const char* AudioNotStartedText =
+    "ravik: audio manager loaded; the music and sound switches apply on its first frame, which did not run\n";
+constexpr const char* NoAudioText =
+    "ravik: no audio manager (template {0} not loaded); the music and sound switches do nothing\n";
+
+const char* OnOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+} // namespace
+
 int64_t FramesToRun(const HostOptions& options)
 {
     if (options.frames >= 0) return options.frames;
@@ -42,6 +63,10 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::AssetSystem::RegisterHostStartupHooks();
     Ravik::RenderHooks::Install();
     BattleCore::BattleHooks::Install();
+    // Templates and scenes written as data keep the components they name.
+    Kelvo::Content::RegisterEngineComponents();
+    Kelvo::Content::RegisterFoundationComponents();
+    BattleCore::RegisterComponents();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;
@@ -80,6 +105,27 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         report(ConfigurationSummary(loaded));
         if (loaded.loaded) progress.Start();
     };
+    // The start-up loads the audio manager once the content is there; what its
+    // switches did is told after its first frame, from the mixer itself.
+    bool audioTried = false;
+    bool audioToReport = false;
+    auto loadAudioOnce = [&] {
+        if (audioTried || !content.Completed()) return;
+        audioTried = true;
+        Ravik::AudioManager::Load();
+        result.audioManagerLoaded = Ravik::AudioManager::instance() != nullptr;
+        if (result.audioManagerLoaded)
+            audioToReport = true;
+        else
+            report(Engine::Format(NoAudioText, std::string(Ravik::AudioManager::TemplatePath) +
+                                                   Ravik::AudioManager::TemplateExtension));
+    };
+    auto reportAudio = [&] {
+        audioToReport = false;
+        report(Engine::Format(AudioLoadedText, OnOff(Ravik::SettingsManager::MusicOn()),
+                              Ravik::AudioManager::VolumeMusic(), OnOff(Ravik::SettingsManager::SFXOn()),
+                              Ravik::AudioManager::VolumeSFX()));
+    };
     int64_t frames = FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();
@@ -88,7 +134,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         for (const HostTap& tap : options.taps)
             if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
         runtime.Step(options.frameTime);
+        if (audioToReport) reportAudio();
         loadConfigurationOnce();
+        loadAudioOnce();
         if (Engine::PlatformInfo::QuitRequested())
         {
             ++result.frames;
@@ -100,6 +148,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         if (Engine::HttpClient::Main().PendingCount() > 0)
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(1));
     }
+    if (audioToReport) report(AudioNotStartedText);
     progress.Finish(runtime, options.frameTime);
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     ContentSyncResult synced = content.Result();

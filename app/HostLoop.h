@@ -31,6 +31,7 @@ struct HostRunResult
     int64_t contentVersion = 0;     // the content version held afterwards (0: none)
     std::vector<std::string> contentFailures; // bundles it could not download
     bool configurationLoaded = false; // the configuration loaded after synchronisation
+    bool audioManagerLoaded = false;  // the audio manager came from its content template
     bool quitRequested = false;       // the game asked to quit; the loop stopped there
     int32_t quitExitCode = 0;
 };

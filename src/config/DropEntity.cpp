@@ -117,6 +117,17 @@ bool SkillMaterialWanted(const Item& item, const Configuration& configuration)
 
 } // namespace
 
+DropEntity::WildCardNeed DropEntity::WildCardNeedOf(ItemType type)
+{
+    if (IsEquipmentKind(type))
+        return WildCardNeed::EquipmentType;
+    if (IsAlwaysCandidate(type))
+        return WildCardNeed::Nothing;
+    if (type == ItemType::SkillMaterial)
+        return WildCardNeed::CatalogueSkill;
+    return WildCardNeed::NotGiven;
+}
+
 const std::string& DropEntity::Name() const { return ObjectName().empty() ? id : ObjectName(); }
 
 float DropEntity::RowChance(const ChanceItem& row, float addMagicFind) const
@@ -246,14 +257,16 @@ DropEntity::OwnedItemPtr DropEntity::EvaluateWildCard(const ChanceItem& row, con
         if (!anyKind && item.type != row.itemType)
             continue;
         bool candidate = false;
-        if (IsEquipmentKind(item.type))
-            candidate = item.equipmentType == equipmentType;
-        else if (IsAlwaysCandidate(item.type))
-            candidate = true;
-        else if (item.type == ItemType::SkillMaterial)
-            candidate = SkillMaterialWanted(item, configuration);
-        else if (!anyKind)
-            Engine::Log::Error(Engine::Format(UnimplementedItemTypeText, item.type));
+        switch (WildCardNeedOf(item.type))
+        {
+        case WildCardNeed::EquipmentType: candidate = item.equipmentType == equipmentType; break;
+        case WildCardNeed::Nothing: candidate = true; break;
+        case WildCardNeed::CatalogueSkill: candidate = SkillMaterialWanted(item, configuration); break;
+        case WildCardNeed::NotGiven:
+            if (!anyKind)
+                Engine::Log::Error(Engine::Format(UnimplementedItemTypeText, item.type));
+            break;
+        }
         if (candidate)
             candidates.push_back(static_cast<int32_t>(j));
     }

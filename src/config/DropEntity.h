@@ -79,6 +79,16 @@ public:
                      KELVO_FIELD(levelMax))
     };
 
+    // What a catalogue item must hold for a wild-card row to give it.
+    enum class WildCardNeed
+    {
+        Nothing,        // given as it is
+        EquipmentType,  // its equipmentType is matched against the drawn one (Any never matches)
+        CatalogueSkill, // its skill must be in the configuration's skill catalogue
+        NotGiven,       // wild cards never give this kind
+    };
+    static WildCardNeed WildCardNeedOf(ItemType type);
+
     std::vector<ChanceItem> items;
 
     // Rolls the table once: a new owned item (fresh GUID id), or null for no

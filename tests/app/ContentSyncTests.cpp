@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,10 +9,14 @@
 #include "ContentSync.h"
 #include "HostLoop.h"
 #include "assets/Manifest.h"
+#include "battle/model/BattleEffect.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/model/LevelMutations.h"
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
 #include "config/levels/Level.h"
 #include "config/levels/LevelMutation.h"
+#include "foundation/services/SettingsManager.h"
 #include "foundation/services/TextLookup.h"
 #include "assets/net/ObjectStorageKeys.h"
 #include "platform/Log.h"
@@ -176,6 +181,60 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
         for (const auto& skill : tower->skills) EXPECT_NE(skill.skill.Get(), nullptr) << entry.id;
         text(tower->title);
     }
+    // The battle units a level's mutations are put on: the player, the towers and a wave monster.
+    BattleCore::BattleMonster player;
+    player.SetInfo(general.player.Get());
+    std::vector<std::unique_ptr<BattleCore::BattleMonster>> towerUnits;
+    std::vector<BattleCore::BattleMonster*> towers;
+    for (const auto& entry : configuration->towers.towers)
+    {
+        towerUnits.push_back(std::make_unique<BattleCore::BattleMonster>());
+        towerUnits.back()->SetInfo(entry.tower.Get()->Monster());
+        towers.push_back(towerUnits.back().get());
+    }
+    std::set<std::string> applied;
+    auto applyMutations = [&](const Data::Level& level, const Ravik::LevelMutation& mutation)
+    {
+        BattleCore::BattleMonster monster;
+        monster.SetInfo(level.waveTemplates.at(0).monsters.at(0).monster.Get());
+        const auto built = BattleCore::LevelMutations::ApplyEffectBased(level, &player, towers);
+        const auto onMonster = BattleCore::LevelMutations::ApplyStats(level, monster);
+        if (auto* effects = dynamic_cast<const Ravik::LevelMutationEffectBased*>(&mutation))
+        {
+            // Each item lands on its target unit, built from the item's own row.
+            size_t expected = 0;
+            for (const auto& item : effects->items)
+                if (item.target == Ravik::LevelMutationEffectBased::EffectTarget::Player)
+                {
+                    auto found = std::find_if(built.begin(), built.end(), [&](const auto& e)
+                                              { return e->Caster() == &player && e->IDRow() == item.effect.ID(); });
+                    ASSERT_NE(found, built.end()) << item.effect.ID();
+                    EXPECT_EQ((*found)->property(), item.effect.property);
+                    EXPECT_FLOAT_EQ((*found)->InfoReadOnly().value, item.effect.value);
+                    ++expected;
+                }
+                else if (item.target == Ravik::LevelMutationEffectBased::EffectTarget::Tower)
+                    expected += towers.size();
+            EXPECT_GE(built.size(), expected);
+            applied.insert(mutation.TypeName());
+        }
+        if (auto* stats = dynamic_cast<const Ravik::LevelMutationStats*>(&mutation))
+        {
+            // Every used row is on the spawned monster, with the monster as caster.
+            for (const auto& row : stats->effects)
+            {
+                if (!row.used) continue;
+                auto found = std::find_if(onMonster.begin(), onMonster.end(),
+                                          [&](const auto& e) { return e->IDRow() == row.ID(); });
+                ASSERT_NE(found, onMonster.end()) << row.ID();
+                EXPECT_EQ((*found)->Caster(), &monster);
+                EXPECT_EQ((*found)->property(), row.property);
+                EXPECT_FLOAT_EQ((*found)->InfoReadOnly().value, row.value);
+            }
+            EXPECT_FALSE(onMonster.empty());
+            applied.insert(mutation.TypeName());
+        }
+    };
     std::set<std::string> kinds;
     for (const auto& chapterRef : configuration->quests.questline)
     {
@@ -203,6 +262,7 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
                     const auto& mutation = entry.mutation.Get();
                     ASSERT_NE(mutation, nullptr) << quest.id;
                     kinds.insert(mutation->TypeName());
+                    if (entry.used) applyMutations(*level, *mutation);
                     text(mutation->title);
                     text(mutation->description);
                     if (auto* stats = dynamic_cast<const Ravik::LevelMutationStats*>(mutation.get()))
@@ -217,6 +277,7 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
             }
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"LevelMutationEffectBased", "LevelMutationStats"}));
+    EXPECT_EQ(applied, kinds);
     for (const auto& skill : configuration->skills.skills)
     {
         text(skill.title);
@@ -226,6 +287,27 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
         if (item.item) text(item.item->title);
     ASSERT_FALSE(texts.empty());
     for (const auto& shown : texts) EXPECT_NE(shown.front(), '<') << shown;
+}
+
+// The host loads the audio manager from the packaged content once it is in
+// place and tells what the stored switches did to the mixer.
+TEST_F(HostContentTest, TheAudioManagerComesFromThePackagedContent)
+{
+    HostOptions options;
+    options.frames = 120;
+    options.contentDir = packaged.string();
+    Engine::StoredSettings::SetInt(Ravik::SettingsManager::MusicKey, 0);
+    auto run = Run(options);
+    EXPECT_TRUE(run.audioManagerLoaded) << output;
+    EXPECT_NE(output.find("ravik: audio manager loaded: music off (volume 0), sound on (volume 1)\n"),
+              std::string::npos)
+        << output;
+
+    // Without content there is no template, and no manager is claimed.
+    options.contentDir = (dir.Path() / "nowhere").string();
+    run = Run(options);
+    EXPECT_FALSE(run.audioManagerLoaded);
+    EXPECT_EQ(output.find("ravik: audio manager loaded"), std::string::npos) << output;
 }
 
 TEST_F(HostContentTest, ARootSettingsPointingNowhereLoadsNoConfigurationAndKeepsRunning)

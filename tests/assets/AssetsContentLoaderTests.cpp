@@ -3,6 +3,8 @@
 #include "foundation/services/LL.h"
 #include "foundation/services/LanguageSettings.h"
 #include "foundation/services/ResourceManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
 
 using namespace AssetsTest;
 
@@ -32,7 +34,11 @@ struct ContentThroughTheFacade : BundleFixture
                     {"Maelon/Data/Language/ar.json", R"({"hello": "مرحبا"})"}}});
         AddBundle({"data",
                    {{"Maelon/Data/Monsters/X.json", R"({"id": "X", "hp": 7})"},
-                    {"Maelon/Templates/Misc/monster.json", R"({"name": "monster", "children": [{"name": "Skin"}]})"}},
+                    {"Maelon/Templates/Misc/monster.json", R"({"name": "monster", "children": [{"name": "Skin"}]})"},
+                    {"Maelon/Templates/Misc/bell.json",
+                     R"({"name": "bell", "components": [
+                        {"type": "AudioSource", "fields": {"volume": 0.25, "loop": true}},
+                        {"type": "CapsuleCollider", "fields": {"radius": 0.75, "height": 3, "center": {"x": 0, "y": 1.5, "z": 0}}}]})"}},
                    {"settings"}});
         Kelvo::Localization::LanguageSettings::Reset();
         Kelvo::Localization::LL::Unload();
@@ -85,4 +91,31 @@ TEST_F(ContentThroughTheFacade, StringTableRecordsAndTemplatesLoadFromBundles)
     EXPECT_TRUE(request->IsDone());
     ASSERT_NE(asyncCopy, nullptr);
     EXPECT_NE(asyncCopy, copy);
+}
+
+// A template written as data keeps the engine components it names, through the
+// game's own template loading.
+TEST_F(ContentThroughTheFacade, ATemplateKeepsItsEngineComponents)
+{
+    using Kelvo::ResourceManager;
+    using Kelvo::ResourceType;
+
+    Engine::Object* bell = ResourceManager::Instantiate("bell", ResourceType::MiscTemplate);
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Warning).empty()) << log.Texts(Engine::LogLevel::Warning)[0];
+    auto* source = bell->GetComponent<Engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
+    EXPECT_TRUE(source->Loop());
+    auto* capsule = bell->GetComponent<Engine::CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_FLOAT_EQ(capsule->Radius(), 0.75f);
+    EXPECT_FLOAT_EQ(capsule->Height(), 3.0f);
+    EXPECT_FLOAT_EQ(capsule->Center().y, 1.5f);
+    // Registering again at a second start-up changes nothing.
+    Kelvo::Content::RegisterEngineComponents();
+    Engine::Object* second = ResourceManager::Instantiate("bell", ResourceType::MiscTemplate);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComponents<Engine::AudioSource>().size(), 1u);
+    EXPECT_NE(second->GetComponent<Engine::CapsuleCollider>(), nullptr);
 }

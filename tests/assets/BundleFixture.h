@@ -13,6 +13,8 @@
 #include "assets/Manager.h"
 #include "assets/Manifest.h"
 #include "assets/Settings.h"
+#include "foundation/content/EngineComponents.h"
+#include "foundation/content/FoundationComponents.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/content/BundleCache.h"
@@ -67,6 +69,8 @@ struct BundleFixture : ::testing::Test
         Manager::Reset();
         Settings::Set(settings);
         Manifest::Latest()->version = 20240101000000000;
+        Kelvo::Content::RegisterEngineComponents();
+        Kelvo::Content::RegisterFoundationComponents();
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         log.Clear();

@@ -11,6 +11,9 @@
 #include "BundleLayout.h"
 #include "ContentVersion.h"
 #include "RecordChecks.h"
+#include "config/DropEntity.h"
+#include "config/EquipmentHelpers.h"
+#include "config/enums/EnumText.h"
 #include "foundation/json/JSON.h"
 #include "platform/FileBytes.h"
 #include "platform/Guid.h"
@@ -189,7 +192,6 @@ private:
 constexpr const char* LocalizationSettingsFile = "/LocalizationSettings.json";
 constexpr const char* ConfigurationsFolder = "Maelon/Data/Configurations/";
 constexpr const char* RootSettingsFile = "RootSettings.json";
-constexpr int32_t SkillMaterialType = 4;
 
 bool Builder::ReadSettings()
 {
@@ -372,13 +374,21 @@ void Builder::CheckTextKeys()
                          language->AsString() + "]");
 }
 
-// A droppable catalogue item must hold what the wild-card drop needs to make it.
+// A droppable catalogue item must hold what the wild-card drop needs to give
+// it (Data::DropEntity::WildCardNeedOf); otherwise it never drops, or every
+// roll of its kind logs an error.
 void Builder::CheckDroppableItems()
 {
+    using Need = Data::DropEntity::WildCardNeed;
     for (const auto& a : assets)
     {
         if (!a.path.starts_with(ConfigurationsFolder) || !trees.count(a.guid)) continue;
-        const JSONNodePtr items = trees[a.guid]["items"];
+        const JSONNodePtr configuration = trees[a.guid];
+        std::set<std::string> catalogueSkills;
+        const JSONNodePtr skills = configuration["skills"] ? configuration["skills"]["skills"] : JSONNodePtr();
+        for (int i = 0; skills && skills->Type() == NodeType::Array && i < skills->Count(); ++i)
+            if (skills[i]) catalogueSkills.insert(RecordChecks::Guid(skills[i]["skill"]));
+        const JSONNodePtr items = configuration["items"];
         const JSONNodePtr refs = items ? items["usedItemRefs"] : JSONNodePtr();
         for (int i = 0; refs && refs->Type() == NodeType::Array && i < refs->Count(); ++i)
         {
@@ -388,12 +398,36 @@ void Builder::CheckDroppableItems()
             const Asset* item = FindByGuid(RecordChecks::Guid(entry["item"]));
             if (!item || !trees.count(item->guid)) continue;
             const JSONNodePtr tree = trees[item->guid];
-            const JSONNodePtr type = tree["type"];
-            const int32_t itemType = type && type->Type() == NodeType::Number ? type->AsInt() : 0;
+            auto number = [&](const char* key) {
+                const JSONNodePtr n = tree[key];
+                return n && n->Type() == NodeType::Number ? n->AsInt() : 0;
+            };
+            const auto itemType = static_cast<Data::ItemType>(number("type"));
+            const std::string kind = Ravik::EnumText(itemType);
             const std::string where = a.path + ": items.usedItemRefs[" + std::to_string(i) + "]: droppable item " +
-                                      item->path;
-            if (itemType == SkillMaterialType && RecordChecks::Guid(tree["skill"]).empty())
-                Fail(where + " is a SkillMaterial without a skill");
+                                      item->path + ": ";
+            switch (Data::DropEntity::WildCardNeedOf(itemType))
+            {
+            case Need::Nothing: break;
+            case Need::NotGiven: Fail(where + "type: wild cards never give a " + kind + "; it cannot be droppable"); break;
+            case Need::EquipmentType:
+            {
+                const auto& types = Data::EquipmentTypeHelper::Values();
+                const auto type = static_cast<Data::EquipmentType>(number("equipmentType"));
+                if (type == Data::EquipmentType::Any || std::find(types.begin(), types.end(), type) == types.end())
+                    Fail(where + "equipmentType: a droppable " + kind + " needs an equipment type (Any never drops)");
+                break;
+            }
+            case Need::CatalogueSkill:
+            {
+                const std::string skill = RecordChecks::Guid(tree["skill"]);
+                if (skill.empty())
+                    Fail(where + "skill: a droppable " + kind + " needs a skill");
+                else if (!catalogueSkills.count(skill))
+                    Fail(where + "skill: [" + skill + "] is not in the configuration's skills.skills, so it never drops");
+                break;
+            }
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/services/ContentLoader.h"
 #include "foundation/services/SettingsManager.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -34,7 +35,14 @@ AudioManager* AudioManager::instance()
         return nullptr;
     }
     std::string path = std::string(TemplatePath) + TemplateExtension;
-    Engine::Object* object = runtime->Instantiate(path);
+    Engine::Object* templateObject = runtime->FindTemplate(path);
+    if (!templateObject)
+    {
+        std::string_view name(path);
+        if (name.starts_with(AssetRootPrefix)) name.remove_prefix(std::string_view(AssetRootPrefix).size());
+        templateObject = Kelvo::ContentLoader::LoadTemplate(name);
+    }
+    Engine::Object* object = templateObject ? runtime->Instantiate(*templateObject) : nullptr;
     if (!object)
     {
         Engine::Log::Error(Engine::Format(TemplateNotFoundText, path));

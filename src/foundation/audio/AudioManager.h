@@ -6,6 +6,10 @@
 // first frame. Everything is static and reaches the one live manager, which is
 // created from its template on first use.
 //
+// The template is the one registered in the runtime under its full path, else
+// it is loaded synchronously through the installed content loader (the asset
+// system's, once the content is synchronised).
+//
 // When the template cannot be had (no runtime, no template, or no AudioManager
 // on it) there is no manager: the failure is logged at each attempt, writes and
 // plays do nothing and volumes read 0.
@@ -26,6 +30,8 @@ class AudioManager : public Engine::Component
     // The template's content path (without its file extension) and the extension.
     static constexpr const char* TemplatePath = "Assets/Maelon/Audio/AudioManager";
     static constexpr const char* TemplateExtension = ".json";
+    // The content folder is the project's asset root: content names leave this out.
+    static constexpr const char* AssetRootPrefix = "Assets/";
     static constexpr const char* ObjectName = "AudioManager";
     static constexpr const char* MasterParameter = "volumeMaster";
     static constexpr const char* MusicParameter = "volumeMusic";

@@ -28,4 +28,28 @@ const ComponentRegistry::Factory* ComponentRegistry::Find(std::string_view typeN
     return it == e.end() ? nullptr : &it->second;
 }
 
+std::vector<std::function<void()>>& ComponentRegistry::Pending()
+{
+    static std::vector<std::function<void()>> pending;
+    return pending;
+}
+
+void ComponentRegistry::AfterTree(std::function<void()> work)
+{
+    if (work)
+        Pending().push_back(std::move(work));
+}
+
+void ComponentRegistry::RunAfterTree()
+{
+    // Work may queue more work; take the list first so that runs too.
+    while (!Pending().empty())
+    {
+        std::vector<std::function<void()>> now;
+        now.swap(Pending());
+        for (auto& work : now)
+            work();
+    }
+}
+
 } // namespace Kelvo::Content

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/json/JSON.h"
 
@@ -38,8 +39,17 @@ public:
     static const Factory* Find(std::string_view typeName);
     static bool IsRegistered(std::string_view typeName) { return Find(typeName) != nullptr; }
 
+    // Work a factory leaves until the whole tree it is part of is built: a
+    // component that refers to a child object finds it only then, since an
+    // object's components are added before its children. Run in order by the
+    // tree builder when the outermost tree is complete.
+    static void AfterTree(std::function<void()> work);
+    // Runs and clears the queued work (the tree builder calls it).
+    static void RunAfterTree();
+
 private:
     static std::map<std::string, Factory, std::less<>>& Entries();
+    static std::vector<std::function<void()>>& Pending();
 };
 
 } // namespace Kelvo::Content

@@ -117,7 +117,8 @@ struct TreeReader
                                                     Expected("an object", fields)));
                 fields = std::make_shared<JSONClass>();
             }
-            auto report = [&](std::string_view field, std::string_view problem) {
+            // Copies: a factory may keep the report for work it does after the tree is built.
+            auto report = [file = std::string(file), path, typeName](std::string_view field, std::string_view problem) {
                 Engine::Log::Warning(Engine::Format(ObjectTreeData::ComponentFieldText, file, path, typeName, field, problem));
             };
             try
@@ -236,11 +237,42 @@ JSONNodePtr ParseObject(std::string_view text, std::string_view file)
     return nullptr;
 }
 
+// While alive, a tree is being built; the outermost one runs the work the
+// factories left for the finished tree.
+class TreeBuild
+{
+public:
+    TreeBuild() { ++Depth(); }
+    ~TreeBuild()
+    {
+        if (--Depth() != 0)
+            return;
+        try
+        {
+            ComponentRegistry::RunAfterTree();
+        }
+        catch (const std::exception& e)
+        {
+            Engine::Log::Exception(e.what());
+        }
+    }
+    TreeBuild(const TreeBuild&) = delete;
+    TreeBuild& operator=(const TreeBuild&) = delete;
+
+private:
+    static int& Depth()
+    {
+        static int depth = 0;
+        return depth;
+    }
+};
+
 } // namespace
 
 Engine::Object* ObjectTreeData::Build(Engine::Runtime& runtime, const JSONNodePtr& node, Engine::Object* parent,
                                       std::string_view file)
 {
+    TreeBuild build;
     TreeReader reader{file};
     std::string parentPath;
     for (Engine::Object* p = parent; p; p = p->Parent())
@@ -251,6 +283,7 @@ Engine::Object* ObjectTreeData::Build(Engine::Runtime& runtime, const JSONNodePt
 void ObjectTreeData::BuildInto(Engine::Object& object, const JSONNodePtr& node, std::string_view file,
                                const std::string& path)
 {
+    TreeBuild build;
     TreeReader{file}.Into(object, node, path);
 }
 
@@ -281,6 +314,7 @@ bool ObjectTreeData::RegisterScene(Engine::Runtime& runtime, const std::string& 
     runtime.RegisterScene(path, [objects, fileName](Engine::Scene& scene) {
         if (!objects)
             return;
+        TreeBuild build;
         TreeReader reader{fileName};
         for (int i = 0; i < objects->Count(); ++i)
             reader.Child(nullptr, nullptr, objects[i], "", i, &scene);

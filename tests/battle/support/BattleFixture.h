@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/BundleFixture.h"
+#include "battle/BattleComponents.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectSlot.h"
@@ -50,6 +51,7 @@ struct BattleFixture : AssetsTest::BundleFixture
         Engine::BuiltinResources::Clear();
         Ravik::RootSettings::Reset();
         BundleFixture::SetUp();
+        BattleCore::RegisterComponents();
         auto root = std::make_shared<Ravik::RootSettings>();
         root->configuration.guid = ConfigurationGuid;
         root->configuration.localId = 1;

@@ -7,7 +7,13 @@
 #include "foundation/audio/AudioProxyList.h"
 #include "foundation/audio/AudioRandomPlay.h"
 #include "foundation/audio/AudioTestSupport.h"
+#include "foundation/content/EngineComponents.h"
+#include "foundation/content/FoundationComponents.h"
+#include "foundation/content/ObjectTreeData.h"
+#include "foundation/services/FolderContentLoader.h"
 #include "foundation/services/SettingsManager.h"
+#include "platform/content/ContentSource.h"
+#include "support/TestSupport.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
@@ -226,6 +232,73 @@ TEST(AudioManagerMissingTest, WithoutTemplateCallsDoNothing)
     RavikTest::BuildAudioManagerTemplate(runtime);
     loaderObject->AddComponent<AudioManagerLoader>();
     EXPECT_NE(runtime.FindObject("AudioManager"), nullptr);
+}
+
+// The manager the game gets is the sample content's template, loaded through
+// the content loader: its mixer, groups and routed sources come from the data,
+// and the player's switches reach the mixer.
+TEST(AudioManagerContentTest, TheSampleTemplateGivesAWorkingManager)
+{
+    StoredSettings::Discard();
+    Kelvo::Content::RegisterEngineComponents();
+    Kelvo::Content::RegisterFoundationComponents();
+    Kelvo::ContentLoader::Install(std::make_shared<Kelvo::FolderContentLoader>(
+        std::make_shared<Engine::FolderContentSource>(RavikTest::SourceDir() / "content")));
+    StoredSettings::SetInt(SettingsManager::SfxKey, 0);
+    {
+        Engine::Runtime runtime;
+        runtime.Start();
+        Engine::LogCapture log;
+        AudioManager::Load();
+        AudioManager* manager = AudioManager::instance();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(log.Entries().empty()) << log.Texts()[0];
+        ASSERT_TRUE(manager->src_music && manager->src_sfx);
+        EXPECT_EQ(manager->src_music->GetObject()->Parent(), manager->GetObject());
+        EXPECT_EQ(manager->src_music->OutputGroup(), manager->amg_music);
+        EXPECT_EQ(manager->src_sfx->OutputGroup(), manager->amg_sfx);
+        EXPECT_TRUE(manager->src_music->Loop());
+        auto mixer = manager->amg_music->Mixer();
+        ASSERT_TRUE(mixer);
+        for (auto* group : {&manager->amg_master, &manager->amg_sfx, &manager->amg_sfx_battle})
+            EXPECT_EQ((*group)->Mixer(), mixer);
+
+        runtime.Step(0.02); // its first frame applies the stored switches
+        EXPECT_EQ(mixer->GetFloat(AudioManager::MusicParameter), 0.0f);
+        EXPECT_EQ(mixer->GetFloat(AudioManager::SfxParameter), -80.0f);
+        SettingsManager::SetMusicOn(false);
+        SettingsManager::SetSFXOn(true);
+        EXPECT_EQ(mixer->GetFloat(AudioManager::MusicParameter), -80.0f);
+        EXPECT_EQ(mixer->GetFloat(AudioManager::SfxParameter), 0.0f);
+        AudioManager::PlaySFX(Engine::AudioClip::Create("click", 1));
+        EXPECT_EQ(manager->src_sfx->OneShots().size(), 1u);
+    }
+    Kelvo::ContentLoader::Install(nullptr);
+    StoredSettings::Discard();
+}
+
+// A source path naming no audio source is a warning naming the file, the
+// object and the field; the rest of the manager loads.
+TEST(AudioManagerContentTest, ABadSourcePathIsReported)
+{
+    Kelvo::Content::RegisterEngineComponents();
+    Kelvo::Content::RegisterFoundationComponents();
+    Engine::Runtime runtime;
+    Engine::LogCapture log;
+    const char* text = R"({"components":[{"type":"AudioManager","fields":{
+        "mixer":{"name":"M","exposed":{"volumeMusic":0}},"amg_music":"Music","src_music":"Nowhere","volume":1}}],
+        "children":[{"name":"Music","components":[{"type":"AudioSource"}]}]})";
+    Engine::Object* t = Kelvo::Content::ObjectTreeData::RegisterTemplate(runtime, "am", text, "am.json");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "am.json: object [am] component [AudioManager] field [volume]: unknown field, left out",
+                  "am.json: object [am] component [AudioManager] field [src_music]: no AudioSource on the object "
+                  "[Nowhere], left out"}));
+    auto* manager = t->GetComponent<AudioManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->src_music);
+    EXPECT_TRUE(manager->amg_music);
 }
 
 } // namespace

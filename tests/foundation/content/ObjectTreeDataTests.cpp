@@ -3,10 +3,16 @@
 #include <fstream>
 
 #include "foundation/content/ComponentRegistry.h"
+#include "foundation/content/EngineComponents.h"
 #include "foundation/content/ObjectTreeData.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Toggle.h"
 #include "support/TestSupport.h"
 
 using namespace Engine;
@@ -65,7 +71,11 @@ std::string Dump(const Object& o)
 struct TreeFixture : ::testing::Test
 {
     Runtime runtime;
-    void SetUp() override { RegisterTestHealth(); }
+    void SetUp() override
+    {
+        Kelvo::Content::RegisterEngineComponents();
+        RegisterTestHealth();
+    }
     void TearDown() override { ComponentRegistry::Unregister("TestHealth"); }
 };
 
@@ -136,4 +146,64 @@ TEST_F(TreeFixture, AFileThatIsNoTreeIsAnError)
     EXPECT_TRUE(log.Contains(LogLevel::Error, Format(ObjectTreeData::NotATreeText, "s.scene",
                                                      "\"objects\" is not an array of objects")));
     EXPECT_FALSE(runtime.IsSceneRegistered("s.scene"));
+}
+
+// Every engine component a template or scene may name builds from data, with its
+// fields, and warns of nothing.
+TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
+{
+    const std::vector<std::pair<std::string, std::string>> components = {
+        {"Renderer", R"({"shadowCasting":0})"},
+        {"SpriteRenderer", R"({"color":{"r":1,"g":0,"b":0,"a":1}})"},
+        {"Camera", R"({"renderType":1,"fieldOfView":40})"},
+        {"TimelinePlayer", R"({"duration":2})"},
+        {"Collider", R"({"localBounds":{"center":{"x":0,"y":1,"z":0},"extents":{"x":1,"y":1,"z":1}}})"},
+        {"CapsuleCollider", R"({"radius":0.4})"},
+        {"Collider2D", "{}"},
+        {"PhysicsRaycaster", "{}"},
+        {"AudioSource", R"({"volume":0.5})"},
+        {"NavAgent", R"({"speed":2,"avoidancePriority":10})"},
+        {"NavObstacle", R"({"radius":1})"},
+        {"NavSurface", "{}"},
+        {"RectTransform", R"({"sizeDelta":{"x":100,"y":50}})"},
+        {"Canvas", R"({"sortingOrder":3})"},
+        {"CanvasScaler", R"({"uiScaleMode":1,"referenceResolution":{"x":1080,"y":1920}})"},
+        {"CanvasGroup", R"({"alpha":0.5})"},
+        {"GraphicRaycaster", "{}"},
+        {"Image", R"({"fillAmount":0.5,"raycastTarget":false})"},
+        {"TextLabel", R"({"text":"Hi","fontSize":24})"},
+        {"Mask", R"({"showMaskGraphic":false})"},
+        {"RectMask2D", "{}"},
+        {"Button", R"({"interactable":false})"},
+        {"Toggle", R"({"isOn":true})"},
+        {"ToggleGroup", R"({"allowSwitchOff":true})"},
+        {"InputField", R"({"characterLimit":12,"text":"name"})"},
+        {"ScrollRect", R"({"horizontal":false,"movementType":2})"},
+        {"LayoutElement", R"({"preferredWidth":80})"},
+        {"HorizontalLayoutGroup", R"({"spacing":4,"padding":{"left":2}})"},
+        {"VerticalLayoutGroup", R"({"childAlignment":4})"},
+        {"GridLayoutGroup", R"({"cellSize":{"x":64,"y":64},"constraintCount":3})"},
+        {"ContentSizeFitter", R"({"verticalFit":2})"},
+    };
+    for (const auto& [type, fields] : components)
+    {
+        SCOPED_TRACE(type);
+        LogCapture log;
+        const std::string text = R"({"components":[{"type":")" + type + R"(","fields":)" + fields + "}]}";
+        Object* t = ObjectTreeData::RegisterTemplate(runtime, type, text, "t.json");
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(log.Entries().empty()) << log.Texts()[0];
+        EXPECT_EQ(t->ComponentCount(), 1);
+    }
+    // A few fields read back, so a wrong key mapping shows.
+    auto* capsule = runtime.FindTemplate("CapsuleCollider")->GetComponent<CapsuleCollider>();
+    ASSERT_TRUE(capsule);
+    EXPECT_FLOAT_EQ(capsule->Radius(), 0.4f);
+    auto* label = runtime.FindTemplate("TextLabel")->GetComponent<TextLabel>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Text(), "Hi");
+    EXPECT_FLOAT_EQ(label->FontSize(), 24.0f);
+    EXPECT_EQ(runtime.FindTemplate("Camera")->GetComponent<Camera>()->RenderType(), CameraRenderType::Overlay);
+    EXPECT_EQ(runtime.FindTemplate("GridLayoutGroup")->GetComponent<GridLayoutGroup>()->constraintCount, 3);
+    EXPECT_TRUE(runtime.FindTemplate("Toggle")->GetComponent<Toggle>()->IsOn());
 }

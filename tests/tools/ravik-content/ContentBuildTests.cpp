@@ -289,10 +289,14 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
         }
         EXPECT_EQ(paths, opened->AssetPaths()) << name;
     }
-    auto icons = bundles[1]["assets"][0];
-    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Templates/Misc/monster.json");
-    icons = bundles[1]["assets"][1];
-    EXPECT_EQ(icons["path"]->AsString(), "Maelon/Textures/Misc/icons.png");
+    // The templates bundle lists its assets in path order.
+    std::vector<std::string> templatePaths;
+    for (int a = 0; a < bundles[1]["assets"]->Count(); ++a)
+        templatePaths.push_back(bundles[1]["assets"][a]["path"]->AsString());
+    EXPECT_EQ(templatePaths, (std::vector<std::string>{"Maelon/Audio/AudioManager.json",
+                                                       "Maelon/Templates/Misc/monster.json",
+                                                       "Maelon/Textures/Misc/icons.png"}));
+    auto icons = bundles[1]["assets"][2];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
     EXPECT_EQ(icons["localIds"]->ToString(), "[1,21300002,21300004]");
     // The built-in resources travel beside the bundles, unchanged.
@@ -365,8 +369,6 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
          "Resources/RootSettings.json: configuration: names no configuration [2cc1923c-99d7-5853-bf73-e1fcbb477bf7]"},
         {[](Sandbox& f) { Write(f.content / "BundleLayout.json", R"({"bundles":[{"name":"my data","include":["Maelon"]}]})"); },
          "BundleLayout.json: bundles[0].name: [my data] may hold only ASCII letters, digits, '_', '-' and '.'"},
-        {[](Sandbox& f) { Replace(f, SkillScroll, "3324be8b-caa3-4766-818a-752d884799bb", ""); },
-         std::string(": droppable item ") + SkillScroll + " is a SkillMaterial without a skill"},
         {[](Sandbox& f) { Replace(f, Mutation, "LevelMutationStats", "LevelMutationNope"); },
          std::string(Mutation) + ": (root): does not map as LevelMutation: unknown record kind [LevelMutationNope]"},
         {[](Sandbox& f) { Replace(f, Dragon, R"("radius")", R"("radiuss")"); },
@@ -380,6 +382,57 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
         EXPECT_FALSE(r.ok) << c.expected;
         ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
         EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+        EXPECT_FALSE(fs::exists(f.out));
+    }
+}
+
+// A droppable catalogue item the wild-card drop cannot give, for what its kind
+// needs, fails the build naming the configuration entry, the item and the field.
+TEST_F(ToolFixture, RefusesDroppableItemsTheDropCannotGive)
+{
+    constexpr const char* Configuration = "Maelon/Data/Configurations/6b1f3c2e-4d5a-4e8b-9c7d-1a2b3c4d5e60.json";
+    constexpr const char* Spear = "Maelon/Data/Items/0abc2f77-fe1f-5612-b06d-ed8fa8750d08.json";
+    constexpr const char* SpearShards = "Maelon/Data/Items/3594c46c-83d5-5eee-8fb1-8adf4ba8b334.json";
+    constexpr const char* KeyC = "Maelon/Data/Items/6f404f32-83b7-5eb8-ade6-86326f5595e2.json";
+    struct Case
+    {
+        std::function<void(Sandbox&)> change;
+        std::string item;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[](Sandbox& f) { Replace(f, SkillScroll, "3324be8b-caa3-4766-818a-752d884799bb", ""); }, SkillScroll,
+         "skill: a droppable SkillMaterial needs a skill"},
+        // A skill the catalogue does not list is never wanted, so the scroll never drops.
+        {[](Sandbox& f) {
+             Replace(f, SkillScroll, "3324be8b-caa3-4766-818a-752d884799bb", "0a0adb79-2784-57ce-ba6c-f2700acc0680");
+         },
+         SkillScroll,
+         "skill: [0a0adb79-2784-57ce-ba6c-f2700acc0680] is not in the configuration's skills.skills, so it never drops"},
+        {[](Sandbox& f) { Replace(f, Spear, R"("equipmentType": 9)", R"("equipmentType": 0)"); }, Spear,
+         "equipmentType: a droppable Equipment needs an equipment type (Any never drops)"},
+        {[](Sandbox& f) { Replace(f, SpearShards, R"("equipmentType": 9)", R"("equipmentType": 5)"); }, SpearShards,
+         "equipmentType: a droppable EquipmentMaterial needs an equipment type (Any never drops)"},
+        {[=](Sandbox& f) {
+             Replace(f, Configuration,
+                     "6f404f32-83b7-5eb8-ade6-86326f5595e2\",\n          \"localId\": 1,\n          \"isMainAsset\": "
+                     "true\n        },\n        \"droppable\": false",
+                     "6f404f32-83b7-5eb8-ade6-86326f5595e2\",\n          \"localId\": 1,\n          \"isMainAsset\": "
+                     "true\n        },\n        \"droppable\": true");
+         },
+         KeyC, "type: wild cards never give a TreasureKeyC; it cannot be droppable"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Sandbox f;
+        c.change(f);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_NE(r.errors[0].find(std::string(Configuration) + ": items.usedItemRefs["), std::string::npos)
+            << r.errors[0];
+        EXPECT_NE(r.errors[0].find("droppable item " + c.item + ": " + c.expected), std::string::npos) << r.errors[0];
         EXPECT_FALSE(fs::exists(f.out));
     }
 }

@@ -1,0 +1,71 @@
+#include "battle/model/LevelMutations.h"
+
+#include "battle/model/BattleEffect.h"
+#include "battle/model/BattleUtils.h"
+#include "config/battle/EffectHelpers.h"
+
+namespace BattleCore
+{
+
+namespace
+{
+
+// Builds the row for the unit, links its conditional child and puts it on.
+void PutRow(const Data::Effect& row, const std::vector<Data::Effect>& conditional, BattleMonster& unit,
+            LevelMutations::Effects& out)
+{
+    auto effect = BattleUtils::BattleEffectGenerationForSkill(nullptr, std::make_shared<Data::Effect>(row), &unit);
+    if (!effect) return; // the factory logged it
+    if (Data::EffectTypeHelper::IsConditional(row.type) && row.conditionEffectID)
+        for (const Data::Effect& candidate : conditional)
+            if (candidate.ID() == *row.conditionEffectID)
+            {
+                effect->SetConditionalEffect(BattleUtils::BattleEffectGenerationForSkill(
+                    nullptr, std::make_shared<Data::Effect>(candidate), &unit));
+                break;
+            }
+    effect->PutOn(unit, 0);
+    out.push_back(std::move(effect));
+}
+
+template <class Kind, class F>
+void ForEachUsed(const Data::Level& level, F&& f)
+{
+    for (const auto& entry : level.mutations)
+    {
+        if (!entry.used) continue;
+        if (const auto* kind = dynamic_cast<const Kind*>(entry.mutation.Get().get())) f(*kind);
+    }
+}
+
+} // namespace
+
+LevelMutations::Effects LevelMutations::ApplyEffectBased(const Data::Level& level, BattleMonster* player,
+                                                         const std::vector<BattleMonster*>& towers)
+{
+    using Target = Ravik::LevelMutationEffectBased::EffectTarget;
+    Effects out;
+    ForEachUsed<Ravik::LevelMutationEffectBased>(level, [&](const Ravik::LevelMutationEffectBased& mutation) {
+        for (const auto& item : mutation.items)
+        {
+            if (item.target == Target::Player && player)
+                PutRow(item.effect, item.effectsConditional, *player, out);
+            else if (item.target == Target::Tower)
+                for (BattleMonster* tower : towers)
+                    if (tower) PutRow(item.effect, item.effectsConditional, *tower, out);
+        }
+    });
+    return out;
+}
+
+LevelMutations::Effects LevelMutations::ApplyStats(const Data::Level& level, BattleMonster& monster)
+{
+    Effects out;
+    ForEachUsed<Ravik::LevelMutationStats>(level, [&](const Ravik::LevelMutationStats& mutation) {
+        for (const Data::Effect& row : mutation.effects)
+            if (row.used) PutRow(row, mutation.effectsConditional, monster, out);
+    });
+    return out;
+}
+
+} // namespace BattleCore
