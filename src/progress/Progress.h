@@ -88,8 +88,6 @@ class Progress : public std::enable_shared_from_this<Progress>
     static constexpr const char* DropEntityNoItemText = "Progress.AddInitialEquipment. Drop entity [{0}] generated no item.";
     static constexpr const char* TokenNoDropText = "Error: Item Token didn't drop anything!";
     static constexpr const char* TokenAddFailedText = "Error: adding item from item token!";
-    static constexpr const char* InventoryMissingText =
-        "Progress.AddItems() item [{0}] of type [{1}] skipped: the inventory is not available yet.";
     static constexpr const char* ItemSourceMissingText = "Progress.AddItems() item [{0}] has no content record!";
     static constexpr const char* TaskCountBelowOneText = "Progress.AddTaskProgress({0}, {1}, {2}) count bellow 1.";
     static constexpr const char* CorruptStoredText =
