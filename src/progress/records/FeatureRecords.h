@@ -7,6 +7,7 @@
 #include "progress/items/Item.h"
 #include "progress/records/AFKRewards.h"
 #include "progress/records/Items.h"
+#include "progress/records/RarityUpgradeTransaction.h"
 
 namespace Ravik::ProgressRecords
 {

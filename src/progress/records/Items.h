@@ -44,6 +44,8 @@ class Skill;
 namespace Ravik::ProgressRecords
 {
 
+class RarityUpgradeTransaction;
+
 class Items : public Kelvo::JSON::IFeedback
 {
   public:
@@ -51,6 +53,8 @@ class Items : public Kelvo::JSON::IFeedback
     using ItemPtr = std::shared_ptr<Item>;
     using Entries = Kelvo::JSON::Dictionary<std::string, ItemPtr>;
     using Slots = Kelvo::JSON::Dictionary<Data::EquipmentSlot, std::string>;
+    // One merge of the rarity upgrade (records/RarityUpgradeTransaction.h).
+    using RarityUpgradeTransaction = ProgressRecords::RarityUpgradeTransaction;
 
     static constexpr const char* WrongItemTypeText = "Trying to add an wrong item type[{0}] to inventory!";
     static constexpr const char* AddUnknownItemText = "Progress.Items.addItem({0}) item NOT found!";
