@@ -158,6 +158,24 @@ class Progress : public std::enable_shared_from_this<Progress>
     // achievements receive it.
     static Engine::Event<PlayerTaskType, int32_t>& OnTaskProgressCounted();
 
+    // --- Raid -------------------------------------------------------------
+    // The raid player lives beside the documents (Set and Clear keep it) and
+    // is built through the raid services the battle installs.
+    static constexpr const char* RaidAlreadyStartedText = "Progress.RaidStart() already started!";
+    static constexpr const char* RaidNotStartedText = "Progress.Raid({0}) NOT started!";
+    static constexpr const char* RaidEndNotStartedText = "Progress.RaidEnd() NOT started!";
+    static constexpr const char* RaidNoLevelText = "Progress.Raid({0}) level NOT found!";
+    static constexpr const char* RaidNoWavesText = "Progress.Raid({0}) waves could NOT be generated!";
+    static constexpr const char* RaidNothingDroppedText = "Progress.Raid({0}) nothing dropped; no stamina spent";
+    static bool IsRaidStarted();
+    static void RaidStart();
+    // One raid of the completed level `lid`: its monsters' drops rolled with
+    // the raid player's bonuses, stacked, granted for raidStaminaCost stamina.
+    // False, with nothing spent or granted, without a raid player, for an
+    // unknown level, too little stamina or a raid that drops nothing.
+    static bool Raid(const std::string& lid, std::vector<ItemPtr>& rewards);
+    static void RaidEnd();
+
     // --- Instance operations --------------------------------------------
     static std::shared_ptr<Progress> InitalizeNew();
     // A new item of the configuration's first item of that type (fresh id).
