@@ -5,8 +5,8 @@
 //   between iterations, so the inventory stays at 2,000 entries.
 // - Stack: ProgressUtils.Stack of a 200-entry reward list (fresh records).
 // - Raid: one raid of a level with 10 waves of 30 monsters (a fake wave
-//   generator over the sample level's templates) by the battle's raid player. The document's save folds into the one already in flight, so the
-//   figure is the raid's own work (the save is bench_progress's figure).
+//   generator over the sample level's templates) by the battle's raid player. The document's save folds into
+//   the one already in flight, so the figure is the raid's own work (the save is bench_progress's figure).
 // Goals: the grant within 1 ms and the raid within 2 ms.
 // Run: build/bench/inventory/bench_inventory
 
@@ -19,7 +19,6 @@
 #include "progress/ProgressUtils.h"
 #include "progress/RaidServices.h"
 #include "progress/SampleProgressFixture.h"
-
 
 namespace
 {
@@ -49,7 +48,8 @@ class FixedWaves : public BattleCore::RaidUnitServices
 
 World& TheWorld()
 {
-    static World* world = [] {
+    static World* world = []
+    {
         auto* w = new World();
         w->SetUp();
         return w;
@@ -60,11 +60,16 @@ World& TheWorld()
 std::vector<std::shared_ptr<Data::Item>> Kinds()
 {
     using W = World;
-    return {W::Used(ItemType::Equipment, EquipmentType::Weapon1), W::Used(ItemType::Equipment, EquipmentType::Armor),
-            W::Used(ItemType::Equipment, EquipmentType::Gear),    W::Used(ItemType::EquipmentMaterial, EquipmentType::Armor),
-            W::Used(ItemType::EquipmentMaterial, EquipmentType::Gear), W::Used(ItemType::RarityExperience),
-            W::Used(ItemType::Gold),                              W::Used(ItemType::GoldToken),
-            W::Used(ItemType::TreasureKeyA),                      W::Used(ItemType::TowerMaterial)};
+    return {W::Used(ItemType::Equipment, EquipmentType::Weapon1),
+            W::Used(ItemType::Equipment, EquipmentType::Armor),
+            W::Used(ItemType::Equipment, EquipmentType::Gear),
+            W::Used(ItemType::EquipmentMaterial, EquipmentType::Armor),
+            W::Used(ItemType::EquipmentMaterial, EquipmentType::Gear),
+            W::Used(ItemType::RarityExperience),
+            W::Used(ItemType::Gold),
+            W::Used(ItemType::GoldToken),
+            W::Used(ItemType::TreasureKeyA),
+            W::Used(ItemType::TowerMaterial)};
 }
 
 // A reward as a drop table makes it: a fresh record naming its content id.

@@ -102,7 +102,8 @@ bool Progress::Raid(const std::string& lid, std::vector<ItemPtr>& rewards)
             const auto& table = monster ? monster->dropEntity.Get() : nullptr;
             if (!table) continue;
             for (int32_t n = 0; n < wave.monstersCountPerSet[i]; ++n)
-                if (auto item = table->Evaluate(*configuration, magicFind, goldDrop, 1)) list.push_back(std::move(item));
+                if (auto item = table->Evaluate(*configuration, magicFind, goldDrop, 1))
+                    list.push_back(std::move(item));
         }
     }
     ProgressUtils::Stack(list);

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "config/Item.h"
-#include "config/battle/Skill.h"
 #include "config/ItemTypeHelper.h"
+#include "config/battle/Skill.h"
 #include "progress/records/Items.h"
 
 namespace Ravik
@@ -22,16 +22,23 @@ std::string MatchKey(const ProgressItems::Item& item, const Data::Item& source)
     key += '|';
     switch (source.type)
     {
-    case Data::ItemType::EquipmentMaterial: key += std::to_string(static_cast<int32_t>(source.equipmentType)); break;
+    case Data::ItemType::EquipmentMaterial:
+        key += std::to_string(static_cast<int32_t>(source.equipmentType));
+        break;
     case Data::ItemType::SkillMaterial:
         key += std::to_string(reinterpret_cast<uintptr_t>(source.skill.Get().get()));
         break;
     case Data::ItemType::RarityExperience:
-    case Data::ItemType::GoldToken: key += std::to_string(source.valueInt); break;
+    case Data::ItemType::GoldToken:
+        key += std::to_string(source.valueInt);
+        break;
     case Data::ItemType::Gold:
     case Data::ItemType::Gems:
-    case Data::ItemType::Stamina: break;
-    default: key += item.ItemID(); break;
+    case Data::ItemType::Stamina:
+        break;
+    default:
+        key += item.ItemID();
+        break;
     }
     return key;
 }

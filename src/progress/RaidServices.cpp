@@ -10,8 +10,7 @@ namespace
 {
 constexpr const char* NotInstalledText = "RaidServices.{0}() called with no raid services installed!";
 
-template <typename T>
-T NotInstalled(const char* operation, T answer)
+template <typename T> T NotInstalled(const char* operation, T answer)
 {
     Engine::Log::Error(Engine::Format(NotInstalledText, operation));
     return answer;

@@ -142,12 +142,14 @@ TEST_F(InventoryTest, RemovingTheHeldCountDeletesTheEntryAndMoreIsRefused)
 TEST_F(InventoryTest, AfterALoadEveryIdIsItsKeyAndReceivedSubscribersSurviveAReplacement)
 {
     std::vector<std::string> received;
-    const auto listener = Items::OnItemReceived().Add([&](const Data::Item& item) { received.push_back(item.id); });
+    const auto listener =
+        Items::OnItemReceived().Add([&](const Data::Item& item) { received.push_back(item.id); });
     const auto material = Used(ItemType::EquipmentMaterial, EquipmentType::Armor);
     const auto armor = Used(ItemType::Equipment, EquipmentType::Armor);
     Give(material, 3);
     bool equiped = false;
-    ASSERT_TRUE(Items::SetItemInSlot(EquipmentSlot::Armor, Give(armor, 1, 2, ItemRarity::Magic)->Id(), equiped));
+    ASSERT_TRUE(
+        Items::SetItemInSlot(EquipmentSlot::Armor, Give(armor, 1, 2, ItemRarity::Magic)->Id(), equiped));
     Settle();
 
     const std::string text = Ravik::Progress::GetRaw();
@@ -157,7 +159,8 @@ TEST_F(InventoryTest, AfterALoadEveryIdIsItsKeyAndReceivedSubscribersSurviveARep
     for (const auto& [key, item] : loaded->items().entries())
         EXPECT_EQ(item->Id(), key);
     EXPECT_EQ(loaded->items().findItemByItemID(material->id)->Count(), 3) << "the index is rebuilt on load";
-    EXPECT_EQ(loaded->items().getItemIDInSlot(EquipmentSlot::Armor), P().items().getItemIDInSlot(EquipmentSlot::Armor));
+    EXPECT_EQ(loaded->items().getItemIDInSlot(EquipmentSlot::Armor),
+              P().items().getItemIDInSlot(EquipmentSlot::Armor));
 
     Ravik::Progress::Set(loaded, false);
     received.clear();
@@ -170,10 +173,12 @@ TEST_F(InventoryTest, AfterALoadEveryIdIsItsKeyAndReceivedSubscribersSurviveARep
 TEST_F(InventoryTest, SlotsEquipReplaceAndUnequipWithTheirEventsAndStoredNames)
 {
     std::vector<std::string> events;
-    const auto on = Items::OnItemEquipped().Add(
-        [&](EquipmentSlot slot, const std::string& id) { events.push_back("equip " + std::to_string(int(slot)) + " " + id); });
+    const auto on =
+        Items::OnItemEquipped().Add([&](EquipmentSlot slot, const std::string& id)
+                                    { events.push_back("equip " + std::to_string(int(slot)) + " " + id); });
     const auto off = Items::OnItemUnequipped().Add(
-        [&](EquipmentSlot slot, const std::string& id) { events.push_back("unequip " + std::to_string(int(slot)) + " " + id); });
+        [&](EquipmentSlot slot, const std::string& id)
+        { events.push_back("unequip " + std::to_string(int(slot)) + " " + id); });
     std::vector<std::string> ids;
     for (EquipmentSlot slot : {EquipmentSlot::Weapon1, EquipmentSlot::Weapon2, EquipmentSlot::Armor,
                                EquipmentSlot::Gear1, EquipmentSlot::Gear2, EquipmentSlot::Trinket})
@@ -214,9 +219,10 @@ TEST_F(InventoryTest, SlotsEquipReplaceAndUnequipWithTheirEventsAndStoredNames)
     EXPECT_FALSE(equiped);
     EXPECT_EQ(events.back(), "unequip 6 ");
     EXPECT_FALSE(Items::SetItemInSlot(EquipmentSlot::Trinket, "", equiped));
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              (std::vector<std::string>{Engine::Format(Items::EquipNotFoundText, "no-such-id"),
-                                        Engine::Format(Items::UnequipEmptyText, "", EquipmentSlot::Trinket)}));
+    EXPECT_EQ(
+        log.Texts(Engine::LogLevel::Error),
+        (std::vector<std::string>{Engine::Format(Items::EquipNotFoundText, "no-such-id"),
+                                  Engine::Format(Items::UnequipEmptyText, "", EquipmentSlot::Trinket)}));
     EXPECT_FALSE(Items::IsItemEquiped(ids[5]));
     EXPECT_TRUE(Items::IsItemEquiped(ids[0]));
     Items::OnItemEquipped().Remove(on);
@@ -265,8 +271,8 @@ TEST_F(InventoryTest, TheDispatcherRollsHiddenTokensCountsLegendariesAndGoesOnAf
     const size_t entriesBefore = P().items().entries().size();
 
     std::vector<ItemPtr> created;
-    ASSERT_TRUE(P().AddItems(&created, {Reward(hiddenEquipment, 1), Reward(hiddenItem, 1), Reward(material, 2),
-                                        Reward(amulet, 1, 1, ItemRarity::Legendary)}));
+    ASSERT_TRUE(P().AddItems(&created, {Reward(hiddenEquipment, 1), Reward(hiddenItem, 1),
+                                        Reward(material, 2), Reward(amulet, 1, 1, ItemRarity::Legendary)}));
     EXPECT_EQ(Gold(), goldBefore + 40);
     ASSERT_EQ(created.size(), 3u);
     EXPECT_EQ(Items::Source(*created[0])->type, ItemType::Gold);
@@ -296,16 +302,25 @@ TEST_F(InventoryTest, StackingMergesByKindAndKeepsTheOrderOfFirstAppearance)
     otherArmorMaterial->id = "other-armor-material";
     auto otherToken = std::make_shared<Data::Item>(*itemToken);
     otherToken->id = "other-item-token";
-    auto withSource = [](const std::shared_ptr<Data::Item>& source, int32_t count) {
+    auto withSource = [](const std::shared_ptr<Data::Item>& source, int32_t count)
+    {
         auto item = Reward(source, count);
         item->SetCachedSource(source);
         return item;
     };
 
-    std::vector<ItemPtr> list{withSource(gold, 10),        withSource(armorMaterial, 1), withSource(sword, 1),
-                              withSource(gold, 15),        withSource(gearMaterial, 2),  withSource(itemToken, 1),
-                              withSource(otherArmorMaterial, 3), withSource(sword, 1),   withSource(otherToken, 4),
-                              withSource(equipmentToken, 1), withSource(gold, 5),        withSource(itemToken, 2)};
+    std::vector<ItemPtr> list{withSource(gold, 10),
+                              withSource(armorMaterial, 1),
+                              withSource(sword, 1),
+                              withSource(gold, 15),
+                              withSource(gearMaterial, 2),
+                              withSource(itemToken, 1),
+                              withSource(otherArmorMaterial, 3),
+                              withSource(sword, 1),
+                              withSource(otherToken, 4),
+                              withSource(equipmentToken, 1),
+                              withSource(gold, 5),
+                              withSource(itemToken, 2)};
     const std::vector<ItemPtr> original = list;
     Ravik::ProgressUtils::Stack(list);
     ASSERT_EQ(list.size(), 8u);

@@ -61,8 +61,8 @@ TEST_F(ItemTokensTest, AGoldTokenIsWorthItsSecondsOfTheIdleChestTimesCountAndAmp
         float amplifier;
         int32_t gold;
     };
-    for (const Case& c : {Case{3, 1.5f, static_cast<int32_t>(std::floor(3 * perToken * 1.5))}, Case{1, 1, perToken},
-                          Case{2, 0, 1}})
+    for (const Case& c : {Case{3, 1.5f, static_cast<int32_t>(std::floor(3 * perToken * 1.5))},
+                          Case{1, 1, perToken}, Case{2, 0, 1}})
     {
         auto token = Reward(hidden, c.count);
         auto gold = Data::ProgressServices::Instance().ConvertGoldTokenToGoldItem(token.get(), c.amplifier);
@@ -86,7 +86,8 @@ TEST_F(ItemTokensTest, ClaimingGoldTokensPaysTheRoundedUpGoldAndRefusesWhatCanno
     EXPECT_FALSE(Items::ClaimItem(token, 4, result)) << "more than held";
     EXPECT_TRUE(result.empty());
     EXPECT_FALSE(Items::ClaimItem(token, 0, result));
-    EXPECT_FALSE(Items::ClaimItem(Reward(pouch, 3), 1, result)) << "an equal copy is not the inventory's record";
+    EXPECT_FALSE(Items::ClaimItem(Reward(pouch, 3), 1, result))
+        << "an equal copy is not the inventory's record";
     EXPECT_EQ(token->Count(), 3);
 
     const int32_t before = Gold();
@@ -133,8 +134,9 @@ TEST_F(ItemTokensTest, IdentifyingTakesTheTokenAndAddsTheRolledEquipment)
     EXPECT_FALSE(result);
     EXPECT_FALSE(Items::IdentifyItem("no-such-id", result));
     EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              (std::vector<std::string>{Engine::Format(Items::IdentifyWrongTypeText, other->Id(), ItemType::ItemToken),
-                                        Engine::Format(Items::IdentifyNotFoundText, "no-such-id")}));
+              (std::vector<std::string>{
+                  Engine::Format(Items::IdentifyWrongTypeText, other->Id(), ItemType::ItemToken),
+                  Engine::Format(Items::IdentifyNotFoundText, "no-such-id")}));
     EXPECT_EQ(other->Count(), 1);
 
     // A table that rolls nothing keeps the token.
@@ -179,8 +181,8 @@ TEST_F(ItemTokensTest, ALevelUpNeedsTheGoldAndTheMaterialOfTheItemsTypeAndSpends
     EXPECT_EQ(std::get<std::string>(analytics->events.back().parameters.at(0).value), armor->ItemID());
 
     // At the level cap nothing happens.
-    const auto capped = Give(Loaded(ItemType::Equipment, EquipmentType::Armor), 1, balance.equipmentItemMaxLevel,
-                             ItemRarity::Legendary);
+    const auto capped = Give(Loaded(ItemType::Equipment, EquipmentType::Armor), 1,
+                             balance.equipmentItemMaxLevel, ItemRarity::Legendary);
     SetGold(1000000);
     Items::UpgradeItemLevel(capped->Id());
     EXPECT_EQ(capped->Level(), balance.equipmentItemMaxLevel);

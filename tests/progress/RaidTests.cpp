@@ -72,8 +72,8 @@ struct RaidTest : SampleProgressFixture
     {
         SampleProgressFixture::SetUp();
         RaidServices::SetInstance(raid);
-        taskListener = Progress::OnTaskProgressCounted().Add(
-            [this](Ravik::PlayerTaskType type, int32_t count) { tasks.emplace_back(type, count); });
+        taskListener = Progress::OnTaskProgressCounted().Add([this](Ravik::PlayerTaskType type, int32_t count)
+                                                             { tasks.emplace_back(type, count); });
         // Two waves of the second template (two sets), one of the first.
         raid->waves = {{1, {3, 2}}, {0, {4}}, {1, {1, 5}}};
     }
@@ -111,7 +111,8 @@ struct RaidTest : SampleProgressFixture
             {
                 if (!sets[i].used) continue;
                 for (int32_t n = 0; n < wave.monstersCountPerSet.at(i); ++n)
-                    if (auto item = sets[i].monster->dropEntity->Evaluate(*Config(), raid->magicFind, raid->goldDrop, 1))
+                    if (auto item = sets[i].monster->dropEntity->Evaluate(*Config(), raid->magicFind,
+                                                                          raid->goldDrop, 1))
                         list.push_back(item);
             }
         }
@@ -171,13 +172,15 @@ TEST_F(RaidTest, ARaidRollsEveryCountedMonsterWithThePlayersBonusesAndGrantsTheS
     {
         EXPECT_EQ(rewards[i]->ItemID(), expected[i]->ItemID()) << i;
         EXPECT_EQ(rewards[i]->Count(), expected[i]->Count()) << i;
-        if (Progress::Items::Source(*rewards[i])->type == Data::ItemType::Gold) goldDropped += rewards[i]->Count();
+        if (Progress::Items::Source(*rewards[i])->type == Data::ItemType::Gold)
+            goldDropped += rewards[i]->Count();
     }
     EXPECT_EQ(Stamina(), stamina - Cost());
     EXPECT_EQ(Counted(Ravik::PlayerTaskType::RAIDPlay), 1);
     EXPECT_EQ(P().general()._Gold(), gold + goldDropped);
     Settle();
-    EXPECT_NE(Progress::GetRaw().find(rewards.back()->ItemID()), std::string::npos) << "the document was saved";
+    EXPECT_NE(Progress::GetRaw().find(rewards.back()->ItemID()), std::string::npos)
+        << "the document was saved";
 }
 
 TEST_F(RaidTest, TooLittleStaminaOrNothingDroppedSpendsAndCountsNothing)

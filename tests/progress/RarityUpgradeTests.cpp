@@ -45,7 +45,8 @@ TEST_F(RarityUpgradeTest, SelectionsSumTheirExperienceAndRemovingAUnitRestoresTh
     ASSERT_TRUE(merge.ItemAdd(*essence));
     EXPECT_EQ(merge.GetSelectionCountForItemId(essence->Id()), 2);
     EXPECT_EQ(merge.ExperienceToAdd(), 2 * value);
-    EXPECT_EQ(merge.GoldToSpendTarget(), static_cast<int32_t>(std::floor(balance().rarityExpToGoldCostRate * 2 * value)));
+    EXPECT_EQ(merge.GoldToSpendTarget(),
+              static_cast<int32_t>(std::floor(balance().rarityExpToGoldCostRate * 2 * value)));
     EXPECT_GT(merge.RarityTarget(), rarity);
 
     ASSERT_TRUE(merge.ItemRemove(*essence));
@@ -65,7 +66,8 @@ TEST_F(RarityUpgradeTest, SelectionsSumTheirExperienceAndRemovingAUnitRestoresTh
 TEST_F(RarityUpgradeTest, ATargetWithEveryStarOfTheTopRarityRefusesEveryUnit)
 {
     const int32_t stars = Data::BalanceStarLadder(balance()).StarsCount(ItemRarity::Legendary);
-    const auto target = Give(Loaded(ItemType::Equipment, EquipmentType::Armor), 1, 1, ItemRarity::Legendary, stars);
+    const auto target =
+        Give(Loaded(ItemType::Equipment, EquipmentType::Armor), 1, 1, ItemRarity::Legendary, stars);
     const auto essence = Essence(1);
     const auto sword = Give(Loaded(ItemType::Equipment, EquipmentType::Weapon1), 1, 1, ItemRarity::Normal);
     Transaction merge;
@@ -86,8 +88,10 @@ TEST_F(RarityUpgradeTest, ACompletedMergeGivesBackTheLevelsCostAndStoresTheTarge
     const auto armorB = Give(Loaded(ItemType::Equipment, EquipmentType::Armor), 1, 3, ItemRarity::Normal);
     const auto essence = Essence(2);
     int32_t goldA = 0, materialsA = 0, goldB = 0, materialsB = 0;
-    Data::OwnedItemRules::GetLevelResourcesContained(*armorA, *Items::Source(*armorA), balance(), goldA, materialsA);
-    Data::OwnedItemRules::GetLevelResourcesContained(*armorB, *Items::Source(*armorB), balance(), goldB, materialsB);
+    Data::OwnedItemRules::GetLevelResourcesContained(*armorA, *Items::Source(*armorA), balance(), goldA,
+                                                     materialsA);
+    Data::OwnedItemRules::GetLevelResourcesContained(*armorB, *Items::Source(*armorB), balance(), goldB,
+                                                     materialsB);
     ASSERT_GT(goldA + goldB, 0);
     ASSERT_GT(materialsA + materialsB, 0);
 
@@ -140,16 +144,23 @@ TEST_F(RarityUpgradeTest, TooLittleGoldOrASelectionTheInventoryCannotGiveChanges
     };
     const Case cases[] = {
         {"too little gold", [&](Transaction& m) { m.ItemAdd(*essence); }, [] {}, -1},
-        {"more units than held", [&](Transaction& m) { m.ItemAdd(*essence); m.ItemAdd(*essence); }, [] {}, 1000000},
+        {"more units than held",
+         [&](Transaction& m)
+         {
+             m.ItemAdd(*essence);
+             m.ItemAdd(*essence);
+         },
+         [] {}, 1000000},
         {"an equipped unit", [&](Transaction& m) { m.ItemAdd(*shield); },
-         [&] {
+         [&]
+         {
              bool equiped = false;
              ASSERT_TRUE(Items::SetItemInSlot(Data::EquipmentSlot::Armor, shield->Id(), equiped));
          },
          1000000},
         {"the target itself", [&](Transaction& m) { m.ItemAdd(*target); }, [] {}, 1000000},
-        {"a unit no longer held", [&](Transaction& m) { m.ItemAdd(*Reward(Loaded(ItemType::RarityExperience), 1)); },
-         [] {}, 1000000},
+        {"a unit no longer held",
+         [&](Transaction& m) { m.ItemAdd(*Reward(Loaded(ItemType::RarityExperience), 1)); }, [] {}, 1000000},
     };
     for (const Case& c : cases)
     {
@@ -168,7 +179,8 @@ TEST_F(RarityUpgradeTest, TooLittleGoldOrASelectionTheInventoryCannotGiveChanges
         ASSERT_FALSE(errors.empty()) << c.name;
         if (c.gold < 0)
         {
-            EXPECT_EQ(errors.back(), Engine::Format(Transaction::NotEnoughGoldText, merge.GoldToSpendTarget(), gold));
+            EXPECT_EQ(errors.back(),
+                      Engine::Format(Transaction::NotEnoughGoldText, merge.GoldToSpendTarget(), gold));
         }
         else
         {

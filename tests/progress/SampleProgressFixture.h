@@ -40,7 +40,8 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
     using ItemPtr = Ravik::Progress::ItemPtr;
 
     std::shared_ptr<FakeOnline> online = std::make_shared<FakeOnline>();
-    std::shared_ptr<RavikTest::RecordingAnalytics> analytics = std::make_shared<RavikTest::RecordingAnalytics>();
+    std::shared_ptr<RavikTest::RecordingAnalytics> analytics =
+        std::make_shared<RavikTest::RecordingAnalytics>();
 
     static std::string ReadText(const std::filesystem::path& file)
     {
@@ -60,7 +61,8 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
             const fs::path meta = entry.path().string() + ".meta";
             if (!fs::exists(meta)) continue;
             const auto guid = Kelvo::JSON::JSONNode::Parse(ReadText(meta))["guid"]->AsString();
-            assets.push_back({fs::relative(entry.path(), root).generic_string(), ReadText(entry.path()), {}, guid});
+            assets.push_back(
+                {fs::relative(entry.path(), root).generic_string(), ReadText(entry.path()), {}, guid});
         }
         return assets;
     }
@@ -122,7 +124,8 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
     }
     void Settle()
     {
-        for (int i = 0; i < 10; ++i) Frame();
+        for (int i = 0; i < 10; ++i)
+            Frame();
     }
 
     static std::shared_ptr<Data::Configuration> Config() { return Ravik::RootSettings::Configuration(); }

@@ -9,10 +9,10 @@
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
 #include "config/Item.h"
-#include "config/battle/Skill.h"
 #include "config/ItemTypeHelper.h"
 #include "config/OwnedItemRules.h"
 #include "config/RootSettings.h"
+#include "config/battle/Skill.h"
 #include "foundation/services/Analytics.h"
 #include "foundation/services/ResourceManager.h"
 #include "platform/Guid.h"
@@ -47,8 +47,7 @@ std::shared_ptr<Data::Item> LoadSource(const std::string& itemID)
 
 // A new record of the first used item the predicate accepts (no content id
 // when none does).
-template <class Accept>
-Items::ItemPtr Generate(int32_t count, Accept accept)
+template <class Accept> Items::ItemPtr Generate(int32_t count, Accept accept)
 {
     auto item = std::make_shared<Items::Item>();
     item->SetId(Engine::Guid::NewText());
@@ -310,9 +309,9 @@ Items::ItemPtr Items::GenerateStaminaItem(int32_t count)
 
 Items::ItemPtr Items::GenerateEquipmentMaterialItem(Data::EquipmentType equipmentType, int32_t count)
 {
-    return Generate(count, [equipmentType](const Data::Item& item) {
-        return item.type == ItemType::EquipmentMaterial && item.equipmentType == equipmentType;
-    });
+    return Generate(
+        count, [equipmentType](const Data::Item& item)
+        { return item.type == ItemType::EquipmentMaterial && item.equipmentType == equipmentType; });
 }
 
 Items::ItemPtr Items::ConvertGoldTokenToGoldItem(const Item* item, float countAmplifier)
@@ -329,8 +328,8 @@ Items::ItemPtr Items::ConvertGoldTokenToGoldItem(const Item* item, float countAm
         Engine::Log::Error(Engine::Format(ConvertWrongTypeText, type));
         return nullptr;
     }
-    const double gold =
-        std::floor(double(item->Count()) * AFKRewards::CalculateGoldForTime(source->valueInt) * countAmplifier);
+    const double gold = std::floor(double(item->Count()) *
+                                   AFKRewards::CalculateGoldForTime(source->valueInt) * countAmplifier);
     return GenerateGoldItem(static_cast<int32_t>(std::clamp(gold, 1.0, double(INT32_MAX))));
 }
 
@@ -338,7 +337,8 @@ bool Items::ClaimItem(const ItemPtr& item, int32_t count, std::vector<ItemPtr>& 
 {
     result.clear();
     const std::string id = item ? item->Id() : std::string();
-    auto refuse = [&](const char* why) {
+    auto refuse = [&](const char* why)
+    {
         Engine::Log::Error(Engine::Format(ClaimRefusedText, id, count, why));
         return false;
     };
@@ -353,8 +353,8 @@ bool Items::ClaimItem(const ItemPtr& item, int32_t count, std::vector<ItemPtr>& 
         Engine::Log::Error(Engine::Format(ClaimWrongTypeText, type));
         return false;
     }
-    const double value =
-        std::ceil(double(source->valueInt) / 60.0 * double(AFKRewards::CurrentGoldPerMinute()) * double(count));
+    const double value = std::ceil(double(source->valueInt) / 60.0 *
+                                   double(AFKRewards::CurrentGoldPerMinute()) * double(count));
     // A claim worth nothing would keep the token and report success.
     if (value < 1) return refuse("worth no gold");
     const auto gold = static_cast<int32_t>(std::min(value, double(INT32_MAX)));
@@ -446,7 +446,8 @@ void Items::UpgradeItemLevel(const std::string& id)
     balance->GetEquipmentLevelUpgradeCost(source->equipmentType, item->Level(), goldCost, materialCost);
     if (goldCost > 0) progress.general()._AddGold(-goldCost);
     if (materialCost > 0)
-        inventory.removeItem(inventory.findEquipmentUpgradeMaterialItem(source->equipmentType)->Id(), materialCost);
+        inventory.removeItem(inventory.findEquipmentUpgradeMaterialItem(source->equipmentType)->Id(),
+                             materialCost);
     inventory.upgradeItemLevel(id);
     Progress::AddTaskProgress(PlayerTaskType::LevelUpEquipment, 1, false);
     Analytics::ItemLevelUp(item->ItemID());
@@ -570,7 +571,8 @@ int32_t Items::GetRarityExperienceForItems(const std::map<std::string, int32_t>&
     {
         ItemPtr item = FindItemByID(id);
         auto source = item ? Source(*item) : nullptr;
-        if (source) total += int64_t(count) * Data::OwnedItemRules::RarityExperience(*item, *source, *balance);
+        if (source)
+            total += int64_t(count) * Data::OwnedItemRules::RarityExperience(*item, *source, *balance);
     }
     return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

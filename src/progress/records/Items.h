@@ -59,18 +59,25 @@ class Items : public Kelvo::JSON::IFeedback
     static constexpr const char* WrongItemTypeText = "Trying to add an wrong item type[{0}] to inventory!";
     static constexpr const char* AddUnknownItemText = "Progress.Items.addItem({0}) item NOT found!";
     static constexpr const char* RemoveNotOwnedText = "RemoveItem({0}, {1}) item NOT owned!";
-    static constexpr const char* RemoveTooFewText = "RemoveItem({0}, {1}) item count[{2}] is less then requested one!";
-    static constexpr const char* ConvertNullText = "Progress.Items.ConvertGoldTokenToGoldItem() item is null!";
+    static constexpr const char* RemoveTooFewText =
+        "RemoveItem({0}, {1}) item count[{2}] is less then requested one!";
+    static constexpr const char* ConvertNullText =
+        "Progress.Items.ConvertGoldTokenToGoldItem() item is null!";
     static constexpr const char* ConvertWrongTypeText =
         "Progress.Items.ConvertGoldTokenToGoldItem() item is NOT of right type[{0}]!";
     static constexpr const char* ClaimWrongTypeText = "Item of type[{0}] can NOT be claimed!";
     static constexpr const char* ClaimRefusedText = "Progress.Items.ClaimItem({0}, {1}) refused: {2}";
     static constexpr const char* IdentifyNotFoundText = "Progress.Items.IdentifyItem({0}) NOT found";
-    static constexpr const char* IdentifyWrongTypeText = "Progress.Items.IdentifyItem({0}) NOT of right type[{1}]";
-    static constexpr const char* IdentifyNothingText = "Progress.Items.IdentifyItem({0}) NO item generated for item[{1}]";
-    static constexpr const char* IdentifyDeleteFailedText = "Progress.Items.IdentifyItem({0}) could NOT delete token item!";
-    static constexpr const char* IdentifyAddFailedText = "Progress.Items.IdentifyItem({0}) rolled item could NOT be added!";
-    static constexpr const char* LevelUpNoResourcesText = "PlayerProgress.UpgradeItemLevel({0}) not enough resources!";
+    static constexpr const char* IdentifyWrongTypeText =
+        "Progress.Items.IdentifyItem({0}) NOT of right type[{1}]";
+    static constexpr const char* IdentifyNothingText =
+        "Progress.Items.IdentifyItem({0}) NO item generated for item[{1}]";
+    static constexpr const char* IdentifyDeleteFailedText =
+        "Progress.Items.IdentifyItem({0}) could NOT delete token item!";
+    static constexpr const char* IdentifyAddFailedText =
+        "Progress.Items.IdentifyItem({0}) rolled item could NOT be added!";
+    static constexpr const char* LevelUpNoResourcesText =
+        "PlayerProgress.UpgradeItemLevel({0}) not enough resources!";
     static constexpr const char* RarityBadExperienceText =
         "Progress.Items.upgradeItemRarity({0}, {1}) experience ammount is bad!";
     static constexpr const char* UnequipEmptyText =

@@ -99,7 +99,8 @@ void RarityUpgradeTransaction::Recompute()
 {
     const auto balance = CurrentBalance();
     if (!item || !balance) return;
-    goldToSpendTarget = static_cast<int32_t>(std::floor(double(balance->rarityExpToGoldCostRate) * experienceToAdd));
+    goldToSpendTarget =
+        static_cast<int32_t>(std::floor(double(balance->rarityExpToGoldCostRate) * experienceToAdd));
     item->CalculateRarityAndStarsForExperienceAddition(experienceToAdd, Data::BalanceStarLadder(*balance),
                                                        rarityTarget, starsTarget, experienceTarget);
 }
@@ -154,7 +155,8 @@ void RarityUpgradeTransaction::TransactionComplete(std::vector<ItemPtr>& resourc
     }
 
     std::vector<ItemPtr> list;
-    auto find = [&list](Data::ItemType type, Data::EquipmentType equipmentType) -> ItemPtr {
+    auto find = [&list](Data::ItemType type, Data::EquipmentType equipmentType) -> ItemPtr
+    {
         for (const ItemPtr& entry : list)
             if (auto source = Items::Source(*entry);
                 source && source->type == type &&

@@ -29,10 +29,12 @@ class RarityUpgradeTransaction
     using Item = ProgressItems::Item;
     using ItemPtr = std::shared_ptr<Item>;
 
-    static constexpr const char* AlreadyStartedText = "RarityUpgradeTransaction.TransactionStart({0}) already started!";
+    static constexpr const char* AlreadyStartedText =
+        "RarityUpgradeTransaction.TransactionStart({0}) already started!";
     static constexpr const char* MaxStarsText = "Max stars reached for item rarity!";
     static constexpr const char* NotSelectedText = "Item[{0}] was NOT selected!";
-    static constexpr const char* NotStartedText = "RarityUpgradeTransaction.TransactionComplete() NOT started!";
+    static constexpr const char* NotStartedText =
+        "RarityUpgradeTransaction.TransactionComplete() NOT started!";
     static constexpr const char* NotEnoughGoldText =
         "RarityUpgradeTransaction.TransactionComplete() NOT enough gold! cost[{0}].have[{1}]";
     static constexpr const char* SelectionRefusedText =
