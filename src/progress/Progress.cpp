@@ -49,8 +49,7 @@ std::shared_ptr<Data::Configuration> Config()
 // The content record of an owned item (its itemID).
 std::shared_ptr<Data::Item> ItemSource(const Progress::Items::Item& item)
 {
-    if (item.ItemID().empty()) return nullptr;
-    return Kelvo::ResourceManager::Load<Data::Item>(item.ItemID(), Kelvo::ResourceType::Item);
+    return Progress::Items::Source(item);
 }
 
 // Hands an action to the main thread's next turn (results of a push are never
@@ -521,8 +520,12 @@ bool Progress::AddItems(std::vector<ItemPtr>* createdItems, const std::vector<It
             break;
         }
         default:
-            Engine::Log::Warning(Engine::Format(InventoryMissingText, item->ItemID(), source->type));
+        {
+            const std::string id =
+                items_.addItem(source->id, item->Count(), item->Level(), item->Rarity(), item->Stars());
+            if (createdItems && !id.empty()) createdItems->push_back(items_.findItemByID(id));
             break;
+        }
         }
     }
     return true;

@@ -88,8 +88,6 @@ class Progress : public std::enable_shared_from_this<Progress>
     static constexpr const char* DropEntityNoItemText = "Progress.AddInitialEquipment. Drop entity [{0}] generated no item.";
     static constexpr const char* TokenNoDropText = "Error: Item Token didn't drop anything!";
     static constexpr const char* TokenAddFailedText = "Error: adding item from item token!";
-    static constexpr const char* InventoryMissingText =
-        "Progress.AddItems() item [{0}] of type [{1}] skipped: the inventory is not available yet.";
     static constexpr const char* ItemSourceMissingText = "Progress.AddItems() item [{0}] has no content record!";
     static constexpr const char* TaskCountBelowOneText = "Progress.AddTaskProgress({0}, {1}, {2}) count bellow 1.";
     static constexpr const char* CorruptStoredText =
@@ -159,6 +157,24 @@ class Progress : public std::enable_shared_from_this<Progress>
     // Every count that passes AddTaskProgress's checks, as the daily tasks and
     // achievements receive it.
     static Engine::Event<PlayerTaskType, int32_t>& OnTaskProgressCounted();
+
+    // --- Raid -------------------------------------------------------------
+    // The raid player lives beside the documents (Set and Clear keep it) and
+    // is built through the raid services the battle installs.
+    static constexpr const char* RaidAlreadyStartedText = "Progress.RaidStart() already started!";
+    static constexpr const char* RaidNotStartedText = "Progress.Raid({0}) NOT started!";
+    static constexpr const char* RaidEndNotStartedText = "Progress.RaidEnd() NOT started!";
+    static constexpr const char* RaidNoLevelText = "Progress.Raid({0}) level NOT found!";
+    static constexpr const char* RaidNoWavesText = "Progress.Raid({0}) waves could NOT be generated!";
+    static constexpr const char* RaidNothingDroppedText = "Progress.Raid({0}) nothing dropped; no stamina spent";
+    static bool IsRaidStarted();
+    static void RaidStart();
+    // One raid of the completed level `lid`: its monsters' drops rolled with
+    // the raid player's bonuses, stacked, granted for raidStaminaCost stamina.
+    // False, with nothing spent or granted, without a raid player, for an
+    // unknown level, too little stamina or a raid that drops nothing.
+    static bool Raid(const std::string& lid, std::vector<ItemPtr>& rewards);
+    static void RaidEnd();
 
     // --- Instance operations --------------------------------------------
     static std::shared_ptr<Progress> InitalizeNew();

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "progress/Progress.h"
+#include "progress/ProgressUtils.h"
 
 namespace Ravik
 {
@@ -22,29 +23,29 @@ void ProgressServicesImpl::Install()
     Data::ProgressServices::SetInstance(std::make_shared<ProgressServicesImpl>());
 }
 
-ProgressServicesImpl::ItemPtr ProgressServicesImpl::ConvertGoldTokenToGoldItem(const Item*, float)
+ProgressServicesImpl::ItemPtr ProgressServicesImpl::ConvertGoldTokenToGoldItem(const Item* item, float countAmplifier)
 {
-    return NotAvailable<ItemPtr>("ConvertGoldTokenToGoldItem", nullptr);
+    return Progress::Items::ConvertGoldTokenToGoldItem(item, countAmplifier);
 }
 
 ProgressServicesImpl::ItemPtr ProgressServicesImpl::GenerateGoldItem(int32_t count)
 {
-    return Progress::GenerateItem(Data::ItemType::Gold, count);
+    return Progress::Items::GenerateGoldItem(count);
 }
 
-int32_t ProgressServicesImpl::CalculateGoldForTime(int32_t)
+int32_t ProgressServicesImpl::CalculateGoldForTime(int32_t seconds)
 {
-    return NotAvailable("CalculateGoldForTime", 0);
+    return Progress::AFKRewards::CalculateGoldForTime(seconds);
 }
 
 int32_t ProgressServicesImpl::AFKRewardsLevel()
 {
-    return NotAvailable("AFKRewardsLevel", 0);
+    return Progress::AFKRewards::Level();
 }
 
 int32_t ProgressServicesImpl::CurrentGoldPerMinute()
 {
-    return NotAvailable("CurrentGoldPerMinute", 0);
+    return Progress::AFKRewards::CurrentGoldPerMinute();
 }
 
 bool ProgressServicesImpl::HasLocalProgress()
@@ -67,9 +68,9 @@ bool ProgressServicesImpl::IsSkillMaxLevel(std::string_view)
     return NotAvailable("IsSkillMaxLevel", false);
 }
 
-void ProgressServicesImpl::Stack(std::vector<ItemPtr>&)
+void ProgressServicesImpl::Stack(std::vector<ItemPtr>& items)
 {
-    NotAvailable("Stack", 0);
+    ProgressUtils::Stack(items);
 }
 
 } // namespace Ravik

@@ -1,6 +1,7 @@
 #pragma once
 // What the configuration asks of player progress, answered by the save
-// document: whether a local save exists, and new gold items. The operations of
+// document: whether a local save exists, gold items and gold tokens, the idle
+// chest's rate and the stacking rule of reward lists. The operations of
 // features not built yet log an error and answer nothing / 0 / false.
 
 #include "config/services/ProgressServices.h"

@@ -4,6 +4,7 @@
 
 #include "battle/clock/TimeManager.h"
 #include "battle/services/ModelServices.h"
+#include "battle/services/RaidUnitServices.h"
 #include "platform/engine/Runtime.h"
 
 namespace BattleCore
@@ -22,6 +23,7 @@ void BattleHooks::Install()
 {
     if (Installed()) return;
     Data::BattleServices::SetInstance(std::make_shared<ModelServices>());
+    Ravik::RaidServices::SetInstance(std::make_shared<RaidUnitServices>());
     Token() = Engine::StartupHooks::Register(Engine::StartupTiming::BeforeSceneLoad, TimeManager::ObjectName,
                                              &TimeManager::Initialize);
 }
@@ -32,6 +34,7 @@ void BattleHooks::Uninstall()
     Engine::StartupHooks::Unregister(Token());
     Token() = 0;
     Data::BattleServices::SetInstance(nullptr);
+    Ravik::RaidServices::SetInstance(nullptr);
 }
 
 bool BattleHooks::Installed()

@@ -24,6 +24,13 @@
 #include "foundation/json/Markers.h"
 #include "foundation/json/Record.h"
 
+#include <memory>
+
+namespace Data
+{
+class Item;
+}
+
 namespace Ravik::ProgressItems
 {
 
@@ -56,7 +63,16 @@ public:
     const std::string& Id() const { return id; }
     void SetId(std::string value) { id = std::move(value); }
     const std::string& ItemID() const { return itemID; }
-    void SetItemID(std::string value) { itemID = std::move(value); }
+    void SetItemID(std::string value)
+    {
+        if (value != itemID) source.reset();
+        itemID = std::move(value);
+    }
+    // The content record itemID names, as last loaded (player progress loads it
+    // through its Source and keeps it here); empty until then or after the
+    // itemID changed.
+    const std::shared_ptr<Data::Item>& CachedSource() const { return source; }
+    void SetCachedSource(std::shared_ptr<Data::Item> value) const { source = std::move(value); }
 
     int32_t Count() const { return count.value_or(0); }
     void SetCount(int32_t value) { count = Optional(value); }
@@ -116,6 +132,7 @@ private:
     std::optional<int32_t> stars;
     std::optional<int32_t> starExp;
     std::optional<bool> isNew;
+    mutable std::shared_ptr<Data::Item> source;
 
     KELVO_RECORD(Item, KELVO_FIELD(id, Private), KELVO_FIELD(itemID, Private, KeyName()),
                  KELVO_FIELD(count, Private, KeyName()), KELVO_FIELD(level, Private, KeyName()),

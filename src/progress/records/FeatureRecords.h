@@ -5,6 +5,9 @@
 
 #include "foundation/json/Record.h"
 #include "progress/items/Item.h"
+#include "progress/records/AFKRewards.h"
+#include "progress/records/Items.h"
+#include "progress/records/RarityUpgradeTransaction.h"
 
 namespace Ravik::ProgressRecords
 {
@@ -26,7 +29,6 @@ RAVIK_EMPTY_FEATURE_RECORD(TreasureChests)
 RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
 RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
 RAVIK_EMPTY_FEATURE_RECORD(DailyRewards)
-RAVIK_EMPTY_FEATURE_RECORD(AFKRewards)
 RAVIK_EMPTY_FEATURE_RECORD(DailyTasks)
 RAVIK_EMPTY_FEATURE_RECORD(Achievements)
 RAVIK_EMPTY_FEATURE_RECORD(Tutorial)
@@ -36,14 +38,5 @@ RAVIK_EMPTY_FEATURE_RECORD(MonthlyCards)
 RAVIK_EMPTY_FEATURE_RECORD(FreePacks)
 
 #undef RAVIK_EMPTY_FEATURE_RECORD
-
-// The inventory record; the owned-item record is Items::Item.
-class Items
-{
-  public:
-    using Item = ProgressItems::Item;
-    bool refresh() { return false; }
-    KELVO_RECORD(Items)
-};
 
 } // namespace Ravik::ProgressRecords

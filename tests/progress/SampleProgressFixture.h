@@ -1,0 +1,183 @@
+#pragma once
+// The game's own sample content (content/Maelon/Data) in one bundle, loaded
+// the way the game loads it: root settings -> configuration through the asset
+// system, records by kind and id. A new player's progress on the network
+// clock, a recording cloud and a recording analytics sink.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/AssetsContentLoader.h"
+#include "assets/BundleFixture.h"
+#include "config/Configuration.h"
+#include "config/Item.h"
+#include "config/RecordRef.h"
+#include "config/RootSettings.h"
+#include "foundation/json/JSON.h"
+#include "foundation/services/Analytics.h"
+#include "foundation/services/MainThreadDispatcher.h"
+#include "foundation/services/NetworkDateTime.h"
+#include "foundation/services/RecordingAnalytics.h"
+#include "platform/FileBytes.h"
+#include "platform/WorkerPool.h"
+#include "platform/storage/BuiltinResources.h"
+#include "progress/LastProgressUpdate.h"
+#include "progress/Progress.h"
+#include "progress/ProgressFixture.h"
+#include "progress/ProgressServicesImpl.h"
+#include "support/TestSupport.h"
+
+namespace ProgressTest
+{
+
+struct SampleProgressFixture : AssetsTest::BundleFixture
+{
+    using Item = Ravik::Progress::Items::Item;
+    using ItemPtr = Ravik::Progress::ItemPtr;
+
+    std::shared_ptr<FakeOnline> online = std::make_shared<FakeOnline>();
+    std::shared_ptr<RavikTest::RecordingAnalytics> analytics =
+        std::make_shared<RavikTest::RecordingAnalytics>();
+
+    static std::string ReadText(const std::filesystem::path& file)
+    {
+        auto bytes = Engine::ReadFileBytes(file);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    }
+
+    // Every record of the sample data under its path and meta guid.
+    static std::vector<AssetsTest::AssetSpec> SampleAssets()
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = RavikTest::SourceDir() / "content";
+        std::vector<AssetsTest::AssetSpec> assets;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "Maelon/Data"))
+        {
+            if (entry.path().extension() != ".json") continue;
+            const fs::path meta = entry.path().string() + ".meta";
+            if (!fs::exists(meta)) continue;
+            const auto guid = Kelvo::JSON::JSONNode::Parse(ReadText(meta))["guid"]->AsString();
+            assets.push_back(
+                {fs::relative(entry.path(), root).generic_string(), ReadText(entry.path()), {}, guid});
+        }
+        return assets;
+    }
+
+    void SetUp() override
+    {
+        BundleFixture::SetUp();
+        Engine::AppStorage::SetDataFolder(dir.Path() / "data");
+        Kelvo::MainThreadDispatcher::Initialize();
+        Kelvo::AssetSystem::AssetsContentLoader::Install();
+        Data::RecordRefs::ResolveThroughAssets(true);
+        Engine::BuiltinResources::Clear();
+        Ravik::RootSettings::Reset();
+        auto settings = std::make_shared<Ravik::RootSettings>();
+        const auto root = Kelvo::JSON::JSONNode::Parse(
+            ReadText(RavikTest::SourceDir() / "content/Resources/RootSettings.json"));
+        settings->configuration.guid = root["configuration"]["guid"]->AsString();
+        settings->configuration.localId = 1;
+        settings->configuration.isMainAsset = true;
+        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);
+        AddBundle({"sample", SampleAssets()});
+        Ravik::OnlineServices::SetInstance(online);
+        Ravik::ProgressServicesImpl::Install();
+        Ravik::Analytics::SetSink(analytics);
+        Ravik::Progress::Unload();
+        Ravik::LastProgressUpdate::Clear();
+        ProgressFixture::SetClock("Wed, 01 Jan 2025 00:00:00 GMT");
+        ASSERT_TRUE(Config());
+        // A new player, saved, so task progress is counted from here on.
+        Ravik::Progress::instance();
+        Settle();
+        log.Clear();
+    }
+    void TearDown() override
+    {
+        Engine::WorkerPool::Shared().WaitIdle();
+        Ravik::Progress::Unload();
+        Ravik::LastProgressUpdate::Clear();
+        Ravik::Analytics::SetSink(nullptr);
+        Ravik::OnlineServices::SetInstance(nullptr);
+        Data::ProgressServices::SetInstance(nullptr);
+        Ravik::RootSettings::Reset();
+        Engine::BuiltinResources::Clear();
+        Data::RecordRefs::ResolveThroughAssets(false);
+        Kelvo::ContentLoader::Install(nullptr);
+        Kelvo::NetworkDateTime::Reset();
+        Kelvo::MainThreadDispatcher::DiscardWaiting();
+        BundleFixture::TearDown();
+    }
+
+    void Frame(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            Engine::WorkerPool::Shared().WaitIdle();
+            Step();
+        }
+        Engine::WorkerPool::Shared().WaitIdle();
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    }
+
+    static std::shared_ptr<Data::Configuration> Config() { return Ravik::RootSettings::Configuration(); }
+    static Ravik::Progress& P() { return Ravik::Progress::instance(); }
+
+    // The first used item of the kind (and equipment type, when given).
+    static std::shared_ptr<Data::Item> Used(Data::ItemType type,
+                                            Data::EquipmentType equipmentType = Data::EquipmentType::Any)
+    {
+        for (const auto& ref : Config()->items.usedItemRefs)
+            if (const auto& item = ref.item.Get();
+                item && item->type == type &&
+                (equipmentType == Data::EquipmentType::Any || item->equipmentType == equipmentType))
+                return item;
+        ADD_FAILURE() << "no used item of type " << static_cast<int>(type);
+        return nullptr;
+    }
+    // The content record the inventory reads for the first used item of the
+    // kind (a test may change it: the grants see the change).
+    static std::shared_ptr<Data::Item> Loaded(Data::ItemType type,
+                                              Data::EquipmentType equipmentType = Data::EquipmentType::Any)
+    {
+        Item probe;
+        if (auto used = Used(type, equipmentType)) probe.SetItemID(used->id);
+        return Ravik::Progress::Items::Source(probe);
+    }
+    // A reward record of that content item.
+    static ItemPtr Reward(const std::shared_ptr<Data::Item>& source, int32_t count, int32_t level = 0,
+                          Data::ItemRarity rarity = Data::ItemRarity::Any, int32_t stars = 0)
+    {
+        auto item = std::make_shared<Item>();
+        item->SetId("reward-" + std::to_string(++RewardCounter()));
+        if (source) item->SetItemID(source->id);
+        item->SetCount(count);
+        item->SetLevel(level);
+        item->SetRarity(rarity);
+        item->SetStars(stars);
+        return item;
+    }
+    static int& RewardCounter()
+    {
+        static int counter = 0;
+        return counter;
+    }
+    // Adds through the dispatcher and answers the inventory record it reached.
+    static ItemPtr Give(const std::shared_ptr<Data::Item>& source, int32_t count, int32_t level = 0,
+                        Data::ItemRarity rarity = Data::ItemRarity::Any, int32_t stars = 0)
+    {
+        std::vector<ItemPtr> created;
+        EXPECT_TRUE(P().AddItems(&created, {Reward(source, count, level, rarity, stars)}));
+        return created.empty() ? nullptr : created.back();
+    }
+};
+
+} // namespace ProgressTest
