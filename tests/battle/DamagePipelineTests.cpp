@@ -164,12 +164,11 @@ TEST_F(Pipeline, DefenceCriticalHitsAndIgnoreDefence)
     EXPECT_FLOAT_EQ(Lost(victim, crit.get(), 10, true), 10);
 }
 
-TEST_F(Pipeline, ACriticalChanceWithoutMultiplierIsReportedOnceAndNeverLowersDamage)
+TEST_F(Pipeline, ACriticalChanceWithoutMultiplierIsReportedAtInitialisationAndNeverLowersDamage)
 {
     auto definition = Definition({{PT::HP, 100}, {PT::CriticalHitChance_, 1}});
     definition->id = "no-multiplier";
     BattleMonster& first = Headless(definition);
-    Headless(definition);
     EXPECT_EQ(log.Count("BattleMonster[no-multiplier] has CriticalHitChance_ but no CriticalHitDamage_: its critical "
                         "hits deal normal damage."),
               1u);

@@ -338,7 +338,8 @@ class BattleMonster : public Engine::Trackable
     float Actual(Data::PropertyType type, Data::PropertyValueType sign, const Sums& sums) const;
     float Clamp(Data::PropertyType type, float value) const;
     void UnsubscribeTicks();
-    // A definition that may crit without a critical multiplier, logged once per definition id.
+    // A definition that may crit without a critical multiplier: logged when the
+    // unit is initialised, never per hit.
     void ReportMissingCriticalDamage() const;
     // Pipeline steps.
     void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);

@@ -3,7 +3,6 @@
 // HUD and the battle flow's rewards rely on; keep it.
 
 #include <cmath>
-#include <set>
 #include <string>
 
 #include "battle/model/BattleEffect.h"
@@ -35,8 +34,6 @@ void BattleMonster::ReportMissingCriticalDamage() const
         if (property.type == PropertyType::CriticalHitDamage_) multiplier = true;
     }
     if (!chance || multiplier) return;
-    static std::set<std::string> reported;
-    if (!reported.insert(definition->id).second) return;
     Engine::Log::Error(Engine::Format(NoCriticalHitDamageText, definition->id));
 }
 
