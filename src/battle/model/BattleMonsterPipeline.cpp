@@ -136,9 +136,11 @@ void BattleMonster::Damage(HitInfo* hit, bool ignoreDefence)
 
         Callback_OnDamaged(hit);
 
-        if (DamageTaken() >= HPMaxFloat()) Callback_OnPreDeath();
+        // No HP left is a fraction of 0 (missing HP at the maximum), read afresh
+        // at each step: a death shield may heal in OnPreDeath.
+        if (hpFraction <= 0) Callback_OnPreDeath();
         if (HPActual() <= 0) SetDead();
-        if (DamageTaken() >= HPMaxFloat())
+        if (hpFraction <= 0)
         {
             if (effect)
                 if (BattleMonster* from = caster()) from->Callback_OnKill(this, hit);
