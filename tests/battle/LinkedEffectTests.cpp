@@ -193,6 +193,23 @@ TEST_F(Linked, DeadUnitsAndZeroDurationsLeaveAtTheNextTickAndMissingTargetsAreLo
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "BattleEffectLinked.PutOff(, 5) has no target!"));
 }
 
+TEST_F(Linked, AnAreaSlotPutOffAndAnotherPutOnBeforeTheTickKeepsOneCountdown)
+{
+    BattleMonster& unit = Embodied(Body());
+    auto area = Make(Timed(EffectType::ImmediateTemporal, PT::Power, 1, 1), &unit);
+    PutOn(*area, unit, 1);
+    PutOff(*area, unit, 1);
+    const size_t ticks = TimeManager::OnUpdateEffects.Count();
+    PutOn(*area, unit, 2);
+    EXPECT_EQ(TimeManager::OnUpdateEffects.Count(), ticks);
+    Tick();
+    ASSERT_EQ(AsLinked(area).items.size(), 1u);
+    EXPECT_FLOAT_EQ(AsLinked(area).items[0]->timeLeft, 0.5f);
+    Tick();
+    EXPECT_TRUE(AsLinked(area).items.empty());
+    EXPECT_EQ(TimeManager::OnUpdateEffects.Count(), ticks - 1);
+}
+
 TEST_F(Linked, TheConstructorsReportAWrongProperty)
 {
     Make(Timed(EffectType::ImmediateTemporal, PT::HP, 1, 1));
