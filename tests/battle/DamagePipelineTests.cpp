@@ -1,6 +1,7 @@
 // The damage, heal, mana and death pipeline: the order of its events, the
 // rolls, defence, death and its once-per-life sequence, and re-entry.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,11 @@ TEST_F(Pipeline, HealAndManaChangeOnlyWhatTheyMayAndRaiseOnlyOnHealed)
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "BattleMonster.ManaSpend(-1) wrong value!"));
     unit.ManaGain(25);
     EXPECT_FLOAT_EQ(unit.ManaActualFloat(), 10);
+
+    // A value that is not a number changes nothing.
+    unit.Damage(std::nanf(""), true);
+    unit.Heal(std::nanf(""));
+    EXPECT_FLOAT_EQ(unit.HPActualFloat(), 100);
 
     // Dead and uninitialised units ignore damage and heals, and the records go back.
     BattleMonster loose;

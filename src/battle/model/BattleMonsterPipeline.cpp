@@ -65,6 +65,9 @@ void BattleMonster::Damage(HitInfo* hit, bool ignoreDefence)
         hit->Dispose();
         return;
     }
+    // A value that is not a number (an over-time tick of a broken definition)
+    // would make the HP fraction NaN for good: it deals nothing.
+    if (std::isnan(hit->valueRow)) hit->valueRow = hit->valueFinal = 0;
     BattleEffect* effect = hit->effect;
     // The caster may go away inside a handler: read it through the effect's handle each time.
     auto caster = [effect]() -> BattleMonster* { return effect ? effect->Caster() : nullptr; };
@@ -174,7 +177,8 @@ void BattleMonster::Heal(HitInfo* hit)
         return;
     }
     const float missing = DamageTaken();
-    const float amount = std::min(missing, hit->valueRow);
+    // A raw value that is not a number heals nothing (std::min would give the missing HP).
+    const float amount = std::isnan(hit->valueRow) ? 0.0f : std::min(missing, hit->valueRow);
     hit->valueFinal = amount;
     if (!(amount > 0))
     {
