@@ -37,7 +37,7 @@ template <typename T> std::vector<std::shared_ptr<T>> ReadFolder(const std::stri
 }
 } // namespace
 
-TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedAndManaThatRegenerates)
+TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedManaThatRegeneratesAndDamageOverTime)
 {
     const auto monsters = ReadFolder<Data::Monster>("Monsters");
     ASSERT_FALSE(monsters.empty());
@@ -49,6 +49,8 @@ TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedAndManaThatRegenerates)
         EXPECT_GT(unit.AttackSpeed(), 0) << monster->title;
         EXPECT_GT(unit.ManaMax(), 0) << monster->title;
         EXPECT_GT(unit.ManaRegen(), 0) << monster->title;
+        // Over-time damage scales with this; without it a unit's burns deal nothing.
+        EXPECT_GT(unit.DamageOverTime(), 0) << monster->title;
         EXPECT_GE(unit.ManaFraction(), 0.0f);
     }
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
