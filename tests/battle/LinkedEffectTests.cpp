@@ -392,3 +392,34 @@ TEST_F(Linked, SourceTestsCompareTheHittingSkillWithTheConditionsSkillAndSlots)
         EXPECT_EQ(caster.ManaActualFloat() > 0, c.fires) << Data::ToText(c.source) << " " << (c.hitSkill ? c.hitSkill->ID() : "none");
     }
 }
+
+TEST_F(Linked, ATriggerWhoseSlotAnEarlierHandlerTookOffDoesNotFire)
+{
+    BattleMonster& attacker = Embodied(Body(), Data::TeamMember::Player);
+    BattleMonster& victim = Embodied(Body());
+    auto observerDefinition = Body();
+    observerDefinition->properties.list.emplace_back(PT::Mana, 10);
+    BattleMonster& observer = Embodied(observerDefinition);
+    observer.SetManaFraction(0);
+    auto trigger = [](BattleMonster& caster, std::shared_ptr<Data::Effect> child) {
+        auto row = Row(EffectType::PassiveConditional, PT::HP, 0);
+        row->condition = EffectCondition::OnGetHit;
+        row->duration = 10;
+        auto effect = Make(row, &caster);
+        effect->SetConditionalEffect(Make(std::move(child), &caster));
+        return effect;
+    };
+    {
+        // Only the slots keep the two effects: the first one's child kills the
+        // victim, whose clean-up takes the second slot off mid-raise.
+        auto doom = trigger(victim, Row(EffectType::Immediate, PT::HP, -1000));
+        auto gift = trigger(observer, Row(EffectType::Immediate, PT::Mana, 5));
+        PutOn(*doom, victim);
+        PutOn(*gift, victim);
+    }
+    Draws({0xFFFFFFFFu, 0});
+    PutOn(*Make(Row(EffectType::Immediate, PT::HP, -1), &attacker), victim);
+    EXPECT_TRUE(victim.IsDead());
+    EXPECT_EQ(victim.EffectsLinkedCount(), 0);
+    EXPECT_FLOAT_EQ(observer.ManaActualFloat(), 0);
+}

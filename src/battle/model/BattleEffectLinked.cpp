@@ -41,7 +41,12 @@ void BattleEffectLinked::PutOn(BattleMonster& target, int32_t castId)
     items.push_back(slot);
     Attach(*slot);
     if (unit->transform() && items.size() == 1 && countdown == 0)
-        countdown = TimeManager::OnUpdateEffects.Add([this](float period) { TimeCountDown(period); });
+    {
+        // Weak: a tick already under way may still call an effect that went away.
+        countdown = TimeManager::OnUpdateEffects.Add([weak = weak_from_this()](float period) {
+            if (auto self = weak.lock()) static_cast<BattleEffectLinked&>(*self).TimeCountDown(period);
+        });
+    }
     CheckStackabilityAndReset(*unit);
 }
 
@@ -176,42 +181,58 @@ void BattleEffectLinked::Dettach(BattleEffectSlot& slot)
 
 // --- Conditions ---
 
+namespace
+{
+// A handler of one slot: it runs only while the slot is still on and enabled,
+// and holds the slot (and so its effect) while it runs, since a handler that
+// ran before it in the same raise may have taken the slot off.
+template <typename Call> auto ForSlot(BattleEffectSlot& slot, Call call)
+{
+    return [weak = slot.weak_from_this(), call](auto... args) {
+        std::shared_ptr<BattleEffectSlot> held = weak.lock();
+        if (!held || held->removed || !held->enabled || !held->effect) return;
+        call(static_cast<BattleEffectLinked&>(*held->effect), args...);
+    };
+}
+} // namespace
+
 void BattleEffectLinked::BindCondition(BattleEffectSlot& slot)
 {
     BattleMonster* unit = slot.target;
     if (!unit) return;
-    BattleEffectSlot* s = &slot;
     Engine::ListenerId id = 0;
     switch (condition())
     {
     case EffectCondition::None:
         return;
     case EffectCondition::OnAttack:
-        id = unit->OnAttack.Add([this, s](HitInfo* hit) { if (s->enabled) OnAttack(hit); });
+        id = unit->OnAttack.Add(ForSlot(slot, [](BattleEffectLinked& e, HitInfo* hit) { e.OnAttack(hit); }));
         break;
     case EffectCondition::OnHit:
-        id = unit->OnHit.Add([this, s](HitInfo* hit) { if (s->enabled) OnHit(hit); });
+        id = unit->OnHit.Add(ForSlot(slot, [](BattleEffectLinked& e, HitInfo* hit) { e.OnHit(hit); }));
         break;
     case EffectCondition::OnGetHit:
-        id = unit->OnGetHit.Add([this, s](HitInfo* hit) { if (s->enabled) OnGetHit(hit); });
+        id = unit->OnGetHit.Add(ForSlot(slot, [](BattleEffectLinked& e, HitInfo* hit) { e.OnGetHit(hit); }));
         break;
     case EffectCondition::OnDeath:
-        id = unit->OnPreDeath.Add([this, s](BattleMonster* u) { if (s->enabled) OnDeath(u); });
+        id = unit->OnPreDeath.Add(ForSlot(slot, [](BattleEffectLinked& e, BattleMonster* u) { e.OnDeath(u); }));
         break;
     case EffectCondition::OnLevelUp:
-        id = unit->OnLevelUp.Add([this, s](BattleMonster* u) { if (s->enabled) OnLevelUp(u); });
+        id = unit->OnLevelUp.Add(ForSlot(slot, [](BattleEffectLinked& e, BattleMonster* u) { e.OnLevelUp(u); }));
         break;
     case EffectCondition::OnCastSkill:
-        id = unit->OnCastSkill.Add([this, s](BattleSkill* skill, CastTarget) { if (s->enabled) OnCastSkill(skill); });
+        id = unit->OnCastSkill.Add(
+            ForSlot(slot, [](BattleEffectLinked& e, BattleSkill* skill, CastTarget) { e.OnCastSkill(skill); }));
         break;
     case EffectCondition::OnKill:
-        id = unit->OnKill.Add([this, s](BattleMonster* killed, HitInfo* hit) { if (s->enabled) OnKill(killed, hit); });
+        id = unit->OnKill.Add(
+            ForSlot(slot, [](BattleEffectLinked& e, BattleMonster* killed, HitInfo* hit) { e.OnKill(killed, hit); }));
         break;
     default:
         Engine::Log::Error(Engine::Format(ConditionNotImplementedText, Data::ToText(condition())));
         return;
     }
-    bindings.push_back({s, id});
+    bindings.push_back({&slot, id});
 }
 
 void BattleEffectLinked::UnbindCondition(BattleEffectSlot& slot)
