@@ -298,15 +298,14 @@ TEST_F(Linked, AnOnKillChildLandsOnTheKilledUnitWithTheKillingHit)
     auto child = Make(Timed(EffectType::PassiveTemporal, PT::Power, 1, 1), &killer);
     onKill->SetConditionalEffect(child);
     PutOn(*onKill, killer);
-    BattleCore::BattleEffectSlot* landed = nullptr;
-    prey.OnEffectPutOn.Add([&](BattleCore::BattleEffectSlot* slot) { landed = slot; });
+    std::shared_ptr<BattleEffect> landed;
+    prey.OnEffectPutOn.Add([&](BattleCore::BattleEffectSlot* slot) { landed = slot->effect; });
     auto strike = Make(Row(EffectType::Immediate, PT::HP, -30), &killer);
     HitInfo* killing = nullptr;
     prey.OnDamaged.Add([&](HitInfo* hit) { killing = hit; });
     Draws({0xFFFFFFFFu, 0});
     PutOn(*strike, prey);
-    ASSERT_NE(landed, nullptr);
-    EXPECT_EQ(landed->effect, child);
+    EXPECT_EQ(landed, child);
     EXPECT_EQ(child->ConditionalHitInfo(), killing);
     // The child holds the record: the pool does not hand it to the next hit.
     HitInfo* next = HitInfo::Create(nullptr, &killer, 1);
