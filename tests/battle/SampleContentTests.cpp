@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "battle/support/BattleFixture.h"
+#include "battle/model/BattleSkill.h"
 #include "config/battle/Skill.h"
 #include "foundation/json/Deserializer.h"
 #include "support/TestSupport.h"
@@ -36,7 +37,7 @@ template <typename T> std::vector<std::shared_ptr<T>> ReadFolder(const std::stri
 }
 } // namespace
 
-TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedAndManaThatRegenerates)
+TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedManaThatRegeneratesAndDamageOverTime)
 {
     const auto monsters = ReadFolder<Data::Monster>("Monsters");
     ASSERT_FALSE(monsters.empty());
@@ -48,6 +49,8 @@ TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedAndManaThatRegenerates)
         EXPECT_GT(unit.AttackSpeed(), 0) << monster->title;
         EXPECT_GT(unit.ManaMax(), 0) << monster->title;
         EXPECT_GT(unit.ManaRegen(), 0) << monster->title;
+        // Over-time damage scales with this; without it a unit's burns deal nothing.
+        EXPECT_GT(unit.DamageOverTime(), 0) << monster->title;
         EXPECT_GE(unit.ManaFraction(), 0.0f);
     }
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
@@ -67,4 +70,77 @@ TEST_F(SampleContent, TheSampleSkillsUseEveryEffectTypeAndEachRowBuildsItsEffect
             }
     for (int32_t type = 0; type <= static_cast<int32_t>(EffectType::Skill); ++type)
         EXPECT_TRUE(types.count(static_cast<EffectType>(type))) << Data::ToText(static_cast<EffectType>(type));
+}
+
+namespace
+{
+// The first effect row of the sample skills that matches.
+template <typename Match> std::shared_ptr<Data::Skill> SkillWith(Match match)
+{
+    for (const auto& skill : ReadFolder<Data::Skill>("Skills"))
+        for (const auto& row : skill->effects)
+            if (match(row)) return skill;
+    return nullptr;
+}
+
+// The runtime effects of a skill's rows for one caster, its condition children linked.
+struct SkillEffects
+{
+    std::shared_ptr<BattleCore::BattleSkill> skill;
+    std::vector<std::shared_ptr<BattleCore::BattleEffect>> effects;
+    SkillEffects(const std::shared_ptr<Data::Skill>& definition, BattleCore::BattleMonster& caster)
+        : skill(std::make_shared<BattleCore::BattleSkill>(definition, &caster))
+    {
+        for (const auto& row : definition->conditionEffects)
+            skill->conditionEffects.push_back(
+                BattleFixture::Make(std::make_shared<Data::Effect>(row), &caster, skill.get()));
+        for (const auto& row : definition->effects)
+            effects.push_back(BattleFixture::Make(std::make_shared<Data::Effect>(row), &caster, skill.get()));
+    }
+};
+} // namespace
+
+TEST_F(SampleContent, TheSampleStatusSkillsSilenceResistStrikeBackAndRewardKills)
+{
+    using Data::EffectCondition;
+    auto hush = SkillWith([](const Data::Effect& e) { return e.property == PropertyType::Silence; });
+    auto clearMind = SkillWith([](const Data::Effect& e) { return e.property == PropertyType::ResistSilence_; });
+    auto thorns = SkillWith([](const Data::Effect& e) { return e.condition == EffectCondition::OnGetHit; });
+    auto harvest = SkillWith([](const Data::Effect& e) { return e.condition == EffectCondition::OnKill; });
+    auto wolves = SkillWith([](const Data::Effect& e) { return e.type == EffectType::Summon; });
+    ASSERT_TRUE(hush && clearMind && thorns && harvest && wolves);
+    EXPECT_TRUE(wolves->effects[0].summonDieOnParentDeath);
+
+    auto body = Definition({{PropertyType::HP, 100}, {PropertyType::Power, 10}, {PropertyType::Mana, 10}});
+    BattleCore::BattleMonster& hero = Embodied(body, Data::TeamMember::Player);
+    BattleCore::BattleMonster& brute = Embodied(body, Data::TeamMember::Monsters);
+    Data::BattleServices& battle = Data::BattleServices::Instance();
+    Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu, 0}));
+
+    // Silenced: no heal lands; a silence resistance lifts it.
+    SkillEffects silence(hush, hero);
+    battle.PutOn(*silence.effects[0], brute, 1);
+    EXPECT_TRUE(brute.IsSilenced());
+    brute.Damage(20, true);
+    SkillEffects resistance(clearMind, brute);
+    battle.PutOn(*resistance.effects[0], brute, 0);
+    EXPECT_FALSE(brute.IsSilenced());
+
+    // Thorns on the brute strike the hero back with a share of the damage.
+    SkillEffects spikes(thorns, brute);
+    battle.PutOn(*spikes.effects[0], brute, 0);
+    auto strike = Make(Row(EffectType::Immediate, PropertyType::HP, -10), &hero);
+    battle.PutOn(*strike, brute, 0);
+    EXPECT_FLOAT_EQ(brute.HPActualFloat(), 70);
+    EXPECT_FLOAT_EQ(hero.HPActualFloat(), 97);
+
+    // A kill restores the hero's mana.
+    SkillEffects reaper(harvest, hero);
+    battle.PutOn(*reaper.effects[0], hero, 0);
+    hero.SetManaFraction(0);
+    auto blow = Make(Row(EffectType::Immediate, PropertyType::HP, -80), &hero);
+    battle.PutOn(*blow, brute, 0);
+    EXPECT_TRUE(brute.IsDead());
+    EXPECT_FLOAT_EQ(hero.ManaActualFloat(), 2);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }

@@ -44,6 +44,19 @@ BattleEffect::BattleEffect(std::shared_ptr<const Data::Effect> info, BattleSkill
     }
 }
 
+BattleEffect::~BattleEffect()
+{
+    if (conditionalHitInfo) conditionalHitInfo->Release();
+}
+
+void BattleEffect::SetConditionalHitInfo(HitInfo* hit)
+{
+    if (hit == conditionalHitInfo) return;
+    if (hit) hit->Hold();
+    if (conditionalHitInfo) conditionalHitInfo->Release();
+    conditionalHitInfo = hit;
+}
+
 void BattleEffect::PutOn(BattleMonster&, int32_t) {}
 void BattleEffect::PutOff(BattleMonster&, int32_t) {}
 

@@ -24,6 +24,7 @@
 namespace BattleCore
 {
 
+class BattleEffectSlot;
 class BattleMonster;
 class BattleSkill;
 class HitInfo;
@@ -47,7 +48,7 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     // first of the skill's condition effects whose definition has that id as
     // the conditional child.
     BattleEffect(std::shared_ptr<const Data::Effect> info, BattleSkill* parentSkill, BattleMonster* caster);
-    virtual ~BattleEffect() = default;
+    virtual ~BattleEffect();
     BattleEffect(const BattleEffect&) = delete;
     BattleEffect& operator=(const BattleEffect&) = delete;
 
@@ -57,6 +58,10 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     // Applies the effect to a target / removes what PutOn applied with that cast id.
     virtual void PutOn(BattleMonster& target, int32_t castId);
     virtual void PutOff(BattleMonster& target, int32_t castId);
+    // Drops a slot its unit is letting go of when PutOff could not reach it
+    // (its real target no longer resolves), so the effect keeps no slot of a
+    // unit that is gone.
+    virtual void Forget(BattleEffectSlot& slot) { (void)slot; }
 
     // Condition handlers, bound to unit events by the conditional effects.
     virtual void OnAttack(HitInfo* hit) { (void)hit; }
@@ -107,7 +112,9 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     BattleMonster* Caster() const;
     void SetCaster(BattleMonster* value);
     HitInfo* ConditionalHitInfo() const { return conditionalHitInfo; }
-    void SetConditionalHitInfo(HitInfo* hit) { conditionalHitInfo = hit; }
+    // Holds the record (HitInfo::Hold) until another replaces it or the effect
+    // goes, so a timed child never reads a record the pool has handed on.
+    void SetConditionalHitInfo(HitInfo* hit);
     BattleEffect* ConditionalParent() const { return conditionalParent; }
     void SetConditionalParent(BattleEffect* parent) { conditionalParent = parent; }
     bool IsConditional() const { return isConditional; }

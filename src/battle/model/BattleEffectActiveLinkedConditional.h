@@ -1,7 +1,6 @@
 #pragma once
-// An ImmediateConditional effect: triggers its child on a unit event while put on.
-// What putting it on and off does comes with its effect family; until then
-// the base's (nothing).
+// An ImmediateConditional effect: the conditional trigger that an area puts
+// on units inside it.
 
 #include "battle/model/BattleEffectLinked.h"
 
@@ -13,6 +12,8 @@ class BattleEffectActiveLinkedConditional : public BattleEffectLinked
   public:
     using BattleEffectLinked::BattleEffectLinked;
     const char* ClassName() const override { return "BattleEffectActiveLinkedConditional"; }
+    void Attach(BattleEffectSlot& slot) override;
+    void Dettach(BattleEffectSlot& slot) override;
 };
 
 } // namespace BattleCore

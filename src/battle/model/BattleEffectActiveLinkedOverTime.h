@@ -1,7 +1,6 @@
 #pragma once
-// An ImmediateOverTime effect: a value on every effect tick for a time.
-// What putting it on and off does comes with its effect family; until then
-// the base's (nothing).
+// An ImmediateOverTime effect: the over-time value of an area on the units
+// inside it. Its property should be HP (logged otherwise).
 
 #include "battle/model/BattleEffectLinked.h"
 
@@ -11,8 +10,11 @@ namespace BattleCore
 class BattleEffectActiveLinkedOverTime : public BattleEffectLinked
 {
   public:
-    using BattleEffectLinked::BattleEffectLinked;
+    static constexpr const char* OverTimeNotHPText = "Immediate Over Time Effect affects other property than HP: ";
+    BattleEffectActiveLinkedOverTime(std::shared_ptr<const Data::Effect> info, BattleSkill* parentSkill,
+                                     BattleMonster* caster);
     const char* ClassName() const override { return "BattleEffectActiveLinkedOverTime"; }
+    void Update(float deltaTime) override { ApplyOverTime(deltaTime); }
 };
 
 } // namespace BattleCore

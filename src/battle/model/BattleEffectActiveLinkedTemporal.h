@@ -1,7 +1,6 @@
 #pragma once
-// An ImmediateTemporal effect: a stat modifier for a time.
-// What putting it on and off does comes with its effect family; until then
-// the base's (nothing).
+// An ImmediateTemporal effect: the stat modifier of an area on the units
+// inside it. It should not change HP (logged otherwise).
 
 #include "battle/model/BattleEffectLinked.h"
 
@@ -11,7 +10,9 @@ namespace BattleCore
 class BattleEffectActiveLinkedTemporal : public BattleEffectLinked
 {
   public:
-    using BattleEffectLinked::BattleEffectLinked;
+    static constexpr const char* TemporalHPText = "ImmediateTemporal Effect affects HP.";
+    BattleEffectActiveLinkedTemporal(std::shared_ptr<const Data::Effect> info, BattleSkill* parentSkill,
+                                     BattleMonster* caster);
     const char* ClassName() const override { return "BattleEffectActiveLinkedTemporal"; }
 };
 

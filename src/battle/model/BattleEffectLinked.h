@@ -1,10 +1,22 @@
 #pragma once
 // Base of the effects that hold slots on units over time: the conditional,
-// timed and over-time effects. A slot is attached when the effect is put on a
-// unit, updated on the battle clock's effect tick and detached when it is put
-// off or runs out.
+// timed and over-time effects. Each put-on appends a slot (disabled until the
+// stacking rule enables it) and attaches it to its unit; the battle clock's
+// effect tick counts every slot down and drops the slots of dead units and
+// the slots that ran out. How many applications of one effect id count at once
+// on a unit is the definition's stackCount.
+//
+// Stacking is evaluated on put-on and put-off only: a slot that runs out does
+// not enable a waiting one (a None stack keeps its first application's time).
+// A conditional slot reacts to its condition only while it is enabled, so a
+// trigger never fires more often than stackCount allows.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "battle/model/BattleEffect.h"
+#include "platform/engine/Event.h"
 
 namespace BattleCore
 {
@@ -14,11 +26,70 @@ class BattleEffectSlot;
 class BattleEffectLinked : public BattleEffect
 {
   public:
-    using BattleEffect::BattleEffect;
+    static constexpr const char* PutOnNoTargetText = "BattleEffectLinked.PutOn({0}, {1}) has no target!";
+    static constexpr const char* PutOffNoTargetText = "BattleEffectLinked.PutOff({0}, {1}) has no target!";
+    static constexpr const char* ConditionNotImplementedText =
+        "BattleEffectActiveLinkedConditional.Condition NOT implemented[{0}].";
+    static constexpr const char* NoConditionalEffectText = "Conditional effect is NULL!";
 
-    virtual void Attach(BattleEffectSlot& slot) { (void)slot; }
+    using BattleEffect::BattleEffect;
+    ~BattleEffectLinked() override;
+
+    // Without a real target logs PutOnNoTargetText when the caster has a scene
+    // presence; else a new slot, attached, counted down from the next effect
+    // tick, then the stacking rule for the unit.
+    void PutOn(BattleMonster& target, int32_t castId) override;
+    // Removes every slot of (unit, cast id), then the stacking rule. Without a
+    // real target logs PutOffNoTargetText.
+    void PutOff(BattleMonster& target, int32_t castId) override;
+    void Forget(BattleEffectSlot& slot) override;
+    // Resetable: the whole stack back to the full duration; then enables the
+    // first disabled slots until stackCount count.
+    void CheckStackabilityAndReset(BattleMonster& unit);
+    // The effect tick: slots of dead units go, the over-time value, then every
+    // slot counts down and those at 0 go; the countdown ends with the last slot.
+    void TimeCountDown(float period);
+    // The effect visual on / off the unit; visuals come with the battle pools.
+    void ProjectileOn(BattleMonster& unit);
+    void ProjectileOff(BattleMonster& unit);
+
+    virtual void Attach(BattleEffectSlot& slot);
     virtual void Update(float deltaTime) { (void)deltaTime; }
-    virtual void Dettach(BattleEffectSlot& slot) { (void)slot; }
+    virtual void Dettach(BattleEffectSlot& slot);
+
+    // Condition handlers (bound by the conditional classes).
+    void OnAttack(HitInfo* hit) override;
+    void OnHit(HitInfo* hit) override;
+    void OnGetHit(HitInfo* hit) override;
+    void OnDeath(BattleMonster* unit) override;
+    void OnLevelUp(BattleMonster* unit) override;
+    void OnCastSkill(BattleSkill* skill) override;
+    void OnKill(BattleMonster* killed, HitInfo* hit) override;
+
+    // Every application of this effect, on any unit, in put-on order.
+    std::vector<std::shared_ptr<BattleEffectSlot>> items;
+    bool CountdownSubscribed() const { return countdown != 0; }
+
+  protected:
+    // The over-time value of every enabled slot (both over-time classes).
+    void ApplyOverTime(float deltaTime);
+    // Subscribes the slot's unit event of the definition's condition.
+    void BindCondition(BattleEffectSlot& slot);
+    void UnbindCondition(BattleEffectSlot& slot);
+    std::shared_ptr<BattleEffectSlot> Take(size_t index);
+
+  private:
+    // The roll of chanceToExecute, then the child (logged when missing).
+    BattleEffect* ChildToFire();
+    struct Binding
+    {
+        BattleEffectSlot* slot;
+        Engine::ListenerId listener;
+    };
+    std::vector<Binding> bindings;
+    std::vector<BattleEffectSlot*> stack;
+    std::vector<std::shared_ptr<BattleEffectSlot>> walk;
+    Engine::ListenerId countdown = 0;
 };
 
 } // namespace BattleCore

@@ -1,7 +1,6 @@
 #pragma once
-// A PassiveConditional effect: triggers its child on a unit event while put on.
-// What putting it on and off does comes with its effect family; until then
-// the base's (nothing).
+// A PassiveConditional effect: while put on, its enabled slots put the child
+// effect on when the definition's condition fires on the carrying unit.
 
 #include "battle/model/BattleEffectLinked.h"
 
@@ -13,6 +12,8 @@ class BattleEffectPassiveConditional : public BattleEffectLinked
   public:
     using BattleEffectLinked::BattleEffectLinked;
     const char* ClassName() const override { return "BattleEffectPassiveConditional"; }
+    void Attach(BattleEffectSlot& slot) override;
+    void Dettach(BattleEffectSlot& slot) override;
 };
 
 } // namespace BattleCore

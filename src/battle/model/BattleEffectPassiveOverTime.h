@@ -1,7 +1,6 @@
 #pragma once
-// A PassiveOverTime effect: a value on every effect tick for a time.
-// What putting it on and off does comes with its effect family; until then
-// the base's (nothing).
+// A PassiveOverTime effect: the value per second on every effect tick (damage
+// below 0, heal otherwise) for its duration.
 
 #include "battle/model/BattleEffectLinked.h"
 
@@ -13,6 +12,7 @@ class BattleEffectPassiveOverTime : public BattleEffectLinked
   public:
     using BattleEffectLinked::BattleEffectLinked;
     const char* ClassName() const override { return "BattleEffectPassiveOverTime"; }
+    void Update(float deltaTime) override { ApplyOverTime(deltaTime); }
 };
 
 } // namespace BattleCore

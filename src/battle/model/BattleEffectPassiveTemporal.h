@@ -1,7 +1,6 @@
 #pragma once
-// A PassiveTemporal effect: a stat modifier for a time.
-// What putting it on and off does comes with its effect family; until then
-// the base's (nothing).
+// A PassiveTemporal effect: a stat modifier that counts in the unit's stats
+// for its duration.
 
 #include "battle/model/BattleEffectLinked.h"
 

@@ -12,7 +12,7 @@ namespace BattleCore
 class BattleEffect;
 class BattleMonster;
 
-class BattleEffectSlot
+class BattleEffectSlot : public std::enable_shared_from_this<BattleEffectSlot>
 {
   public:
     BattleEffectSlot(BattleMonster* target, std::shared_ptr<BattleEffect> effect, float timeLeft, int32_t castId)
@@ -30,6 +30,9 @@ class BattleEffectSlot
     float timeLeft;
     int32_t castId;
     bool enabled;
+    // Set when its effect has let the slot go; a walk over a copy of the
+    // effect's slots skips it.
+    bool removed = false;
 
     // timeLeft := max(0, timeLeft - t).
     void DecreaseTime(float t) { timeLeft = timeLeft - t > 0 ? timeLeft - t : 0; }

@@ -67,6 +67,7 @@ void BattleMonster::Initialize(const BMInit& init)
     id = NewUnitID();
     definition = init.monster;
     team = init.team;
+    ReportMissingCriticalDamage();
 
     const float manaMax = ManaMaxFloat();
     const float startMana = definition ? definition->startMana : 0.0f;
@@ -323,7 +324,11 @@ void BattleMonster::DetachAllEffects()
         {
             std::shared_ptr<BattleEffectSlot> slot = list->front();
             if (slot && slot->effect) slot->effect->PutOff(*this, slot->castId);
-            if (!list->empty() && list->front() == slot) list->erase(list->begin());
+            if (!list->empty() && list->front() == slot)
+            {
+                if (slot && slot->effect) slot->effect->Forget(*slot);
+                if (!list->empty() && list->front() == slot) list->erase(list->begin());
+            }
         }
     }
 }
@@ -349,6 +354,14 @@ void BattleMonster::EffectStackByID(std::string_view effectId,
     int32_t ordinal = 0;
     for (const auto& slot : matches)
         callback(ordinal++, *slot);
+}
+
+void BattleMonster::CollectStackByID(std::string_view effectId, std::vector<BattleEffectSlot*>& out) const
+{
+    out.clear();
+    for (const auto* list : {&effectsPassive, &effectsLinked})
+        for (const auto& slot : *list)
+            if (slot->effect && slot->effect->ID() == effectId) out.push_back(slot.get());
 }
 
 bool BattleMonster::IsAffectedBySkill(std::string_view skillId) const
@@ -473,20 +486,6 @@ void BattleMonster::Callback_OnKill(BattleMonster* killed, HitInfo* hit)
 {
     OnKillEmpty.Raise();
     OnKill.Raise(killed, hit);
-}
-
-// The damage, heal, mana and death pipeline fills these; until then the
-// regeneration ticks and a parent's death reach them and nothing changes.
-void BattleMonster::Heal(float)
-{
-}
-
-void BattleMonster::ManaGain(float)
-{
-}
-
-void BattleMonster::Killed(HitInfo*)
-{
 }
 
 } // namespace BattleCore

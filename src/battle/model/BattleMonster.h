@@ -58,6 +58,10 @@ class BattleMonster : public Engine::Trackable
     static constexpr const char* BadEffectTypeText = "BattleMonster try to attach Bad passive effect type[{0}].";
     static constexpr const char* NoPropertyText = "ValActual NO Property[{0}]";
     static constexpr const char* NullName = "Null";
+    static constexpr const char* ManaGainWrongText = "BattleMonster.ManaGain({0}) wrong value!";
+    static constexpr const char* ManaSpendWrongText = "BattleMonster.ManaSpend({0}) wrong value!";
+    static constexpr const char* NoCriticalHitDamageText =
+        "BattleMonster[{0}] has CriticalHitChance_ but no CriticalHitDamage_: its critical hits deal normal damage.";
 
     // Team Player, level 0, full fractions, limits (-1, -1, 1), not initialised.
     BattleMonster();
@@ -216,6 +220,9 @@ class BattleMonster : public Engine::Trackable
     // callback(ordinal, slot) for each slot of that effect id, passive first.
     void EffectStackByID(std::string_view effectId,
                          const std::function<void(int32_t, BattleEffectSlot&)>& callback) const;
+    // The stack of that effect id in one pass over both lists (passive first),
+    // into a buffer the caller keeps, so stacking allocates nothing once warm.
+    void CollectStackByID(std::string_view effectId, std::vector<BattleEffectSlot*>& out) const;
     bool IsAffectedBySkill(std::string_view skillId) const;
     int32_t EffectsPassiveCount() const { return static_cast<int32_t>(effectsPassive.size()); }
     // Throws std::out_of_range outside the list.
@@ -304,9 +311,26 @@ class BattleMonster : public Engine::Trackable
     void Callback_OnKill(BattleMonster* killed, HitInfo* hit);
 
     // --- Pipeline (HP and mana changes, death) ---
+    // Every HP loss: evasion, critical roll, defence, HP, the hit's events and
+    // death, in a fixed order (see BattleMonsterPipeline.cpp). Takes the hit
+    // record and releases it; a unit not initialised or dead only releases it.
+    void Damage(HitInfo* hit, bool ignoreDefence);
+    // A hit record without effect for this unit.
+    void Damage(float value, bool ignoreDefence, std::string tag = {});
+    // Every HP gain, up to the maximum; raises OnHealed only. Takes the hit record.
+    void Heal(HitInfo* hit);
     void Heal(float amount);
+    // Refuse (log) values not above 0; mana stays in [0, max].
     void ManaGain(float amount);
+    void ManaSpend(float amount);
+    // Immediate death without a hit record; nothing for a unit whose death
+    // sequence already ran.
+    void Kill();
+    // The death sequence, at most once per life: effects off, then OnDeath,
+    // OnDeathFinal and OnDeathFinalAny.
     void Killed(HitInfo* killingHit);
+    // The caster's active skill in its definition's Main slot; null without one.
+    BattleSkill* MainSkill() const;
 
   private:
     struct Sums;
@@ -314,6 +338,11 @@ class BattleMonster : public Engine::Trackable
     float Actual(Data::PropertyType type, Data::PropertyValueType sign, const Sums& sums) const;
     float Clamp(Data::PropertyType type, float value) const;
     void UnsubscribeTicks();
+    // A definition that may crit without a critical multiplier: logged when the
+    // unit is initialised, never per hit.
+    void ReportMissingCriticalDamage() const;
+    // Pipeline steps.
+    void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);
 
     std::string id;
     std::shared_ptr<const Data::Monster> definition;
@@ -325,6 +354,8 @@ class BattleMonster : public Engine::Trackable
     std::vector<std::shared_ptr<BattleEffectSlot>> effectsPassive;
     std::vector<std::shared_ptr<BattleEffectSlot>> effectsLinked;
     bool isDead = false;
+    // The death sequence ran for this life.
+    bool deathDone = false;
     Data::TeamMember team = Data::TeamMember::Player;
     Engine::Handle<BattleMonster> parent;
     Engine::Handle<BattleMonster> target;

@@ -75,7 +75,9 @@ float BattleUtils::AccumulateStatableEffectsValue(const std::vector<std::shared_
 
 bool BattleUtils::IsCritical(const BattleMonster& caster)
 {
-    return Engine::Random::Value() <= caster.CriticalHitChance();
+    // No draw at all without a chance: a draw of exactly 0 must not crit a unit that cannot.
+    const float chance = caster.CriticalHitChance();
+    return chance > 0 && Engine::Random::Value() <= chance;
 }
 
 } // namespace BattleCore

@@ -31,7 +31,8 @@ class BattleUtils
     // sign filter; 0 for an empty list.
     static float AccumulateStatableEffectsValue(const std::vector<std::shared_ptr<BattleEffectSlot>>& slots,
                                                 Data::PropertyType pt, Data::PropertyValueType vtype);
-    // A uniform draw in [0, 1] at most the caster's critical-hit chance.
+    // A uniform draw in [0, 1] at most the caster's critical-hit chance; false,
+    // without a draw, when the chance is 0.
     static bool IsCritical(const BattleMonster& caster);
 };
 

@@ -54,9 +54,14 @@ HitInfo* HitInfo::Create(BattleEffect* effect, BattleMonster* target, float valu
 
 void HitInfo::Dispose()
 {
-    if (inPool)
+    if (inPool || disposeWaiting)
     {
         Engine::Log::Error(AlreadyStackedText);
+        return;
+    }
+    if (holds > 0)
+    {
+        disposeWaiting = true;
         return;
     }
     Pool& pool = GetPool();
@@ -72,6 +77,16 @@ void HitInfo::Dispose()
         used.pop_back();
     }
     usedIndex = 0;
+}
+
+void HitInfo::Release()
+{
+    if (holds <= 0) return;
+    if (--holds == 0 && disposeWaiting)
+    {
+        disposeWaiting = false;
+        Dispose();
+    }
 }
 
 void HitInfo::Clear()

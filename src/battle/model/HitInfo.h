@@ -37,8 +37,13 @@ class HitInfo
     // not critical, both values = value.
     static HitInfo* Create(BattleEffect* effect, BattleMonster* target, float value, std::string tag = {});
     // Clears every field and returns the record to the pool; a record already
-    // in the pool logs AlreadyStackedText and stays as it is.
+    // in the pool logs AlreadyStackedText and stays as it is. While the record
+    // is held, the return waits for the last Release.
     void Dispose();
+    // Keeps the record (and what it says) out of the pool past its Dispose, for
+    // a timed child effect that reads the hit that triggered it on later ticks.
+    void Hold() { ++holds; }
+    void Release();
 
     // Free records and records handed out (tests, diagnostics).
     static size_t PoolCount();
@@ -54,6 +59,8 @@ class HitInfo
     static Pool& GetPool();
 
     bool inPool = false;
+    int32_t holds = 0;
+    bool disposeWaiting = false;
     // Position in the handed-out list while handed out.
     size_t usedIndex = 0;
 };

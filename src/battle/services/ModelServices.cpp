@@ -5,6 +5,7 @@
 #include "battle/model/BattleSkill.h"
 #include "battle/model/BattleUtils.h"
 #include "battle/model/HitInfo.h"
+#include "config/battle/EffectEnums.h"
 
 namespace BattleCore
 {
@@ -56,13 +57,28 @@ void ModelServices::SetConditionalEffect(BattleEffect& effect, std::shared_ptr<B
 {
     effect.SetConditionalEffect(std::move(child));
 }
+namespace
+{
+// Summon and nested-skill effects come with the unit component.
+bool PendingType(const BattleEffect& effect)
+{
+    return effect.type() == Data::EffectType::Summon || effect.type() == Data::EffectType::Skill;
+}
+} // namespace
+
 void ModelServices::PutOn(BattleEffect& effect, BattleMonster& target, int32_t castId)
 {
-    Pending().PutOn(effect, target, castId);
+    if (PendingType(effect))
+        Pending().PutOn(effect, target, castId);
+    else
+        effect.PutOn(target, castId);
 }
 void ModelServices::PutOff(BattleEffect& effect, BattleMonster& target, int32_t castId)
 {
-    Pending().PutOff(effect, target, castId);
+    if (PendingType(effect))
+        Pending().PutOff(effect, target, castId);
+    else
+        effect.PutOff(target, castId);
 }
 
 std::shared_ptr<BattleSkill> ModelServices::CreateBattleSkill(std::shared_ptr<Data::Skill> skill,
@@ -70,7 +86,7 @@ std::shared_ptr<BattleSkill> ModelServices::CreateBattleSkill(std::shared_ptr<Da
 {
     return Pending().CreateBattleSkill(std::move(skill), caster);
 }
-std::string ModelServices::SkillId(const BattleSkill& skill) { return Pending().SkillId(skill); }
+std::string ModelServices::SkillId(const BattleSkill& skill) { return skill.ID(); }
 float ModelServices::CastRange(const BattleSkill& skill) { return Pending().CastRange(skill); }
 float ModelServices::Radius(const BattleSkill& skill) { return Pending().Radius(skill); }
 float ModelServices::Cooldown(const BattleSkill& skill) { return Pending().Cooldown(skill); }
@@ -88,11 +104,12 @@ BattleEffect* ModelServices::EffectByRowID(const BattleSkill& skill, std::string
 {
     return Pending().EffectByRowID(skill, id);
 }
-BattleMonster* ModelServices::SkillCaster(const BattleSkill& skill) { return Pending().SkillCaster(skill); }
+BattleMonster* ModelServices::SkillCaster(const BattleSkill& skill) { return skill.Caster(); }
 BattleSkill* ModelServices::SkillByID(BattleMonster& unit, std::string_view id) { return Pending().SkillByID(unit, id); }
 const Data::SkillSlots::Slot* ModelServices::SlotForSkill(const BattleMonster& unit, const BattleSkill& skill)
 {
-    return Pending().SlotForSkill(unit, skill);
+    if (!unit.info() || skill.ID().empty()) return nullptr;
+    return unit.info()->skillsActive[skill.ID()];
 }
 
 Data::TeamMember ModelServices::Team(const BattleMonster& unit) { return unit.Team(); }

@@ -1,8 +1,9 @@
 #pragma once
 // The battle model's side of what the content definitions call: effects built
 // by the factory with their numbers, injections and descriptions, and a unit's
-// stats. Members whose battle side comes with later parts of the battle
-// (putting effects on and off, battle skills) answer as the stand-in does.
+// stats, putting effects of the types 0 to 7 on and off, and a skill's slot on
+// its caster. Members whose battle side comes with later parts of the battle
+// (summon and nested-skill effects, battle skills) answer as the stand-in does.
 
 #include "config/services/BattleServices.h"
 

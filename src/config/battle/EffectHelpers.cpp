@@ -156,7 +156,8 @@ bool EffectConditionSourceHelper::RightSource(EffectConditionSource source,
     switch (source)
     {
     case EffectConditionSource::ThisSkill:
-        return castSkill != nullptr && castSkill == battle.ParentSkill(conditional);
+        // A hit without a skill is "this skill" of a conditional without one too.
+        return castSkill == battle.ParentSkill(conditional);
     case EffectConditionSource::AnySkill:
         return true;
     case EffectConditionSource::MainSkill:

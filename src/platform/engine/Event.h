@@ -5,6 +5,12 @@
 // the change takes effect from the next raise. Raising with no listeners does
 // nothing. An exception thrown by a listener stops the raise and reaches the
 // caller, as a throwing delegate would.
+//
+// A raise allocates nothing once the event has been raised at the same nesting
+// depth before: each depth keeps its own capture buffer, so a listener that
+// raises the same event again captures into the next buffer and leaves the
+// outer raise's list alone. The buffers outlive the event while a raise runs,
+// so a listener may even destroy the event it was raised from.
 
 #include <cstdint>
 #include <functional>
@@ -53,14 +59,29 @@ template <typename... Args> class Event
     void Raise(Args... args) const
     {
         if (listeners.empty()) return;
-        std::vector<std::shared_ptr<Listener>> captured;
+        if (!captures) captures = std::make_shared<Captures>();
+        // Held for the raise: the event may go away inside a listener.
+        std::shared_ptr<Captures> state = captures;
+        if (state->depth == state->buffers.size()) state->buffers.push_back(std::make_unique<Buffer>());
+        Buffer& captured = *state->buffers[state->depth];
         captured.reserve(listeners.size());
         for (const auto& entry : listeners)
             captured.push_back(entry.fn);
+        DepthGuard guard{*state, captured};
         for (const auto& fn : captured)
             (*fn)(args...);
     }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
+
+    Event() = default;
+    // A copy takes the listeners, never the capture buffers of a raise in progress.
+    Event(const Event& other) : listeners(other.listeners), lastId(other.lastId) {}
+    Event& operator=(const Event& other)
+    {
+        listeners = other.listeners;
+        lastId = other.lastId;
+        return *this;
+    }
 
   private:
     struct Entry
@@ -68,8 +89,30 @@ template <typename... Args> class Event
         ListenerId id;
         std::shared_ptr<Listener> fn; // shared so a raise in progress keeps it alive
     };
+    using Buffer = std::vector<std::shared_ptr<Listener>>;
+    // One capture buffer per nesting depth of raises, kept with its capacity.
+    struct Captures
+    {
+        std::vector<std::unique_ptr<Buffer>> buffers;
+        size_t depth = 0;
+    };
+    // Leaves the depth and drops the captured references, also when a listener throws.
+    struct DepthGuard
+    {
+        Captures& state;
+        Buffer& captured;
+        DepthGuard(Captures& s, Buffer& c) : state(s), captured(c) { ++state.depth; }
+        ~DepthGuard()
+        {
+            captured.clear();
+            --state.depth;
+        }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    };
     std::vector<Entry> listeners;
     ListenerId lastId = 0;
+    mutable std::shared_ptr<Captures> captures;
 };
 
 // Removes its listener from its event when it goes out of scope. The event must

@@ -294,6 +294,11 @@ TEST(EffectConditionSourceHelper, RightSourceBySlotOfTheCastSkill)
     for (const auto& [source, cast, right] : cases)
         EXPECT_EQ(EffectConditionSourceHelper::RightSource(source, f.conditional, cast), right)
             << ToText(source) << " " << cast->id;
+    // Without a skill: ThisSkill only for a conditional without one either.
+    EXPECT_FALSE(EffectConditionSourceHelper::RightSource(C::ThisSkill, f.conditional, nullptr));
+    f.conditional.skill = nullptr;
+    EXPECT_TRUE(EffectConditionSourceHelper::RightSource(C::ThisSkill, f.conditional, nullptr));
+    EXPECT_FALSE(EffectConditionSourceHelper::RightSource(C::MainSkill, f.conditional, nullptr));
     // Conditions that use no source accept every skill.
     f.conditional.condition = EffectCondition::OnDeath;
     EXPECT_TRUE(EffectConditionSourceHelper::RightSource(C::MainSkill, f.conditional, &f.loose));

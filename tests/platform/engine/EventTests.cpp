@@ -1,11 +1,57 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Event.h"
 
 using namespace Engine;
+
+namespace
+{
+// Allocations made by this thread while counting is on.
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+void* Allocate(std::size_t bytes, std::size_t alignment)
+{
+    if (counting) ++allocations;
+    bytes = bytes == 0 ? 1 : bytes;
+    void* p = alignment <= alignof(std::max_align_t)
+                  ? std::malloc(bytes)
+                  : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+struct CountAllocations
+{
+    CountAllocations()
+    {
+        allocations = 0;
+        counting = true;
+    }
+    ~CountAllocations() { counting = false; }
+    long Count() const { return allocations; }
+};
+} // namespace
+
+void* operator new(std::size_t bytes) { return Allocate(bytes, 0); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes, 0); }
+void* operator new(std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 TEST(EventTest, ListenersRunInOrderOnACapturedList)
 {
@@ -46,4 +92,71 @@ TEST(EventTest, SubscriptionRemovesOnScopeExit)
     event();
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(event.Empty());
+}
+
+TEST(EventTest, ANestedRaiseOfTheSameEventKeepsTheOuterCapturedList)
+{
+    Event<int> event;
+    std::vector<std::string> calls;
+    ListenerId late = 0;
+    event.Add(
+        [&](int depth)
+        {
+            calls.push_back("outer-first " + std::to_string(depth));
+            if (depth == 0)
+            {
+                // The inner raise sees this change; the outer one must not lose
+                // the listener removed here nor run the one added.
+                event.Remove(late);
+                event.Add([&](int d) { calls.push_back("added " + std::to_string(d)); });
+                event.Raise(1);
+            }
+        });
+    late = event.Add([&](int d) { calls.push_back("late " + std::to_string(d)); });
+
+    event.Raise(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer-first 0", "outer-first 1", "added 1", "late 0"}));
+}
+
+TEST(EventTest, RaisingAllocatesNothingInSteadyStateAtEveryDepth)
+{
+    Event<int> event;
+    int sum = 0;
+    for (int i = 0; i < 8; ++i)
+        event.Add([&](int v) { sum += v; });
+    event.Add(
+        [&](int v)
+        {
+            if (v == 1) event.Raise(2);
+        });
+    event.Raise(1); // warms the buffers of both depths
+    long made = 0;
+    {
+        CountAllocations count;
+        for (int i = 0; i < 100; ++i)
+            event.Raise(1);
+        made = count.Count();
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(sum, 101 * (8 + 16));
+}
+
+TEST(EventTest, AListenerMayDestroyItsEventAndAThrowLeavesTheEventUsable)
+{
+    auto owned = std::make_unique<Event<>>();
+    std::vector<std::string> calls;
+    owned->Add([&] { calls.push_back("first"); owned.reset(); });
+    owned->Add([&] { calls.push_back("second"); });
+    owned->Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(owned, nullptr);
+
+    Event<> throwing;
+    int runs = 0;
+    bool fail = true;
+    throwing.Add([&] { ++runs; if (fail) throw std::runtime_error("listener"); });
+    EXPECT_THROW(throwing.Raise(), std::runtime_error);
+    fail = false;
+    throwing.Raise();
+    EXPECT_EQ(runs, 2);
 }

@@ -1,0 +1,227 @@
+// Hits per second through BattleMonster::Damage with a HUD-like OnDamaged
+// subscriber, one OnGetHit conditional with an immediate child and two
+// class-wide handlers, without and with hit-record churn (other records
+// created and released around each hit, some kept out); the counter
+// allocs_per_hit counts operator new calls inside the timed loop after a
+// warm-up. Then TimeCountDown over 1,000 and 10,000 slots spread over 200
+// units, and a put-on / put-off pair on a unit carrying 50 slots.
+// Goals: 1,000 hits within 1 ms, allocs_per_hit 0; the countdown of 10x the
+// slots within 12x the time.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "battle/model/BattleEffect.h"
+#include "battle/model/BattleEffectLinked.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/model/HitInfo.h"
+#include "battle/services/ModelServices.h"
+#include "config/Monster.h"
+#include "config/battle/Effect.h"
+#include "platform/Random.h"
+
+namespace
+{
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t bytes, std::size_t alignment)
+{
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    bytes = bytes == 0 ? 1 : bytes;
+    void* p = alignment <= alignof(std::max_align_t)
+                  ? std::malloc(bytes)
+                  : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t bytes) { return Allocate(bytes, 0); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes, 0); }
+void* operator new(std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace
+{
+using BattleCore::BattleEffect;
+using BattleCore::BattleMonster;
+using BattleCore::HitInfo;
+using Data::EffectType;
+using Data::PropertyType;
+
+std::shared_ptr<Data::Monster> Definition(float hp)
+{
+    auto monster = std::make_shared<Data::Monster>();
+    monster->id = "unit";
+    monster->properties.list.emplace_back(PropertyType::HP, hp);
+    monster->properties.list.emplace_back(PropertyType::Power, 10.0f);
+    monster->properties.list.emplace_back(PropertyType::CriticalHitChance_, 0.2f);
+    monster->properties.list.emplace_back(PropertyType::CriticalHitDamage_, 1.5f);
+    monster->properties.list.emplace_back(PropertyType::DamageReduction_, 0.1f);
+    monster->properties.list.emplace_back(PropertyType::Evade_, 0.05f);
+    return monster;
+}
+
+std::shared_ptr<Data::Effect> Row(EffectType type, PropertyType property, float value)
+{
+    auto row = std::make_shared<Data::Effect>();
+    row->type = type;
+    row->property = property;
+    row->value = value;
+    return row;
+}
+
+struct Battle
+{
+    Data::BattleServices& services;
+    std::shared_ptr<Data::Monster> attackerDefinition = Definition(1e9f);
+    std::shared_ptr<Data::Monster> victimDefinition = Definition(1e9f);
+    BattleMonster attacker;
+    BattleMonster victim;
+    std::shared_ptr<BattleEffect> strike;
+    std::shared_ptr<BattleEffect> thorns;
+    float hud = 0;
+    long damagedAny = 0;
+    long endedAny = 0;
+    Engine::ListenerId anyDamaged = 0;
+    Engine::ListenerId anyEnded = 0;
+
+    Battle() : services(Install())
+    {
+        Engine::Random::InitState(11);
+        attacker.Initialize(BattleCore::BMInit(attackerDefinition, Data::TeamMember::Player));
+        victim.Initialize(BattleCore::BMInit(victimDefinition, Data::TeamMember::Monsters));
+        auto strikeRow = Row(EffectType::Immediate, PropertyType::HP, -1);
+        strikeRow->source = Data::EffectPowerSource::CasterPower;
+        strike = services.BattleEffectGenerationForSkill(nullptr, strikeRow, &attacker);
+        // A get-hit trigger healing the victim by half the damage it received.
+        auto thornsRow = Row(EffectType::PassiveConditional, PropertyType::HP, 0);
+        thornsRow->condition = Data::EffectCondition::OnGetHit;
+        thornsRow->duration = 1e9f;
+        auto heal = Row(EffectType::Immediate, PropertyType::HP, 0.5f);
+        heal->source = Data::EffectPowerSource::DamageReceived;
+        thorns = services.BattleEffectGenerationForSkill(nullptr, thornsRow, &victim);
+        services.SetConditionalEffect(*thorns, services.BattleEffectGenerationForSkill(nullptr, heal, &victim));
+        services.PutOn(*thorns, victim, 0);
+        victim.OnDamaged.Add([this](HitInfo* hit) { hud = hit->valueFinal; });
+        anyDamaged = BattleMonster::OnDamagedAny.Add([this](HitInfo*) { ++damagedAny; });
+        anyEnded = BattleMonster::OnDamagedEndedAny.Add([this](HitInfo*) { ++endedAny; });
+    }
+    ~Battle()
+    {
+        BattleMonster::OnDamagedAny.Remove(anyDamaged);
+        BattleMonster::OnDamagedEndedAny.Remove(anyEnded);
+        services.PutOff(*thorns, victim, 0);
+    }
+    static Data::BattleServices& Install()
+    {
+        Data::BattleServices::SetInstance(std::make_shared<BattleCore::ModelServices>());
+        return Data::BattleServices::Instance();
+    }
+    void Hit() { services.PutOn(*strike, victim, 0); }
+};
+
+void Hits(benchmark::State& state)
+{
+    const bool churn = state.range(0) != 0;
+    Battle battle;
+    std::vector<HitInfo*> out;
+    for (int i = 0; i < 1000; ++i)
+        battle.Hit();
+    if (churn)
+        for (int i = 0; i < 200; ++i)
+            out.push_back(HitInfo::Create(nullptr, &battle.victim, 1));
+    size_t turn = 0;
+    allocations = 0;
+    counting = true;
+    for (auto _ : state)
+    {
+        battle.Hit();
+        if (churn)
+        {
+            // Records come and go in another order than they were made.
+            HitInfo*& held = out[turn++ % out.size()];
+            held->Dispose();
+            HitInfo* a = HitInfo::Create(nullptr, &battle.attacker, 2);
+            held = HitInfo::Create(nullptr, &battle.victim, 3);
+            a->Dispose();
+        }
+    }
+    counting = false;
+    for (HitInfo* record : out)
+        record->Dispose();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_hit"] =
+        benchmark::Counter(double(allocations.load()) / double(state.iterations() ? state.iterations() : 1));
+    benchmark::DoNotOptimize(battle.hud);
+}
+BENCHMARK(Hits)->Arg(0)->Arg(1)->ArgName("churn");
+
+struct Field
+{
+    std::shared_ptr<Data::Monster> definition = Definition(1000);
+    std::vector<std::unique_ptr<BattleMonster>> units;
+    std::shared_ptr<BattleEffect> slow;
+
+    explicit Field(int slots)
+    {
+        Battle::Install();
+        for (int i = 0; i < 200; ++i)
+        {
+            units.push_back(std::make_unique<BattleMonster>());
+            units.back()->Initialize(BattleCore::BMInit(definition, Data::TeamMember::Monsters));
+        }
+        auto row = Row(EffectType::PassiveTemporal, PropertyType::Slow_, 0.1f);
+        row->duration = 1e9f;
+        row->stackType = Data::EffectStackability::Stackable;
+        row->stackCount = 3;
+        slow = Data::BattleServices::Instance().BattleEffectGenerationForSkill(nullptr, row, units[0].get());
+        for (int i = 0; i < slots; ++i)
+            Data::BattleServices::Instance().PutOn(*slow, *units[size_t(i) % units.size()], i);
+    }
+    ~Field()
+    {
+        for (auto& unit : units)
+            unit->Dispose();
+    }
+};
+
+void CountDown(benchmark::State& state)
+{
+    Field field(static_cast<int>(state.range(0)));
+    auto& linked = static_cast<BattleCore::BattleEffectLinked&>(*field.slow);
+    for (auto _ : state)
+        linked.TimeCountDown(0.5f);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(CountDown)->Arg(1000)->Arg(10000)->ArgName("slots");
+
+void PutOnPutOff(benchmark::State& state)
+{
+    Field field(50 * 200);
+    BattleMonster& unit = *field.units[0];
+    for (auto _ : state)
+    {
+        Data::BattleServices::Instance().PutOn(*field.slow, unit, -1);
+        Data::BattleServices::Instance().PutOff(*field.slow, unit, -1);
+    }
+}
+BENCHMARK(PutOnPutOff);
+
+} // namespace
+
+BENCHMARK_MAIN();
