@@ -148,6 +148,12 @@ struct Progress::PushWork
 
 // ---- Current document ------------------------------------------------------
 
+Progress::Progress()
+{
+    quests_.link.Attach(*this);
+    unlock_.link.Attach(*this);
+}
+
 std::shared_ptr<Progress>& Progress::Held()
 {
     static std::shared_ptr<Progress> held;

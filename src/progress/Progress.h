@@ -36,6 +36,9 @@
 #include "progress/ProgressTypes.h"
 #include "progress/records/FeatureRecords.h"
 #include "progress/records/General.h"
+#include "progress/records/Quests.h"
+#include "progress/records/Tutorial.h"
+#include "progress/records/Unlocks.h"
 
 namespace Ravik
 {
@@ -195,11 +198,15 @@ class Progress : public std::enable_shared_from_this<Progress>
     General& general() { return general_; }
     const General& general() const { return general_; }
     Items& items() { return items_; }
+    Quests& quests() { return quests_; }
+    Unlocks& unlocks() { return unlock_; }
+    Tutorial& tutorial() { return tutorial_; }
+    AFKRewards& afkRewards() { return afkChestRewards_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }
 
-    Progress() = default;
+    Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 

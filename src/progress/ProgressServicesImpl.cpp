@@ -53,9 +53,9 @@ bool ProgressServicesImpl::HasLocalProgress()
     return Progress::HasLocalProgress();
 }
 
-bool ProgressServicesImpl::IsUnlocked(Data::UnlockTargetType, std::string_view)
+bool ProgressServicesImpl::IsUnlocked(Data::UnlockTargetType type, std::string_view value)
 {
-    return NotAvailable("IsUnlocked", false);
+    return Progress::Unlocks::IsUnlocked(type, value);
 }
 
 bool ProgressServicesImpl::IsSkillUnlocked(std::string_view)

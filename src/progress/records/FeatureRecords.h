@@ -20,7 +20,6 @@ namespace Ravik::ProgressRecords
         KELVO_RECORD(Name)                                                                                             \
     };
 
-RAVIK_EMPTY_FEATURE_RECORD(Quests)
 RAVIK_EMPTY_FEATURE_RECORD(Towers)
 RAVIK_EMPTY_FEATURE_RECORD(Skills)
 RAVIK_EMPTY_FEATURE_RECORD(Talents)
@@ -31,8 +30,6 @@ RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
 RAVIK_EMPTY_FEATURE_RECORD(DailyRewards)
 RAVIK_EMPTY_FEATURE_RECORD(DailyTasks)
 RAVIK_EMPTY_FEATURE_RECORD(Achievements)
-RAVIK_EMPTY_FEATURE_RECORD(Tutorial)
-RAVIK_EMPTY_FEATURE_RECORD(Unlocks)
 RAVIK_EMPTY_FEATURE_RECORD(Monsters)
 RAVIK_EMPTY_FEATURE_RECORD(MonthlyCards)
 RAVIK_EMPTY_FEATURE_RECORD(FreePacks)
