@@ -152,6 +152,7 @@ Progress::Progress()
 {
     quests_.link.Attach(*this);
     unlock_.link.Attach(*this);
+    skills_.link.Attach(*this);
 }
 
 std::shared_ptr<Progress>& Progress::Held()
@@ -537,10 +538,23 @@ bool Progress::AddItems(std::vector<ItemPtr>* createdItems, const std::vector<It
     return true;
 }
 
+int32_t Progress::SkillCardCount(const Data::Skill& skill) const
+{
+    const auto entry = items_.findSkillMaterilItem(&skill);
+    return entry ? entry->Count() : 0;
+}
+
+bool Progress::RemoveSkillCards(const Data::Skill& skill, int32_t count)
+{
+    const auto entry = items_.findSkillMaterilItem(&skill);
+    return entry && items_.removeItem(entry->Id(), count);
+}
+
 int32_t Progress::_PlayerPower() const
 {
-    // Equipment, skills and talents add their terms once their records hold them.
+    // Equipment adds its terms once the inventory holds equipment.
     int32_t result = 1;
+    result += skills_.SkillsPower();
     if (auto configuration = Config())
         if (const auto& balance = configuration->Balance())
             result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));

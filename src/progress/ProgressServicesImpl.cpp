@@ -58,14 +58,14 @@ bool ProgressServicesImpl::IsUnlocked(Data::UnlockTargetType type, std::string_v
     return Progress::Unlocks::IsUnlocked(type, value);
 }
 
-bool ProgressServicesImpl::IsSkillUnlocked(std::string_view)
+bool ProgressServicesImpl::IsSkillUnlocked(std::string_view skillId)
 {
-    return NotAvailable("IsSkillUnlocked", false);
+    return Progress::Skills::IsSkillUnlocked(skillId);
 }
 
-bool ProgressServicesImpl::IsSkillMaxLevel(std::string_view)
+bool ProgressServicesImpl::IsSkillMaxLevel(std::string_view skillId)
 {
-    return NotAvailable("IsSkillMaxLevel", false);
+    return Progress::Skills::IsMaxLevel(skillId);
 }
 
 void ProgressServicesImpl::Stack(std::vector<ItemPtr>& items)
