@@ -153,6 +153,7 @@ Progress::Progress()
     quests_.link.Attach(*this);
     unlock_.link.Attach(*this);
     skills_.link.Attach(*this);
+    talents_.link.Attach(*this);
 }
 
 std::shared_ptr<Progress>& Progress::Held()
@@ -370,6 +371,8 @@ bool Progress::refresh()
         type = PlayerType::Live;
         changed = true;
     }
+    if (auto configuration = Config())
+        for (const auto& talent : configuration->talents.talents) changed |= talents_.addTalent(talent);
     // Every record refreshes, whatever the others answered.
     changed |= skills_.refresh();
     changed |= quests_.refresh();
@@ -552,12 +555,15 @@ bool Progress::RemoveSkillCards(const Data::Skill& skill, int32_t count)
 
 int32_t Progress::_PlayerPower() const
 {
-    // Equipment adds its terms once the inventory holds equipment.
+    // Equipment adds its terms once the inventory holds equipment slots.
     int32_t result = 1;
     result += skills_.SkillsPower();
     if (auto configuration = Config())
         if (const auto& balance = configuration->Balance())
+        {
+            result += static_cast<int32_t>(balance->playerPowerTalents.Evaluate(talents_.PointsUsed()));
             result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));
+        }
     return result;
 }
 

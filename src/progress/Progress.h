@@ -38,6 +38,7 @@
 #include "progress/records/General.h"
 #include "progress/records/Quests.h"
 #include "progress/records/Skills.h"
+#include "progress/records/Talents.h"
 #include "progress/records/Tutorial.h"
 #include "progress/records/Unlocks.h"
 
@@ -211,6 +212,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     Items& items() { return items_; }
     Quests& quests() { return quests_; }
     Skills& skills() { return skills_; }
+    Talents& talents() { return talents_; }
     Unlocks& unlocks() { return unlock_; }
     Tutorial& tutorial() { return tutorial_; }
     AFKRewards& afkRewards() { return afkChestRewards_; }
