@@ -195,3 +195,18 @@ TEST_F(QuestsTest, MarkingStartedReportsTheCampaignStartOnlyTheFirstTime)
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Quests.levelMarkComplete(nowhere, True) NOT found!"));
     EXPECT_EQ(analytics->events.size(), 3u);
 }
+
+TEST_F(QuestsTest, AStoredDocumentAnswersFromItsRecords)
+{
+    Engine::StoredSettings::SetString(
+        Ravik::Progress::KeyPlayerProgress,
+        R"({"quests":{"levelsProgress":{"C01D02L03":{"started":true,"finished":true,"date":638712864000000000}},)"
+        R"("lastDifficultySelected":1,"difficultyProgress":{"1":{"chapterIndex":1,"levelIndex":0}}}})");
+    EXPECT_EQ(Quests::LastSelectedDifficutly(), ProgressDifficulty::Nightmare);
+    EXPECT_TRUE(Quests::IsLevelCompleted("c1_m3"));
+    EXPECT_TRUE(Quests::IsLevelUnlocked("c2_m1"));
+    EXPECT_EQ(Quests::GetLevelUnlockDateTime("c1_m3").Ticks(), 638712864000000000);
+    EXPECT_EQ(Frontier(ProgressDifficulty::Nightmare), std::make_pair(1, 0));
+    // A map holding some difficulties is left as it is.
+    EXPECT_EQ(Stored()["quests"]["difficultyProgress"]->AsObject()->Keys(), std::vector<std::string>{"1"});
+}

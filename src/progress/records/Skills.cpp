@@ -255,6 +255,12 @@ bool Skills::IsSkillUnlocked(std::string_view skillId)
     return Progress::Unlocks::IsUnlocked(Data::UnlockTargetType::Skill, skillId);
 }
 
+const Data::Configuration::Skills::Skill* Skills::GetSkillById(std::string_view skillId)
+{
+    const auto configuration = Config();
+    return configuration ? configuration->FindSkillByID(skillId) : nullptr;
+}
+
 int32_t Skills::GetSkillLevel(std::string_view skillId)
 {
     return Current().getSkillLevel(skillId);

@@ -18,14 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/Configuration.h"
 #include "foundation/json/Dictionary.h"
 #include "foundation/json/Record.h"
 #include "progress/records/DocumentLink.h"
-
-namespace Data
-{
-class Balance;
-}
 
 namespace Ravik::ProgressRecords
 {
@@ -51,6 +47,8 @@ class Skills
     static int32_t SkillsUnlocked();
     static bool HasUpgradeableSkills();
     static bool IsSkillUnlocked(std::string_view skillId);
+    // The configuration skill with that id, or null.
+    static const Data::Configuration::Skills::Skill* GetSkillById(std::string_view skillId);
     static int32_t GetSkillLevel(std::string_view skillId);
     static bool IsMaxLevel(std::string_view skillId);
     // The inventory count of the skill's cards.
