@@ -1,6 +1,11 @@
 #include "progress/CampaignFixture.h"
 
+#include <set>
+
+#include "config/DropEntity.h"
 #include "config/services/ProgressServices.h"
+#include "foundation/services/ResourceManager.h"
+#include "platform/Random.h"
 
 using namespace ProgressTest;
 using Skills = Ravik::Progress::Skills;
@@ -185,4 +190,34 @@ TEST_F(SkillsTest, TheDropTablesAskUnlocksAndMaximumLevelsThroughTheProgressServ
     EXPECT_FALSE(Skills::CanLevelUpSkill("s1"));
     Quests::MarkLevelCompleted("c1_n1");
     EXPECT_TRUE(services.IsSkillUnlocked("s4"));
+}
+
+TEST_F(SkillsTest, WildCardDropsOfferCardsOnlyOfUnlockedSkillsBelowTheirMaximumLevel)
+{
+    // The drop tables ask the stored progress once it exists.
+    P();
+    Settle();
+    for (int i = 1; i <= 7; ++i)
+    {
+        Data::Configuration::Items::ItemRef entry;
+        entry.item = Kelvo::ResourceManager::Load<Data::Item>("card_s" + std::to_string(i), Kelvo::ResourceType::Item);
+        entry.droppable = true;
+        Config()->items.usedItemRefs.push_back(entry);
+    }
+    Data::DropEntity table;
+    Data::DropEntity::ChanceItem row;
+    row.mode = Data::DropMode::WildCard;
+    row.itemType = Data::ItemType::SkillMaterial;
+    row.dropChance = 1;
+    table.items.push_back(row);
+    GiveCards("s1", 4);
+    ASSERT_TRUE(Skills::LevelUpSkill("s1"));
+    ASSERT_TRUE(Skills::LevelUpSkill("s1"));
+
+    std::set<std::string> dropped;
+    Engine::Random::InitState(7);
+    for (int i = 0; i < 200; ++i)
+        if (auto item = table.Evaluate(*Config(), 0, 0, 1)) dropped.insert(item->ItemID());
+    Engine::Random::ResetSource();
+    EXPECT_EQ(dropped, (std::set<std::string>{"card_s2", "card_s3"}));
 }
