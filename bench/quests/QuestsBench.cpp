@@ -21,20 +21,20 @@
 #include "config/RecordRef.h"
 #include "config/RootSettings.h"
 #include "foundation/services/MainThreadDispatcher.h"
+#include "platform/WorkerPool.h"
 #include "platform/content/BundleCache.h"
 #include "platform/content/BundleWriter.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/BuiltinResources.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/WorkerPool.h"
 #include "progress/Progress.h"
 
 namespace
 {
 
-using Ravik::Progress;
 using Kelvo::AssetSystem::Manifest;
+using Ravik::Progress;
 
 constexpr int Chapters = 20;
 constexpr int Levels = 15;
@@ -94,10 +94,11 @@ struct Campaign
                     levelIds.push_back(LevelId(c, d, l));
                     quests += std::string(l ? "," : "") + R"({"id":")" + LevelId(c, d, l) + R"("})";
                 }
-                lines += std::string(d ? "," : "") + R"({"difficulty":)" + std::to_string(d) + R"(,"quests":[)" +
-                         quests + "]}";
+                lines += std::string(d ? "," : "") + R"({"difficulty":)" + std::to_string(d) +
+                         R"(,"quests":[)" + quests + "]}";
             }
-            assets.push_back({"Maelon/Data/Chapters/chapter" + std::to_string(c) + ".json", "ch-" + std::to_string(c)});
+            assets.push_back(
+                {"Maelon/Data/Chapters/chapter" + std::to_string(c) + ".json", "ch-" + std::to_string(c)});
             texts.push_back(R"({"id":"chapter)" + std::to_string(c) + R"(","questlines":[)" + lines + "]}");
             chapterRefs += std::string(c ? "," : "") + Ref("ch-" + std::to_string(c));
         }
@@ -130,9 +131,9 @@ struct Campaign
         auto bytes = writer.Finish();
         auto hash = Engine::Hash128::Of(*bytes);
         Engine::BundleCache::Device().Store("settings", hash, *bytes);
-        auto entry = std::make_shared<Manifest::Bundle>("settings", 20240101000000000, hash.ToText(),
-                                                        Engine::Crc32(*bytes), static_cast<int64_t>(bytes->size()),
-                                                        false, false, 0, std::vector<std::string>{}, listed);
+        auto entry = std::make_shared<Manifest::Bundle>(
+            "settings", 20240101000000000, hash.ToText(), Engine::Crc32(*bytes),
+            static_cast<int64_t>(bytes->size()), false, false, 0, std::vector<std::string>{}, listed);
         Manifest::Current()->bundles.push_back(entry);
         Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
 
@@ -149,7 +150,8 @@ struct Campaign
         Progress& document = Progress::instance();
         for (int c = 0; c < Chapters; ++c)
             for (int d = 0; d < 3; ++d)
-                for (int l = 0; l < (c == 0 ? Levels : 7); ++l) document.quests().levelMarkCompleted(LevelId(c, d, l), true);
+                for (int l = 0; l < (c == 0 ? Levels : 7); ++l)
+                    document.quests().levelMarkCompleted(LevelId(c, d, l), true);
     }
     ~Campaign()
     {
@@ -192,7 +194,8 @@ void BM_WorldMapRedraw(benchmark::State& state)
     Campaign& campaign = TheCampaign();
     // The first redraw creates the level records; the loop measures the redraws after it.
     const int answers = Redraw(campaign.levelIds);
-    for (auto _ : state) benchmark::DoNotOptimize(Redraw(campaign.levelIds));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Redraw(campaign.levelIds));
     state.counters["levels"] = double(campaign.levelIds.size());
     state.counters["trueAnswers"] = double(answers);
 }

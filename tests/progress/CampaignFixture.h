@@ -28,7 +28,8 @@ class FakeCards : public Ravik::BattleCardProvider
 
 struct CampaignFixture : ProgressFixture
 {
-    std::shared_ptr<RavikTest::RecordingAnalytics> analytics = std::make_shared<RavikTest::RecordingAnalytics>();
+    std::shared_ptr<RavikTest::RecordingAnalytics> analytics =
+        std::make_shared<RavikTest::RecordingAnalytics>();
     // JSON of the configuration's unlock rules, skills and talents, and of the
     // balance members the tests need (set before SetUp).
     std::string unlockRules;
@@ -47,9 +48,10 @@ struct CampaignFixture : ProgressFixture
         {
             std::string quests;
             for (int l = 1; l <= 3; ++l)
-                quests += std::string(l > 1 ? "," : "") + R"({"id":")" + LevelId(chapter, names[d], l) + R"("})";
-            lines += std::string(d > 0 ? "," : "") + R"({"difficulty":)" + std::to_string(d) + R"(,"quests":[)" +
-                     quests + "]}";
+                quests +=
+                    std::string(l > 1 ? "," : "") + R"({"id":")" + LevelId(chapter, names[d], l) + R"("})";
+            lines += std::string(d > 0 ? "," : "") + R"({"difficulty":)" + std::to_string(d) +
+                     R"(,"quests":[)" + quests + "]}";
         }
         return R"({"id":"chapter)" + std::to_string(chapter) + R"(","questlines":[)" + lines + "]}";
     }
@@ -64,10 +66,12 @@ struct CampaignFixture : ProgressFixture
     void SetUp() override
     {
         for (int c = 1; c <= 2; ++c)
-            extraAssets.push_back({"Maelon/Data/Chapters/chapter" + std::to_string(c) + ".json", ChapterJSON(c), {},
+            extraAssets.push_back({"Maelon/Data/Chapters/chapter" + std::to_string(c) + ".json",
+                                   ChapterJSON(c),
+                                   {},
                                    "ch-" + std::to_string(c)});
-        configurationExtra += R"(,"quests":{"questline":[)" + Ref("ch-1") + "," + Ref("ch-2") + R"(]},"unlocks":{"list":[)" +
-                              unlockRules + "]}";
+        configurationExtra += R"(,"quests":{"questline":[)" + Ref("ch-1") + "," + Ref("ch-2") +
+                              R"(]},"unlocks":{"list":[)" + unlockRules + "]}";
         if (!skills.empty()) configurationExtra += R"(,"skills":{"skills":[)" + skills + "]}";
         if (!talents.empty()) configurationExtra += R"(,"talents":{"talents":[)" + talents + "]}";
         ProgressFixture::SetUp();

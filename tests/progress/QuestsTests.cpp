@@ -4,8 +4,8 @@
 
 using namespace ProgressTest;
 using Quests = Ravik::Progress::Quests;
-using Ravik::ProgressDifficulty;
 using Data::UnlockTargetType;
+using Ravik::ProgressDifficulty;
 
 namespace
 {
@@ -20,7 +20,8 @@ struct QuestsTest : CampaignFixture
     }
     static void Complete(std::initializer_list<const char*> levels)
     {
-        for (const char* level : levels) Quests::MarkLevelCompleted(level);
+        for (const char* level : levels)
+            Quests::MarkLevelCompleted(level);
     }
 };
 
@@ -41,7 +42,8 @@ TEST_F(QuestsTest, LevelsAreStoredUnderQuestIdsAndQueriesAddRecordsWithoutSaving
     const std::vector<std::string> difficulties = {"0", "1", "2"};
     EXPECT_EQ(Keys(stored["quests"]["difficultyProgress"]), difficulties);
     EXPECT_EQ(Keys(stored["quests"]["difficultyProgressLast"]), difficulties);
-    EXPECT_EQ(stored["quests"]["difficultyProgress"]["1"]->ToString(), R"({"chapterIndex":0,"levelIndex":0})");
+    EXPECT_EQ(stored["quests"]["difficultyProgress"]["1"]->ToString(),
+              R"({"chapterIndex":0,"levelIndex":0})");
 
     // Asking creates the record in memory; the query itself saves nothing.
     const int flushes = Flushes();
@@ -75,12 +77,14 @@ TEST_F(QuestsTest, TheFrontierReadsClampedToWhatTheConfigurationStillHas)
     ChapterAt(0).questlines[0].quests.pop_back();
     EXPECT_EQ(Frontier(ProgressDifficulty::Normal), std::make_pair(0, 1));
     // The stored pointer keeps its value.
-    EXPECT_EQ(Stored()["quests"]["difficultyProgress"]["0"]->ToString(), R"({"chapterIndex":1,"levelIndex":2})");
+    EXPECT_EQ(Stored()["quests"]["difficultyProgress"]["0"]->ToString(),
+              R"({"chapterIndex":1,"levelIndex":2})");
 }
 
 TEST_F(QuestsTest, WithoutRulesALevelOpensWhenTheLevelBeforeItIsCompleted)
 {
-    for (const char* first : {"c1_n1", "c1_m1", "c1_h1"}) EXPECT_TRUE(Quests::IsLevelUnlocked(first)) << first;
+    for (const char* first : {"c1_n1", "c1_m1", "c1_h1"})
+        EXPECT_TRUE(Quests::IsLevelUnlocked(first)) << first;
     EXPECT_FALSE(Quests::IsLevelUnlocked("c1_n2"));
     Complete({"c1_n1"});
     EXPECT_TRUE(Quests::IsLevelUnlocked("c1_n2"));
@@ -97,8 +101,9 @@ TEST_F(QuestsTest, WithoutRulesALevelOpensWhenTheLevelBeforeItIsCompleted)
 
     log.Clear();
     EXPECT_FALSE(Quests::IsLevelUnlocked("nowhere"));
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "isLevelUnlocked(nowhere) level either doesn't exist or it is not added to unlocks list."));
+    EXPECT_TRUE(log.Contains(
+        Engine::LogLevel::Error,
+        "isLevelUnlocked(nowhere) level either doesn't exist or it is not added to unlocks list."));
 }
 
 TEST_F(QuestsTest, ARuleForTheQuestOverridesTheWalkBothWays)
@@ -150,7 +155,8 @@ TEST_F(QuestsTest, TheFirstCompletionDatesMovesTheFrontierAndReportsTheBattle)
     SetClock("Fri, 03 Jan 2025 10:00:00 GMT");
     now = Kelvo::NetworkDateTime::UtcNow();
     Complete({"c1_n3"});
-    const std::vector<std::string> first = {"levelCampaignComplete", "levelCampaignComplete_1_3", "levelComplete"};
+    const std::vector<std::string> first = {"levelCampaignComplete", "levelCampaignComplete_1_3",
+                                            "levelComplete"};
     EXPECT_EQ(analytics->EventNames(), first);
     ASSERT_EQ(analytics->events[0].parameters.size(), 2u);
     EXPECT_EQ(std::get<std::string>(analytics->events[0].parameters[0].value), "C01D01L03");
@@ -191,8 +197,10 @@ TEST_F(QuestsTest, MarkingStartedReportsTheCampaignStartOnlyTheFirstTime)
     log.Clear();
     Quests::MarkLevelStarted("nowhere");
     Quests::MarkLevelCompleted("nowhere");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Quests.levelMarkStarted(nowhere, True) NOT found!"));
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Quests.levelMarkComplete(nowhere, True) NOT found!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Progress.Quests.levelMarkStarted(nowhere, True) NOT found!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Progress.Quests.levelMarkComplete(nowhere, True) NOT found!"));
     EXPECT_EQ(analytics->events.size(), 3u);
 }
 

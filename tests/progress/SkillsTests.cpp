@@ -24,17 +24,20 @@ struct SkillsTest : CampaignFixture
         for (int i = 1; i <= 7; ++i)
         {
             const std::string id = "s" + std::to_string(i);
-            skills += std::string(i > 1 ? "," : "") + R"({"id":")" + id + R"(","skill":)" + Ref("sk-" + id) + "}";
-            extraAssets.push_back({"Maelon/Data/Skills/" + id + ".json", R"({"id":")" + id + R"("})", {}, "sk-" + id});
+            skills +=
+                std::string(i > 1 ? "," : "") + R"({"id":")" + id + R"(","skill":)" + Ref("sk-" + id) + "}";
+            extraAssets.push_back(
+                {"Maelon/Data/Skills/" + id + ".json", R"({"id":")" + id + R"("})", {}, "sk-" + id});
             extraAssets.push_back({"Maelon/Data/Items/card_" + id + ".json",
-                                   R"({"id":"card_)" + id + R"(","type":4,"skill":)" + Ref("sk-" + id) + "}", {},
+                                   R"({"id":"card_)" + id + R"(","type":4,"skill":)" + Ref("sk-" + id) + "}",
+                                   {},
                                    "card-" + id});
         }
         unlockRules = Rule("u4", "C01D01L01", 1, "s4") + "," + Rule("u5", "C01D01L02", 1, "s5") + "," +
                       Rule("u6", "C01D01L03", 1, "s6") + "," + Rule("u7", "C01D02L01", 1, "s7");
-        balanceExtra = R"(,"skillDecksCount":2,"skillDeckSize":5,"skillsMaxLevel":3,"skillGoldCostPerLevel":)" +
-                       Flat(100) + R"(,"skillCardCostPerLevel":)" + Flat(2) + R"(,"playerPowerSkillLevel":)" +
-                       Flat(10);
+        balanceExtra =
+            R"(,"skillDecksCount":2,"skillDeckSize":5,"skillsMaxLevel":3,"skillGoldCostPerLevel":)" +
+            Flat(100) + R"(,"skillCardCostPerLevel":)" + Flat(2) + R"(,"playerPowerSkillLevel":)" + Flat(10);
     }
     static Data::Balance& Balance() { return *Config()->Balance(); }
     static std::vector<std::string> Deck(int32_t index)
@@ -85,7 +88,8 @@ TEST_F(SkillsTest, DecksFillWithTheFirstSkillsWhileTheUnlockedOnesFitIntoADeck)
     EXPECT_EQ(Deck(0), FirstFive);
 
     // Seven unlocked after the one-shot fill: the decks are the player's.
-    for (const char* level : {"c1_n1", "c1_n2", "c1_n3", "c1_m1"}) Quests::MarkLevelCompleted(level);
+    for (const char* level : {"c1_n1", "c1_n2", "c1_n3", "c1_m1"})
+        Quests::MarkLevelCompleted(level);
     EXPECT_EQ(Skills::SkillsUnlocked(), 7);
     Skills::SetSkillIdInDeckSlot(0, 4, "");
     const int flushes = (Settle(), Flushes());
@@ -112,7 +116,8 @@ TEST_F(SkillsTest, ASmallerDeckShapeDropsTheSlotsAndDecksBeyondIt)
     Balance().skillDeckSize = 5;
     Balance().skillDecksCount = 1;
     Ravik::Progress::Refresh();
-    EXPECT_EQ(Stored()["skills"]["decks"]->ToString(), R"({"0":{"0":"s1","1":"s2","2":"s3","3":"s4","4":"s5"}})");
+    EXPECT_EQ(Stored()["skills"]["decks"]->ToString(),
+              R"({"0":{"0":"s1","1":"s2","2":"s3","3":"s4","4":"s5"}})");
 }
 
 TEST_F(SkillsTest, ASkillTakesOneSlotOfADeckAndTheEmptyIdFreesASlot)
@@ -159,8 +164,8 @@ TEST_F(SkillsTest, ALevelUpSpendsGoldAndCardsOnlyWhenBothAreThere)
     EXPECT_EQ(Skills::GetSkillMaterialCount("s2"), 1);
 
     // A cost of 0 from the balance is refused, gold or cards; so is too little gold.
-    for (Kelvo::RoundedCurve Data::Balance::*curve : {&Data::Balance::skillGoldCostPerLevel,
-                                                       &Data::Balance::skillCardCostPerLevel})
+    for (Kelvo::RoundedCurve Data::Balance::*curve :
+         {&Data::Balance::skillGoldCostPerLevel, &Data::Balance::skillCardCostPerLevel})
     {
         const Kelvo::RoundedCurve kept = Balance().*curve;
         Balance().*curve = Kelvo::RoundedCurve();
@@ -200,7 +205,8 @@ TEST_F(SkillsTest, WildCardDropsOfferCardsOnlyOfUnlockedSkillsBelowTheirMaximumL
     for (int i = 1; i <= 7; ++i)
     {
         Data::Configuration::Items::ItemRef entry;
-        entry.item = Kelvo::ResourceManager::Load<Data::Item>("card_s" + std::to_string(i), Kelvo::ResourceType::Item);
+        entry.item =
+            Kelvo::ResourceManager::Load<Data::Item>("card_s" + std::to_string(i), Kelvo::ResourceType::Item);
         entry.droppable = true;
         Config()->items.usedItemRefs.push_back(entry);
     }

@@ -23,17 +23,20 @@ struct TalentsTest : CampaignFixture
         for (int i = 1; i <= 3; ++i)
         {
             const std::string id = "t" + std::to_string(i);
-            talents += std::string(i > 1 ? "," : "") + R"({"id":")" + id + R"(","analyticsId":"talent_)" + id +
-                       R"(","talent":)" + Ref("ta-" + id) + "}";
-            extraAssets.push_back(
-                {"Maelon/Data/Talents/" + id + ".json", R"({"id":")" + id + R"(","levelCount":5})", {}, "ta-" + id});
+            talents += std::string(i > 1 ? "," : "") + R"({"id":")" + id + R"(","analyticsId":"talent_)" +
+                       id + R"(","talent":)" + Ref("ta-" + id) + "}";
+            extraAssets.push_back({"Maelon/Data/Talents/" + id + ".json",
+                                   R"({"id":")" + id + R"(","levelCount":5})",
+                                   {},
+                                   "ta-" + id});
         }
         unlockRules = Rule("talent3", "C01D03L01", 2, "t3");
         balanceExtra = R"(,"talentsPointCost":)" + Linear(10) + R"(,"playerPowerTalents":)" + Linear(3);
     }
     static void GivePoints(int points)
     {
-        for (int i = 0; i < points; ++i) P().talents().addTalentPoint();
+        for (int i = 0; i < points; ++i)
+            P().talents().addTalentPoint();
     }
 };
 
@@ -55,9 +58,10 @@ TEST_F(TalentsTest, PointsAreBoughtAtTheCostOfTheNextPoint)
     Talents::TalentBuyPoint();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "PlayerProgress.buyTalentPoint() NOT enough gold!"));
     EXPECT_EQ(Talents::TalentPointsLeft(), 2);
-    EXPECT_EQ(Stored()["talents"]->ToString(),
-              R"({"pointsTotal":2,"pointsUsed":0,"items":{"t1":{"id":"t1","level":0},"t2":{"id":"t2","level":0},)"
-              R"("t3":{"id":"t3","level":0}}})");
+    EXPECT_EQ(
+        Stored()["talents"]->ToString(),
+        R"({"pointsTotal":2,"pointsUsed":0,"items":{"t1":{"id":"t1","level":0},"t2":{"id":"t2","level":0},)"
+        R"("t3":{"id":"t3","level":0}}})");
 }
 
 TEST_F(TalentsTest, PointsAreSpentUpToTheTalentsLevelCountAndTakenBack)
@@ -67,12 +71,14 @@ TEST_F(TalentsTest, PointsAreSpentUpToTheTalentsLevelCountAndTakenBack)
     ASSERT_EQ(Talents::TalentPointsLeft(), 3);
     log.Clear();
     Talents::TalentAddPoints("t1", 2);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Talents.AddPoints(t1, 2) max level overflow[4/5]!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Progress.Talents.AddPoints(t1, 2) max level overflow[4/5]!"));
     EXPECT_EQ(Talents::GetTalentLevel("t1"), 4);
     Talents::TalentAddPoints("t1", 1);
     EXPECT_EQ(Talents::GetTalentLevel("t1"), 5);
     Talents::TalentAddPoints("t2", 3);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Talents.AddPoints(t2, 3) not enough points!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Progress.Talents.AddPoints(t2, 3) not enough points!"));
     Talents::TalentAddPoints("t2", -1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Talents.AddPoints(t2, -1) bellow zero!"));
     Talents::TalentAddPoints("t2", 2);
@@ -80,8 +86,9 @@ TEST_F(TalentsTest, PointsAreSpentUpToTheTalentsLevelCountAndTakenBack)
     EXPECT_EQ(Ravik::Progress::PlayerPower(), 1 + 3 * 7);
 
     Talents::TalentRemovePoints("t2", 3);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "Progress.Talents.RemovePoints(t2, 3) there are more points then talent's level[2]."));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error,
+                     "Progress.Talents.RemovePoints(t2, 3) there are more points then talent's level[2]."));
     Talents::TalentRemovePoints("t2", 2);
     EXPECT_EQ(Talents::GetTalentLevel("t2"), 0);
     EXPECT_EQ(Talents::TalentPointsLeft(), 2);
@@ -99,8 +106,8 @@ TEST_F(TalentsTest, AResetReturnsEveryPointAndCountsItsTask)
     P();
     Settle();
     std::vector<Ravik::PlayerTaskType> counted;
-    auto token = Ravik::Progress::OnTaskProgressCounted().Add(
-        [&](Ravik::PlayerTaskType type, int32_t) { counted.push_back(type); });
+    auto token = Ravik::Progress::OnTaskProgressCounted().Add([&](Ravik::PlayerTaskType type, int32_t)
+                                                              { counted.push_back(type); });
     log.Clear();
     Talents::TalentsResetAll();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Progress.Talents.ResetAll() no talent points used!"));

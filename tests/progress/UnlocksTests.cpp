@@ -4,9 +4,9 @@ using namespace ProgressTest;
 using Quests = Ravik::Progress::Quests;
 using Unlocks = Ravik::Progress::Unlocks;
 using Tutorial = Ravik::Progress::Tutorial;
-using Ravik::TutorialStep;
 using Data::UnlockResult;
 using Data::UnlockTargetType;
+using Ravik::TutorialStep;
 
 namespace
 {
@@ -16,8 +16,9 @@ struct UnlocksTest : CampaignFixture
     UnlocksTest()
     {
         // Two rules for one skill (only the first counts), a chapter rule and a feature rule.
-        unlockRules = Rule("skillA", "C01D01L01", 1, "meteor", true) + "," + Rule("skillB", "C01D01L02", 1, "meteor") +
-                      "," + Rule("chapter2", "C01D01L03", 5, "chapter_02", true) + "," +
+        unlockRules = Rule("skillA", "C01D01L01", 1, "meteor", true) + "," +
+                      Rule("skillB", "C01D01L02", 1, "meteor") + "," +
+                      Rule("chapter2", "C01D01L03", 5, "chapter_02", true) + "," +
                       Rule("battlePass", "C01D01L02", 21, "BattlePass");
     }
 };
@@ -118,11 +119,13 @@ TEST_F(UnlocksTest, SourcesThatNameNoConfiguredLevelReadAsNoRule)
     {
         const char* source;
         const char* target;
-    } cases[] = {{"garbage", "t1"}, {"C09D01L01", "t2"}, {"C01D01L09", "t3"}, {"C01D09L01", "t4"}, {"", "t5"}};
+    } cases[] = {
+        {"garbage", "t1"}, {"C09D01L01", "t2"}, {"C01D01L09", "t3"}, {"C01D09L01", "t4"}, {"", "t5"}};
     for (const auto& c : cases)
     {
         AddRule(c.target, c.source, UnlockTargetType::Talent, c.target);
-        EXPECT_EQ(Unlocks::IsUnlockedRaw(UnlockTargetType::Talent, c.target), UnlockResult::NotFound) << c.source;
+        EXPECT_EQ(Unlocks::IsUnlockedRaw(UnlockTargetType::Talent, c.target), UnlockResult::NotFound)
+            << c.source;
         EXPECT_TRUE(Unlocks::IsTalentUnlocked(c.target)) << c.source;
     }
     Config()->unlocks.list.back().sourceType = Data::UnlockSourceType(4);

@@ -56,8 +56,8 @@ void Quests::RebuildIndex(const std::shared_ptr<Data::Configuration>& configurat
             for (size_t l = 0; l < line.quests.size(); ++l)
                 lidToID.try_emplace(line.quests[l].id,
                                     Location{int32_t(c), int32_t(q), int32_t(l), line.difficulty,
-                                             Data::Chapter::ChapterQuestID(int32_t(c), int32_t(line.difficulty),
-                                                                           int32_t(l))});
+                                             Data::Chapter::ChapterQuestID(
+                                                 int32_t(c), int32_t(line.difficulty), int32_t(l))});
         }
     }
 }
@@ -68,7 +68,8 @@ const Quests::Location* Quests::Locate(std::string_view levelId)
     if (!configuration) return nullptr;
     if (indexedConfiguration.lock() != configuration) RebuildIndex(configuration);
     // A hit still names that level at that place: content replaced in place moves levels.
-    auto stillThere = [&](const Location& at) {
+    auto stillThere = [&](const Location& at)
+    {
         const auto* line = QuestlineAt(*configuration, at.chapter, at.questline);
         return line && line->difficulty == at.difficulty && size_t(at.level) < line->quests.size() &&
                line->quests[size_t(at.level)].id == levelId;
@@ -142,9 +143,12 @@ bool Quests::isLevelUnlocked(std::string_view levelId)
     const Location at = *found;
     switch (link.Document().unlocks().isUnlocked(Data::UnlockTargetType::ChapterQuest, at.questId))
     {
-    case Data::UnlockResult::Unlocked: return true;
-    case Data::UnlockResult::Locked: return false;
-    case Data::UnlockResult::NotFound: break;
+    case Data::UnlockResult::Unlocked:
+        return true;
+    case Data::UnlockResult::Locked:
+        return false;
+    case Data::UnlockResult::NotFound:
+        break;
     }
     if (at.level > 0)
     {
@@ -235,7 +239,8 @@ int32_t Quests::getLevelsCountPerDifficulty(ProgressDifficulty difficulty) const
     int32_t count = 0;
     for (const auto& chapter : configuration->quests.questline)
         if (const auto& record = chapter.Get())
-            if (const auto* line = record->GetQuestlineByDifficutly(difficulty)) count += int32_t(line->quests.size());
+            if (const auto* line = record->GetQuestlineByDifficutly(difficulty))
+                count += int32_t(line->quests.size());
     return count;
 }
 
@@ -266,7 +271,8 @@ void Quests::ReadPointer(const DifficultyMap& map, ProgressDifficulty difficulty
     int32_t length = 0;
     if (size_t(chapterIndex) < chapters.size())
         if (const auto& chapter = chapters[size_t(chapterIndex)].Get())
-            if (const auto* line = chapter->GetQuestlineByDifficutly(difficulty)) length = int32_t(line->quests.size());
+            if (const auto* line = chapter->GetQuestlineByDifficutly(difficulty))
+                length = int32_t(line->quests.size());
     levelIndex = std::max(0, std::min(levelIndex, length - 1));
 }
 
@@ -281,7 +287,8 @@ bool Quests::WritePointer(DifficultyMap& map, ProgressDifficulty difficulty, int
     return true;
 }
 
-void Quests::getDifficultyProgress(ProgressDifficulty difficulty, int32_t& chapterIndex, int32_t& levelIndex) const
+void Quests::getDifficultyProgress(ProgressDifficulty difficulty, int32_t& chapterIndex,
+                                   int32_t& levelIndex) const
 {
     ReadPointer(difficultyProgress, difficulty, chapterIndex, levelIndex);
 }
@@ -297,7 +304,8 @@ void Quests::getDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& c
     ReadPointer(difficultyProgressLast, difficulty, chapterIndex, levelIndex);
 }
 
-bool Quests::setDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex, int32_t levelIndex)
+bool Quests::setDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex,
+                                       int32_t levelIndex)
 {
     return WritePointer(difficultyProgressLast, difficulty, chapterIndex, levelIndex);
 }
@@ -315,7 +323,8 @@ bool Quests::refresh()
     for (DifficultyMap* map : {&difficultyProgress, &difficultyProgressLast})
         if (map->empty())
         {
-            for (ProgressDifficulty difficulty : AllDifficulties) map->try_emplace(difficulty);
+            for (ProgressDifficulty difficulty : AllDifficulties)
+                map->try_emplace(difficulty);
             changed = true;
         }
     return changed;
@@ -420,14 +429,17 @@ void Quests::SetDifficultyProgress(ProgressDifficulty difficulty, int32_t chapte
     if (Current().setDifficultyProgress(difficulty, chapterIndex, levelIndex)) Progress::instance().Save();
 }
 
-void Quests::GetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& chapterIndex, int32_t& levelIndex)
+void Quests::GetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& chapterIndex,
+                                       int32_t& levelIndex)
 {
     Current().getDifficultyProgressLast(difficulty, chapterIndex, levelIndex);
 }
 
-void Quests::SetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex, int32_t levelIndex)
+void Quests::SetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex,
+                                       int32_t levelIndex)
 {
-    if (Current().setDifficultyProgressLast(difficulty, chapterIndex, levelIndex)) Progress::instance().Save();
+    if (Current().setDifficultyProgressLast(difficulty, chapterIndex, levelIndex))
+        Progress::instance().Save();
 }
 
 std::optional<std::string> Quests::GetIDByLevelID(std::string_view levelId)

@@ -50,8 +50,10 @@ class Quests
   public:
     static constexpr const char* LevelNotUnlockableText =
         "isLevelUnlocked({0}) level either doesn't exist or it is not added to unlocks list.";
-    static constexpr const char* MarkStartedNotFoundText = "Progress.Quests.levelMarkStarted({0}, {1}) NOT found!";
-    static constexpr const char* MarkCompleteNotFoundText = "Progress.Quests.levelMarkComplete({0}, {1}) NOT found!";
+    static constexpr const char* MarkStartedNotFoundText =
+        "Progress.Quests.levelMarkStarted({0}, {1}) NOT found!";
+    static constexpr const char* MarkCompleteNotFoundText =
+        "Progress.Quests.levelMarkComplete({0}, {1}) NOT found!";
 
     class LevelProgress
     {
@@ -101,11 +103,15 @@ class Quests
     static int32_t GetLevelsCountPerDifficulty(ProgressDifficulty difficulty);
     static int32_t GetLevelsCompletePerDifficulty(ProgressDifficulty difficulty);
     // The frontier clamped to the configuration's chapters and that chapter's questline.
-    static void GetDifficultyProgress(ProgressDifficulty difficulty, int32_t& chapterIndex, int32_t& levelIndex);
+    static void GetDifficultyProgress(ProgressDifficulty difficulty, int32_t& chapterIndex,
+                                      int32_t& levelIndex);
     // Saves when it changed.
-    static void SetDifficultyProgress(ProgressDifficulty difficulty, int32_t chapterIndex, int32_t levelIndex);
-    static void GetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& chapterIndex, int32_t& levelIndex);
-    static void SetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex, int32_t levelIndex);
+    static void SetDifficultyProgress(ProgressDifficulty difficulty, int32_t chapterIndex,
+                                      int32_t levelIndex);
+    static void GetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& chapterIndex,
+                                          int32_t& levelIndex);
+    static void SetDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex,
+                                          int32_t levelIndex);
     // The quest id of a level id; none for a level the configuration lacks.
     static std::optional<std::string> GetIDByLevelID(std::string_view levelId);
 
@@ -121,9 +127,11 @@ class Quests
     int32_t getLevelsCountPerDifficulty(ProgressDifficulty difficulty) const;
     int32_t getLevelsCompletePerDifficulty(ProgressDifficulty difficulty);
     int32_t getLevelsComplete();
-    void getDifficultyProgress(ProgressDifficulty difficulty, int32_t& chapterIndex, int32_t& levelIndex) const;
+    void getDifficultyProgress(ProgressDifficulty difficulty, int32_t& chapterIndex,
+                               int32_t& levelIndex) const;
     bool setDifficultyProgress(ProgressDifficulty difficulty, int32_t chapterIndex, int32_t levelIndex);
-    void getDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& chapterIndex, int32_t& levelIndex) const;
+    void getDifficultyProgressLast(ProgressDifficulty difficulty, int32_t& chapterIndex,
+                                   int32_t& levelIndex) const;
     bool setDifficultyProgressLast(ProgressDifficulty difficulty, int32_t chapterIndex, int32_t levelIndex);
     std::optional<std::string> getIDByLevelID(std::string_view levelId);
     // The level's record, created when missing; null for a level the configuration lacks.
@@ -175,7 +183,8 @@ class Quests
     int32_t indexedQuestCount = -1;
     size_t indexedChapterCount = 0;
 
-    KELVO_RECORD(Quests, Field("levelsProgress", &Quests::_levelsProgress, Private, KeyName("levelsProgress")),
+    KELVO_RECORD(Quests,
+                 Field("levelsProgress", &Quests::_levelsProgress, Private, KeyName("levelsProgress")),
                  KELVO_FIELD(lastDifficultySelected, Private, KeyName()),
                  KELVO_FIELD(difficultyProgress, Private, KeyName()),
                  KELVO_FIELD(difficultyProgressLast, Private, KeyName()))

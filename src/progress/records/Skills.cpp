@@ -49,7 +49,8 @@ int32_t Skills::skillsUnlocked() const
     Unlocks& unlocks = link.Document().unlocks();
     int32_t count = 0;
     for (const auto& skill : configuration->skills.skills)
-        count += unlocks.isUnlocked(Data::UnlockTargetType::Skill, skill.id) != Data::UnlockResult::Locked ? 1 : 0;
+        count +=
+            unlocks.isUnlocked(Data::UnlockTargetType::Skill, skill.id) != Data::UnlockResult::Locked ? 1 : 0;
     return count;
 }
 
@@ -130,7 +131,8 @@ int32_t Skills::getSlotsBusyInDeck(int32_t index) const
 {
     const Deck* deck = DeckAt(index);
     if (!deck) return 0;
-    return int32_t(std::count_if(deck->begin(), deck->end(), [](const auto& slot) { return !slot.second.empty(); }));
+    return int32_t(
+        std::count_if(deck->begin(), deck->end(), [](const auto& slot) { return !slot.second.empty(); }));
 }
 
 int32_t Skills::getSkillIndexInDeck(int32_t index, std::string_view skillId) const
@@ -199,7 +201,8 @@ bool Skills::refresh()
     const auto configuration = Config();
     if (!configuration) return false;
     bool changed = false;
-    for (const auto& skill : configuration->skills.skills) changed |= skills.try_emplace(skill.id).second;
+    for (const auto& skill : configuration->skills.skills)
+        changed |= skills.try_emplace(skill.id).second;
     const auto& balance = configuration->Balance();
     if (!balance) return changed;
     const int32_t count = balance->skillDecksCount;
@@ -209,17 +212,20 @@ bool Skills::refresh()
         auto [entry, added] = decks.try_emplace(d);
         changed |= added;
         Deck& deck = entry->second;
-        for (int32_t slot = 0; slot < size; ++slot) changed |= deck.try_emplace(slot).second;
+        for (int32_t slot = 0; slot < size; ++slot)
+            changed |= deck.try_emplace(slot).second;
         std::vector<int32_t> extra;
         for (const auto& [slot, id] : deck)
             if (slot >= size) extra.push_back(slot);
-        for (int32_t slot : extra) deck.erase(slot);
+        for (int32_t slot : extra)
+            deck.erase(slot);
         changed |= !extra.empty();
     }
     std::vector<int32_t> extra;
     for (const auto& [index, deck] : decks)
         if (index >= count) extra.push_back(index);
-    for (int32_t index : extra) decks.erase(index);
+    for (int32_t index : extra)
+        decks.erase(index);
     return changed || !extra.empty();
 }
 

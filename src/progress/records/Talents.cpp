@@ -135,7 +135,8 @@ bool Talents::resetAll()
         return false;
     }
     pointsUsed = 0;
-    for (auto& [id, talent] : items) talent.level = 0;
+    for (auto& [id, talent] : items)
+        talent.level = 0;
     onTalentsRedistribution.Raise();
     return true;
 }

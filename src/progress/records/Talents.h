@@ -26,13 +26,16 @@ namespace Ravik::ProgressRecords
 class Talents
 {
   public:
-    static constexpr const char* TalentByIndexNotFoundText = "Progress.Talents.FindTalentByIndex({0}) NOT found!";
+    static constexpr const char* TalentByIndexNotFoundText =
+        "Progress.Talents.FindTalentByIndex({0}) NOT found!";
     static constexpr const char* TalentByIdNotFoundText = "Progress.talents.findTalentById({0}) NOT found!";
     static constexpr const char* BuyPointNoGoldText = "PlayerProgress.buyTalentPoint() NOT enough gold!";
     static constexpr const char* AddBelowZeroText = "Progress.Talents.AddPoints({0}, {1}) bellow zero!";
     static constexpr const char* AddNotEnoughText = "Progress.Talents.AddPoints({0}, {1}) not enough points!";
-    static constexpr const char* AddOverflowText = "Progress.Talents.AddPoints({0}, {1}) max level overflow[{2}/{3}]!";
-    static constexpr const char* ConfigurationTalentNotFoundText = "Configuration.Talent not found by id[{0}].";
+    static constexpr const char* AddOverflowText =
+        "Progress.Talents.AddPoints({0}, {1}) max level overflow[{2}/{3}]!";
+    static constexpr const char* ConfigurationTalentNotFoundText =
+        "Configuration.Talent not found by id[{0}].";
     static constexpr const char* RemoveBelowZeroText = "Progress.Talents.RemovePoints({0}, {1}) bellow zero!";
     static constexpr const char* RemoveTooManyText =
         "Progress.Talents.RemovePoints({0}, {1}) there are more points then talent's level[{2}].";
@@ -102,8 +105,8 @@ class Talents
     int32_t pointsUsed = 0;
     Kelvo::JSON::Dictionary<std::string, Talent> items;
 
-    KELVO_RECORD(Talents, KELVO_FIELD(pointsTotal, Private, KeyName()), KELVO_FIELD(pointsUsed, Private, KeyName()),
-                 KELVO_FIELD(items, Private, KeyName()))
+    KELVO_RECORD(Talents, KELVO_FIELD(pointsTotal, Private, KeyName()),
+                 KELVO_FIELD(pointsUsed, Private, KeyName()), KELVO_FIELD(items, Private, KeyName()))
 };
 
 } // namespace Ravik::ProgressRecords

@@ -22,12 +22,18 @@ std::string ScreenName(ScreenID screen)
 {
     switch (screen)
     {
-    case ScreenID::None: return "None";
-    case ScreenID::Shop: return "Shop";
-    case ScreenID::World: return "World";
-    case ScreenID::Equipment: return "Equipment";
-    case ScreenID::Skills: return "Skills";
-    case ScreenID::Talents: return "Talents";
+    case ScreenID::None:
+        return "None";
+    case ScreenID::Shop:
+        return "Shop";
+    case ScreenID::World:
+        return "World";
+    case ScreenID::Equipment:
+        return "Equipment";
+    case ScreenID::Skills:
+        return "Skills";
+    case ScreenID::Talents:
+        return "Talents";
     }
     return std::to_string(int32_t(screen));
 }
@@ -47,7 +53,8 @@ const std::vector<Unlocks::Rule>* Unlocks::Rules()
     const auto configuration = RootSettings::Configuration();
     if (!configuration) return nullptr;
     const auto& list = configuration->unlocks.list;
-    if (indexedConfiguration.lock() != configuration || indexedData != list.data() || indexedSize != list.size())
+    if (indexedConfiguration.lock() != configuration || indexedData != list.data() ||
+        indexedSize != list.size())
     {
         ruleIndex.clear();
         for (size_t i = 0; i < list.size(); ++i)
@@ -101,12 +108,13 @@ UnlockResult Unlocks::isUnlocked(UnlockTargetType type, std::string_view value)
     if (!chapter) return UnlockResult::NotFound;
     const auto* line = chapter->GetQuestlineByDifficutly(ProgressDifficulty(difficulty));
     if (!line || size_t(levelIndex) >= line->quests.size()) return UnlockResult::NotFound;
-    return link.Document().quests().isLevelCompleted(line->quests[size_t(levelIndex)].id) ? UnlockResult::Unlocked
-                                                                                          : UnlockResult::Locked;
+    return link.Document().quests().isLevelCompleted(line->quests[size_t(levelIndex)].id)
+               ? UnlockResult::Unlocked
+               : UnlockResult::Locked;
 }
 
-bool Unlocks::getUnlockSource(UnlockTargetType type, std::string_view value, Data::UnlockSourceType& sourceType,
-                              std::string& sourceValue)
+bool Unlocks::getUnlockSource(UnlockTargetType type, std::string_view value,
+                              Data::UnlockSourceType& sourceType, std::string& sourceValue)
 {
     const Rule* rule = findUnlock(type, value);
     sourceType = rule ? rule->sourceType : Data::UnlockSourceType::ChapterQuestCompletion;
@@ -208,8 +216,8 @@ int32_t Unlocks::chaptersUnlockedCount()
     if (!configuration) return 0;
     const int32_t chapters = int32_t(configuration->quests.questline.size());
     int32_t count = 0;
-    while (count < chapters && isUnlocked(UnlockTargetType::Chapter, Data::Chapter::ChapterID(count)) !=
-                                   UnlockResult::Locked)
+    while (count < chapters &&
+           isUnlocked(UnlockTargetType::Chapter, Data::Chapter::ChapterID(count)) != UnlockResult::Locked)
         ++count;
     return count;
 }
@@ -220,13 +228,16 @@ bool Unlocks::refresh()
     if (!configuration) return false;
     const auto& list = configuration->unlocks.list;
     std::unordered_set<std::string> configured;
-    for (const Rule& rule : list) configured.insert(rule.id);
+    for (const Rule& rule : list)
+        configured.insert(rule.id);
     std::vector<std::string> removed;
     for (const auto& [id, record] : unlocks)
         if (!configured.contains(id)) removed.push_back(id);
-    for (const std::string& id : removed) unlocks.erase(id);
+    for (const std::string& id : removed)
+        unlocks.erase(id);
     bool added = false;
-    for (const Rule& rule : list) added |= unlocks.try_emplace(rule.id).second;
+    for (const Rule& rule : list)
+        added |= unlocks.try_emplace(rule.id).second;
     return added || !removed.empty();
 }
 
@@ -279,8 +290,8 @@ int32_t Unlocks::ChaptersUnlockedCount()
     return Current().chaptersUnlockedCount();
 }
 
-bool Unlocks::GetUnlockSource(UnlockTargetType type, std::string_view value, Data::UnlockSourceType& sourceType,
-                              std::string& sourceValue)
+bool Unlocks::GetUnlockSource(UnlockTargetType type, std::string_view value,
+                              Data::UnlockSourceType& sourceType, std::string& sourceValue)
 {
     return Current().getUnlockSource(type, value, sourceType, sourceValue);
 }

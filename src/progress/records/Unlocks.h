@@ -61,7 +61,8 @@ class Unlocks
         std::optional<bool> viewed;
         std::optional<bool> visited;
 
-        KELVO_RECORD(Unlock, KELVO_FIELD(viewed, Private, KeyName()), KELVO_FIELD(visited, Private, KeyName()))
+        KELVO_RECORD(Unlock, KELVO_FIELD(viewed, Private, KeyName()),
+                     KELVO_FIELD(visited, Private, KeyName()))
     };
 
     // --- Static facade on the current document (setters save when they changed something) ---
@@ -97,8 +98,8 @@ class Unlocks
     // The first rule for the target in configuration order; null when none
     // (an empty value matches no rule).
     const Rule* findUnlock(Data::UnlockTargetType type, std::string_view value);
-    bool getUnlockSource(Data::UnlockTargetType type, std::string_view value, Data::UnlockSourceType& sourceType,
-                         std::string& sourceValue);
+    bool getUnlockSource(Data::UnlockTargetType type, std::string_view value,
+                         Data::UnlockSourceType& sourceType, std::string& sourceValue);
     bool isUnlockViewed(Data::UnlockTargetType type, std::string_view value);
     bool isUnlockVisited(Data::UnlockTargetType type, std::string_view value);
     bool isUnlockViewed(std::string_view id) const;
