@@ -4,7 +4,9 @@
 // 200 unlock rules in the configuration (150 on quest levels, 50 on skills,
 // towers and features) and half the campaign completed. The configuration is
 // loaded the way the game loads it (root settings, then the configuration
-// bundle through the asset system). Goal: one redraw within 2 ms.
+// bundle through the asset system). Goal: one redraw within 2 ms. The first
+// redraw, which also creates the records of the levels not asked about
+// before, is measured apart.
 // Run: build/bench/quests/bench_quests
 
 #include <benchmark/benchmark.h>
@@ -200,6 +202,28 @@ void BM_WorldMapRedraw(benchmark::State& state)
     state.counters["trueAnswers"] = double(answers);
 }
 BENCHMARK(BM_WorldMapRedraw)->Unit(benchmark::kMicrosecond);
+
+// The first redraw after the completions: the records of the levels no one
+// asked about yet are created on the way.
+void BM_WorldMapFirstRedraw(benchmark::State& state)
+{
+    Campaign& campaign = TheCampaign();
+    auto& records = Progress::instance().quests().levelsProgress();
+    auto completedOnly = records;
+    std::vector<std::string> asked;
+    for (const auto& [questId, record] : completedOnly)
+        if (!record.finished) asked.push_back(questId);
+    for (const std::string& questId : asked) completedOnly.erase(questId);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        records = completedOnly;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Redraw(campaign.levelIds));
+    }
+    state.counters["created"] = double(records.size() - completedOnly.size());
+}
+BENCHMARK(BM_WorldMapFirstRedraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
