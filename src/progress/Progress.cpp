@@ -555,7 +555,7 @@ bool Progress::RemoveSkillCards(const Data::Skill& skill, int32_t count)
 
 int32_t Progress::_PlayerPower() const
 {
-    // Equipment adds its terms once the inventory holds equipment slots.
+    // The equipped items' terms are not added yet.
     int32_t result = 1;
     result += skills_.SkillsPower();
     if (auto configuration = Config())

@@ -1,22 +1,10 @@
 #include "progress/ProgressServicesImpl.h"
 
-#include "platform/Log.h"
-#include "platform/Text.h"
 #include "progress/Progress.h"
 #include "progress/ProgressUtils.h"
 
 namespace Ravik
 {
-
-namespace
-{
-template <typename T>
-T NotAvailable(const char* operation, T answer)
-{
-    Engine::Log::Error(Engine::Format(ProgressServicesImpl::NotAvailableText, operation));
-    return answer;
-}
-} // namespace
 
 void ProgressServicesImpl::Install()
 {

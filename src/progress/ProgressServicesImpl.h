@@ -12,8 +12,6 @@ namespace Ravik
 class ProgressServicesImpl final : public Data::ProgressServices
 {
   public:
-    static constexpr const char* NotAvailableText = "Progress.{0}() is not available yet!";
-
     // Installs one as the configuration's progress services.
     static void Install();
 
