@@ -148,6 +148,14 @@ struct Progress::PushWork
 
 // ---- Current document ------------------------------------------------------
 
+Progress::Progress()
+{
+    quests_.link.Attach(*this);
+    unlock_.link.Attach(*this);
+    skills_.link.Attach(*this);
+    talents_.link.Attach(*this);
+}
+
 std::shared_ptr<Progress>& Progress::Held()
 {
     static std::shared_ptr<Progress> held;
@@ -363,6 +371,8 @@ bool Progress::refresh()
         type = PlayerType::Live;
         changed = true;
     }
+    if (auto configuration = Config())
+        for (const auto& talent : configuration->talents.talents) changed |= talents_.addTalent(talent);
     // Every record refreshes, whatever the others answered.
     changed |= skills_.refresh();
     changed |= quests_.refresh();
@@ -531,13 +541,29 @@ bool Progress::AddItems(std::vector<ItemPtr>* createdItems, const std::vector<It
     return true;
 }
 
+int32_t Progress::SkillCardCount(const Data::Skill& skill) const
+{
+    const auto entry = items_.findSkillMaterilItem(&skill);
+    return entry ? entry->Count() : 0;
+}
+
+bool Progress::RemoveSkillCards(const Data::Skill& skill, int32_t count)
+{
+    const auto entry = items_.findSkillMaterilItem(&skill);
+    return entry && items_.removeItem(entry->Id(), count);
+}
+
 int32_t Progress::_PlayerPower() const
 {
-    // Equipment, skills and talents add their terms once their records hold them.
+    // The equipped items' terms are not added yet.
     int32_t result = 1;
+    result += skills_.SkillsPower();
     if (auto configuration = Config())
         if (const auto& balance = configuration->Balance())
+        {
+            result += static_cast<int32_t>(balance->playerPowerTalents.Evaluate(talents_.PointsUsed()));
             result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));
+        }
     return result;
 }
 

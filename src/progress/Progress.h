@@ -36,6 +36,16 @@
 #include "progress/ProgressTypes.h"
 #include "progress/records/FeatureRecords.h"
 #include "progress/records/General.h"
+#include "progress/records/Quests.h"
+#include "progress/records/Skills.h"
+#include "progress/records/Talents.h"
+#include "progress/records/Tutorial.h"
+#include "progress/records/Unlocks.h"
+
+namespace Data
+{
+class Skill;
+}
 
 namespace Ravik
 {
@@ -184,6 +194,11 @@ class Progress : public std::enable_shared_from_this<Progress>
     // Grants every item; appends what reached the player to createdItems.
     bool AddItems(std::vector<ItemPtr>* createdItems, const std::vector<ItemPtr>& items);
     int32_t _PlayerPower() const;
+    // Skill cards: what the skill level-up asks of the inventory. The count of
+    // the first SkillMaterial entry of that content skill, and removing from it
+    // (false, nothing taken, when it holds fewer).
+    int32_t SkillCardCount(const Data::Skill& skill) const;
+    bool RemoveSkillCards(const Data::Skill& skill, int32_t count);
     void Save(bool force = false, SaveCallback callback = {});
     void _SaveToServer(SyncCallback callback);
     // The document's JSON tree without the build keys.
@@ -195,11 +210,17 @@ class Progress : public std::enable_shared_from_this<Progress>
     General& general() { return general_; }
     const General& general() const { return general_; }
     Items& items() { return items_; }
+    Quests& quests() { return quests_; }
+    Skills& skills() { return skills_; }
+    Talents& talents() { return talents_; }
+    Unlocks& unlocks() { return unlock_; }
+    Tutorial& tutorial() { return tutorial_; }
+    AFKRewards& afkRewards() { return afkChestRewards_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }
 
-    Progress() = default;
+    Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 

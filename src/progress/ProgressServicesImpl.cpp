@@ -1,22 +1,10 @@
 #include "progress/ProgressServicesImpl.h"
 
-#include "platform/Log.h"
-#include "platform/Text.h"
 #include "progress/Progress.h"
 #include "progress/ProgressUtils.h"
 
 namespace Ravik
 {
-
-namespace
-{
-template <typename T>
-T NotAvailable(const char* operation, T answer)
-{
-    Engine::Log::Error(Engine::Format(ProgressServicesImpl::NotAvailableText, operation));
-    return answer;
-}
-} // namespace
 
 void ProgressServicesImpl::Install()
 {
@@ -53,19 +41,19 @@ bool ProgressServicesImpl::HasLocalProgress()
     return Progress::HasLocalProgress();
 }
 
-bool ProgressServicesImpl::IsUnlocked(Data::UnlockTargetType, std::string_view)
+bool ProgressServicesImpl::IsUnlocked(Data::UnlockTargetType type, std::string_view value)
 {
-    return NotAvailable("IsUnlocked", false);
+    return Progress::Unlocks::IsUnlocked(type, value);
 }
 
-bool ProgressServicesImpl::IsSkillUnlocked(std::string_view)
+bool ProgressServicesImpl::IsSkillUnlocked(std::string_view skillId)
 {
-    return NotAvailable("IsSkillUnlocked", false);
+    return Progress::Skills::IsSkillUnlocked(skillId);
 }
 
-bool ProgressServicesImpl::IsSkillMaxLevel(std::string_view)
+bool ProgressServicesImpl::IsSkillMaxLevel(std::string_view skillId)
 {
-    return NotAvailable("IsSkillMaxLevel", false);
+    return Progress::Skills::IsMaxLevel(skillId);
 }
 
 void ProgressServicesImpl::Stack(std::vector<ItemPtr>& items)

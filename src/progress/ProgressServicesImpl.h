@@ -1,8 +1,8 @@
 #pragma once
 // What the configuration asks of player progress, answered by the save
 // document: whether a local save exists, gold items and gold tokens, the idle
-// chest's rate and the stacking rule of reward lists. The operations of
-// features not built yet log an error and answer nothing / 0 / false.
+// chest's rate, the stacking rule of reward lists, and the unlock and skill
+// questions the drop tables ask before offering skill cards.
 
 #include "config/services/ProgressServices.h"
 
@@ -12,8 +12,6 @@ namespace Ravik
 class ProgressServicesImpl final : public Data::ProgressServices
 {
   public:
-    static constexpr const char* NotAvailableText = "Progress.{0}() is not available yet!";
-
     // Installs one as the configuration's progress services.
     static void Install();
 

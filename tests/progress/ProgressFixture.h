@@ -95,6 +95,11 @@ struct ProgressFixture : AssetsTest::BundleFixture
     std::string staminaCurve = Flat(20);
     std::string staminaRegenCurve = Flat(0.25, true);
     int playerLevelMax = 10;
+    // More members of the configuration's and the balance's JSON (each starting
+    // with a comma) and more content assets, for the feature tests.
+    std::string configurationExtra;
+    std::string balanceExtra;
+    std::vector<AssetsTest::AssetSpec> extraAssets;
 
     static std::string Flat(double value, bool real = false)
     {
@@ -131,13 +136,12 @@ struct ProgressFixture : AssetsTest::BundleFixture
             R"({"id":"main","general":{"gold":)" + std::to_string(gold) + R"(,"gems":)" + std::to_string(gems) +
             R"(,"balance":)" + Ref("bal") + R"(},"items":{"usedItemRefs":[{"item":)" + Ref("it-gold") +
             R"(},{"item":)" + Ref("it-gems") + R"(},{"item":)" + Ref("it-stamina") + R"(}],"initialItemsSources":[)" +
-            Ref("drop-initial") + R"(]}})";
+            Ref("drop-initial") + R"(]})" + configurationExtra + "}";
         const std::string balance = R"({"id":"balance","playerLevelMax":)" + std::to_string(playerLevelMax) +
                                     R"(,"experiencePerPlayerLevel":)" + experienceCurve +
                                     R"(,"staminaPerPlayerLevel":)" + staminaCurve +
-                                    R"(,"staminaRegenPerPlayerLevel":)" + staminaRegenCurve + "}";
-        AddBundle({"settings",
-                   {{"Maelon/Data/Configurations/main.json", configuration, {}, ConfigGuid},
+                                    R"(,"staminaRegenPerPlayerLevel":)" + staminaRegenCurve + balanceExtra + "}";
+        std::vector<AssetsTest::AssetSpec> assets = {{"Maelon/Data/Configurations/main.json", configuration, {}, ConfigGuid},
                     {"Maelon/Data/Balance/balance.json", balance, {}, "bal"},
                     {"Maelon/Data/Items/gold.json", R"({"id":"gold","type":20})", {}, "it-gold"},
                     {"Maelon/Data/Items/gems.json", R"({"id":"gems","type":21})", {}, "it-gems"},
@@ -151,7 +155,9 @@ struct ProgressFixture : AssetsTest::BundleFixture
                     {"Maelon/Data/DropEntities/gems.json",
                      R"({"id":"gemsDrop","items":[{"mode":1,"dropChance":1,"dropAmmountMin":5,"dropAmmountMax":5,"item":)" +
                          Ref("it-gems") + "}]}",
-                     {}, "drop-gems"}}});
+                     {}, "drop-gems"}};
+        assets.insert(assets.end(), extraAssets.begin(), extraAssets.end());
+        AddBundle({"settings", assets});
         Ravik::OnlineServices::SetInstance(online);
         Ravik::ProgressServicesImpl::Install();
         Ravik::Progress::Unload();

@@ -22,6 +22,9 @@ class AFKRewards
     static int32_t CalculateGoldForTime(int32_t seconds);
 
     bool refresh() { return false; }
+    // A completed level may start the chest's first opening date; until the
+    // chest keeps its state here there is nothing to start.
+    void TryRefreshOpenDate() {}
     KELVO_RECORD(AFKRewards)
 };
 

@@ -1,4 +1,4 @@
-// The sample campaign and economy content: the first chapter with its three
+// The sample campaign and economy content: the two chapters with their three
 // difficulties, levels, waves and mutation, the economy records and the
 // static configuration, read through the mapping with record references
 // resolved by their meta guids, as the asset system resolves them.
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "config/Monster.h"
 #include "config/RecordRef.h"
 #include "config/ShopConfiguration.h"
+#include "config/enums/UnlockFeature.h"
 #include "config/fakes/FakeServices.h"
 #include "config/fakes/SampleRecords.h"
 #include "config/levels/Chapter.h"
@@ -62,6 +64,15 @@ class SampleCampaign : public ::testing::Test
                 return Ravik::LevelMutation::FromJSON(
                     Kelvo::JSON::JSONNode::Parse(RavikTest::SampleRecordSet::ReadText(file)));
             });
+        // The campaign in the sample configuration's order (a chapter's id is its guid).
+        std::vector<std::string> order;
+        General();
+        for (const auto& chapter : sample->quests.questline) order.push_back(chapter.guid);
+        auto position = [&](const std::shared_ptr<Chapter>& chapter) {
+            return std::find(order.begin(), order.end(), chapter->id) - order.begin();
+        };
+        std::sort(chapters.begin(), chapters.end(),
+                  [&](const auto& a, const auto& b) { return position(a) < position(b); });
         for (const auto& chapter : chapters)
             configuration.quests.questline.push_back(RecordRef<Chapter>(chapter));
         for (const auto& item : items)
@@ -103,43 +114,48 @@ class SampleCampaign : public ::testing::Test
 
 } // namespace
 
-TEST_F(SampleCampaign, FirstChapterHasThreeDifficultiesOfPlayableLevels)
+TEST_F(SampleCampaign, EveryChapterHasThreeDifficultiesOfPlayableLevels)
 {
     Engine::LogCapture log;
-    ASSERT_EQ(chapters.size(), 1u);
-    const Chapter& chapter = *chapters[0];
-    for (ProgressDifficulty difficulty :
-         {ProgressDifficulty::Normal, ProgressDifficulty::Nightmare, ProgressDifficulty::Hell})
+    ASSERT_EQ(chapters.size(), 2u);
+    // Running indexes count each difficulty's levels over the chapters.
+    std::map<ProgressDifficulty, int32_t> running;
+    for (int32_t c = 0; c < int32_t(chapters.size()); ++c)
     {
-        const auto* line = chapter.GetQuestlineByDifficutly(difficulty);
-        ASSERT_NE(line, nullptr) << Ravik::ToText(difficulty);
-        ASSERT_GE(line->quests.size(), 3u);
-        for (size_t i = 0; i < line->quests.size(); ++i)
+        const Chapter& chapter = *chapters[size_t(c)];
+        for (ProgressDifficulty difficulty :
+             {ProgressDifficulty::Normal, ProgressDifficulty::Nightmare, ProgressDifficulty::Hell})
         {
-            const auto& quest = line->quests[i];
-            const auto& level = quest.level.Get();
-            ASSERT_NE(level, nullptr) << quest.id;
-            EXPECT_NE(quest.rewardFirstWin.Get(), nullptr) << quest.id;
-            EXPECT_EQ(configuration.quests.GetIDByLevelID(quest.id),
-                      Chapter::ChapterQuestID(0, int32_t(difficulty), int32_t(i)));
-            ProgressDifficulty found = ProgressDifficulty::Normal;
-            int32_t index = -1;
-            EXPECT_TRUE(configuration.quests.TryGetProgressDifficultyForQuest(*level, found, index))
-                << quest.id;
-            EXPECT_EQ(found, difficulty);
-            EXPECT_EQ(index, int32_t(i));
-            EXPECT_EQ(level->IsBossLevel(), i + 1 == line->quests.size()) << quest.id;
-            EXPECT_EQ(level->difficulties.empty(), difficulty == ProgressDifficulty::Normal) << quest.id;
+            const auto* line = chapter.GetQuestlineByDifficutly(difficulty);
+            ASSERT_NE(line, nullptr) << Ravik::ToText(difficulty);
+            ASSERT_GE(line->quests.size(), 3u);
+            for (size_t i = 0; i < line->quests.size(); ++i)
+            {
+                const auto& quest = line->quests[i];
+                const auto& level = quest.level.Get();
+                ASSERT_NE(level, nullptr) << quest.id;
+                EXPECT_NE(quest.rewardFirstWin.Get(), nullptr) << quest.id;
+                EXPECT_EQ(configuration.quests.GetIDByLevelID(quest.id),
+                          Chapter::ChapterQuestID(c, int32_t(difficulty), int32_t(i)));
+                ProgressDifficulty found = ProgressDifficulty::Normal;
+                int32_t index = -1;
+                EXPECT_TRUE(configuration.quests.TryGetProgressDifficultyForQuest(*level, found, index))
+                    << quest.id;
+                EXPECT_EQ(found, difficulty);
+                EXPECT_EQ(index, running[difficulty]++);
+                EXPECT_EQ(level->IsBossLevel(), i + 1 == line->quests.size()) << quest.id;
+                EXPECT_EQ(level->difficulties.empty(), difficulty == ProgressDifficulty::Normal) << quest.id;
+            }
         }
     }
-    EXPECT_EQ(configuration.quests.QuestCount(), 9);
+    EXPECT_EQ(configuration.quests.QuestCount(), 18);
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 
 TEST_F(SampleCampaign, WavesParseSpawnKnownMonstersAndEstimateTheirPower)
 {
     Engine::LogCapture log;
-    ASSERT_EQ(levels.size(), 9u);
+    ASSERT_EQ(levels.size(), 18u);
     bool anyMutation = false;
     for (const auto& level : levels)
     {
@@ -263,5 +279,59 @@ TEST_F(SampleCampaign, StaticConfigurationPointsAtTheSettingsItShows)
     const auto tint = Economy<Ravik::GlobalTintSystemSettings>("GlobalTintSystemSettings");
     ASSERT_NE(tint, nullptr);
     EXPECT_EQ(tint->environmentLighting.mode, Ravik::EnvironmentLightingMode::Gradient);
+    EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
+}
+
+TEST_F(SampleCampaign, UnlockRulesNameConfiguredQuestsAndTargetsAndEverySkillHasItsCard)
+{
+    Engine::LogCapture log;
+    General();
+    ASSERT_NE(sample, nullptr);
+    const int32_t chapterCount = int32_t(configuration.quests.questline.size());
+    auto levelAt = [&](const std::string& questId) -> const Chapter::Questline::QuestLevel* {
+        int32_t c = -1, d = -1, l = -1;
+        if (!Chapter::GetIndexesFromQuestID(questId, c, d, l) || c < 0 || c >= chapterCount) return nullptr;
+        const auto* line = configuration.quests.questline[size_t(c)]->GetQuestlineByDifficutly(ProgressDifficulty(d));
+        return line && l >= 0 && size_t(l) < line->quests.size() ? &line->quests[size_t(l)] : nullptr;
+    };
+    std::set<std::string> features;
+    for (const auto& rule : sample->unlocks.list)
+    {
+        EXPECT_NE(levelAt(rule.sourceValue), nullptr) << rule.id;
+        const std::string& target = rule.targetValue;
+        switch (rule.targetType)
+        {
+        case UnlockTargetType::ChapterQuest: EXPECT_NE(levelAt(target), nullptr) << rule.id; break;
+        case UnlockTargetType::Skill: EXPECT_NE(sample->FindSkillByID(target), nullptr) << rule.id; break;
+        case UnlockTargetType::Talent:
+            EXPECT_TRUE(std::any_of(sample->talents.talents.begin(), sample->talents.talents.end(),
+                                    [&](const auto& t) { return t.id == target; }))
+                << rule.id;
+            break;
+        case UnlockTargetType::Tower:
+            EXPECT_TRUE(std::any_of(sample->towers.towers.begin(), sample->towers.towers.end(),
+                                    [&](const auto& t) { return t.id == target; }))
+                << rule.id;
+            break;
+        case UnlockTargetType::Chapter:
+            EXPECT_TRUE(target == Chapter::ChapterID(0) || target == Chapter::ChapterID(1)) << rule.id;
+            break;
+        case UnlockTargetType::Features:
+            EXPECT_TRUE(Ravik::ParseEnum<UnlockFeature>(target).has_value()) << rule.id;
+            features.insert(target);
+            break;
+        default: break;
+        }
+    }
+    for (const char* feature : {"AFKRewards", "BattlePass", "ProgressRewardsNormal", "FreeGemsGold", "DiscountPacks"})
+        EXPECT_TRUE(features.count(feature)) << feature;
+    // One SkillMaterial item per configured skill.
+    for (const auto& skill : sample->skills.skills)
+        EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                                [&](const auto& item) {
+                                    return item->type == ItemType::SkillMaterial && item->skill.guid == skill.skill.guid;
+                                }),
+                  1)
+            << skill.id;
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
