@@ -1,5 +1,11 @@
 #include "battle/BattleComponents.h"
 
+#include "battle/projectiles/EffectProjectile.h"
+#include "battle/projectiles/MonsterSpawnEffect.h"
+#include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/projectiles/SkillTargetingProjectile.h"
+#include "battle/skin/BattleUnitSkin3D.h"
+#include "battle/unit/BattleUnit.h"
 #include "foundation/content/RecordFields.h"
 
 namespace BattleCore
@@ -10,6 +16,13 @@ namespace BattleCore
 // listed: it is one per run, created by its start-up hook, never by data.
 void RegisterComponents()
 {
+    using Kelvo::Content::RecordFields;
+    RecordFields::RegisterComponent<BattleUnit>("BattleUnit");
+    RecordFields::RegisterComponent<BattleUnitSkin3D>("BattleUnitSkin3D");
+    RecordFields::RegisterComponent<SkillCastProjectile>("SkillCastProjectile");
+    RecordFields::RegisterComponent<EffectProjectile>("EffectProjectile");
+    RecordFields::RegisterComponent<SkillTargetingProjectile>("SkillTargetingProjectile");
+    RecordFields::RegisterComponent<MonsterSpawnEffect>("MonsterSpawnEffect");
 }
 
 } // namespace BattleCore
