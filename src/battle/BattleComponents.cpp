@@ -1,5 +1,7 @@
 #include "battle/BattleComponents.h"
 
+#include "battle/numbers/BattleUnitNumbersUI.h"
+#include "battle/numbers/BattleUnitNumbersUIItem.h"
 #include "battle/projectiles/EffectProjectile.h"
 #include "battle/projectiles/MonsterSpawnEffect.h"
 #include "battle/projectiles/SkillCastProjectile.h"
@@ -19,6 +21,8 @@ void RegisterComponents()
     using Kelvo::Content::RecordFields;
     RecordFields::RegisterComponent<BattleUnit>("BattleUnit");
     RecordFields::RegisterComponent<BattleUnitSkin3D>("BattleUnitSkin3D");
+    RecordFields::RegisterComponent<BattleUnitNumbersUI>("BattleUnitNumbersUI");
+    RecordFields::RegisterComponent<BattleUnitNumbersUIItem>("BattleUnitNumbersUIItem");
     RecordFields::RegisterComponent<SkillCastProjectile>("SkillCastProjectile");
     RecordFields::RegisterComponent<EffectProjectile>("EffectProjectile");
     RecordFields::RegisterComponent<SkillTargetingProjectile>("SkillTargetingProjectile");
