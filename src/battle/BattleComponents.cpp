@@ -6,8 +6,12 @@
 #include "battle/projectiles/MonsterSpawnEffect.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/projectiles/SkillTargetingProjectile.h"
+#include "battle/skin/AnimationStateBehaviours.h"
 #include "battle/skin/BattleUnitSkin3D.h"
+#include "battle/skin/BattleUnitSkin3DMaterialsHandler.h"
+#include "battle/skin/BattleUnitSkin3DModel.h"
 #include "battle/unit/BattleUnit.h"
+#include "foundation/content/AnimatorData.h"
 #include "foundation/content/RecordFields.h"
 
 namespace BattleCore
@@ -21,12 +25,23 @@ void RegisterComponents()
     using Kelvo::Content::RecordFields;
     RecordFields::RegisterComponent<BattleUnit>("BattleUnit");
     RecordFields::RegisterComponent<BattleUnitSkin3D>("BattleUnitSkin3D");
+    RecordFields::RegisterComponent<BattleUnitSkin3DModel>("BattleUnitSkin3DModel");
+    RecordFields::RegisterComponent<BattleUnitSkin3DFlipper>("BattleUnitSkin3DFlipper");
+    RecordFields::RegisterComponent<BattleUnitSkin3DMaterialsHandler>("BattleUnitSkin3DMaterialsHandler");
+    RecordFields::RegisterComponent<AnimatorCallbacks>("AnimatorCallbacks");
     RecordFields::RegisterComponent<BattleUnitNumbersUI>("BattleUnitNumbersUI");
     RecordFields::RegisterComponent<BattleUnitNumbersUIItem>("BattleUnitNumbersUIItem");
     RecordFields::RegisterComponent<SkillCastProjectile>("SkillCastProjectile");
     RecordFields::RegisterComponent<EffectProjectile>("EffectProjectile");
     RecordFields::RegisterComponent<SkillTargetingProjectile>("SkillTargetingProjectile");
     RecordFields::RegisterComponent<MonsterSpawnEffect>("MonsterSpawnEffect");
+
+    using Kelvo::Content::StateBehaviourRegistry;
+    StateBehaviourRegistry::RegisterRecord<StateChangeStatusOnEnter>("StateChangeStatusOnEnter");
+    StateBehaviourRegistry::RegisterRecord<StateChangeStatusOnExit>("StateChangeStatusOnExit");
+    StateBehaviourRegistry::RegisterRecord<StateRand>("StateRand");
+    StateBehaviourRegistry::RegisterRecord<StateIntRandomizer>("StateIntRandomizer");
+    StateBehaviourRegistry::RegisterRecord<StateResetTriggerOnExit>("StateResetTriggerOnExit");
 }
 
 } // namespace BattleCore

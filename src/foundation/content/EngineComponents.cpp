@@ -1,5 +1,7 @@
 #include "foundation/content/EngineComponents.h"
 
+#include "foundation/content/AnimatorData.h"
+
 #include "foundation/content/RecordFields.h"
 #include "foundation/json/EngineRecords.h"
 #include "platform/audio/AudioSource.h"
@@ -165,6 +167,8 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<PhysicsRaycaster>("PhysicsRaycaster");
     // Audio.
     RecordFields::RegisterComponent<AudioSource>("AudioSource");
+    // Animation.
+    RegisterAnimator();
     // Navigation.
     RecordFields::RegisterComponent<NavAgent>("NavAgent");
     RecordFields::RegisterComponent<NavObstacle>("NavObstacle");

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "battle/BattleComponents.h"
+#include "foundation/content/EngineComponents.h"
 #include "foundation/services/ContentLoader.h"
 
 namespace BattleTest
@@ -30,6 +31,7 @@ class TemplateLoader final : public Kelvo::ContentLoader
     // Installs a loader with these templates (and the battle components).
     static std::shared_ptr<TemplateLoader> Install(std::map<std::string, std::string> templates)
     {
+        Kelvo::Content::RegisterEngineComponents();
         BattleCore::RegisterComponents();
         auto loader = std::make_shared<TemplateLoader>();
         loader->texts = std::move(templates);
