@@ -1,5 +1,6 @@
 #include "battle/BattleComponents.h"
 
+#include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
 #include "battle/numbers/BattleUnitNumbersUIItem.h"
 #include "battle/projectiles/EffectProjectile.h"
@@ -29,6 +30,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<BattleUnitSkin3DFlipper>("BattleUnitSkin3DFlipper");
     RecordFields::RegisterComponent<BattleUnitSkin3DMaterialsHandler>("BattleUnitSkin3DMaterialsHandler");
     RecordFields::RegisterComponent<AnimatorCallbacks>("AnimatorCallbacks");
+    RecordFields::RegisterComponent<BattleUnitNavigation>("BattleUnitNavigation");
     RecordFields::RegisterComponent<BattleUnitNumbersUI>("BattleUnitNumbersUI");
     RecordFields::RegisterComponent<BattleUnitNumbersUIItem>("BattleUnitNumbersUIItem");
     RecordFields::RegisterComponent<SkillCastProjectile>("SkillCastProjectile");
