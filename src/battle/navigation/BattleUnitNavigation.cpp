@@ -50,6 +50,7 @@ void BattleUnitNavigation::Initialize(float radius, int32_t priority, int32_t ar
         if (movable) a->SetSpeed(movable->Speed());
     }
     targetRotation = Engine::Quaternion::Identity();
+    lastDesired = Engine::Vector3::Zero();
 }
 
 void BattleUnitNavigation::OnActivate()
@@ -60,6 +61,7 @@ void BattleUnitNavigation::OnActivate()
     currentState = State::Idle;
     wasOnOffMeshLink = false;
     targetRotation = GetObject()->Rotation();
+    lastDesired = Engine::Vector3::Zero();
 }
 
 void BattleUnitNavigation::OnDeactivate()
@@ -137,26 +139,28 @@ void BattleUnitNavigation::SyncRotation(Engine::Vector3 target, bool immediate)
     Engine::Vector3 d(target.x - position.x, 0, target.z - position.z);
     if (d.SqrMagnitude() <= MinTurnSqrDistance) return;
     targetRotation = Engine::Quaternion::LookRotation(d, Engine::Vector3::Up());
+    lastDesired = Engine::Vector3::Zero();
     if (immediate && updateRotation) GetObject()->SetRotation(targetRotation);
 }
 
 void BattleUnitNavigation::OnFrame()
 {
+    // Resolved once per frame: the handles are checked on every read.
+    Engine::NavAgent* a = agent.Get();
     if (currentState == State::TransitionToWalk)
     {
         currentState = State::Walk;
         SetObstacleOn(false);
     }
-    else if (currentState == State::Walk)
+    else if (currentState == State::Walk && a)
     {
-        Engine::NavAgent* a = agent.Get();
-        if (a && !a->IsActiveAndEnabled())
+        if (!a->IsActiveAndEnabled())
         {
             framesSinceWalking = 0;
-            SetAgentOn(true);
+            a->SetEnabled(true);
             a->SetDestination(destination);
         }
-        if (a && framesSinceWalking > 0)
+        if (framesSinceWalking > 0)
         {
             const float v = a->Velocity().Magnitude();
             const bool progressing = v < StoppedVelocity || a->IsOnOffMeshLink() ||
@@ -173,14 +177,18 @@ void BattleUnitNavigation::OnFrame()
             {
                 if (movable) a->SetSpeed(movable->Speed());
                 if (!progressing || !a->HasPath()) Stop(false);
-                if (AgentOn() && a->DesiredVelocity().SqrMagnitude() > 0)
-                    targetRotation =
-                        Engine::Quaternion::LookRotation(a->DesiredVelocity().Normalized(), Engine::Vector3::Up());
+                const Engine::Vector3 desired = a->DesiredVelocity();
+                // The same heading gives the same rotation: computed only when it changes.
+                if (a->IsActiveAndEnabled() && desired.SqrMagnitude() > 0 && !(desired == lastDesired))
+                {
+                    lastDesired = desired;
+                    targetRotation = Engine::Quaternion::LookRotation(desired.Normalized(), Engine::Vector3::Up());
+                }
             }
         }
         ++framesSinceWalking;
     }
-    if (Engine::NavAgent* a = agent.Get(); a && AgentOn())
+    if (a && a->IsActiveAndEnabled())
     {
         const bool onLink = a->IsOnOffMeshLink();
         if (onLink && !wasOnOffMeshLink) OnOffMeshLinkTarverseStart.Raise();

@@ -92,6 +92,7 @@ class BattleUnitNavigation : public Engine::Component
     Engine::Vector3 destination;
     bool retryIfFail = false;
     int32_t framesSinceWalking = 0;
+    Engine::Vector3 lastDesired;
 
     KELVO_RECORD(BattleUnitNavigation, KELVO_FIELD(updateRotation))
 };

@@ -22,7 +22,8 @@ int32_t Animator::StringToHash(std::string_view name)
 }
 
 Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), parameters(other.parameters), speed(other.speed)
+    : Component(other), controller(other.controller), parameters(other.parameters), compiled(other.compiled),
+      speed(other.speed)
 {
     CloneBehaviours();
 }
@@ -40,7 +41,40 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> value)
         for (const auto& n : controller->triggers)
             parameters.push_back({StringToHash(n), true, 0});
     }
+    Compile();
     CloneBehaviours();
+}
+
+int Animator::ParameterIndex(const std::string& name) const
+{
+    const int32_t hash = StringToHash(name);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].hash == hash) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::Compile()
+{
+    compiled.clear();
+    if (!controller) return;
+    for (const auto& t : controller->transitions)
+    {
+        Compiled c;
+        c.from = t.from.empty() ? -1 : FindState(t.from);
+        c.to = FindState(t.to);
+        c.exitTime = t.exitTime;
+        // A transition from or into a state that does not exist never holds.
+        if ((!t.from.empty() && c.from < 0) || c.to < 0) continue;
+        for (const auto& condition : t.conditions)
+        {
+            Compiled::Test test;
+            test.trigger = !condition.trigger.empty();
+            test.parameter = ParameterIndex(test.trigger ? condition.trigger : condition.parameter);
+            test.equals = condition.equals;
+            c.tests.push_back(test);
+        }
+        compiled.push_back(std::move(c));
+    }
 }
 
 void Animator::CloneBehaviours()
@@ -84,18 +118,15 @@ int32_t Animator::GetInteger(int32_t hash) const
 
 void Animator::SetInteger(int32_t hash, int32_t value)
 {
-    if (Parameter* p = Find(hash)) p->value = value;
+    Parameter* p = Find(hash);
+    if (!p || p->value == value) return;
+    p->value = value;
+    dirty = true;
 }
 
-void Animator::SetTrigger(int32_t hash)
-{
-    if (Parameter* p = Find(hash)) p->value = 1;
-}
+void Animator::SetTrigger(int32_t hash) { SetInteger(hash, 1); }
 
-void Animator::ResetTrigger(int32_t hash)
-{
-    if (Parameter* p = Find(hash)) p->value = 0;
-}
+void Animator::ResetTrigger(int32_t hash) { SetInteger(hash, 0); }
 
 bool Animator::IsTriggerSet(int32_t hash) const
 {
@@ -110,24 +141,20 @@ int Animator::FindState(std::string_view name) const
     return -1;
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const
+bool Animator::Holds(const Compiled& t) const
 {
-    const AnimatorStateData& state = controller->states[static_cast<size_t>(current)];
-    if (t.from.empty())
+    if (t.from < 0)
     {
-        if (t.to == state.name) return false;
+        if (t.to == current) return false;
     }
-    else if (t.from != state.name)
+    else if (t.from != current)
         return false;
-    if (t.exitTime && time < state.length) return false;
-    for (const auto& c : t.conditions)
+    if (t.exitTime && time < controller->states[static_cast<size_t>(current)].length) return false;
+    for (const auto& test : t.tests)
     {
-        if (!c.trigger.empty())
-        {
-            if (!IsTriggerSet(StringToHash(c.trigger))) return false;
-        }
-        else if (GetInteger(StringToHash(c.parameter)) != c.equals)
-            return false;
+        if (test.parameter < 0) return false;
+        const Parameter& p = parameters[static_cast<size_t>(test.parameter)];
+        if (test.trigger ? p.value == 0 : p.value != test.equals) return false;
     }
     return true;
 }
@@ -156,6 +183,7 @@ void Animator::Enter(int state)
     current = state;
     time = 0;
     fresh = true;
+    dirty = true;
     const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
     // Entry events at time 0 fire on the first advance.
     for (auto& b : behaviours[static_cast<size_t>(state)])
@@ -217,22 +245,27 @@ void Animator::Update(float seconds)
         int start = controller->defaultState.empty() ? 0 : FindState(controller->defaultState);
         Enter(start < 0 ? 0 : start);
     }
-    for (int n = 0; n < MaxTransitionsPerUpdate; ++n)
+    // Transitions can only start to hold when a parameter changed, a state was
+    // entered or a clip ran out.
+    const bool ranOut = time >= controller->states[static_cast<size_t>(current)].length;
+    for (int n = 0; (dirty || ranOut) && n < MaxTransitionsPerUpdate; ++n)
     {
-        const AnimatorTransition* taken = nullptr;
-        for (const auto& t : controller->transitions)
+        const Compiled* taken = nullptr;
+        for (const auto& t : compiled)
             if (Holds(t))
             {
                 taken = &t;
                 break;
             }
-        if (!taken) break;
-        const int target = FindState(taken->to);
-        if (target < 0) break;
-        for (const auto& c : taken->conditions)
-            if (!c.trigger.empty()) ResetTrigger(StringToHash(c.trigger));
+        if (!taken)
+        {
+            dirty = false;
+            break;
+        }
+        for (const auto& test : taken->tests)
+            if (test.trigger) parameters[static_cast<size_t>(test.parameter)].value = 0;
         Exit();
-        Enter(target);
+        Enter(taken->to);
     }
     Advance(std::max(0.0f, seconds * speed));
 }

@@ -29,6 +29,7 @@ struct AnimationEvent
 {
     float time = 0;
     bool fresh = false; // entered, its time-0 events still due
+    bool dirty = true;  // something changed since the transitions were last found idle
     // The receiving method's name.
     std::string function;
     int32_t intParameter = 0;
@@ -154,6 +155,20 @@ class Animator : public Component
     void OnFrame() override;
 
   private:
+    // A transition with its states and parameters resolved to indexes.
+    struct Compiled
+    {
+        int from = -1; // -1: any state
+        int to = -1;
+        bool exitTime = false;
+        struct Test
+        {
+            int parameter = -1; // -1: a parameter that does not exist (never holds)
+            bool trigger = false;
+            int32_t equals = 0;
+        };
+        std::vector<Test> tests;
+    };
     struct Parameter
     {
         int32_t hash = 0;
@@ -164,7 +179,9 @@ class Animator : public Component
     const Parameter* Find(int32_t hash) const;
     void Missing(int32_t hash) const;
     int FindState(std::string_view name) const;
-    bool Holds(const AnimatorTransition& t) const;
+    bool Holds(const Compiled& t) const;
+    void Compile();
+    int ParameterIndex(const std::string& name) const;
     void Enter(int state);
     void Exit();
     void Advance(float seconds);
@@ -173,10 +190,12 @@ class Animator : public Component
 
     std::shared_ptr<const AnimatorController> controller;
     std::vector<Parameter> parameters;
+    std::vector<Compiled> compiled;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;
     int current = -1;
     float time = 0;
     bool fresh = false; // entered, its time-0 events still due
+    bool dirty = true;  // something changed since the transitions were last found idle
     float speed = 1;
     int32_t speedWrites = 0;
     mutable std::vector<int32_t> reportedMissing;

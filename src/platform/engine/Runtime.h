@@ -216,7 +216,7 @@ class Runtime
     void RemoveEmptyUnloadedScenes();
     const RegisteredScene* FindRegistered(std::string_view nameOrPath) const;
     void RunHooks(StartupTiming timing);
-    template <typename F> void ForEachActiveComponent(F&& call);
+    template <typename F> void ForEachActiveComponent(uint8_t pass, F&& call);
     Scene* TargetSceneForNewRoot() const;
 
     TimeState clock;
@@ -227,6 +227,11 @@ class Runtime
     std::vector<Component*> pendingCreation;
     // Every live component in creation order; null where one was removed.
     std::vector<Component*> componentsInOrder;
+    // Per entry of componentsInOrder: the passes its component has nothing to do
+    // in, and whether it had its first frame (Component::Idle... bits). Dense, so
+    // the passes skip such components without touching them.
+    std::vector<uint8_t> passIdle;
+    bool orderHasHoles = false;
     std::vector<Handle<Object>> pendingDestroy;
     std::vector<Handle<Component>> pendingComponentDestroy;
     std::vector<std::unique_ptr<Scene>> scenes; // loaded (and unloading) scenes in load order
