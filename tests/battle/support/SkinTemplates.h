@@ -6,7 +6,7 @@
 // the behaviours that fall back to idle.
 //
 // Engine component types the content registers elsewhere (capsules,
-// renderers) get a bare factory here when none is registered, so the trees
+// renderers, agents, canvases) get a bare factory here when none is registered, so the trees
 // build either way.
 
 #include <string>
@@ -14,20 +14,33 @@
 #include "foundation/content/ComponentRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Collider.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace BattleTest
 {
 
-inline void EnsureBareEngineComponents()
+template <class T> void EnsureBare(const char* name)
 {
     using Kelvo::Content::ComponentRegistry;
-    if (!ComponentRegistry::IsRegistered("CapsuleCollider"))
-        ComponentRegistry::Register("CapsuleCollider", [](Engine::Object& o, const auto&, const auto&)
-                                    { return static_cast<Engine::Component*>(o.AddComponent<Engine::CapsuleCollider>()); });
-    if (!ComponentRegistry::IsRegistered("Renderer"))
-        ComponentRegistry::Register("Renderer", [](Engine::Object& o, const auto&, const auto&)
-                                    { return static_cast<Engine::Component*>(o.AddComponent<Engine::Renderer>()); });
+    if (!ComponentRegistry::IsRegistered(name))
+        ComponentRegistry::Register(name, [](Engine::Object& o, const auto&, const auto&)
+                                    { return static_cast<Engine::Component*>(o.AddComponent<T>()); });
+}
+
+inline void EnsureBareEngineComponents()
+{
+    EnsureBare<Engine::CapsuleCollider>("CapsuleCollider");
+    EnsureBare<Engine::Renderer>("Renderer");
+    EnsureBare<Engine::SpriteRenderer>("SpriteRenderer");
+    EnsureBare<Engine::NavAgent>("NavAgent");
+    EnsureBare<Engine::NavObstacle>("NavObstacle");
+    EnsureBare<Engine::Canvas>("Canvas");
+    EnsureBare<Engine::CanvasGroup>("CanvasGroup");
+    EnsureBare<Engine::TextLabel>("TextLabel");
+    EnsureBare<Engine::Image>("Image");
 }
 
 // Cast clip: OnCast (2) at 0.3 s, OnCastLast (0) at 0.6 s of 1 s; attack: OnCast
