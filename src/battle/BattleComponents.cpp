@@ -10,6 +10,7 @@
 #include "battle/skin/AnimationStateBehaviours.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/skin/BattleUnitSkin3DMaterialsHandler.h"
+#include "battle/skin/BattleUnitSkin3DMaterialsHandlerV2.h"
 #include "battle/skin/BattleUnitSkin3DModel.h"
 #include "battle/unit/BattleUnit.h"
 #include "foundation/content/AnimatorData.h"
@@ -29,6 +30,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<BattleUnitSkin3DModel>("BattleUnitSkin3DModel");
     RecordFields::RegisterComponent<BattleUnitSkin3DFlipper>("BattleUnitSkin3DFlipper");
     RecordFields::RegisterComponent<BattleUnitSkin3DMaterialsHandler>("BattleUnitSkin3DMaterialsHandler");
+    RecordFields::RegisterComponent<BattleUnitSkin3DMaterialsHandlerV2>("BattleUnitSkin3DMaterialsHandlerV2");
     RecordFields::RegisterComponent<AnimatorCallbacks>("AnimatorCallbacks");
     RecordFields::RegisterComponent<BattleUnitNavigation>("BattleUnitNavigation");
     RecordFields::RegisterComponent<BattleUnitNumbersUI>("BattleUnitNumbersUI");

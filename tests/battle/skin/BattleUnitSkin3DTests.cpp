@@ -7,6 +7,7 @@
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/skin/AnimationTypeHelper.h"
 #include "battle/skin/BattleUnitSkin3D.h"
+#include "battle/skin/BattleUnitSkin3DMaterialsHandlerV2.h"
 #include "battle/skin/BattleUnitSkin3DModel.h"
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
@@ -298,6 +299,40 @@ TEST(SkinFlipper, MirrorsTheSkinForAnOddDraw)
     }
     Engine::Random::ResetSource();
     Kelvo::ContentLoader::Install(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SkinMaterialsV2, EachRendererTakesItsOwnListAndRefreshSkipsTheCountTest)
+{
+    using BattleCore::BattleUnitSkin3DMaterialsHandlerV2;
+    Engine::Runtime runtime;
+    runtime.Start();
+    Engine::Object* skin = runtime.CreateObject("skin");
+    auto* body = runtime.CreateObject("Body", skin)->AddComponent<Engine::Renderer>();
+    auto* cape = runtime.CreateObject("Cape", skin)->AddComponent<Engine::Renderer>();
+    body->SetMaterialNames({"body", "eyes"});
+    cape->SetMaterialNames({"cape"});
+    auto* handler = skin->AddComponent<BattleUnitSkin3DMaterialsHandlerV2>();
+    using Type = BattleUnitSkin3DMaterialsHandlerV2::MaterialType;
+    BattleUnitSkin3DMaterialsHandlerV2::VisualEntity hit;
+    hit.type = Type::GetHit;
+    hit.rendererEntities = {{"Body", {"hit", "hit"}}, {"Cape", {"hit", "hit"}}};
+    handler->visualEntities.push_back(hit);
+    Engine::LogCapture log;
+    handler->GetBlock(Type::GetHit)->SetFloat(3, 1);
+    handler->SetMaterialType(Type::GetHit);
+    EXPECT_EQ(body->MaterialNames(), (std::vector<std::string>{"hit", "hit"}));
+    EXPECT_EQ(cape->MaterialNames(), std::vector<std::string>{"cape"}) << "its count differs";
+    EXPECT_EQ(log.Count("Renderer and material item have a different number of materials!"), 1u);
+    handler->GetBlock(Type::GetHit)->SetFloat(3, 0.25f);
+    handler->Refresh();
+    EXPECT_EQ(cape->PropertyBlock().GetFloat(3), 0.25f);
+    EXPECT_EQ(handler->SelectedType(), Type::GetHit);
+    EXPECT_EQ(handler->GetBlock(Type::Dissolve), nullptr);
 }
 
 } // namespace
