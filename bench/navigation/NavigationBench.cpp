@@ -12,6 +12,7 @@
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/support/SkinTemplates.h"
+#include "foundation/content/EngineComponents.h"
 #include "battle/support/TemplateLoader.h"
 #include "platform/engine/Runtime.h"
 #include "platform/navigation/NavAgent.h"
@@ -31,7 +32,7 @@ struct Walker final : BattleCore::IMovable, BattleCore::ISkin3DInfo
 
 void WalkingFrame(benchmark::State& state)
 {
-    BattleTest::EnsureBareEngineComponents();
+    Kelvo::Content::RegisterEngineComponents();
     BattleTest::TemplateLoader::Install({{"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()}});
     Engine::Runtime runtime;
     runtime.Start();

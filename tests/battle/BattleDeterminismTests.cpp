@@ -6,6 +6,7 @@
 
 #include "battle/support/BattleDeterminism.h"
 #include "battle/support/SkinTemplates.h"
+#include "foundation/content/EngineComponents.h"
 #include "battle/support/TemplateLoader.h"
 
 using namespace BattleTest;
@@ -146,7 +147,7 @@ BattleDeterminism::Script Walkers(const Content& content)
 
 TEST_F(BattleDeterminism, WalkingAnimatedUnitsGiveEqualDigestsForOneSeed)
 {
-    BattleTest::EnsureBareEngineComponents();
+    Kelvo::Content::RegisterEngineComponents();
     BattleTest::TemplateLoader::Install({{"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate(false, true)}});
     Content content;
     const auto first = Run(77, 150, 1.0 / 30, Walkers(content));

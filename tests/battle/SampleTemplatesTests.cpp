@@ -21,6 +21,7 @@
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/ObjectTreeData.h"
 #include "foundation/services/FolderContentLoader.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/content/ContentSource.h"
 #include "platform/engine/Runtime.h"
@@ -44,7 +45,7 @@ struct SampleTemplates : ::testing::Test
     void SetUp() override
     {
         Engine::Random::InitState(5);
-        BattleTest::EnsureBareEngineComponents();
+        Kelvo::Content::RegisterEngineComponents();
         Kelvo::Content::RegisterEngineComponents();
         BattleCore::RegisterComponents();
         Kelvo::ContentLoader::Install(std::make_shared<Kelvo::FolderContentLoader>(
@@ -57,6 +58,7 @@ struct SampleTemplates : ::testing::Test
 
 TEST_F(SampleTemplates, EverySkinPlaysItsClipsWithTheCastEvents)
 {
+    Engine::LogCapture log;
     Info info;
     for (const char* name : {"orc", "goblin", "wolf", "ogre", "skeleton_archer", "dragon", "tower_archer", "tower_fire",
                              "tower_frost", "tower_stone"})
@@ -100,10 +102,16 @@ TEST_F(SampleTemplates, EverySkinPlaysItsClipsWithTheCastEvents)
             runtime.Step(0.1);
         EXPECT_EQ(deathEnded, 1);
     }
+    // Every template field and component is one the game takes.
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Warning).empty()) << log.Texts(Engine::LogLevel::Warning)[0];
+    // No configuration is loaded here (the scale amplifier then stays 1).
+    for (const std::string& line : log.Texts(Engine::LogLevel::Error))
+        if (line.rfind("RootSettings:", 0) != 0) ADD_FAILURE() << line;
 }
 
 TEST_F(SampleTemplates, TheUnitTemplateWalksAndShowsNumbers)
 {
+    Engine::LogCapture log;
     BattleUnit* unit = ObjectPoolBattleUnit::Pool();
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(ObjectPoolBattleUnit::Instance()->StoredCount(), 15);
@@ -117,6 +125,7 @@ TEST_F(SampleTemplates, TheUnitTemplateWalksAndShowsNumbers)
     EXPECT_EQ(numbers->IdleLabelCount(), 1);
     numbers->Show(12, BattleUnitNumbersUI::Mode::Damage, 0);
     EXPECT_EQ(numbers->AnimationsInProgress(), 1);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Warning).empty()) << log.Texts(Engine::LogLevel::Warning)[0];
 }
 
 TEST_F(SampleTemplates, TheBattleSceneHasWalkableLaneGround)

@@ -10,6 +10,7 @@
 #include "battle/skin/BattleUnitSkin3DMaterialsHandlerV2.h"
 #include "battle/skin/BattleUnitSkin3DModel.h"
 #include "battle/support/SkinTemplates.h"
+#include "foundation/content/EngineComponents.h"
 #include "battle/support/TemplateLoader.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -37,7 +38,7 @@ struct Skins : ::testing::Test
     void SetUp() override
     {
         Engine::Random::InitState(11);
-        BattleTest::EnsureBareEngineComponents();
+        Kelvo::Content::RegisterEngineComponents();
         BattleTest::TemplateLoader::Install({{"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
                                              {"Maelon/Templates/MonsterSkins/boss", BattleTest::SkinTemplate(true)}});
         runtime.Start();
@@ -283,7 +284,7 @@ struct FixedWords final : Engine::RandomSource
 
 TEST(SkinFlipper, MirrorsTheSkinForAnOddDraw)
 {
-    BattleTest::EnsureBareEngineComponents();
+    Kelvo::Content::RegisterEngineComponents();
     BattleTest::TemplateLoader::Install({{"Maelon/Templates/MonsterSkins/wolf", BattleTest::SkinTemplate(false, true)}});
     for (uint32_t word : {7u, 8u})
     {

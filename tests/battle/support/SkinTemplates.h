@@ -4,44 +4,13 @@
 // GetHit) over one two-material renderer, and a controller with idle, walk,
 // attack, cast, get-hit, custom, death and spawn states, the cast events and
 // the behaviours that fall back to idle.
-//
-// Engine component types the content registers elsewhere (capsules,
-// renderers, agents, canvases) get a bare factory here when none is registered, so the trees
-// build either way.
 
 #include <string>
 
-#include "foundation/content/ComponentRegistry.h"
-#include "platform/engine/Object.h"
-#include "platform/physics/Collider.h"
-#include "platform/navigation/NavAgent.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
+#include "foundation/content/EngineComponents.h"
 
 namespace BattleTest
 {
-
-template <class T> void EnsureBare(const char* name)
-{
-    using Kelvo::Content::ComponentRegistry;
-    if (!ComponentRegistry::IsRegistered(name))
-        ComponentRegistry::Register(name, [](Engine::Object& o, const auto&, const auto&)
-                                    { return static_cast<Engine::Component*>(o.AddComponent<T>()); });
-}
-
-inline void EnsureBareEngineComponents()
-{
-    EnsureBare<Engine::CapsuleCollider>("CapsuleCollider");
-    EnsureBare<Engine::Renderer>("Renderer");
-    EnsureBare<Engine::SpriteRenderer>("SpriteRenderer");
-    EnsureBare<Engine::NavAgent>("NavAgent");
-    EnsureBare<Engine::NavObstacle>("NavObstacle");
-    EnsureBare<Engine::Canvas>("Canvas");
-    EnsureBare<Engine::CanvasGroup>("CanvasGroup");
-    EnsureBare<Engine::TextLabel>("TextLabel");
-    EnsureBare<Engine::Image>("Image");
-}
 
 // Cast clip: OnCast (2) at 0.3 s, OnCastLast (0) at 0.6 s of 1 s; attack: OnCast
 // at 0.2 s of 0.5 s; death: OnDeathEnded at 0.8 s.
@@ -93,7 +62,7 @@ inline std::string SkinTemplate(bool hasSpawnAnim = false, bool flipper = false)
                   R"({"type":"Animator","fields":{"controller":)" +
            SkinController() +
            R"(}},{"type":"BattleUnitSkin3DModel"}],"children":[{"name":"spown","position":{"x":0,"y":1.2,"z":0}},)"
-           R"({"name":"Body","components":[{"type":"Renderer"}]}]}]})";
+           R"({"name":"Body","components":[{"type":"Renderer","fields":{"materials":["orc_body","orc_eyes"]}}]}]}]})";
 }
 
 } // namespace BattleTest
