@@ -31,7 +31,9 @@
 //  10. the safe point: objects and components destroyed during the frame (or
 //      between frames) get OnDeactivate (if active) and OnDestroyed and are freed;
 //      from then on every handle to them reads null.
-// Within each pass components are called in creation order. A component created
+// Within each pass components are called in creation order. A component whose
+// OnPhysicsStep, OnFrame or OnLateFrame is the default (does nothing) is passed
+// by in that pass from its first call on. A component created
 // during the frame's callbacks (from step 3 on) is first called in the next frame
 // (OnFirstFrame, then OnFrame); one created by a scene operation of step 2 gets its
 // first calls in that same frame.
