@@ -1,5 +1,19 @@
 #include "battle/BattleComponents.h"
 
+#include "battle/navigation/BattleUnitNavigation.h"
+#include "battle/numbers/BattleUnitNumbersUI.h"
+#include "battle/numbers/BattleUnitNumbersUIItem.h"
+#include "battle/projectiles/EffectProjectile.h"
+#include "battle/projectiles/MonsterSpawnEffect.h"
+#include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/projectiles/SkillTargetingProjectile.h"
+#include "battle/skin/AnimationStateBehaviours.h"
+#include "battle/skin/BattleUnitSkin3D.h"
+#include "battle/skin/BattleUnitSkin3DMaterialsHandler.h"
+#include "battle/skin/BattleUnitSkin3DMaterialsHandlerV2.h"
+#include "battle/skin/BattleUnitSkin3DModel.h"
+#include "battle/unit/BattleUnit.h"
+#include "foundation/content/AnimatorData.h"
 #include "foundation/content/RecordFields.h"
 
 namespace BattleCore
@@ -10,6 +24,28 @@ namespace BattleCore
 // listed: it is one per run, created by its start-up hook, never by data.
 void RegisterComponents()
 {
+    using Kelvo::Content::RecordFields;
+    RecordFields::RegisterComponent<BattleUnit>("BattleUnit");
+    RecordFields::RegisterComponent<BattleUnitSkin3D>("BattleUnitSkin3D");
+    RecordFields::RegisterComponent<BattleUnitSkin3DModel>("BattleUnitSkin3DModel");
+    RecordFields::RegisterComponent<BattleUnitSkin3DFlipper>("BattleUnitSkin3DFlipper");
+    RecordFields::RegisterComponent<BattleUnitSkin3DMaterialsHandler>("BattleUnitSkin3DMaterialsHandler");
+    RecordFields::RegisterComponent<BattleUnitSkin3DMaterialsHandlerV2>("BattleUnitSkin3DMaterialsHandlerV2");
+    RecordFields::RegisterComponent<AnimatorCallbacks>("AnimatorCallbacks");
+    RecordFields::RegisterComponent<BattleUnitNavigation>("BattleUnitNavigation");
+    RecordFields::RegisterComponent<BattleUnitNumbersUI>("BattleUnitNumbersUI");
+    RecordFields::RegisterComponent<BattleUnitNumbersUIItem>("BattleUnitNumbersUIItem");
+    RecordFields::RegisterComponent<SkillCastProjectile>("SkillCastProjectile");
+    RecordFields::RegisterComponent<EffectProjectile>("EffectProjectile");
+    RecordFields::RegisterComponent<SkillTargetingProjectile>("SkillTargetingProjectile");
+    RecordFields::RegisterComponent<MonsterSpawnEffect>("MonsterSpawnEffect");
+
+    using Kelvo::Content::StateBehaviourRegistry;
+    StateBehaviourRegistry::RegisterRecord<StateChangeStatusOnEnter>("StateChangeStatusOnEnter");
+    StateBehaviourRegistry::RegisterRecord<StateChangeStatusOnExit>("StateChangeStatusOnExit");
+    StateBehaviourRegistry::RegisterRecord<StateRand>("StateRand");
+    StateBehaviourRegistry::RegisterRecord<StateIntRandomizer>("StateIntRandomizer");
+    StateBehaviourRegistry::RegisterRecord<StateResetTriggerOnExit>("StateResetTriggerOnExit");
 }
 
 } // namespace BattleCore

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "battle/support/BattleDeterminism.h"
+#include "battle/support/SkinTemplates.h"
+#include "foundation/content/EngineComponents.h"
+#include "battle/support/TemplateLoader.h"
 
 using namespace BattleTest;
 using BattleCore::BattleMonster;
@@ -101,4 +104,61 @@ TEST_F(BattleDeterminism, OneSeedGivesEqualDigestsInFreshRuntimesAndAnotherSeedO
     const auto other = Run(4321, 90, 1.0 / 30, Skirmish(content, ticks));
     ticks->Release();
     EXPECT_NE(first, other);
+}
+
+namespace
+{
+
+// Walkers join on set frames at random points and walk to random points of
+// the lane ground, some with retries past its edge; some attack or cast on
+// the way, and each turns toward a random point now and then.
+BattleDeterminism::Script Walkers(const Content& content)
+{
+    return [&content](BattleDeterminism::World& world, int frame) {
+        if (frame == 0)
+        {
+            Engine::Object* lanes = world.runtime.CreateObject("Lanes");
+            lanes->AddComponent<Engine::NavSurface>()->Rects().push_back({-6, -20, 6, 20});
+        }
+        if (frame % 8 == 0 && frame < 60)
+        {
+            const auto& definition = content.monsters[size_t(Engine::Random::Range(0, 2))];
+            const Engine::Vector3 at(Engine::Random::Range(-6.0f, 6.0f), 0, 20);
+            world.SpawnWalker(definition, Data::TeamMember::Monsters, "orc", at);
+        }
+        for (auto& unit : world.units)
+        {
+            auto* navigation = BattleDeterminism::World::Navigation(*unit);
+            if (!navigation) continue;
+            const float roll = Engine::Random::Value();
+            if (!navigation->IsMoving() && roll < 0.2f)
+                navigation->MoveTo(Engine::Vector3(Engine::Random::Range(-8.0f, 8.0f), 0, Engine::Random::Range(-20.0f, 20.0f)),
+                                   Engine::Random::Value() < 0.3f);
+            else if (roll > 0.97f)
+                BattleDeterminism::World::Skin(*unit)->Play(roll > 0.985f ? AnimationType::Cast : AnimationType::Attack,
+                                                            std::string());
+            else if (roll > 0.95f)
+                navigation->SyncRotation(Engine::Vector3(Engine::Random::Range(-6.0f, 6.0f), 0, 0), false);
+        }
+    };
+}
+
+} // namespace
+
+TEST_F(BattleDeterminism, WalkingAnimatedUnitsGiveEqualDigestsForOneSeed)
+{
+    Kelvo::Content::RegisterEngineComponents();
+    BattleTest::TemplateLoader::Install({{"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate(false, true)}});
+    Content content;
+    const auto first = Run(77, 150, 1.0 / 30, Walkers(content));
+    std::vector<std::unique_ptr<std::vector<char>>> noise;
+    for (int i = 0; i < 100; ++i)
+        noise.push_back(std::make_unique<std::vector<char>>(size_t(13 * i + 5)));
+    const auto second = Run(77, 150, 1.0 / 30, Walkers(content));
+    Kelvo::ContentLoader::Install(nullptr);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t frame = 0; frame < first.size(); ++frame)
+        ASSERT_EQ(first[frame], second[frame]) << "frame " << frame;
+    // Walking moves the digest on nearly every frame.
+    EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), first.size() * 3 / 4);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "battle/model/BMInit.h"
+#include "battle/navigation/IMovable.h"
 #include "config/Monster.h"
 #include "config/battle/PropertyEnums.h"
 #include "config/battle/PropertyList.h"
@@ -49,7 +50,7 @@ class SkillCastProjectile;
 // What a cast aims at: nothing, a unit or a ground point.
 using CastTarget = std::variant<std::monostate, BattleMonster*, Engine::Vector3>;
 
-class BattleMonster : public Engine::Trackable
+class BattleMonster : public Engine::Trackable, public IMovable
 {
   public:
     static constexpr const char* AlreadyInitializedText = "BattleMonster.Initialize already initialized!";
@@ -181,6 +182,9 @@ class BattleMonster : public Engine::Trackable
     float ManaRegen() const;
     float AttackSpeed() const;
     float MoveSpeed() const;
+    // What the unit's navigation moves and turns it by.
+    float Speed() const override { return MoveSpeed(); }
+    float AngularSpeed() const override { return definition ? definition->angularSpeed : 0; }
     float DamageOverTime() const;
     float ArmorTower() const;
     float ArmorSkill() const;

@@ -1,5 +1,8 @@
 #include "foundation/content/EngineComponents.h"
 
+#include "foundation/content/AnimatorData.h"
+#include "foundation/content/NavSurfaceData.h"
+
 #include "foundation/content/RecordFields.h"
 #include "foundation/json/EngineRecords.h"
 #include "platform/audio/AudioSource.h"
@@ -26,10 +29,12 @@
 // Rendering and cameras.
 KELVO_EXTERNAL_RECORD(Engine::Renderer,
                       Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
+                      Property("materials", &Engine::Renderer::MaterialNames, &Engine::Renderer::SetMaterialNames),
                       Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
 KELVO_EXTERNAL_RECORD(Engine::SpriteRenderer,
                       Property("color", &Engine::SpriteRenderer::GetColor, &Engine::SpriteRenderer::SetColor),
                       Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
+                      Property("materials", &Engine::Renderer::MaterialNames, &Engine::Renderer::SetMaterialNames),
                       Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
 KELVO_EXTERNAL_RECORD(Engine::Camera,
                       Property("renderType", &Engine::Camera::RenderType, &Engine::Camera::SetRenderType),
@@ -66,7 +71,6 @@ KELVO_EXTERNAL_RECORD(Engine::NavAgent, Property("speed", &Engine::NavAgent::Spe
                                &Engine::NavAgent::SetUpdateRotation))
 KELVO_EXTERNAL_RECORD(Engine::NavObstacle,
                       Property("radius", &Engine::NavObstacle::Radius, &Engine::NavObstacle::SetRadius))
-KELVO_EXTERNAL_RECORD(Engine::NavSurface)
 
 // Canvases and the UI.
 KELVO_EXTERNAL_RECORD(Engine::RectTransform,
@@ -165,10 +169,13 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<PhysicsRaycaster>("PhysicsRaycaster");
     // Audio.
     RecordFields::RegisterComponent<AudioSource>("AudioSource");
+    // Animation.
+    RegisterAnimator();
     // Navigation.
     RecordFields::RegisterComponent<NavAgent>("NavAgent");
     RecordFields::RegisterComponent<NavObstacle>("NavObstacle");
-    RecordFields::RegisterComponent<NavSurface>("NavSurface");
+    // The walkable ground takes its rectangles from the data.
+    RegisterNavSurface();
     // Canvases and the UI.
     RecordFields::RegisterComponent<RectTransform>("RectTransform");
     RecordFields::RegisterComponent<Canvas>("Canvas");

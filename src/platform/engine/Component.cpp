@@ -79,3 +79,16 @@ bool Component::IsInvoking(const std::string& name) const
 }
 
 } // namespace Engine
+
+namespace Engine
+{
+
+void Component::MarkIdlePass(uint8_t pass)
+{
+    if (!owner) return;
+    Runtime& runtime = owner->GetRuntime();
+    if (orderIndex < runtime.componentsInOrder.size() && runtime.componentsInOrder[orderIndex] == this)
+        runtime.passIdle[orderIndex] |= pass;
+}
+
+} // namespace Engine

@@ -68,9 +68,11 @@ class Component : public Trackable
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
-    virtual void OnPhysicsStep() {}
+    // The defaults tell the frame driver that this component has nothing to do
+    // in that pass, so later frames pass it by without touching it.
+    virtual void OnFrame() { MarkIdlePass(IdleFrame); }
+    virtual void OnLateFrame() { MarkIdlePass(IdleLateFrame); }
+    virtual void OnPhysicsStep() { MarkIdlePass(IdlePhysicsStep); }
     virtual void OnDestroyed() {}
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppFocus(bool focused) { (void)focused; }
@@ -89,6 +91,11 @@ class Component : public Trackable
   private:
     friend class Object;
     friend class Runtime;
+    static constexpr uint8_t IdlePhysicsStep = 1;
+    static constexpr uint8_t IdleFrame = 2;
+    static constexpr uint8_t IdleLateFrame = 4;
+    static constexpr uint8_t FirstFrameGiven = 8;
+    void MarkIdlePass(uint8_t pass);
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 
     Object* owner = nullptr;

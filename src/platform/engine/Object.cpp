@@ -144,7 +144,9 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
     Vector3 worldScale = LossyScale();
 
     auto& from = parent ? parent->children : scene->roots;
-    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    // From the back: pools take back the child they gave last.
+    auto rit = std::find_if(from.rbegin(), from.rend(), [this](const auto& p) { return p.get() == this; });
+    auto it = std::next(rit).base();
     auto owned = std::move(*it);
     from.erase(it);
     parent = newParent;

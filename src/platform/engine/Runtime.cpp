@@ -195,11 +195,12 @@ bool Runtime::Start(std::string_view firstScene)
     return true;
 }
 
-template <typename F> void Runtime::ForEachActiveComponent(F&& call)
+template <typename F> void Runtime::ForEachActiveComponent(uint8_t pass, F&& call)
 {
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)
     {
+        if (passIdle[i] & pass) continue;
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && c->firstFrameDone) Guarded([&] { call(c); });
     }
@@ -231,10 +232,12 @@ void Runtime::Step(double unscaledFrameTime)
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)
     {
+        if (passIdle[i] & Component::FirstFrameGiven) continue;
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && !c->firstFrameDone)
         {
             c->firstFrameDone = true;
+            passIdle[i] |= Component::FirstFrameGiven;
             Guarded([&] { c->OnFirstFrame(); });
         }
     }
@@ -251,7 +254,7 @@ void Runtime::Step(double unscaledFrameTime)
             ++clock.physicsStepCount;
             clock.inPhysicsStep = true;
             clock.deltaTime = step;
-            ForEachActiveComponent([](Component* c) { c->OnPhysicsStep(); });
+            ForEachActiveComponent(Component::IdlePhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
             routines->ResumePhysicsStep();
             clock.inPhysicsStep = false;
             clock.deltaTime = frameDelta;
@@ -262,11 +265,11 @@ void Runtime::Step(double unscaledFrameTime)
         clock.fixedAccumulator = 0;
     }
 
-    ForEachActiveComponent([](Component* c) { c->OnFrame(); });
+    ForEachActiveComponent(Component::IdleFrame, [](Component* c) { c->OnFrame(); });
     invokes->RunDue();
     routines->ResumeFrame();
     tweens->Advance(clock.deltaTime, clock.unscaledDeltaTime);
-    ForEachActiveComponent([](Component* c) { c->OnLateFrame(); });
+    ForEachActiveComponent(Component::IdleLateFrame, [](Component* c) { c->OnLateFrame(); });
     routines->ResumeEndOfFrame();
     RunSafePoint();
     inFrame = false;
@@ -323,6 +326,7 @@ void Runtime::ComponentAttached(Component* c)
     c->destroyPending = o->destroyPending;
     c->orderIndex = componentsInOrder.size();
     componentsInOrder.push_back(c);
+    passIdle.push_back(0);
     if (creationDepth > 0)
     {
         pendingCreation.push_back(c);
@@ -425,8 +429,10 @@ void Runtime::Destroy(Component* component)
 std::unique_ptr<Object> Runtime::Detach(Object* object)
 {
     auto& list = object->parent ? object->parent->children : object->scene->roots;
-    auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
-    if (it == list.end()) return nullptr;
+    // From the back: pools take back the child they gave last.
+    auto rit = std::find_if(list.rbegin(), list.rend(), [object](const auto& p) { return p.get() == object; });
+    if (rit == list.rend()) return nullptr;
+    auto it = std::next(rit).base();
     auto owned = std::move(*it);
     list.erase(it);
     object->parent = nullptr;
@@ -438,7 +444,10 @@ void Runtime::RemoveFromOrder(Component* c)
     routines->StopAll(c);
     invokes->Cancel(c, nullptr);
     if (c->orderIndex < componentsInOrder.size() && componentsInOrder[c->orderIndex] == c)
+    {
         componentsInOrder[c->orderIndex] = nullptr;
+        orderHasHoles = true;
+    }
     if (!pendingCreation.empty()) std::erase(pendingCreation, c);
 }
 
@@ -502,9 +511,21 @@ void Runtime::RunSafePoint()
             if (Object* o = h.Get(); o && o->destroyPending && !(o->parent && o->parent->destroyPending))
                 DestroyNow(o);
     }
-    std::erase(componentsInOrder, nullptr);
-    for (size_t i = 0; i < componentsInOrder.size(); ++i)
-        componentsInOrder[i]->orderIndex = i;
+    // Closed up only after removals: the walk touches every component.
+    if (orderHasHoles)
+    {
+        orderHasHoles = false;
+        size_t kept = 0;
+        for (size_t i = 0; i < componentsInOrder.size(); ++i)
+            if (Component* c = componentsInOrder[i])
+            {
+                componentsInOrder[kept] = c;
+                passIdle[kept] = passIdle[i];
+                c->orderIndex = kept++;
+            }
+        componentsInOrder.resize(kept);
+        passIdle.resize(kept);
+    }
     RemoveEmptyUnloadedScenes();
 }
 

@@ -31,7 +31,9 @@
 //  10. the safe point: objects and components destroyed during the frame (or
 //      between frames) get OnDeactivate (if active) and OnDestroyed and are freed;
 //      from then on every handle to them reads null.
-// Within each pass components are called in creation order. A component created
+// Within each pass components are called in creation order. A component whose
+// OnPhysicsStep, OnFrame or OnLateFrame is the default (does nothing) is passed
+// by in that pass from its first call on. A component created
 // during the frame's callbacks (from step 3 on) is first called in the next frame
 // (OnFirstFrame, then OnFrame); one created by a scene operation of step 2 gets its
 // first calls in that same frame.
@@ -216,7 +218,7 @@ class Runtime
     void RemoveEmptyUnloadedScenes();
     const RegisteredScene* FindRegistered(std::string_view nameOrPath) const;
     void RunHooks(StartupTiming timing);
-    template <typename F> void ForEachActiveComponent(F&& call);
+    template <typename F> void ForEachActiveComponent(uint8_t pass, F&& call);
     Scene* TargetSceneForNewRoot() const;
 
     TimeState clock;
@@ -227,6 +229,11 @@ class Runtime
     std::vector<Component*> pendingCreation;
     // Every live component in creation order; null where one was removed.
     std::vector<Component*> componentsInOrder;
+    // Per entry of componentsInOrder: the passes its component has nothing to do
+    // in, and whether it had its first frame (Component::Idle... bits). Dense, so
+    // the passes skip such components without touching them.
+    std::vector<uint8_t> passIdle;
+    bool orderHasHoles = false;
     std::vector<Handle<Object>> pendingDestroy;
     std::vector<Handle<Component>> pendingComponentDestroy;
     std::vector<std::unique_ptr<Scene>> scenes; // loaded (and unloading) scenes in load order

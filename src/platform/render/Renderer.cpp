@@ -25,3 +25,23 @@ float MaterialPropertyBlock::GetFloat(int32_t id) const
 Bounds Renderer::WorldBounds() const { return WorldBoxOf(*this, localBounds); }
 
 } // namespace Engine
+
+namespace Engine
+{
+
+std::vector<std::string> Renderer::MaterialNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& m : sharedMaterials)
+        names.push_back(m ? m->name : std::string());
+    return names;
+}
+
+void Renderer::SetMaterialNames(std::vector<std::string> names)
+{
+    sharedMaterials.clear();
+    for (auto& n : names)
+        sharedMaterials.push_back(std::make_shared<const Material>(Material{std::move(n)}));
+}
+
+} // namespace Engine

@@ -62,6 +62,9 @@ class Renderer : public Component
     // The materials drawn, one per sub-mesh: their count is the renderer's.
     const std::vector<MaterialPtr>& SharedMaterials() const { return sharedMaterials; }
     void SetSharedMaterials(std::vector<MaterialPtr> value) { sharedMaterials = std::move(value); }
+    // The list by material names, as content data gives it.
+    std::vector<std::string> MaterialNames() const;
+    void SetMaterialNames(std::vector<std::string> names);
     // The block is copied in and out, as each renderer keeps its own.
     void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock = block; }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock; }

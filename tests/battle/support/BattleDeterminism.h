@@ -23,12 +23,17 @@
 #include "battle/model/BattleEffectSlot.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleUtils.h"
+#include "battle/navigation/BattleUnitNavigation.h"
+#include "battle/pools/ObjectPoolMonsterSkin.h"
+#include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/services/BattleHooks.h"
 #include "config/Monster.h"
 #include "config/battle/Effect.h"
 #include "foundation/json/Deserializer.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSurface.h"
 
 namespace BattleTest
 {
@@ -81,6 +86,20 @@ inline uint64_t BodiesDigest()
         d.AddBits(unit->IsStunned());
         d.AddBits(unit->SilenceCount());
         d.AddBits(unit->ResistSilenceSum());
+        // Embodied units: where they stand, where they face, what their skin plays.
+        if (const Engine::Object* body = unit->transform())
+        {
+            const Engine::Vector3 p = body->Position();
+            const Engine::Quaternion q = body->Rotation();
+            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+                d.AddBits(f);
+            if (auto* skin = body->GetComponentInChildren<BattleCore::BattleUnitSkin3D>())
+                if (const Engine::Animator* anim = skin->anim())
+                {
+                    d.Add(anim->CurrentStateName());
+                    d.AddBits(anim->GetCurrentAnimatorStateInfo().normalizedTime);
+                }
+        }
         auto slot = [&d](const BattleCore::BattleEffectSlot& s) {
             d.Add(s.effect->IDRow());
             d.AddBits(s.castId);
@@ -97,12 +116,56 @@ inline uint64_t BodiesDigest()
 
 struct BattleDeterminism : ::testing::Test
 {
+    // What a walker's skin reads of its unit.
+    struct WalkerInfo final : BattleCore::ISkin3DInfo
+    {
+        explicit WalkerInfo(BattleCore::BattleMonster& u) : unit(u) {}
+        float Radius() const override { return unit.info() ? unit.info()->radius : 0.5f; }
+        float MoveSpeedFactor() const override { return unit.MoveSpeed(); }
+        float AttackSpeed() const override { return unit.AttackSpeed(); }
+        BattleCore::BattleMonster& unit;
+    };
+
     // What a script works with during one run.
     struct World
     {
         Engine::Runtime& runtime;
         std::vector<std::unique_ptr<BattleCore::BattleMonster>> units;
         std::vector<std::shared_ptr<BattleCore::BattleEffectSlot>> slots;
+        std::vector<std::unique_ptr<WalkerInfo>> walkerInfos = {};
+
+        // A unit that walks: agent, obstacle and navigation on its object, and a
+        // skin of that template name (a skin template loader must be installed).
+        // Walkers stay to the end of the run.
+        BattleCore::BattleMonster& SpawnWalker(std::shared_ptr<const Data::Monster> definition, Data::TeamMember team,
+                                               const std::string& skinName, Engine::Vector3 at)
+        {
+            auto& unit = *units.emplace_back(std::make_unique<BattleCore::BattleMonster>());
+            Engine::Object* body = runtime.CreateObject(definition->id);
+            body->SetPosition(at);
+            body->AddComponent<Engine::NavAgent>();
+            body->AddComponent<Engine::NavObstacle>();
+            auto* navigation = body->AddComponent<BattleCore::BattleUnitNavigation>();
+            unit.SetTransform(body);
+            unit.Initialize(BattleCore::BMInit(std::move(definition), team));
+            navigation->Initialize(unit.info()->radius, 50, 0, 0, &unit);
+            if (auto* skin = BattleCore::ObjectPoolMonsterSkin::Instance()->Pool(skinName))
+            {
+                skin->GetObject()->SetParent(body, false);
+                skin->Init(walkerInfos.emplace_back(std::make_unique<WalkerInfo>(unit)).get());
+                navigation->OnMoveStart.Add([skin] { skin->Play(AnimationType::Walk, 0); });
+                navigation->OnMoveEnd.Add([skin] { skin->Play(AnimationType::Idle, 0); });
+            }
+            return unit;
+        }
+        static BattleCore::BattleUnitNavigation* Navigation(BattleCore::BattleMonster& unit)
+        {
+            return unit.transform() ? unit.transform()->GetComponent<BattleCore::BattleUnitNavigation>() : nullptr;
+        }
+        static BattleCore::BattleUnitSkin3D* Skin(BattleCore::BattleMonster& unit)
+        {
+            return unit.transform() ? unit.transform()->GetComponentInChildren<BattleCore::BattleUnitSkin3D>() : nullptr;
+        }
 
         // A unit embodied by a bare scene object.
         BattleCore::BattleMonster& Spawn(std::shared_ptr<const Data::Monster> definition, Data::TeamMember team)

@@ -87,11 +87,16 @@ TEST_F(TreeFixture, TheSampleTemplateBuildsItsTree)
     LogCapture log;
     Object* t = ObjectTreeData::RegisterTemplate(runtime, "monster", Read(file), "Maelon/Templates/Misc/monster.json");
     ASSERT_TRUE(t);
-    EXPECT_TRUE(log.Entries().empty()) << log.Texts()[0];
+    // Its component types are registered by the layers above (the engine's
+    // and the battle's lists); here they are the only thing left out.
+    for (const std::string& line : log.Texts())
+        EXPECT_NE(line.find("unknown component type, left out"), std::string::npos) << line;
     EXPECT_EQ(runtime.FindTemplate("monster"), t);
     Object* copy = runtime.Instantiate("monster");
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Dump(*copy), "monster@11 0[]{Skin@0 0.5[]{},HealthBar(off)@0 2[]{},}");
+    EXPECT_EQ(Dump(*copy), "monster@11 0[]{Skin@0 0[]{},Anchors@0 0[]{Head@0 2[]{},Chest@0 1.2[]{},Effects@0 0[]{},},"
+                           "HealthBar(off)@0 2.2[]{Background@0 0[]{},Fill@0 0[]{},Mana@0 0[]{},},Shadow@0 0[]{},"
+                           "Ring(off)@0 0[]{},Numbers@0 2.1[]{Label@0 0[]{},},}");
 }
 
 TEST_F(TreeFixture, BadComponentsAndFieldsAreReportedAndTheRestLoads)

@@ -295,8 +295,18 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
         templatePaths.push_back(bundles[1]["assets"][a]["path"]->AsString());
     EXPECT_EQ(templatePaths, (std::vector<std::string>{"Maelon/Audio/AudioManager.json",
                                                        "Maelon/Templates/Misc/monster.json",
+                                                       "Maelon/Templates/MonsterSkins/dragon.json",
+                                                       "Maelon/Templates/MonsterSkins/goblin.json",
+                                                       "Maelon/Templates/MonsterSkins/ogre.json",
+                                                       "Maelon/Templates/MonsterSkins/orc.json",
+                                                       "Maelon/Templates/MonsterSkins/skeleton_archer.json",
+                                                       "Maelon/Templates/MonsterSkins/tower_archer.json",
+                                                       "Maelon/Templates/MonsterSkins/tower_fire.json",
+                                                       "Maelon/Templates/MonsterSkins/tower_frost.json",
+                                                       "Maelon/Templates/MonsterSkins/tower_stone.json",
+                                                       "Maelon/Templates/MonsterSkins/wolf.json",
                                                        "Maelon/Textures/Misc/icons.png"}));
-    auto icons = bundles[1]["assets"][2];
+    auto icons = bundles[1]["assets"][bundles[1]["assets"]->Count() - 1];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
     EXPECT_EQ(icons["localIds"]->ToString(), "[1,21300002,21300004]");
     // The built-in resources travel beside the bundles, unchanged.
@@ -470,7 +480,8 @@ TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
                                                                templatePath);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(Names(*a).substr(1), Names(*b).substr(1));
-    EXPECT_EQ(Names(*a), "a{Skin{},HealthBar(off){},}");
+    EXPECT_EQ(Names(*a), "a{Skin{},Anchors{Head{},Chest{},Effects{},},HealthBar(off){Background{},Fill{},Mana{},},"
+                         "Shadow{},Ring(off){},Numbers{Label{},},}");
 }
 
 TEST_F(ToolFixture, TheCommandLineExitsWithItsStatus)

@@ -1,0 +1,169 @@
+#include "battle/numbers/BattleUnitNumbersUI.h"
+
+#include <cmath>
+
+#include "foundation/services/LL.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace BattleCore
+{
+
+namespace
+{
+float RoundToEven(float value, int32_t digits)
+{
+    const double scale = std::pow(10.0, digits);
+    // nearbyint under the default rounding mode sends midpoints to even.
+    return static_cast<float>(std::nearbyint(static_cast<double>(value) * scale) / scale);
+}
+} // namespace
+
+BattleUnitNumbersUI::BattleUnitNumbersUI(const BattleUnitNumbersUI& other)
+    : Component(other), radius(other.radius), addPlusToPositiveNumbers(other.addPlusToPositiveNumbers),
+      txtMiss(other.txtMiss), sample(other.sample), modeConfigurations(other.modeConfigurations),
+      damageCriticalFormat(other.damageCriticalFormat)
+{
+    animationsInProgress.reserve(8);
+}
+
+void BattleUnitNumbersUI::FindSample()
+{
+    if (sampleLooked) return;
+    sampleLooked = true;
+    animationsInProgress.reserve(8);
+    Engine::Object* sampleObject = sample.empty() ? nullptr : GetObject()->Find(sample);
+    BattleUnitNumbersUIItem* item = sampleObject ? sampleObject->GetComponent<BattleUnitNumbersUIItem>() : nullptr;
+    if (!item)
+    {
+        Engine::Log::Error(Engine::Format(NoSampleText, sample));
+        return;
+    }
+    sampleItem = item;
+    Return(item);
+}
+
+BattleUnitNumbersUIItem* BattleUnitNumbersUI::Take()
+{
+    FindSample();
+    while (!stackPool.empty())
+    {
+        BattleUnitNumbersUIItem* item = stackPool.back().Get();
+        stackPool.pop_back();
+        if (!item) continue;
+        item->inStack = false;
+        if (Engine::Canvas* c = item->canvas()) c->SetEnabled(true);
+        return item;
+    }
+    BattleUnitNumbersUIItem* original = sampleItem.Get();
+    if (!original) return nullptr;
+    Engine::Object* copy = GetObject()->GetRuntime().Instantiate(*original->GetObject(), GetObject());
+    BattleUnitNumbersUIItem* item = copy->GetComponent<BattleUnitNumbersUIItem>();
+    if (item && item->canvas()) item->canvas()->SetEnabled(true);
+    return item;
+}
+
+void BattleUnitNumbersUI::Return(BattleUnitNumbersUIItem* item)
+{
+    if (!item) return;
+    if (item->inStack)
+    {
+        Engine::Log::Error(AlreadyContainedText);
+        return;
+    }
+    if (Engine::Canvas* c = item->canvas()) c->SetEnabled(false);
+    item->inStack = true;
+    stackPool.emplace_back(item);
+}
+
+const BattleUnitNumbersUI::ModeConfiguration* BattleUnitNumbersUI::Configuration(Mode mode) const
+{
+    for (const auto& c : modeConfigurations)
+        if (c.mode == mode) return &c;
+    return nullptr;
+}
+
+std::string BattleUnitNumbersUI::TextFor(float value, Mode mode, int32_t roundDigits) const
+{
+    const float r = RoundToEven(value, roundDigits);
+    std::string text;
+    if (mode == Mode::Miss)
+        text = Kelvo::Localization::LL::Get(txtMiss);
+    else if (mode == Mode::DamageCrit)
+        text = Engine::Format(damageCriticalFormat, r);
+    else
+        text = Engine::Numbers::General(r);
+    // A miss shows no number, so never a sign.
+    if (addPlusToPositiveNumbers && r > 0 && mode != Mode::Miss) text = PlusText + text;
+    return text;
+}
+
+void BattleUnitNumbersUI::Show(float value, Mode mode, int32_t roundDigits)
+{
+    const ModeConfiguration* config = Configuration(mode);
+    if (!config)
+    {
+        Engine::Log::Error(Engine::Format(NoConfigurationText, static_cast<int32_t>(mode)));
+        return;
+    }
+    BattleUnitNumbersUIItem* item = Take();
+    if (!item) return;
+    if (Engine::TextLabel* label = item->label())
+    {
+        label->SetText(TextFor(value, mode, roundDigits));
+        label->SetColor(config->colorText);
+    }
+    const float x = radius * Engine::Random::Range(config->offsetXMin, config->offsetXMax);
+    Engine::Handle<BattleUnitNumbersUIItem> handle(item);
+    const Engine::Curve* position = &config->curvePosition;
+    const Engine::Curve* scale = &config->curveScale;
+    const Engine::Curve* alpha = &config->curveAlpha;
+    Engine::TweenHandle tween = Engine::Tween::To(0, 1, config->duration);
+    const uint64_t id = tween.Id();
+    tween.SetEase(Engine::Ease::InSine)
+        .SetLink(GetObject())
+        .OnStep(
+            [handle, x, position, scale, alpha](double t)
+            {
+                BattleUnitNumbersUIItem* it = handle.Get();
+                if (!it) return;
+                const float f = static_cast<float>(t);
+                it->transform()->SetLocalPosition(Engine::Vector3(x, position->Evaluate(f), 0));
+                const float s = scale->Evaluate(f);
+                it->transform()->SetLocalScale(Engine::Vector3(s, s, s));
+                if (Engine::CanvasGroup* g = it->group()) g->SetAlpha(alpha->Evaluate(f));
+            })
+        .OnComplete(
+            [this, handle, id]
+            {
+                for (size_t i = 0; i < animationsInProgress.size(); ++i)
+                    if (animationsInProgress[i].tween.Id() == id)
+                    {
+                        animationsInProgress.erase(animationsInProgress.begin() + static_cast<std::ptrdiff_t>(i));
+                        break;
+                    }
+                Return(handle.Get());
+            });
+    animationsInProgress.push_back({tween, handle});
+}
+
+void BattleUnitNumbersUI::OnDeactivate()
+{
+    // Stopped where they stand, and the labels go back hidden: a unit reused
+    // from its pool would otherwise lose them for good, still shown.
+    auto running = std::move(animationsInProgress);
+    animationsInProgress.clear();
+    for (auto& r : running)
+    {
+        r.tween.Kill(false);
+        Return(r.item.Get());
+    }
+}
+
+} // namespace BattleCore

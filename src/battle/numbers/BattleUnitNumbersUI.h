@@ -1,0 +1,112 @@
+#pragma once
+// Short-lived numbers rising from a unit: damage, critical damage, damage over
+// time, heals and misses. Each number borrows a pooled label for the length of
+// its animation, driven by the authored curves of its mode. The talents menu
+// shows a talent point's value change with the same component.
+//
+// `sample` names the label template child (a path below this object); it is
+// also the first pooled label. Every mode that is shown needs a configuration.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/numbers/BattleUnitNumbersUIItem.h"
+#include "foundation/json/EngineRecords.h"
+#include "foundation/json/Record.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Tween.h"
+#include "platform/math/Color.h"
+#include "platform/math/Curve.h"
+
+namespace BattleCore
+{
+
+class BattleUnitNumbersUI : public Engine::Component
+{
+  public:
+    enum class Mode : int32_t
+    {
+        Damage = 0,
+        DamageCrit = 1,
+        DamageOverTime = 2,
+        Heal = 3,
+        Miss = 4,
+    };
+
+    struct ModeConfiguration
+    {
+        std::string name;
+        Mode mode = Mode::Damage;
+        float duration = 1;
+        Engine::Curve curvePosition;
+        Engine::Curve curveScale;
+        Engine::Curve curveAlpha;
+        Engine::Color colorText{1, 1, 1, 1};
+        float offsetXMin = -1;
+        float offsetXMax = 1;
+
+        KELVO_RECORD(ModeConfiguration, KELVO_FIELD(name), KELVO_FIELD(mode), KELVO_FIELD(duration),
+                     KELVO_FIELD(curvePosition), KELVO_FIELD(curveScale), KELVO_FIELD(curveAlpha),
+                     KELVO_FIELD(colorText), KELVO_FIELD(offsetXMin), KELVO_FIELD(offsetXMax))
+    };
+
+    static constexpr const char* AlreadyContainedText = "BattleNumbersDisplay label already contained!";
+    static constexpr const char* NoConfigurationText = "BattleUnitNumbersUI.Show({0}) mode has NO configuration!";
+    static constexpr const char* NoSampleText = "BattleUnitNumbersUI sample [{0}] NOT found!";
+    static constexpr const char* PlusText = "+";
+
+    BattleUnitNumbersUI() = default;
+    BattleUnitNumbersUI(const BattleUnitNumbersUI& other);
+
+    float radius = 1;
+    bool addPlusToPositiveNumbers = false;
+    std::string txtMiss;
+    std::string sample;
+    std::vector<ModeConfiguration> modeConfigurations;
+    std::string damageCriticalFormat = "{0}!";
+
+    // value rounded to roundDigits decimals (midpoints to even) and shown in
+    // the mode's colour and motion.
+    void Show(float value, Mode mode, int32_t roundDigits);
+    void SetRadius(float value) { radius = value; }
+    Engine::Object* trans() const { return GetObject(); }
+
+    // What a test or the HUD reads: idle labels and running animations.
+    int32_t IdleLabelCount()
+    {
+        FindSample();
+        return static_cast<int32_t>(stackPool.size());
+    }
+    int32_t AnimationsInProgress() const { return static_cast<int32_t>(animationsInProgress.size()); }
+    // A label back into the idle stack, its canvas off; a label already there
+    // is refused (logged), so no two numbers ever share one.
+    void Return(BattleUnitNumbersUIItem* item);
+    // The text a value gets in a mode, as Show writes it.
+    std::string TextFor(float value, Mode mode, int32_t roundDigits) const;
+
+    void OnDeactivate() override;
+
+  private:
+    struct Running
+    {
+        Engine::TweenHandle tween;
+        Engine::Handle<BattleUnitNumbersUIItem> item;
+    };
+    // The sample joins the pool on first need: fields written after the
+    // component was added (code, not data) are then in place.
+    void FindSample();
+    BattleUnitNumbersUIItem* Take();
+    const ModeConfiguration* Configuration(Mode mode) const;
+
+    Engine::Handle<BattleUnitNumbersUIItem> sampleItem;
+    bool sampleLooked = false;
+    std::vector<Engine::Handle<BattleUnitNumbersUIItem>> stackPool;
+    std::vector<Running> animationsInProgress;
+
+    KELVO_RECORD(BattleUnitNumbersUI, KELVO_FIELD(radius), KELVO_FIELD(addPlusToPositiveNumbers),
+                 KELVO_FIELD(txtMiss), KELVO_FIELD(sample), KELVO_FIELD(modeConfigurations),
+                 KELVO_FIELD(damageCriticalFormat))
+};
+
+} // namespace BattleCore
