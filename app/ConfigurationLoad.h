@@ -33,7 +33,7 @@ struct ConfigurationLoadResult
 // between records load through the asset system.
 void PrepareConfigurationLoading(const std::string& packagedDataDir);
 ConfigurationLoadResult LoadConfiguration();
-// "ravik: configuration loaded: 32 items, 4 skills, ...", the general sections
+// "ravik: configuration loaded: 43 items, 12 skills, ...", the general sections
 // present, and one line per problem.
 std::string ConfigurationSummary(const ConfigurationLoadResult& result);
 

@@ -43,7 +43,7 @@ void HostProgress::Start()
     ProgressBehaviour::Load();
     using General = Progress::General;
     report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
-                          General::Stamina(), General::StaminaMax()));
+                          General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
     if (!push) return;
     pushing = true;
     Progress::SaveToServer([this](ServerSyncResult result) {

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/Progress.h"
 #include "support/MotoServer.h"
 #include "support/TestSupport.h"
 
@@ -70,6 +71,9 @@ TEST_F(HostProgressTest, TheProgressLineComesOnceTheConfigurationLoadedAndSurviv
     const std::string line = ProgressLine();
     EXPECT_EQ(line.rfind("ravik: progress: Wanderer_", 0), 0u) << output;
     EXPECT_NE(line.find(", level 1, gold "), std::string::npos) << line;
+    // A new player starts with the configuration's starting items.
+    EXPECT_EQ(line.substr(line.rfind(", ") + 2), std::to_string(Ravik::Progress::Items::ItemsCount()) + " items held");
+    EXPECT_GT(Ravik::Progress::Items::ItemsCount(), 0) << line;
     EXPECT_EQ(output.find("ravik: progress pushed"), std::string::npos);
     EXPECT_FALSE(Engine::StoredSettings::HasKey(Ravik::AWS::DynamoDB::keyGeneration));
 
