@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +199,11 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
     {
         BattleCore::BattleMonster monster;
         monster.SetInfo(level.waveTemplates.at(0).monsters.at(0).monster.Get());
+        // Earlier levels' effects stay on the shared units: compare against the stat before.
+        std::map<Data::PropertyType, float> before;
+        if (auto* effects = dynamic_cast<const Ravik::LevelMutationEffectBased*>(&mutation))
+            for (const auto& item : effects->items)
+                before[item.effect.property] = player.ValEffect(item.effect.property, Data::PropertyValueType::All);
         const auto built = BattleCore::LevelMutations::ApplyEffectBased(level, &player, towers);
         const auto onMonster = BattleCore::LevelMutations::ApplyStats(level, monster);
         if (auto* effects = dynamic_cast<const Ravik::LevelMutationEffectBased*>(&mutation))
@@ -211,6 +218,11 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
                     ASSERT_NE(found, built.end()) << item.effect.ID();
                     EXPECT_EQ((*found)->property(), item.effect.property);
                     EXPECT_FLOAT_EQ((*found)->InfoReadOnly().value, item.effect.value);
+                    // and changes the player's stat by its value.
+                    EXPECT_FLOAT_EQ(player.ValEffect(item.effect.property, Data::PropertyValueType::All) -
+                                        before[item.effect.property],
+                                    item.effect.value)
+                        << Data::ToText(item.effect.property);
                     ++expected;
                 }
                 else if (item.target == Ravik::LevelMutationEffectBased::EffectTarget::Tower)
@@ -230,6 +242,8 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
                 EXPECT_EQ((*found)->Caster(), &monster);
                 EXPECT_EQ((*found)->property(), row.property);
                 EXPECT_FLOAT_EQ((*found)->InfoReadOnly().value, row.value);
+                EXPECT_FLOAT_EQ(monster.ValEffect(row.property, Data::PropertyValueType::All), row.value)
+                    << Data::ToText(row.property);
             }
             EXPECT_FALSE(onMonster.empty());
             applied.insert(mutation.TypeName());
