@@ -1,6 +1,7 @@
 #include "progress/records/Quests.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
@@ -35,6 +36,28 @@ const Data::Chapter::Questline* QuestlineAt(const Data::Configuration& configura
     const auto& record = chapters[size_t(chapter)].Get();
     if (!record || questline < 0 || size_t(questline) >= record->questlines.size()) return nullptr;
     return &record->questlines[size_t(questline)];
+}
+
+// Sums `count` over the configured levels of one difficulty's questlines, or
+// of every questline when no difficulty is given.
+template <class Count>
+int32_t SumOverLevels(std::optional<ProgressDifficulty> difficulty, Count count)
+{
+    const auto configuration = Config();
+    if (!configuration) return 0;
+    int32_t sum = 0;
+    auto addLine = [&](const Data::Chapter::Questline& line) {
+        for (const auto& level : line.quests) sum += count(level);
+    };
+    for (const auto& chapter : configuration->quests.questline)
+        if (const auto& record = chapter.Get())
+        {
+            if (!difficulty)
+                for (const auto& line : record->questlines) addLine(line);
+            else if (const auto* line = record->GetQuestlineByDifficutly(*difficulty))
+                addLine(*line);
+        }
+    return sum;
 }
 
 } // namespace
@@ -221,40 +244,17 @@ bool Quests::levelMarkCompleted(std::string_view levelId, bool finished)
 
 int32_t Quests::getLevelsComplete()
 {
-    const auto configuration = Config();
-    if (!configuration) return 0;
-    int32_t count = 0;
-    for (const auto& chapter : configuration->quests.questline)
-        if (const auto& record = chapter.Get())
-            for (const auto& line : record->questlines)
-                for (const auto& level : line.quests)
-                    count += isLevelCompleted(level.id) ? 1 : 0;
-    return count;
+    return SumOverLevels(std::nullopt, [&](const auto& level) { return isLevelCompleted(level.id) ? 1 : 0; });
 }
 
 int32_t Quests::getLevelsCountPerDifficulty(ProgressDifficulty difficulty) const
 {
-    const auto configuration = Config();
-    if (!configuration) return 0;
-    int32_t count = 0;
-    for (const auto& chapter : configuration->quests.questline)
-        if (const auto& record = chapter.Get())
-            if (const auto* line = record->GetQuestlineByDifficutly(difficulty))
-                count += int32_t(line->quests.size());
-    return count;
+    return SumOverLevels(difficulty, [](const auto&) { return 1; });
 }
 
 int32_t Quests::getLevelsCompletePerDifficulty(ProgressDifficulty difficulty)
 {
-    const auto configuration = Config();
-    if (!configuration) return 0;
-    int32_t count = 0;
-    for (const auto& chapter : configuration->quests.questline)
-        if (const auto& record = chapter.Get())
-            if (const auto* line = record->GetQuestlineByDifficutly(difficulty))
-                for (const auto& level : line->quests)
-                    count += isLevelCompleted(level.id) ? 1 : 0;
-    return count;
+    return SumOverLevels(difficulty, [&](const auto& level) { return isLevelCompleted(level.id) ? 1 : 0; });
 }
 
 void Quests::ReadPointer(const DifficultyMap& map, ProgressDifficulty difficulty, int32_t& chapterIndex,
