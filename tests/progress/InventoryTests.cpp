@@ -24,27 +24,6 @@ namespace
 
 struct InventoryTest : SampleProgressFixture
 {
-    std::vector<std::pair<Ravik::PlayerTaskType, int32_t>> tasks;
-    Engine::ListenerId taskListener = 0;
-
-    void SetUp() override
-    {
-        SampleProgressFixture::SetUp();
-        taskListener = Ravik::Progress::OnTaskProgressCounted().Add(
-            [this](Ravik::PlayerTaskType type, int32_t count) { tasks.emplace_back(type, count); });
-    }
-    void TearDown() override
-    {
-        Ravik::Progress::OnTaskProgressCounted().Remove(taskListener);
-        SampleProgressFixture::TearDown();
-    }
-    int32_t Counted(Ravik::PlayerTaskType type) const
-    {
-        int32_t total = 0;
-        for (const auto& [t, n] : tasks)
-            if (t == type) total += n;
-        return total;
-    }
     // A table that drops `count` of the item every time (none for a null item).
     static std::shared_ptr<Data::DropEntity> Table(const std::shared_ptr<Data::Item>& item, int32_t count)
     {

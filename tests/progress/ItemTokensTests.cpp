@@ -20,27 +20,6 @@ namespace
 
 struct ItemTokensTest : SampleProgressFixture
 {
-    std::vector<std::pair<Ravik::PlayerTaskType, int32_t>> tasks;
-    Engine::ListenerId taskListener = 0;
-
-    void SetUp() override
-    {
-        SampleProgressFixture::SetUp();
-        taskListener = Ravik::Progress::OnTaskProgressCounted().Add(
-            [this](Ravik::PlayerTaskType type, int32_t count) { tasks.emplace_back(type, count); });
-    }
-    void TearDown() override
-    {
-        Ravik::Progress::OnTaskProgressCounted().Remove(taskListener);
-        SampleProgressFixture::TearDown();
-    }
-    int32_t Counted(Ravik::PlayerTaskType type) const
-    {
-        int32_t total = 0;
-        for (const auto& [t, n] : tasks)
-            if (t == type) total += n;
-        return total;
-    }
     static int32_t GoldPerMinute() { return Config()->general.afkChestSettings->levels.at(0).goldPerMinute; }
     static int32_t Gold() { return P().general()._Gold(); }
     static void SetGold(int32_t value) { P().general()._AddGold(value - Gold()); }
@@ -170,7 +149,7 @@ TEST_F(ItemTokensTest, ALevelUpNeedsTheGoldAndTheMaterialOfTheItemsTypeAndSpends
 
     SetGold(goldCost);
     EXPECT_TRUE(Items::HasResourcesToLevelUp(*armor));
-    tasks.clear();
+    ClearTasks();
     Items::UpgradeItemLevel(armor->Id());
     EXPECT_EQ(armor->Level(), 5);
     EXPECT_EQ(Gold(), 0);

@@ -65,31 +65,19 @@ struct RaidTest : SampleProgressFixture
 {
     static constexpr const char* LevelId = "c01_nightmare_01";
     std::shared_ptr<FixedRaid> raid = std::make_shared<FixedRaid>();
-    std::vector<std::pair<Ravik::PlayerTaskType, int32_t>> tasks;
-    Engine::ListenerId taskListener = 0;
 
     void SetUp() override
     {
         SampleProgressFixture::SetUp();
         RaidServices::SetInstance(raid);
-        taskListener = Progress::OnTaskProgressCounted().Add([this](Ravik::PlayerTaskType type, int32_t count)
-                                                             { tasks.emplace_back(type, count); });
         // Two waves of the second template (two sets), one of the first.
         raid->waves = {{1, {3, 2}}, {0, {4}}, {1, {1, 5}}};
     }
     void TearDown() override
     {
         if (Progress::IsRaidStarted()) Progress::RaidEnd();
-        Progress::OnTaskProgressCounted().Remove(taskListener);
         RaidServices::SetInstance(nullptr);
         SampleProgressFixture::TearDown();
-    }
-    int32_t Counted(Ravik::PlayerTaskType type) const
-    {
-        int32_t total = 0;
-        for (const auto& [t, n] : tasks)
-            if (t == type) total += n;
-        return total;
     }
     static std::shared_ptr<Data::Level> TheLevel()
     {
@@ -161,7 +149,7 @@ TEST_F(RaidTest, ARaidRollsEveryCountedMonsterWithThePlayersBonusesAndGrantsTheS
     Progress::RaidStart();
     const int32_t stamina = Stamina();
     const int32_t gold = P().general()._Gold();
-    tasks.clear();
+    ClearTasks();
 
     Engine::Random::InitState(77);
     std::vector<ItemPtr> rewards;
@@ -190,12 +178,12 @@ TEST_F(RaidTest, TooLittleStaminaOrNothingDroppedSpendsAndCountsNothing)
 
     P().general()._AddStamina(Cost() - 1 - Stamina());
     ASSERT_EQ(Stamina(), Cost() - 1);
-    tasks.clear();
+    ClearTasks();
     std::vector<ItemPtr> rewards;
     EXPECT_FALSE(Progress::Raid(LevelId, rewards));
     EXPECT_TRUE(rewards.empty());
     EXPECT_EQ(Stamina(), Cost() - 1);
-    EXPECT_TRUE(tasks.empty());
+    EXPECT_TRUE(NoTasksCounted());
     EXPECT_EQ(P().items().entries().size(), entries);
 
     P().general()._AddStamina(10);
@@ -204,6 +192,6 @@ TEST_F(RaidTest, TooLittleStaminaOrNothingDroppedSpendsAndCountsNothing)
     EXPECT_FALSE(Progress::Raid(LevelId, rewards));
     EXPECT_TRUE(rewards.empty());
     EXPECT_EQ(Stamina(), stamina) << "no stamina for a raid that drops nothing";
-    EXPECT_TRUE(tasks.empty());
+    EXPECT_TRUE(NoTasksCounted());
     EXPECT_EQ(P().items().entries().size(), entries);
 }

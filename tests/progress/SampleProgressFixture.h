@@ -95,9 +95,12 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
         Ravik::Progress::instance();
         Settle();
         log.Clear();
+        taskListener = Ravik::Progress::OnTaskProgressCounted().Add(
+            [this](Ravik::PlayerTaskType type, int32_t count) { tasks.emplace_back(type, count); });
     }
     void TearDown() override
     {
+        Ravik::Progress::OnTaskProgressCounted().Remove(taskListener);
         Engine::WorkerPool::Shared().WaitIdle();
         Ravik::Progress::Unload();
         Ravik::LastProgressUpdate::Clear();
@@ -178,6 +181,21 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
         EXPECT_TRUE(P().AddItems(&created, {Reward(source, count, level, rarity, stars)}));
         return created.empty() ? nullptr : created.back();
     }
+
+    // The task steps of one type counted since the set-up or the last ClearTasks.
+    int32_t Counted(Ravik::PlayerTaskType type) const
+    {
+        int32_t total = 0;
+        for (const auto& [t, n] : tasks)
+            if (t == type) total += n;
+        return total;
+    }
+    void ClearTasks() { tasks.clear(); }
+    bool NoTasksCounted() const { return tasks.empty(); }
+
+  private:
+    std::vector<std::pair<Ravik::PlayerTaskType, int32_t>> tasks;
+    Engine::ListenerId taskListener = 0;
 };
 
 } // namespace ProgressTest
