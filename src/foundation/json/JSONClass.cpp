@@ -176,12 +176,17 @@ void JSONClass::Settle()
 
 void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell value)
 {
+    Insert(std::string(name), hash, std::move(value));
+}
+
+void JSONClass::Insert(std::string&& name, uint32_t hash, Detail::NodeCell value)
+{
     int32_t slot;
     if (freeHead != EndOfFree)
     {
         slot = freeHead;
         Slot& s = slots[static_cast<size_t>(slot)];
-        s.name.assign(name);
+        s.name = std::move(name);
         freeHead = s.nextFree;
         s.value = std::move(value);
         s.hash = hash;
@@ -192,7 +197,7 @@ void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell va
         slot = static_cast<int32_t>(slots.size());
         if (slots.capacity() == 0)
             slots.reserve(4);
-        slots.push_back(Slot{std::string(name), std::move(value), hash, Used});
+        slots.push_back(Slot{std::move(name), std::move(value), hash, Used});
     }
     ++count;
     OrderChanged();
@@ -236,6 +241,23 @@ void JSONClass::SetCell(std::string_view name, Detail::NodeCell value)
         slots[static_cast<size_t>(slot)].value = std::move(value);
     else
         Insert(name, hash, std::move(value));
+}
+
+void JSONClass::SetCell(std::string&& name, Detail::NodeCell value)
+{
+    uint32_t hash = HasTable() ? HashName(name) : 0;
+    int32_t slot = FindSlot(name, hash);
+    if (slot >= 0)
+        slots[static_cast<size_t>(slot)].value = std::move(value);
+    else
+        Insert(std::move(name), hash, std::move(value));
+}
+
+void JSONClass::Prepare(size_t n)
+{
+    slots.reserve(slots.size() + n);
+    if (slots.size() + n > IndexThreshold && !HasTable())
+        Rehash(TableCapacityFor(slots.size() + n));
 }
 
 int32_t JSONClass::SlotAt(int position) const

@@ -141,8 +141,13 @@ private:
     int32_t FindSlot(std::string_view name) const;
     int32_t FindSlot(std::string_view name, uint32_t hash) const;
     void Insert(std::string_view name, uint32_t hash, Detail::NodeCell value);
+    void Insert(std::string&& name, uint32_t hash, Detail::NodeCell value);
     // Set for a name known to be non-empty and a value known to be a real one.
     void SetCell(std::string_view name, Detail::NodeCell value);
+    void SetCell(std::string&& name, Detail::NodeCell value);
+    // Room for `n` members, and their lookup table when they need one, so
+    // that filling the object reallocates nothing.
+    void Prepare(size_t n);
     void TableInsert(int32_t slot);
     void Rehash(size_t capacity);
     // After the parser has filled the object: drops spare room.

@@ -61,16 +61,28 @@ struct ParserAccess
     {
         object.SetCell(name, std::move(value));
     }
-    static void Settle(JSONNode& container)
+    static void Put(JSONClass& object, std::string&& name, Detail::NodeCell value)
     {
-        if (container.Type() == NodeType::Object)
-            static_cast<JSONClass&>(container).Settle();
-        else
-        {
-            auto& list = static_cast<JSONArray&>(container).list;
-            if (list.capacity() - list.size() > list.size() / 8 + 1)
-                list.shrink_to_fit();
-        }
+        object.SetCell(std::move(name), std::move(value));
+    }
+    // Moves the elements gathered for an array into it, in one block of the exact size.
+    template <class It>
+    static void Fill(JSONArray& array, It first, It last)
+    {
+        auto& list = array.list;
+        list.reserve(list.size() + static_cast<size_t>(last - first));
+        for (; first != last; ++first)
+            list.push_back(std::move(*first));
+    }
+    // Moves the members gathered for an object into it, in order (a later
+    // duplicate replaces the earlier one in its position).
+    template <class It>
+    static void Fill(JSONClass& object, It first, It last)
+    {
+        object.Prepare(static_cast<size_t>(last - first));
+        for (; first != last; ++first)
+            object.SetCell(std::move(first->name), std::move(first->value));
+        object.Settle();
     }
 };
 
@@ -338,7 +350,24 @@ private:
     JSONNodePtr current;
     JSONArray* currentArray = nullptr;  // current, when it is an array
     JSONClass* currentObject = nullptr; // current, when it is an object
-    std::vector<JSONNodePtr> stack;
+    // Whether current is still open. The members of open containers are
+    // gathered here and moved in when the container closes, so each container
+    // gets its room once, of the right size; values that follow a closed root
+    // go into it directly.
+    bool currentOpen = false;
+    struct Open
+    {
+        JSONNodePtr node;
+        size_t start; // first of its gathered elements or members
+    };
+    std::vector<Open> stack;
+    struct PendingMember
+    {
+        std::string name;
+        Detail::NodeCell value;
+    };
+    std::vector<Detail::NodeCell> elements;
+    std::vector<PendingMember> members;
     long long index16 = 0; // position of the current character in 16-bit units
     long long lastQuote16 = -1;
 
@@ -353,17 +382,42 @@ private:
     void AddToCurrent(Detail::NodeCell value)
     {
         if (currentArray)
-            ParserAccess::Append(*currentArray, std::move(value));
+        {
+            if (currentOpen)
+                elements.push_back(std::move(value));
+            else
+                ParserAccess::Append(*currentArray, std::move(value));
+        }
         else if (!nameText.empty())
         {
             if (!currentObject)
                 throw JSONParseException(ParseMessages::NoContainer);
-            ParserAccess::Put(*currentObject, nameText, std::move(value));
+            if (currentOpen)
+                members.push_back(PendingMember{nameText, std::move(value)});
+            else
+                ParserAccess::Put(*currentObject, nameText, std::move(value));
+        }
+    }
+
+    void Close(Open& open)
+    {
+        if (open.node->Type() == NodeType::Array)
+        {
+            auto first = elements.begin() + static_cast<std::ptrdiff_t>(open.start);
+            ParserAccess::Fill(static_cast<JSONArray&>(*open.node), first, elements.end());
+            elements.erase(first, elements.end());
+        }
+        else
+        {
+            auto first = members.begin() + static_cast<std::ptrdiff_t>(open.start);
+            ParserAccess::Fill(static_cast<JSONClass&>(*open.node), first, members.end());
+            members.erase(first, members.end());
         }
     }
 
     void SetCurrent(JSONNodePtr node)
     {
+        currentOpen = true;
         current = std::move(node);
         currentArray = current->Type() == NodeType::Array ? static_cast<JSONArray*>(current.get()) : nullptr;
         currentObject = currentArray ? nullptr : static_cast<JSONClass*>(current.get());
@@ -583,15 +637,12 @@ JSONNodePtr Parser::Run()
                 node = Detail::MakeNode<JSONArray>();
             if (stack.size() >= MaxDepth)
                 throw JSONParseException(ParseMessages::TooDeep);
-            stack.push_back(node);
             if (current.get())
             {
                 TrimName();
-                if (currentArray)
-                    ParserAccess::Append(*currentArray, Detail::NodeCell(node));
-                else if (!nameText.empty())
-                    ParserAccess::Put(*currentObject, nameText, Detail::NodeCell(node));
+                AddToCurrent(Detail::NodeCell(node));
             }
+            stack.push_back(Open{node, c == '{' ? members.size() : elements.size()});
             ClearTokens();
             SetCurrent(std::move(node));
             break;
@@ -605,11 +656,13 @@ JSONNodePtr Parser::Run()
                 TrimName();
                 AddToCurrent(MakeValue());
             }
-            ParserAccess::Settle(*stack.back());
+            Close(stack.back());
             stack.pop_back();
             ClearTokens();
             if (!stack.empty())
-                SetCurrent(stack.back());
+                SetCurrent(stack.back().node);
+            else
+                currentOpen = false;
             break;
         case ':':
             nameText.swap(valueText);

@@ -26,13 +26,12 @@ NodeCell NodeCell::Text(std::string_view t)
     return c;
 }
 
-void NodeCell::Release() noexcept
+void NodeCell::ReleaseOwned() noexcept
 {
     if (kind == Kind::Node)
         node.~JSONNodePtr();
-    else if (kind == Kind::LongText)
+    else
         PoolFree(longText.data, longText.size);
-    kind = Kind::Null;
 }
 
 void NodeCell::MakeNode()

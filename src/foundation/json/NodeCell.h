@@ -33,7 +33,7 @@ public:
         LongText,
     };
 
-    NodeCell() noexcept : kind(Kind::Null) {}
+    NodeCell() noexcept : raw{}, kind(Kind::Null) {}
     explicit NodeCell(JSONNodePtr n) noexcept : kind(Kind::Node) { new (&node) JSONNodePtr(std::move(n)); }
     static NodeCell Null() noexcept { return NodeCell(); }
     static NodeCell Bool(bool b) noexcept { return NodeCell(b ? Kind::True : Kind::False); }
@@ -70,7 +70,7 @@ public:
     // Raises std::bad_alloc when a long text finds no memory.
     static NodeCell Text(std::string_view t);
 
-    NodeCell(NodeCell&& o) noexcept : kind(Kind::Null) { Take(o); }
+    NodeCell(NodeCell&& o) noexcept : raw{}, kind(Kind::Null) { Take(o); }
     NodeCell& operator=(NodeCell&& o) noexcept
     {
         if (this != &o)
@@ -108,7 +108,7 @@ public:
     void Stringify(std::string& builder, bool pretty, int indent) const;
 
 private:
-    explicit NodeCell(Kind k) noexcept : kind(k) {}
+    explicit NodeCell(Kind k) noexcept : raw{}, kind(k) {}
     void Take(NodeCell& o) noexcept
     {
         if (o.kind == Kind::Node)
@@ -122,7 +122,14 @@ private:
         shortSize = o.shortSize;
         o.kind = Kind::Null;
     }
-    void Release() noexcept;
+    // Most places hold a bare scalar, which owns nothing.
+    void Release() noexcept
+    {
+        if (kind == Kind::Node || kind == Kind::LongText)
+            ReleaseOwned();
+        kind = Kind::Null;
+    }
+    void ReleaseOwned() noexcept;
     void MakeNode();
     std::string_view TextView() const
     {
