@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "foundation/json/NodePool.h"
@@ -159,8 +160,121 @@ bool FitsSingle(double value, long e)
     return std::fabs(single - a) < 0.5 * unit;
 }
 
+constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common real: optional sign, at most 19 digits around an optional point,
+// an optional short exponent, digits and power of ten both exact doubles, so
+// one multiplication or division rounds correctly. Gives the same cell as the
+// general reading below; nothing when the text is not of that form.
+std::optional<Detail::NodeCell> QuickReal(std::string_view t)
+{
+    const char* p = t.data();
+    const char* end = p + t.size();
+    const char* q = p;
+    bool negative = false;
+    if (*q == '+' || *q == '-')
+        negative = *q++ == '-';
+    const char* intBegin = q;
+    uint64_t mantissa = 0;
+    for (; q != end && IsDigit(*q); ++q)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    const char* intEnd = q;
+    const char* fracBegin = q;
+    if (q != end && *q == '.')
+    {
+        fracBegin = ++q;
+        for (; q != end && IsDigit(*q); ++q)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    }
+    const char* fracEnd = q;
+    long intDigits = intEnd - intBegin, fracDigits = fracEnd - fracBegin;
+    if (intDigits + fracDigits == 0 || intDigits + fracDigits > 19)
+        return std::nullopt;
+    long exponent = 0;
+    if (q != end && (*q == 'e' || *q == 'E'))
+    {
+        ++q;
+        bool negativeExponent = false;
+        if (q != end && (*q == '+' || *q == '-'))
+            negativeExponent = *q++ == '-';
+        const char* e = q;
+        for (; q != end && IsDigit(*q) && q - e < 4; ++q)
+            exponent = exponent * 10 + (*q - '0');
+        if (q == e)
+            return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (q != end)
+        return std::nullopt;
+    long power = exponent - fracDigits;
+    if (mantissa > (1ull << 53) || power < -22 || power > 22)
+        return std::nullopt;
+    double v = static_cast<double>(mantissa);
+    v = power >= 0 ? v * ExactPowers[power] : v / ExactPowers[-power];
+    if (negative)
+        v = -v;
+    // Significant digits: from the first non-zero digit to the last one.
+    auto digitAt = [&](long i) { return i < intDigits ? intBegin[i] : fracBegin[i - intDigits]; };
+    long n = intDigits + fracDigits, first = 0, last = n - 1;
+    while (first < n && digitAt(first) == '0')
+        ++first;
+    long significant = 0, firstExponent = 0;
+    if (first < n)
+    {
+        while (digitAt(last) == '0')
+            --last;
+        significant = last - first + 1;
+        firstExponent = first < intDigits ? intDigits - first - 1 : -(first - intDigits + 1);
+    }
+    if (significant <= 7 && FitsSingle(v, firstExponent + exponent))
+        return Detail::NodeCell::Single(static_cast<float>(v));
+    return Detail::NodeCell::Double(v);
+}
+
+// The end of the run of characters from `p` that need no look inside
+// quotation marks (all but '"', '\\', CR and LF), eight bytes at a time while
+// no byte of the word needs one; `units` gets the run's 16-bit units.
+const char* QuotedRun(const char* p, const char* end, size_t& units)
+{
+    const char* q = p;
+    while (end - q >= 8)
+    {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        if (HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '\r') | HasByte(w, '\n'))
+            break;
+        units += 8;
+        if (w & 0x8080808080808080ull)
+        {
+            // UTF-8: continuation bytes count 0 units, four-byte leads 2.
+            uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ull;
+            uint64_t fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & 0x8080808080808080ull;
+            units -= CountMarked(continuation);
+            units += CountMarked(fourByteLead);
+        }
+        q += 8;
+    }
+    while (q < end && *q != '"' && *q != '\\' && *q != '\r' && *q != '\n')
+        units += UnitsOf(static_cast<unsigned char>(*q++));
+    return q;
+}
+
+// Characters that end an unquoted run.
+struct Delimiters
+{
+    bool at[256] = {};
+    constexpr Delimiters()
+    {
+        for (char c : {'{', '[', '}', ']', ':', '"', ',', '\r', '\n', ' ', '\t', '\\'})
+            at[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr Delimiters UnquotedEnd;
+
 // Types an unquoted (or far-quoted) value.
-Detail::NodeCell TypedValue(const std::string& t)
+Detail::NodeCell TypedValue(std::string_view t)
 {
     const char* p = t.data();
     const char* end = p + t.size();
@@ -222,6 +336,8 @@ Detail::NodeCell TypedValue(const std::string& t)
     // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
     if (t == "-Infinity")
         return Detail::NodeCell::Single(-std::numeric_limits<float>::infinity());
+    if (auto quick = QuickReal(t))
+        return std::move(*quick);
     {
         const char* q = p;
         if (q != end && (*q == '+' || *q == '-'))
@@ -517,29 +633,8 @@ JSONNodePtr Parser::Run()
         unsigned char c = static_cast<unsigned char>(*p);
         if (insideQuotes)
         {
-            // Copy the run of ordinary characters at once, eight bytes at a
-            // time while no byte of the word needs a look.
-            const char* q = p;
             size_t units = 0;
-            while (end - q >= 8)
-            {
-                uint64_t w;
-                std::memcpy(&w, q, 8);
-                if (HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '\r') | HasByte(w, '\n'))
-                    break;
-                units += 8;
-                if (w & 0x8080808080808080ull)
-                {
-                    // UTF-8: continuation bytes count 0 units, four-byte leads 2.
-                    uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ull;
-                    uint64_t fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & 0x8080808080808080ull;
-                    units -= CountMarked(continuation);
-                    units += CountMarked(fourByteLead);
-                }
-                q += 8;
-            }
-            while (q < end && *q != '"' && *q != '\\' && *q != '\r' && *q != '\n')
-                units += UnitsOf(static_cast<unsigned char>(*q++));
+            const char* q = QuotedRun(p, end, units);
             if (q != p)
             {
                 valueText.append(p, q);
@@ -670,9 +765,50 @@ JSONNodePtr Parser::Run()
             valueUnits = 0;
             break;
         case '"':
+        {
             lastQuote16 = index16;
             insideQuotes = true;
-            break;
+            if (!valueText.empty())
+                break;
+            // The common quoted text, directly followed by its delimiter, is
+            // taken straight from the input; anything else continues as the
+            // character-by-character reading would, from where this stops.
+            size_t units = 0;
+            const char* from = p + 1;
+            const char* q = QuotedRun(from, end, units);
+            if (q == from || q == end)
+                break;
+            long long close16 = index16 + 1 + static_cast<long long>(units);
+            if (*q == '"')
+            {
+                char next = q + 1 < end ? q[1] : '\0';
+                if (next == ':')
+                {
+                    nameText.assign(from, q);
+                    lastQuote16 = close16;
+                    insideQuotes = false;
+                    index16 = close16 + 2;
+                    p = q + 2;
+                    continue;
+                }
+                if (next == ',' || ((next == '}' || next == ']') && !stack.empty()))
+                {
+                    lastQuote16 = close16;
+                    insideQuotes = false;
+                    if (next != ',')
+                        TrimName();
+                    AddToCurrent(Detail::NodeCell::Text(std::string_view(from, static_cast<size_t>(q - from))));
+                    index16 = close16 + 1;
+                    p = q + 1;
+                    continue;
+                }
+            }
+            valueText.append(from, q);
+            valueUnits = units;
+            index16 = close16;
+            p = q;
+            continue;
+        }
         case ',':
             if (!valueText.empty())
                 AddToCurrent(MakeValue());
@@ -701,9 +837,20 @@ JSONNodePtr Parser::Run()
         default:
         {
             const char* q = p;
-            while (q < end && *q != '{' && *q != '[' && *q != '}' && *q != ']' && *q != ':' && *q != '"' &&
-                   *q != ',' && *q != '\r' && *q != '\n' && *q != ' ' && *q != '\t' && *q != '\\')
-                ++q;
+            unsigned char high = 0;
+            while (q < end && !UnquotedEnd.at[static_cast<unsigned char>(*q)])
+                high |= static_cast<unsigned char>(*q++);
+            if (valueText.empty() && high < 0x80 && q < end && (*q == ',' || ((*q == '}' || *q == ']') && !stack.empty())))
+            {
+                // A whole unquoted value (a number, a bool, null): typed
+                // straight from the input, as the delimiter would type it.
+                if (*q != ',')
+                    TrimName();
+                AddToCurrent(TypedValue(std::string_view(p, static_cast<size_t>(q - p))));
+                index16 += q - p;
+                p = q;
+                continue;
+            }
             size_t before = valueUnits;
             AppendValue(p, q);
             index16 += static_cast<long long>(valueUnits - before);
