@@ -243,16 +243,6 @@ void JSONClass::SetCell(std::string_view name, Detail::NodeCell value)
         Insert(name, hash, std::move(value));
 }
 
-void JSONClass::SetCell(std::string&& name, Detail::NodeCell value)
-{
-    uint32_t hash = HasTable() ? HashName(name) : 0;
-    int32_t slot = FindSlot(name, hash);
-    if (slot >= 0)
-        slots[static_cast<size_t>(slot)].value = std::move(value);
-    else
-        Insert(std::move(name), hash, std::move(value));
-}
-
 void JSONClass::Prepare(size_t n)
 {
     slots.reserve(slots.size() + n);

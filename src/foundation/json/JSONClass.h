@@ -144,7 +144,6 @@ private:
     void Insert(std::string&& name, uint32_t hash, Detail::NodeCell value);
     // Set for a name known to be non-empty and a value known to be a real one.
     void SetCell(std::string_view name, Detail::NodeCell value);
-    void SetCell(std::string&& name, Detail::NodeCell value);
     // Room for `n` members, and their lookup table when they need one, so
     // that filling the object reallocates nothing.
     void Prepare(size_t n);

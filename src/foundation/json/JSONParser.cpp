@@ -27,6 +27,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -62,10 +63,6 @@ struct ParserAccess
     {
         object.SetCell(name, std::move(value));
     }
-    static void Put(JSONClass& object, std::string&& name, Detail::NodeCell value)
-    {
-        object.SetCell(std::move(name), std::move(value));
-    }
     // Moves the elements gathered for an array into it, in one block of the exact size.
     template <class It>
     static void Fill(JSONArray& array, It first, It last)
@@ -82,7 +79,7 @@ struct ParserAccess
     {
         object.Prepare(static_cast<size_t>(last - first));
         for (; first != last; ++first)
-            object.SetCell(std::move(first->name), std::move(first->value));
+            object.SetCell(first->name, std::move(first->value));
         object.Settle();
     }
 };
@@ -460,7 +457,13 @@ public:
 private:
     std::string_view text;
     std::string valueText;
-    std::string nameText;
+    // The pending member name: a view into the text, or into nameBuffer when
+    // it was gathered character by character.
+    std::string_view nameText;
+    std::string nameBuffer;
+    bool nameInText = false;
+    // Gathered names that are not in the text, kept where they do not move.
+    std::deque<std::string> ownNames;
     size_t valueUnits = 0; // length of valueText in 16-bit units
     bool insideQuotes = false;
     JSONNodePtr current;
@@ -479,7 +482,7 @@ private:
     std::vector<Open> stack;
     struct PendingMember
     {
-        std::string name;
+        std::string_view name;
         Detail::NodeCell value;
     };
     std::vector<Detail::NodeCell> elements;
@@ -509,7 +512,12 @@ private:
             if (!currentObject)
                 throw JSONParseException(ParseMessages::NoContainer);
             if (currentOpen)
-                members.push_back(PendingMember{nameText, std::move(value)});
+            {
+                std::string_view name = nameText;
+                if (!nameInText)
+                    name = ownNames.emplace_back(nameText);
+                members.push_back(PendingMember{name, std::move(value)});
+            }
             else
                 ParserAccess::Put(*currentObject, nameText, std::move(value));
         }
@@ -557,12 +565,12 @@ private:
             end -= w;
         }
         if (start != 0 || end != n.size())
-            nameText = std::string(n.substr(start, end - start));
+            nameText = n.substr(start, end - start);
     }
 
     void ClearTokens()
     {
-        nameText.clear();
+        nameText = std::string_view();
         valueText.clear();
         valueUnits = 0;
     }
@@ -760,7 +768,9 @@ JSONNodePtr Parser::Run()
                 currentOpen = false;
             break;
         case ':':
-            nameText.swap(valueText);
+            nameBuffer.swap(valueText);
+            nameText = nameBuffer;
+            nameInText = false;
             valueText.clear();
             valueUnits = 0;
             break;
@@ -784,7 +794,8 @@ JSONNodePtr Parser::Run()
                 char next = q + 1 < end ? q[1] : '\0';
                 if (next == ':')
                 {
-                    nameText.assign(from, q);
+                    nameText = std::string_view(from, static_cast<size_t>(q - from));
+                    nameInText = true;
                     lastQuote16 = close16;
                     insideQuotes = false;
                     index16 = close16 + 2;
