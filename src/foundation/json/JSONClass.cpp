@@ -176,17 +176,12 @@ void JSONClass::Settle()
 
 void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell value)
 {
-    Insert(std::string(name), hash, std::move(value));
-}
-
-void JSONClass::Insert(std::string&& name, uint32_t hash, Detail::NodeCell value)
-{
     int32_t slot;
     if (freeHead != EndOfFree)
     {
         slot = freeHead;
         Slot& s = slots[static_cast<size_t>(slot)];
-        s.name = std::move(name);
+        s.name.assign(name);
         freeHead = s.nextFree;
         s.value = std::move(value);
         s.hash = hash;
@@ -197,7 +192,19 @@ void JSONClass::Insert(std::string&& name, uint32_t hash, Detail::NodeCell value
         slot = static_cast<int32_t>(slots.size());
         if (slots.capacity() == 0)
             slots.reserve(4);
-        slots.push_back(Slot{std::move(name), std::move(value), hash, Used});
+        // Built in place: the name is copied once.
+        Slot& s = slots.emplace_back();
+        try
+        {
+            s.name.assign(name);
+        }
+        catch (...)
+        {
+            slots.pop_back();
+            throw;
+        }
+        s.value = std::move(value);
+        s.hash = hash;
     }
     ++count;
     OrderChanged();

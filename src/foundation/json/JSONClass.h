@@ -141,7 +141,6 @@ private:
     int32_t FindSlot(std::string_view name) const;
     int32_t FindSlot(std::string_view name, uint32_t hash) const;
     void Insert(std::string_view name, uint32_t hash, Detail::NodeCell value);
-    void Insert(std::string&& name, uint32_t hash, Detail::NodeCell value);
     // Set for a name known to be non-empty and a value known to be a real one.
     void SetCell(std::string_view name, Detail::NodeCell value);
     // Room for `n` members, and their lookup table when they need one, so

@@ -32,6 +32,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/json/NodePool.h"
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
@@ -236,6 +240,36 @@ std::optional<Detail::NodeCell> QuickReal(std::string_view t)
 const char* QuotedRun(const char* p, const char* end, size_t& units)
 {
     const char* q = p;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the run ends at the first byte that needs a look.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i continuationTop = _mm_set1_epi8(-64), fourByteFloor = _mm_set1_epi8(-17), zero = _mm_setzero_si128();
+    while (end - q >= 16)
+    {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special));
+        unsigned take = stop ? (1u << __builtin_ctz(stop)) - 1 : 0xFFFFu;
+        unsigned taken = static_cast<unsigned>(__builtin_popcount(take));
+        units += taken;
+        if (unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & take)
+        {
+            // UTF-8: continuation bytes (10xxxxxx) count 0 units, four-byte leads (11110xxx) 2.
+            unsigned continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, continuationTop))) & high;
+            unsigned fourByteLead =
+                static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_and_si128(_mm_cmpgt_epi8(v, fourByteFloor), _mm_cmplt_epi8(v, zero)))) &
+                high;
+            units -= static_cast<unsigned>(__builtin_popcount(continuation));
+            units += static_cast<unsigned>(__builtin_popcount(fourByteLead));
+        }
+        q += taken;
+        if (stop)
+            return q;
+    }
+#endif
     while (end - q >= 8)
     {
         uint64_t w;
