@@ -863,7 +863,15 @@ JSONNodePtr Parser::Run()
         case '\n':
         case ' ':
         case '\t':
-            break;
+        {
+            // Blanks between tokens, skipped as a run.
+            const char* q = p + 1;
+            while (q < end && (*q == ' ' || *q == '\n' || *q == '\t' || *q == '\r'))
+                ++q;
+            index16 += q - p;
+            p = q;
+            continue;
+        }
         case '\\':
         {
             // Swallows itself and the next character (all of it, if not ASCII).
