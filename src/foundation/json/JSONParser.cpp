@@ -335,13 +335,14 @@ Detail::NodeCell TypedValue(std::string_view t)
         const char* digits = q;
         uint64_t m = 0;
         bool overflow = false;
+        // Nineteen digits cannot overflow; only longer texts need the checks.
+        const char* unchecked = end - q > 19 ? q + 19 : end;
+        for (; q != unchecked && IsDigit(*q); ++q)
+            m = m * 10 + static_cast<unsigned>(*q - '0');
         for (; q != end && IsDigit(*q); ++q)
         {
             unsigned d = static_cast<unsigned>(*q - '0');
-            if (m > (UINT64_MAX - d) / 10)
-                overflow = true;
-            else
-                m = m * 10 + d;
+            overflow |= __builtin_mul_overflow(m, 10u, &m) | __builtin_add_overflow(m, d, &m);
         }
         if (q == end && q != digits && !overflow)
         {
