@@ -193,16 +193,7 @@ void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell va
         if (slots.capacity() == 0)
             slots.reserve(4);
         // Built in place: the name is copied once.
-        Slot& s = slots.emplace_back();
-        try
-        {
-            s.name.assign(name);
-        }
-        catch (...)
-        {
-            slots.pop_back();
-            throw;
-        }
+        Slot& s = slots.emplace_back(name);
         s.value = std::move(value);
         s.hash = hash;
     }

@@ -109,6 +109,8 @@ private:
 
     struct Slot
     {
+        Slot() = default;
+        explicit Slot(std::string_view n) : name(n) {}
         std::string name; // a freed slot has an empty name and a null value
         Detail::NodeCell value;
         uint32_t hash = 0;

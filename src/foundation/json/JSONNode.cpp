@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
@@ -135,6 +139,24 @@ void JSONNode::Escape(std::string_view text, std::string& builder)
     const char* run = p;
     for (; p != end; ++p)
     {
+#if defined(__SSE2__)
+        // Skip plain bytes sixteen at a time: none below 0x20, no '"', no '\\'.
+        {
+            const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+            while (end - p >= 16)
+            {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+                if (unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special)))
+                {
+                    p += __builtin_ctz(stop);
+                    break;
+                }
+                p += 16;
+            }
+        }
+#endif
         // Skip eight plain bytes at a time: none below 0x20, no '"', no '\\'.
         while (end - p >= 8)
         {

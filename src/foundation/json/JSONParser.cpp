@@ -237,6 +237,15 @@ std::optional<Detail::NodeCell> QuickReal(std::string_view t)
 // The end of the run of characters from `p` that need no look inside
 // quotation marks (all but '"', '\\', CR and LF), eight bytes at a time while
 // no byte of the word needs one; `units` gets the run's 16-bit units.
+// Set bits of a 16-bit mask (without relying on a population-count instruction).
+constexpr unsigned BitCount16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
 const char* QuotedRun(const char* p, const char* end, size_t& units)
 {
     const char* q = p;
@@ -251,8 +260,8 @@ const char* QuotedRun(const char* p, const char* end, size_t& units)
         __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
                                        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
         unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special));
-        unsigned take = stop ? (1u << __builtin_ctz(stop)) - 1 : 0xFFFFu;
-        unsigned taken = static_cast<unsigned>(__builtin_popcount(take));
+        unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16u;
+        unsigned take = (1u << taken) - 1;
         units += taken;
         if (unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & take)
         {
@@ -262,8 +271,8 @@ const char* QuotedRun(const char* p, const char* end, size_t& units)
                 static_cast<unsigned>(_mm_movemask_epi8(
                     _mm_and_si128(_mm_cmpgt_epi8(v, fourByteFloor), _mm_cmplt_epi8(v, zero)))) &
                 high;
-            units -= static_cast<unsigned>(__builtin_popcount(continuation));
-            units += static_cast<unsigned>(__builtin_popcount(fourByteLead));
+            units -= BitCount16(continuation);
+            units += BitCount16(fourByteLead);
         }
         q += taken;
         if (stop)
