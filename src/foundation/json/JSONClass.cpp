@@ -337,8 +337,33 @@ void JSONClass::Iterate(const JSONIterateCallback& callback) const
         callback(JSONKey{m.name, -1}, m.node);
 }
 
+void JSONClass::WriteCompact(Detail::TextOut& out) const
+{
+    out.Put('{');
+    bool first = true;
+    for (const Slot& s : slots)
+    {
+        if (s.nextFree != Used)
+            continue;
+        if (!first)
+            out.Put(',');
+        first = false;
+        out.Put('"');
+        out.Escaped(s.name);
+        out.Put("\":", 2);
+        s.value.WriteCompact(out);
+    }
+    out.Put('}');
+}
+
 void JSONClass::Stringify(std::string& builder, bool pretty, int indent) const
 {
+    if (!pretty)
+    {
+        Detail::TextOut out(builder);
+        WriteCompact(out);
+        return;
+    }
     if (pretty)
     {
         if (!builder.empty() && builder.back() != '\n')

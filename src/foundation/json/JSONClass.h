@@ -103,6 +103,8 @@ public:
 
 private:
     friend struct ParserAccess;
+    friend class Detail::NodeCell;
+    void WriteCompact(Detail::TextOut& out) const;
     static constexpr int32_t Used = -2;
     static constexpr int32_t EndOfFree = -1;
     static constexpr size_t IndexThreshold = 8;

@@ -127,11 +127,16 @@ std::string JSONNode::Escape(std::string_view text)
     return out;
 }
 
+namespace
+{
+
 // Escapes backspace, tab, line feed, form feed, carriage return, the quotation
 // mark and the backslash with their short forms, and the other control
 // characters (U+0000..U+001F) as \u00XX so strict readers accept the text; our
 // parser reads both back unchanged. '/' and non-ASCII characters are copied.
-void JSONNode::Escape(std::string_view text, std::string& builder)
+
+template <class Append>
+void EscapeInto(std::string_view text, Append append)
 {
     static constexpr char hex[] = "0123456789abcdef";
     const char* p = text.data();
@@ -174,25 +179,38 @@ void JSONNode::Escape(std::string_view text, std::string& builder)
         unsigned char c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        builder.append(run, p);
+        append(run, static_cast<size_t>(p - run));
         run = p + 1;
         switch (c)
         {
-        case '\b': builder += "\\b"; break;
-        case '\t': builder += "\\t"; break;
-        case '\n': builder += "\\n"; break;
-        case '\f': builder += "\\f"; break;
-        case '\r': builder += "\\r"; break;
-        case '"': builder += "\\\""; break;
-        case '\\': builder += "\\\\"; break;
+        case '\b': append("\\b", 2); break;
+        case '\t': append("\\t", 2); break;
+        case '\n': append("\\n", 2); break;
+        case '\f': append("\\f", 2); break;
+        case '\r': append("\\r", 2); break;
+        case '"': append("\\\"", 2); break;
+        case '\\': append("\\\\", 2); break;
         default:
         {
             char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            builder.append(u, 6);
+            append(u, 6);
         }
         }
     }
-    builder.append(run, end);
+    append(run, static_cast<size_t>(end - run));
+}
+
+} // namespace
+
+
+void JSONNode::Escape(std::string_view text, std::string& builder)
+{
+    EscapeInto(text, [&](const char* from, size_t n) { builder.append(from, n); });
+}
+
+void Detail::TextOut::Escaped(std::string_view t)
+{
+    EscapeInto(t, [&](const char* from, size_t n) { Put(from, n); });
 }
 
 } // namespace Kelvo::JSON

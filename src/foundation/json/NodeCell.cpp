@@ -1,5 +1,7 @@
 #include "foundation/json/NodeCell.h"
 
+#include "foundation/json/JSONArray.h"
+#include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
 #include "foundation/json/NodePool.h"
 #include "foundation/json/NumberText.h"
@@ -89,6 +91,54 @@ void NodeCell::Stringify(std::string& builder, bool pretty, int indent) const
         builder += '"';
         JSONNode::Escape(TextView(), builder);
         builder += '"';
+        return;
+    }
+}
+
+void NodeCell::WriteCompact(TextOut& out) const
+{
+    switch (kind)
+    {
+    case Kind::Node:
+        switch (node->Type())
+        {
+        case NodeType::Object: static_cast<const JSONClass&>(*node).WriteCompact(out); return;
+        case NodeType::Array: static_cast<const JSONArray&>(*node).WriteCompact(out); return;
+        default:
+            node->Stringify(out.Text(), false, 1);
+            out.Resume();
+            return;
+        }
+    case Kind::Null: out.Put(JSONNode::stringNull.data(), JSONNode::stringNull.size()); return;
+    case Kind::True: out.Put("true", 4); return;
+    case Kind::False: out.Put("false", 5); return;
+    case Kind::Int32:
+    case Kind::Int64:
+    {
+        char* at = out.Room(NumberText::MaxWritten);
+        out.Advance(static_cast<size_t>(NumberText::WriteInteger(at, kind == Kind::Int32 ? i32 : i64) - at));
+        return;
+    }
+    case Kind::UInt64:
+    {
+        char* at = out.Room(NumberText::MaxWritten);
+        out.Advance(static_cast<size_t>(NumberText::WriteUnsigned(at, u64) - at));
+        return;
+    }
+    case Kind::Single:
+    case Kind::Double:
+    {
+        char* at = out.Room(NumberText::MaxWritten);
+        char* end = kind == Kind::Single ? NumberText::WriteDocumentReal(at, static_cast<double>(f), 7)
+                                         : NumberText::WriteDocumentReal(at, d, 15);
+        out.Advance(static_cast<size_t>(end - at));
+        return;
+    }
+    case Kind::ShortText:
+    case Kind::LongText:
+        out.Put('"');
+        out.Escaped(TextView());
+        out.Put('"');
         return;
     }
 }

@@ -7,13 +7,60 @@
 // finds that same node and writes through it land in the tree.
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "foundation/json/JSONNode.h"
 
 namespace Kelvo::JSON::Detail
 {
+
+// Writes at the end of a text through a cursor: the text is lengthened in
+// large steps and cut back to what was written when the writing ends, so each
+// write is a plain copy rather than a checked append.
+class TextOut
+{
+public:
+    explicit TextOut(std::string& text) : text(text), pos(text.size()) {}
+    ~TextOut() { text.resize(pos); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    // Room for `n` bytes at the cursor; Advance by what was written there.
+    char* Room(size_t n)
+    {
+        if (text.size() - pos < n)
+            Grow(n);
+        return text.data() + pos;
+    }
+    void Advance(size_t n) { pos += n; }
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++pos;
+    }
+    void Put(const char* from, size_t n)
+    {
+        std::memcpy(Room(n), from, n);
+        pos += n;
+    }
+    // The text as written so far, for writers that append to it; Resume after them.
+    std::string& Text()
+    {
+        text.resize(pos);
+        return text;
+    }
+    void Resume() { pos = text.size(); }
+    // The text with its escapes, as JSONNode::Escape gives it.
+    void Escaped(std::string_view t);
+
+private:
+    void Grow(size_t n) { text.resize(std::max(text.size() * 2, pos + n + 256)); }
+    std::string& text;
+    size_t pos;
+};
 
 class NodeCell
 {
@@ -106,6 +153,8 @@ public:
     // Node()->Type() without making the node.
     NodeType Type() const;
     void Stringify(std::string& builder, bool pretty, int indent) const;
+    // The compact text of this place.
+    void WriteCompact(TextOut& out) const;
 
 private:
     explicit NodeCell(Kind k) noexcept : raw{}, kind(k) {}

@@ -180,20 +180,12 @@ bool ScaledRound(double a, int precision, char* digits, int& exponent)
 
 } // namespace
 
-// The same text as Engine::Numbers::General, without its temporary strings
-// (written for every real of every document), and "0" for both zeros.
-void AppendGeneral(std::string& builder, double value, int precision)
+namespace
 {
-    if (value == 0)
-    {
-        builder += '0';
-        return;
-    }
-    if (!std::isfinite(value) || precision < 1 || precision > 17)
-    {
-        builder += Engine::Numbers::General(value, precision);
-        return;
-    }
+
+// The general format of a finite, non-zero value, precision 1 to 17, written at `o`.
+char* FormatGeneral(char* o, double value, int precision)
+{
     char buf[40];
     // The shortest text that reads back as the double is much quicker to get
     // than a rounding to `precision` digits, and gives that rounding for any
@@ -272,9 +264,6 @@ void AppendGeneral(std::string& builder, double value, int precision)
     while (n > 1 && digits[n - 1] == '0')
         --n;
 
-    // Written into a local buffer, appended at once.
-    char out[48];
-    char* o = out;
     if (negative)
         *o++ = '-';
     if (exponent > -5 && exponent < precision)
@@ -325,8 +314,46 @@ void AppendGeneral(std::string& builder, double value, int precision)
         *o++ = static_cast<char>('0' + a / 10 % 10);
         *o++ = static_cast<char>('0' + a % 10);
     }
-    builder.append(out, static_cast<size_t>(o - out));
+    return o;
 }
+
+} // namespace
+
+// The same text as Engine::Numbers::General, without its temporary strings
+// (written for every real of every document), and "0" for both zeros.
+void AppendGeneral(std::string& builder, double value, int precision)
+{
+    if (value == 0)
+    {
+        builder += '0';
+        return;
+    }
+    if (!std::isfinite(value) || precision < 1 || precision > 17)
+    {
+        builder += Engine::Numbers::General(value, precision);
+        return;
+    }
+    char out[MaxWritten];
+    builder.append(out, static_cast<size_t>(FormatGeneral(out, value, precision) - out));
+}
+
+char* WriteDocumentReal(char* to, double value, int precision)
+{
+    if (value == 0)
+    {
+        *to = '0';
+        return to + 1;
+    }
+    if (std::isfinite(value))
+        return FormatGeneral(to, value, precision);
+    std::string_view text = std::isnan(value) ? "\"NaN\"" : (value < 0 ? "\"-Infinity\"" : "\"Infinity\"");
+    std::memcpy(to, text.data(), text.size());
+    return to + text.size();
+}
+
+char* WriteInteger(char* to, int64_t value) { return std::to_chars(to, to + 24, value).ptr; }
+
+char* WriteUnsigned(char* to, uint64_t value) { return std::to_chars(to, to + 24, value).ptr; }
 
 void AppendDocumentReal(std::string& builder, double value, int precision)
 {
