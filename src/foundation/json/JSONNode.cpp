@@ -208,9 +208,77 @@ void JSONNode::Escape(std::string_view text, std::string& builder)
     EscapeInto(text, [&](const char* from, size_t n) { builder.append(from, n); });
 }
 
+// Bytes that Escape replaces.
+struct EscapedBytes
+{
+    bool at[256] = {};
+    constexpr EscapedBytes()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            at[c] = true;
+        at[static_cast<unsigned char>('"')] = true;
+        at[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr EscapedBytes NeedsEscape;
+
+// Plain bytes go straight to the cursor (sixteen at a time where SSE2 is
+// there, with room kept for a whole block past the text); each escape makes
+// room for itself and the rest of the text again.
 void Detail::TextOut::Escaped(std::string_view t)
 {
-    EscapeInto(t, [&](const char* from, size_t n) { Put(from, n); });
+    static constexpr char hex[] = "0123456789abcdef";
+    const char* p = t.data();
+    const char* end = p + t.size();
+    char* o = Room(t.size() + 16);
+    char* start = o;
+    while (true)
+    {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+        while (end - p >= 16)
+        {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+            if (unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special)))
+            {
+                unsigned k = static_cast<unsigned>(__builtin_ctz(stop));
+                p += k;
+                o += k;
+                break;
+            }
+            p += 16;
+            o += 16;
+        }
+#endif
+        while (p != end && !NeedsEscape.at[static_cast<unsigned char>(*p)])
+            *o++ = *p++;
+        if (p == end)
+            break;
+        unsigned char c = static_cast<unsigned char>(*p++);
+        Advance(static_cast<size_t>(o - start));
+        o = start = Room(6 + static_cast<size_t>(end - p) + 16);
+        *o++ = '\\';
+        switch (c)
+        {
+        case '\b': *o++ = 'b'; break;
+        case '\t': *o++ = 't'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\f': *o++ = 'f'; break;
+        case '\r': *o++ = 'r'; break;
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        default:
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 15];
+        }
+    }
+    Advance(static_cast<size_t>(o - start));
 }
 
 } // namespace Kelvo::JSON

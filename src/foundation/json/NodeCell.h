@@ -57,7 +57,15 @@ public:
     void Escaped(std::string_view t);
 
 private:
-    void Grow(size_t n) { text.resize(std::max(text.size() * 2, pos + n + 256)); }
+    // The room is made a few kilobytes at a time, so the bytes it clears are
+    // still in the cache when they are written; the capacity doubles.
+    void Grow(size_t n)
+    {
+        size_t want = pos + n + 4096;
+        if (want > text.capacity())
+            text.reserve(std::max(text.capacity() * 2, want));
+        text.resize(want);
+    }
     std::string& text;
     size_t pos;
 };
