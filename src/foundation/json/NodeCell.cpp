@@ -14,7 +14,22 @@ NodeCell NodeCell::Text(std::string_view t)
     NodeCell c(t.size() <= ShortCapacity ? Kind::ShortText : Kind::LongText);
     if (c.kind == Kind::ShortText)
     {
-        std::memcpy(c.small, t.data(), t.size());
+        // Short copies in two overlapping fixed-size moves, without a call.
+        const char* from = t.data();
+        size_t n = t.size();
+        if (n >= 8)
+        {
+            std::memcpy(c.small, from, 8);
+            std::memcpy(c.small + n - 8, from + n - 8, 8);
+        }
+        else if (n >= 4)
+        {
+            std::memcpy(c.small, from, 4);
+            std::memcpy(c.small + n - 4, from + n - 4, 4);
+        }
+        else
+            for (size_t i = 0; i < n; ++i)
+                c.small[i] = from[i];
         c.shortSize = static_cast<uint8_t>(t.size());
     }
     else
