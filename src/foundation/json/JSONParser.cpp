@@ -351,7 +351,8 @@ Detail::NodeCell TypedValue(std::string_view t)
         for (; q != end && IsDigit(*q); ++q)
         {
             unsigned d = static_cast<unsigned>(*q - '0');
-            overflow |= __builtin_mul_overflow(m, 10u, &m) | __builtin_add_overflow(m, d, &m);
+            if (__builtin_mul_overflow(m, 10u, &m) || __builtin_add_overflow(m, d, &m))
+                overflow = true;
         }
         if (q == end && q != digits && !overflow)
         {
