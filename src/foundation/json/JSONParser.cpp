@@ -234,9 +234,6 @@ std::optional<Detail::NodeCell> QuickReal(std::string_view t)
     return Detail::NodeCell::Double(v);
 }
 
-// The end of the run of characters from `p` that need no look inside
-// quotation marks (all but '"', '\\', CR and LF), eight bytes at a time while
-// no byte of the word needs one; `units` gets the run's 16-bit units.
 // Set bits of a 16-bit mask (without relying on a population-count instruction).
 constexpr unsigned BitCount16(unsigned x)
 {
@@ -245,6 +242,10 @@ constexpr unsigned BitCount16(unsigned x)
     x = (x + (x >> 4)) & 0x0F0Fu;
     return (x + (x >> 8)) & 0x1Fu;
 }
+
+// The end of the run of characters from `p` that need no look inside
+// quotation marks (all but '"', '\\', CR and LF), sixteen or eight bytes at a
+// time while no byte of the block needs one; `units` gets the run's 16-bit units.
 
 const char* QuotedRun(const char* p, const char* end, size_t& units)
 {
