@@ -105,15 +105,22 @@ void WriteDigits(uint64_t n, int count, char* out)
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
-    char buf[16];
+    char buf[32] = {};
     auto eight = [&](uint32_t v, char* to)
     {
         for (int i = 6; i >= 0; i -= 2, v /= 100)
             std::memcpy(to + i, pairs + 2 * (v % 100), 2);
     };
+    // Fixed-size copies: `out` has room for sixteen bytes.
+    if (count <= 8)
+    {
+        eight(static_cast<uint32_t>(n), buf + 8);
+        std::memcpy(out, buf + 16 - count, 8);
+        return;
+    }
     eight(static_cast<uint32_t>(n / 100000000), buf);
     eight(static_cast<uint32_t>(n % 100000000), buf + 8);
-    std::memcpy(out, buf + 16 - count, static_cast<size_t>(count));
+    std::memcpy(out, buf + 16 - count, 16);
 }
 
 // Rounds `a` (positive, normal) to `precision` (at most 15) significant
@@ -197,7 +204,9 @@ char* FormatGeneral(char* o, double value, int precision)
     // Only a text that is itself a boundary (its dropped digits exactly a
     // half) needs the exact rounding.
     std::to_chars_result r;
-    char digits[24];
+    // Digits, with room past them: the copies below move 24 bytes at a
+    // time and keep only what they advance over (`o` has MaxWritten bytes).
+    char digits[48] = {};
     int n = 0;
     int exponent = 0;
     bool negative = value < 0;
@@ -274,7 +283,7 @@ char* FormatGeneral(char* o, double value, int precision)
             *o++ = '.';
             for (int i = 0; i < -exponent - 1; ++i)
                 *o++ = '0';
-            std::memcpy(o, digits, static_cast<size_t>(n));
+            std::memcpy(o, digits, 24);
             o += n;
         }
         else
@@ -282,17 +291,17 @@ char* FormatGeneral(char* o, double value, int precision)
             int intDigits = exponent + 1;
             if (n <= intDigits)
             {
-                std::memcpy(o, digits, static_cast<size_t>(n));
+                std::memcpy(o, digits, 24);
                 o += n;
                 for (int i = n; i < intDigits; ++i)
                     *o++ = '0';
             }
             else
             {
-                std::memcpy(o, digits, static_cast<size_t>(intDigits));
+                std::memcpy(o, digits, 24);
                 o += intDigits;
                 *o++ = '.';
-                std::memcpy(o, digits + intDigits, static_cast<size_t>(n - intDigits));
+                std::memcpy(o, digits + intDigits, 24);
                 o += n - intDigits;
             }
         }
@@ -303,7 +312,7 @@ char* FormatGeneral(char* o, double value, int precision)
         if (n > 1)
         {
             *o++ = '.';
-            std::memcpy(o, digits + 1, static_cast<size_t>(n - 1));
+            std::memcpy(o, digits + 1, 24);
             o += n - 1;
         }
         *o++ = 'E';
