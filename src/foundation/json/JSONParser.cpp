@@ -165,9 +165,10 @@ constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The common real: optional sign, at most 19 digits around an optional point,
-// an optional short exponent, digits and power of ten both exact doubles, so
-// one multiplication or division rounds correctly. Gives the same cell as the
-// general reading below; nothing when the text is not of that form.
+// an optional short exponent. When digits and power of ten are both exact
+// doubles one multiplication or division rounds correctly; otherwise the text
+// is read as the general reading below reads it. Gives the same cell as that
+// reading; nothing when the text is not of that form or out of range.
 std::optional<Detail::NodeCell> QuickReal(std::string_view t)
 {
     const char* p = t.data();
@@ -210,12 +211,21 @@ std::optional<Detail::NodeCell> QuickReal(std::string_view t)
     if (q != end)
         return std::nullopt;
     long power = exponent - fracDigits;
-    if (mantissa > (1ull << 53) || power < -22 || power > 22)
-        return std::nullopt;
-    double v = static_cast<double>(mantissa);
-    v = power >= 0 ? v * ExactPowers[power] : v / ExactPowers[-power];
-    if (negative)
-        v = -v;
+    double v;
+    if (mantissa <= (1ull << 53) && power >= -22 && power <= 22)
+    {
+        v = static_cast<double>(mantissa);
+        v = power >= 0 ? v * ExactPowers[power] : v / ExactPowers[-power];
+        if (negative)
+            v = -v;
+    }
+    else
+    {
+        // As the general reading does; out of range is left to it.
+        auto res = std::from_chars(p[0] == '+' ? p + 1 : p, end, v);
+        if (res.ec != std::errc() || res.ptr != end)
+            return std::nullopt;
+    }
     // Significant digits: from the first non-zero digit to the last one.
     auto digitAt = [&](long i) { return i < intDigits ? intBegin[i] : fracBegin[i - intDigits]; };
     long n = intDigits + fracDigits, first = 0, last = n - 1;
