@@ -913,6 +913,34 @@ JSONNodePtr Parser::Run()
         {
             const char* q = p;
             unsigned char high = 0;
+#if defined(__SSE2__)
+            // Sixteen bytes at a time up to the first byte that may end the
+            // run (a delimiter, or any byte up to the space, which the byte
+            // loop below then decides on); `high` notes non-ASCII bytes.
+            {
+                const __m128i caseBit = _mm_set1_epi8(0x20), openBrace = _mm_set1_epi8('{'),
+                              closeBrace = _mm_set1_epi8('}'), backslash = _mm_set1_epi8('\\'),
+                              colon = _mm_set1_epi8(':'), comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+                while (end - q >= 16)
+                {
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+                    // '[' and ']' are '{' and '}' without the case bit.
+                    __m128i folded = _mm_or_si128(v, caseBit);
+                    __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, openBrace), _mm_cmpeq_epi8(folded, closeBrace)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, colon))),
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                                     _mm_cmpeq_epi8(_mm_min_epu8(v, caseBit), v)));
+                    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                    unsigned taken = mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16u;
+                    if (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << taken) - 1))
+                        high = 0x80;
+                    q += taken;
+                    if (mask)
+                        break;
+                }
+            }
+#endif
             while (q < end && !UnquotedEnd.at[static_cast<unsigned char>(*q)])
                 high |= static_cast<unsigned char>(*q++);
             if (valueText.empty() && high < 0x80 && q < end && (*q == ',' || ((*q == '}' || *q == ']') && !stack.empty())))
