@@ -522,7 +522,10 @@ private:
     std::deque<std::string> ownNames;
     size_t valueUnits = 0; // length of valueText in 16-bit units
     bool insideQuotes = false;
-    JSONNodePtr current;
+    // The container being filled: owned by the stack while open, by `root`
+    // once the outermost one has closed (so it is not counted on each change).
+    JSONNode* current = nullptr;
+    JSONNodePtr root; // the last outermost container closed: the result
     JSONArray* currentArray = nullptr;  // current, when it is an array
     JSONClass* currentObject = nullptr; // current, when it is an object
     // Whether current is still open. The members of open containers are
@@ -595,12 +598,12 @@ private:
         }
     }
 
-    void SetCurrent(JSONNodePtr node)
+    void SetCurrent(JSONNode* node)
     {
         currentOpen = true;
-        current = std::move(node);
-        currentArray = current->Type() == NodeType::Array ? static_cast<JSONArray*>(current.get()) : nullptr;
-        currentObject = currentArray ? nullptr : static_cast<JSONClass*>(current.get());
+        current = node;
+        currentArray = current->Type() == NodeType::Array ? static_cast<JSONArray*>(current) : nullptr;
+        currentObject = currentArray ? nullptr : static_cast<JSONClass*>(current);
     }
 
     void TrimName()
@@ -796,14 +799,15 @@ JSONNodePtr Parser::Run()
                 node = Detail::MakeNode<JSONArray>();
             if (stack.size() >= MaxDepth)
                 throw JSONParseException(ParseMessages::TooDeep);
-            if (current.get())
+            if (current)
             {
                 TrimName();
                 AddToCurrent(Detail::NodeCell(node));
             }
-            stack.push_back(Open{node, c == '{' ? members.size() : elements.size()});
+            JSONNode* opened = node.get();
+            stack.push_back(Open{std::move(node), c == '{' ? members.size() : elements.size()});
             ClearTokens();
-            SetCurrent(std::move(node));
+            SetCurrent(opened);
             break;
         }
         case '}':
@@ -816,10 +820,12 @@ JSONNodePtr Parser::Run()
                 AddToCurrent(MakeValue());
             }
             Close(stack.back());
+            if (stack.size() == 1)
+                root = std::move(stack.back().node); // current stays this root
             stack.pop_back();
             ClearTokens();
             if (!stack.empty())
-                SetCurrent(stack.back().node);
+                SetCurrent(stack.back().node.get());
             else
                 currentOpen = false;
             break;
@@ -968,7 +974,7 @@ JSONNodePtr Parser::Run()
         throw JSONParseException(ParseMessages::QuotationMessedUp);
     if (!stack.empty())
         throw JSONParseException(ParseMessages::NotClosed);
-    return current;
+    return root;
 }
 
 } // namespace
