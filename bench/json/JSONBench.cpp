@@ -517,7 +517,11 @@ public:
                 auto it = r.counters.find(name);
                 return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
             };
-            auto [it, fresh] = values.try_emplace(r.benchmark_name(), at("bytes_per_second") / 1e6, at("bytes_per_scalar"));
+            // Fixed iteration counts add "/iterations:N" to the name; the table looks up the bare one.
+            std::string name = r.benchmark_name();
+            if (size_t cut = name.find("/iterations:"); cut != std::string::npos)
+                name.erase(cut, name.find('/', cut + 1) == std::string::npos ? std::string::npos : name.find('/', cut + 1) - cut);
+            auto [it, fresh] = values.try_emplace(name, at("bytes_per_second") / 1e6, at("bytes_per_scalar"));
             if (!fresh)
                 it->second.first = std::max(it->second.first, at("bytes_per_second") / 1e6);
         }

@@ -47,8 +47,28 @@ void JSONArray::Iterate(const JSONIterateCallback& callback) const
         callback(JSONKey{std::string_view(), static_cast<int>(i)}, list[i].Node());
 }
 
+void JSONArray::WriteCompact(Detail::TextOut& out) const
+{
+    out.Put('[');
+    bool first = true;
+    for (const auto& cell : list)
+    {
+        if (!first)
+            out.Put(',');
+        first = false;
+        cell.WriteCompact(out);
+    }
+    out.Put(']');
+}
+
 void JSONArray::Stringify(std::string& builder, bool pretty, int indent) const
 {
+    if (!pretty)
+    {
+        Detail::TextOut out(builder);
+        WriteCompact(out);
+        return;
+    }
     if (pretty)
     {
         if (!builder.empty() && builder.back() != '\n')

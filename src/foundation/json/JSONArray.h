@@ -67,6 +67,8 @@ public:
 
 private:
     friend struct ParserAccess;
+    friend class Detail::NodeCell;
+    void WriteCompact(Detail::TextOut& out) const;
     std::vector<Detail::NodeCell> list;
 };
 

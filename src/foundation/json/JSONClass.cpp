@@ -192,7 +192,10 @@ void JSONClass::Insert(std::string_view name, uint32_t hash, Detail::NodeCell va
         slot = static_cast<int32_t>(slots.size());
         if (slots.capacity() == 0)
             slots.reserve(4);
-        slots.push_back(Slot{std::string(name), std::move(value), hash, Used});
+        // Built in place: the name is copied once.
+        Slot& s = slots.emplace_back(name);
+        s.value = std::move(value);
+        s.hash = hash;
     }
     ++count;
     OrderChanged();
@@ -236,6 +239,13 @@ void JSONClass::SetCell(std::string_view name, Detail::NodeCell value)
         slots[static_cast<size_t>(slot)].value = std::move(value);
     else
         Insert(name, hash, std::move(value));
+}
+
+void JSONClass::Prepare(size_t n)
+{
+    slots.reserve(slots.size() + n);
+    if (slots.size() + n > IndexThreshold && !HasTable())
+        Rehash(TableCapacityFor(slots.size() + n));
 }
 
 int32_t JSONClass::SlotAt(int position) const
@@ -327,8 +337,33 @@ void JSONClass::Iterate(const JSONIterateCallback& callback) const
         callback(JSONKey{m.name, -1}, m.node);
 }
 
+void JSONClass::WriteCompact(Detail::TextOut& out) const
+{
+    out.Put('{');
+    bool first = true;
+    for (const Slot& s : slots)
+    {
+        if (s.nextFree != Used)
+            continue;
+        if (!first)
+            out.Put(',');
+        first = false;
+        out.Put('"');
+        out.Escaped(s.name);
+        out.Put("\":", 2);
+        s.value.WriteCompact(out);
+    }
+    out.Put('}');
+}
+
 void JSONClass::Stringify(std::string& builder, bool pretty, int indent) const
 {
+    if (!pretty)
+    {
+        Detail::TextOut out(builder);
+        WriteCompact(out);
+        return;
+    }
     if (pretty)
     {
         if (!builder.empty() && builder.back() != '\n')

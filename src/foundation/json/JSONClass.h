@@ -103,12 +103,16 @@ public:
 
 private:
     friend struct ParserAccess;
+    friend class Detail::NodeCell;
+    void WriteCompact(Detail::TextOut& out) const;
     static constexpr int32_t Used = -2;
     static constexpr int32_t EndOfFree = -1;
     static constexpr size_t IndexThreshold = 8;
 
     struct Slot
     {
+        Slot() = default;
+        explicit Slot(std::string_view n) : name(n) {}
         std::string name; // a freed slot has an empty name and a null value
         Detail::NodeCell value;
         uint32_t hash = 0;
@@ -143,6 +147,9 @@ private:
     void Insert(std::string_view name, uint32_t hash, Detail::NodeCell value);
     // Set for a name known to be non-empty and a value known to be a real one.
     void SetCell(std::string_view name, Detail::NodeCell value);
+    // Room for `n` members, and their lookup table when they need one, so
+    // that filling the object reallocates nothing.
+    void Prepare(size_t n);
     void TableInsert(int32_t slot);
     void Rehash(size_t capacity);
     // After the parser has filled the object: drops spare room.

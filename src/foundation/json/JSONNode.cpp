@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
@@ -123,11 +127,16 @@ std::string JSONNode::Escape(std::string_view text)
     return out;
 }
 
+namespace
+{
+
 // Escapes backspace, tab, line feed, form feed, carriage return, the quotation
 // mark and the backslash with their short forms, and the other control
 // characters (U+0000..U+001F) as \u00XX so strict readers accept the text; our
 // parser reads both back unchanged. '/' and non-ASCII characters are copied.
-void JSONNode::Escape(std::string_view text, std::string& builder)
+
+template <class Append>
+void EscapeInto(std::string_view text, Append append)
 {
     static constexpr char hex[] = "0123456789abcdef";
     const char* p = text.data();
@@ -135,6 +144,24 @@ void JSONNode::Escape(std::string_view text, std::string& builder)
     const char* run = p;
     for (; p != end; ++p)
     {
+#if defined(__SSE2__)
+        // Skip plain bytes sixteen at a time: none below 0x20, no '"', no '\\'.
+        {
+            const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+            while (end - p >= 16)
+            {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+                if (unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special)))
+                {
+                    p += __builtin_ctz(stop);
+                    break;
+                }
+                p += 16;
+            }
+        }
+#endif
         // Skip eight plain bytes at a time: none below 0x20, no '"', no '\\'.
         while (end - p >= 8)
         {
@@ -152,25 +179,106 @@ void JSONNode::Escape(std::string_view text, std::string& builder)
         unsigned char c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        builder.append(run, p);
+        append(run, static_cast<size_t>(p - run));
         run = p + 1;
         switch (c)
         {
-        case '\b': builder += "\\b"; break;
-        case '\t': builder += "\\t"; break;
-        case '\n': builder += "\\n"; break;
-        case '\f': builder += "\\f"; break;
-        case '\r': builder += "\\r"; break;
-        case '"': builder += "\\\""; break;
-        case '\\': builder += "\\\\"; break;
+        case '\b': append("\\b", 2); break;
+        case '\t': append("\\t", 2); break;
+        case '\n': append("\\n", 2); break;
+        case '\f': append("\\f", 2); break;
+        case '\r': append("\\r", 2); break;
+        case '"': append("\\\"", 2); break;
+        case '\\': append("\\\\", 2); break;
         default:
         {
             char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            builder.append(u, 6);
+            append(u, 6);
         }
         }
     }
-    builder.append(run, end);
+    append(run, static_cast<size_t>(end - run));
+}
+
+} // namespace
+
+
+void JSONNode::Escape(std::string_view text, std::string& builder)
+{
+    EscapeInto(text, [&](const char* from, size_t n) { builder.append(from, n); });
+}
+
+// Bytes that Escape replaces.
+struct EscapedBytes
+{
+    bool at[256] = {};
+    constexpr EscapedBytes()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            at[c] = true;
+        at[static_cast<unsigned char>('"')] = true;
+        at[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr EscapedBytes NeedsEscape;
+
+// Plain bytes go straight to the cursor (sixteen at a time where SSE2 is
+// there, with room kept for a whole block past the text); each escape makes
+// room for itself and the rest of the text again.
+void Detail::TextOut::Escaped(std::string_view t)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const char* p = t.data();
+    const char* end = p + t.size();
+    char* o = Room(t.size() + 16);
+    char* start = o;
+    while (true)
+    {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+        while (end - p >= 16)
+        {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+            if (unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special)))
+            {
+                unsigned k = static_cast<unsigned>(__builtin_ctz(stop));
+                p += k;
+                o += k;
+                break;
+            }
+            p += 16;
+            o += 16;
+        }
+#endif
+        while (p != end && !NeedsEscape.at[static_cast<unsigned char>(*p)])
+            *o++ = *p++;
+        if (p == end)
+            break;
+        unsigned char c = static_cast<unsigned char>(*p++);
+        Advance(static_cast<size_t>(o - start));
+        o = start = Room(6 + static_cast<size_t>(end - p) + 16);
+        *o++ = '\\';
+        switch (c)
+        {
+        case '\b': *o++ = 'b'; break;
+        case '\t': *o++ = 't'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\f': *o++ = 'f'; break;
+        case '\r': *o++ = 'r'; break;
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        default:
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 15];
+        }
+    }
+    Advance(static_cast<size_t>(o - start));
 }
 
 } // namespace Kelvo::JSON

@@ -27,8 +27,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/json/NodePool.h"
 #include "foundation/json/JSONArray.h"
@@ -61,16 +67,24 @@ struct ParserAccess
     {
         object.SetCell(name, std::move(value));
     }
-    static void Settle(JSONNode& container)
+    // Moves the elements gathered for an array into it, in one block of the exact size.
+    template <class It>
+    static void Fill(JSONArray& array, It first, It last)
     {
-        if (container.Type() == NodeType::Object)
-            static_cast<JSONClass&>(container).Settle();
-        else
-        {
-            auto& list = static_cast<JSONArray&>(container).list;
-            if (list.capacity() - list.size() > list.size() / 8 + 1)
-                list.shrink_to_fit();
-        }
+        auto& list = array.list;
+        list.reserve(list.size() + static_cast<size_t>(last - first));
+        for (; first != last; ++first)
+            list.push_back(std::move(*first));
+    }
+    // Moves the members gathered for an object into it, in order (a later
+    // duplicate replaces the earlier one in its position).
+    template <class It>
+    static void Fill(JSONClass& object, It first, It last)
+    {
+        object.Prepare(static_cast<size_t>(last - first));
+        for (; first != last; ++first)
+            object.SetCell(first->name, std::move(first->value));
+        object.Settle();
     }
 };
 
@@ -147,8 +161,171 @@ bool FitsSingle(double value, long e)
     return std::fabs(single - a) < 0.5 * unit;
 }
 
+constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common real: optional sign, at most 19 digits around an optional point,
+// an optional short exponent. When digits and power of ten are both exact
+// doubles one multiplication or division rounds correctly; otherwise the text
+// is read as the general reading below reads it. Gives the same cell as that
+// reading; nothing when the text is not of that form or out of range.
+std::optional<Detail::NodeCell> QuickReal(std::string_view t)
+{
+    const char* p = t.data();
+    const char* end = p + t.size();
+    const char* q = p;
+    bool negative = false;
+    if (*q == '+' || *q == '-')
+        negative = *q++ == '-';
+    const char* intBegin = q;
+    uint64_t mantissa = 0;
+    for (; q != end && IsDigit(*q); ++q)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    const char* intEnd = q;
+    const char* fracBegin = q;
+    if (q != end && *q == '.')
+    {
+        fracBegin = ++q;
+        for (; q != end && IsDigit(*q); ++q)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    }
+    const char* fracEnd = q;
+    long intDigits = intEnd - intBegin, fracDigits = fracEnd - fracBegin;
+    if (intDigits + fracDigits == 0 || intDigits + fracDigits > 19)
+        return std::nullopt;
+    long exponent = 0;
+    if (q != end && (*q == 'e' || *q == 'E'))
+    {
+        ++q;
+        bool negativeExponent = false;
+        if (q != end && (*q == '+' || *q == '-'))
+            negativeExponent = *q++ == '-';
+        const char* e = q;
+        for (; q != end && IsDigit(*q) && q - e < 4; ++q)
+            exponent = exponent * 10 + (*q - '0');
+        if (q == e)
+            return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (q != end)
+        return std::nullopt;
+    long power = exponent - fracDigits;
+    double v;
+    if (mantissa <= (1ull << 53) && power >= -22 && power <= 22)
+    {
+        v = static_cast<double>(mantissa);
+        v = power >= 0 ? v * ExactPowers[power] : v / ExactPowers[-power];
+        if (negative)
+            v = -v;
+    }
+    else
+    {
+        // As the general reading does; out of range is left to it.
+        auto res = std::from_chars(p[0] == '+' ? p + 1 : p, end, v);
+        if (res.ec != std::errc() || res.ptr != end)
+            return std::nullopt;
+    }
+    // Significant digits: from the first non-zero digit to the last one.
+    auto digitAt = [&](long i) { return i < intDigits ? intBegin[i] : fracBegin[i - intDigits]; };
+    long n = intDigits + fracDigits, first = 0, last = n - 1;
+    while (first < n && digitAt(first) == '0')
+        ++first;
+    long significant = 0, firstExponent = 0;
+    if (first < n)
+    {
+        while (digitAt(last) == '0')
+            --last;
+        significant = last - first + 1;
+        firstExponent = first < intDigits ? intDigits - first - 1 : -(first - intDigits + 1);
+    }
+    if (significant <= 7 && FitsSingle(v, firstExponent + exponent))
+        return Detail::NodeCell::Single(static_cast<float>(v));
+    return Detail::NodeCell::Double(v);
+}
+
+// Set bits of a 16-bit mask (without relying on a population-count instruction).
+constexpr unsigned BitCount16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+// The end of the run of characters from `p` that need no look inside
+// quotation marks (all but '"', '\\', CR and LF), sixteen or eight bytes at a
+// time while no byte of the block needs one; `units` gets the run's 16-bit units.
+
+const char* QuotedRun(const char* p, const char* end, size_t& units)
+{
+    const char* q = p;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the run ends at the first byte that needs a look.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i continuationTop = _mm_set1_epi8(-64), fourByteFloor = _mm_set1_epi8(-17), zero = _mm_setzero_si128();
+    while (end - q >= 16)
+    {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(special));
+        unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16u;
+        unsigned take = (1u << taken) - 1;
+        units += taken;
+        if (unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & take)
+        {
+            // UTF-8: continuation bytes (10xxxxxx) count 0 units, four-byte leads (11110xxx) 2.
+            unsigned continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, continuationTop))) & high;
+            unsigned fourByteLead =
+                static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_and_si128(_mm_cmpgt_epi8(v, fourByteFloor), _mm_cmplt_epi8(v, zero)))) &
+                high;
+            units -= BitCount16(continuation);
+            units += BitCount16(fourByteLead);
+        }
+        q += taken;
+        if (stop)
+            return q;
+    }
+#endif
+    while (end - q >= 8)
+    {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        if (HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '\r') | HasByte(w, '\n'))
+            break;
+        units += 8;
+        if (w & 0x8080808080808080ull)
+        {
+            // UTF-8: continuation bytes count 0 units, four-byte leads 2.
+            uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ull;
+            uint64_t fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & 0x8080808080808080ull;
+            units -= CountMarked(continuation);
+            units += CountMarked(fourByteLead);
+        }
+        q += 8;
+    }
+    while (q < end && *q != '"' && *q != '\\' && *q != '\r' && *q != '\n')
+        units += UnitsOf(static_cast<unsigned char>(*q++));
+    return q;
+}
+
+// Characters that end an unquoted run.
+struct Delimiters
+{
+    bool at[256] = {};
+    constexpr Delimiters()
+    {
+        for (char c : {'{', '[', '}', ']', ':', '"', ',', '\r', '\n', ' ', '\t', '\\'})
+            at[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr Delimiters UnquotedEnd;
+
 // Types an unquoted (or far-quoted) value.
-Detail::NodeCell TypedValue(const std::string& t)
+Detail::NodeCell TypedValue(std::string_view t)
 {
     const char* p = t.data();
     const char* end = p + t.size();
@@ -178,13 +355,15 @@ Detail::NodeCell TypedValue(const std::string& t)
         const char* digits = q;
         uint64_t m = 0;
         bool overflow = false;
+        // Nineteen digits cannot overflow; only longer texts need the checks.
+        const char* unchecked = end - q > 19 ? q + 19 : end;
+        for (; q != unchecked && IsDigit(*q); ++q)
+            m = m * 10 + static_cast<unsigned>(*q - '0');
         for (; q != end && IsDigit(*q); ++q)
         {
             unsigned d = static_cast<unsigned>(*q - '0');
-            if (m > (UINT64_MAX - d) / 10)
+            if (__builtin_mul_overflow(m, 10u, &m) || __builtin_add_overflow(m, d, &m))
                 overflow = true;
-            else
-                m = m * 10 + d;
         }
         if (q == end && q != digits && !overflow)
         {
@@ -210,6 +389,8 @@ Detail::NodeCell TypedValue(const std::string& t)
     // Reals: sign, digits, optional fraction, optional exponent; NaN and the infinities.
     if (t == "-Infinity")
         return Detail::NodeCell::Single(-std::numeric_limits<float>::infinity());
+    if (auto quick = QuickReal(t))
+        return std::move(*quick);
     {
         const char* q = p;
         if (q != end && (*q == '+' || *q == '-'))
@@ -332,13 +513,39 @@ public:
 private:
     std::string_view text;
     std::string valueText;
-    std::string nameText;
+    // The pending member name: a view into the text, or into nameBuffer when
+    // it was gathered character by character.
+    std::string_view nameText;
+    std::string nameBuffer;
+    bool nameInText = false;
+    // Gathered names that are not in the text, kept where they do not move.
+    std::deque<std::string> ownNames;
     size_t valueUnits = 0; // length of valueText in 16-bit units
     bool insideQuotes = false;
-    JSONNodePtr current;
+    // The container being filled: owned by the stack while open, by `root`
+    // once the outermost one has closed (so it is not counted on each change).
+    JSONNode* current = nullptr;
+    JSONNodePtr root; // the last outermost container closed: the result
     JSONArray* currentArray = nullptr;  // current, when it is an array
     JSONClass* currentObject = nullptr; // current, when it is an object
-    std::vector<JSONNodePtr> stack;
+    // Whether current is still open. The members of open containers are
+    // gathered here and moved in when the container closes, so each container
+    // gets its room once, of the right size; values that follow a closed root
+    // go into it directly.
+    bool currentOpen = false;
+    struct Open
+    {
+        JSONNodePtr node;
+        size_t start; // first of its gathered elements or members
+    };
+    std::vector<Open> stack;
+    struct PendingMember
+    {
+        std::string_view name;
+        Detail::NodeCell value;
+    };
+    std::vector<Detail::NodeCell> elements;
+    std::vector<PendingMember> members;
     long long index16 = 0; // position of the current character in 16-bit units
     long long lastQuote16 = -1;
 
@@ -353,20 +560,50 @@ private:
     void AddToCurrent(Detail::NodeCell value)
     {
         if (currentArray)
-            ParserAccess::Append(*currentArray, std::move(value));
+        {
+            if (currentOpen)
+                elements.push_back(std::move(value));
+            else
+                ParserAccess::Append(*currentArray, std::move(value));
+        }
         else if (!nameText.empty())
         {
             if (!currentObject)
                 throw JSONParseException(ParseMessages::NoContainer);
-            ParserAccess::Put(*currentObject, nameText, std::move(value));
+            if (currentOpen)
+            {
+                std::string_view name = nameText;
+                if (!nameInText)
+                    name = ownNames.emplace_back(nameText);
+                members.push_back(PendingMember{name, std::move(value)});
+            }
+            else
+                ParserAccess::Put(*currentObject, nameText, std::move(value));
         }
     }
 
-    void SetCurrent(JSONNodePtr node)
+    void Close(Open& open)
     {
-        current = std::move(node);
-        currentArray = current->Type() == NodeType::Array ? static_cast<JSONArray*>(current.get()) : nullptr;
-        currentObject = currentArray ? nullptr : static_cast<JSONClass*>(current.get());
+        if (open.node->Type() == NodeType::Array)
+        {
+            auto first = elements.begin() + static_cast<std::ptrdiff_t>(open.start);
+            ParserAccess::Fill(static_cast<JSONArray&>(*open.node), first, elements.end());
+            elements.erase(first, elements.end());
+        }
+        else
+        {
+            auto first = members.begin() + static_cast<std::ptrdiff_t>(open.start);
+            ParserAccess::Fill(static_cast<JSONClass&>(*open.node), first, members.end());
+            members.erase(first, members.end());
+        }
+    }
+
+    void SetCurrent(JSONNode* node)
+    {
+        currentOpen = true;
+        current = node;
+        currentArray = current->Type() == NodeType::Array ? static_cast<JSONArray*>(current) : nullptr;
+        currentObject = currentArray ? nullptr : static_cast<JSONClass*>(current);
     }
 
     void TrimName()
@@ -387,12 +624,12 @@ private:
             end -= w;
         }
         if (start != 0 || end != n.size())
-            nameText = std::string(n.substr(start, end - start));
+            nameText = n.substr(start, end - start);
     }
 
     void ClearTokens()
     {
-        nameText.clear();
+        nameText = std::string_view();
         valueText.clear();
         valueUnits = 0;
     }
@@ -463,29 +700,8 @@ JSONNodePtr Parser::Run()
         unsigned char c = static_cast<unsigned char>(*p);
         if (insideQuotes)
         {
-            // Copy the run of ordinary characters at once, eight bytes at a
-            // time while no byte of the word needs a look.
-            const char* q = p;
             size_t units = 0;
-            while (end - q >= 8)
-            {
-                uint64_t w;
-                std::memcpy(&w, q, 8);
-                if (HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '\r') | HasByte(w, '\n'))
-                    break;
-                units += 8;
-                if (w & 0x8080808080808080ull)
-                {
-                    // UTF-8: continuation bytes count 0 units, four-byte leads 2.
-                    uint64_t continuation = w & ~(w << 1) & 0x8080808080808080ull;
-                    uint64_t fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & 0x8080808080808080ull;
-                    units -= CountMarked(continuation);
-                    units += CountMarked(fourByteLead);
-                }
-                q += 8;
-            }
-            while (q < end && *q != '"' && *q != '\\' && *q != '\r' && *q != '\n')
-                units += UnitsOf(static_cast<unsigned char>(*q++));
+            const char* q = QuotedRun(p, end, units);
             if (q != p)
             {
                 valueText.append(p, q);
@@ -583,17 +799,15 @@ JSONNodePtr Parser::Run()
                 node = Detail::MakeNode<JSONArray>();
             if (stack.size() >= MaxDepth)
                 throw JSONParseException(ParseMessages::TooDeep);
-            stack.push_back(node);
-            if (current.get())
+            if (current)
             {
                 TrimName();
-                if (currentArray)
-                    ParserAccess::Append(*currentArray, Detail::NodeCell(node));
-                else if (!nameText.empty())
-                    ParserAccess::Put(*currentObject, nameText, Detail::NodeCell(node));
+                AddToCurrent(Detail::NodeCell(node));
             }
+            JSONNode* opened = node.get();
+            stack.push_back(Open{std::move(node), c == '{' ? members.size() : elements.size()});
             ClearTokens();
-            SetCurrent(std::move(node));
+            SetCurrent(opened);
             break;
         }
         case '}':
@@ -605,21 +819,69 @@ JSONNodePtr Parser::Run()
                 TrimName();
                 AddToCurrent(MakeValue());
             }
-            ParserAccess::Settle(*stack.back());
+            Close(stack.back());
+            if (stack.size() == 1)
+                root = std::move(stack.back().node); // current stays this root
             stack.pop_back();
             ClearTokens();
             if (!stack.empty())
-                SetCurrent(stack.back());
+                SetCurrent(stack.back().node.get());
+            else
+                currentOpen = false;
             break;
         case ':':
-            nameText.swap(valueText);
+            nameBuffer.swap(valueText);
+            nameText = nameBuffer;
+            nameInText = false;
             valueText.clear();
             valueUnits = 0;
             break;
         case '"':
+        {
             lastQuote16 = index16;
             insideQuotes = true;
-            break;
+            if (!valueText.empty())
+                break;
+            // The common quoted text, directly followed by its delimiter, is
+            // taken straight from the input; anything else continues as the
+            // character-by-character reading would, from where this stops.
+            size_t units = 0;
+            const char* from = p + 1;
+            const char* q = QuotedRun(from, end, units);
+            if (q == from || q == end)
+                break;
+            long long close16 = index16 + 1 + static_cast<long long>(units);
+            if (*q == '"')
+            {
+                char next = q + 1 < end ? q[1] : '\0';
+                if (next == ':')
+                {
+                    nameText = std::string_view(from, static_cast<size_t>(q - from));
+                    nameInText = true;
+                    lastQuote16 = close16;
+                    insideQuotes = false;
+                    index16 = close16 + 2;
+                    p = q + 2;
+                    continue;
+                }
+                if (next == ',' || ((next == '}' || next == ']') && !stack.empty()))
+                {
+                    lastQuote16 = close16;
+                    insideQuotes = false;
+                    if (next != ',')
+                        TrimName();
+                    AddToCurrent(Detail::NodeCell::Text(std::string_view(from, static_cast<size_t>(q - from))));
+                    index16 = close16 + 1;
+                    p = q + 1;
+                    continue;
+                }
+            }
+            valueText.append(from, q);
+            valueUnits = units;
+            index16 = close16;
+            p = q;
+            continue;
+        }
         case ',':
             if (!valueText.empty())
                 AddToCurrent(MakeValue());
@@ -629,7 +891,15 @@ JSONNodePtr Parser::Run()
         case '\n':
         case ' ':
         case '\t':
-            break;
+        {
+            // Blanks between tokens, skipped as a run.
+            const char* q = p + 1;
+            while (q < end && (*q == ' ' || *q == '\n' || *q == '\t' || *q == '\r'))
+                ++q;
+            index16 += q - p;
+            p = q;
+            continue;
+        }
         case '\\':
         {
             // Swallows itself and the next character (all of it, if not ASCII).
@@ -648,9 +918,48 @@ JSONNodePtr Parser::Run()
         default:
         {
             const char* q = p;
-            while (q < end && *q != '{' && *q != '[' && *q != '}' && *q != ']' && *q != ':' && *q != '"' &&
-                   *q != ',' && *q != '\r' && *q != '\n' && *q != ' ' && *q != '\t' && *q != '\\')
-                ++q;
+            unsigned char high = 0;
+#if defined(__SSE2__)
+            // Sixteen bytes at a time up to the first byte that may end the
+            // run (a delimiter, or any byte up to the space, which the byte
+            // loop below then decides on); `high` notes non-ASCII bytes.
+            {
+                const __m128i caseBit = _mm_set1_epi8(0x20), openBrace = _mm_set1_epi8('{'),
+                              closeBrace = _mm_set1_epi8('}'), backslash = _mm_set1_epi8('\\'),
+                              colon = _mm_set1_epi8(':'), comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+                while (end - q >= 16)
+                {
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+                    // '[' and ']' are '{' and '}' without the case bit.
+                    __m128i folded = _mm_or_si128(v, caseBit);
+                    __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, openBrace), _mm_cmpeq_epi8(folded, closeBrace)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, colon))),
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                                     _mm_cmpeq_epi8(_mm_min_epu8(v, caseBit), v)));
+                    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                    unsigned taken = mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16u;
+                    if (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << taken) - 1))
+                        high = 0x80;
+                    q += taken;
+                    if (mask)
+                        break;
+                }
+            }
+#endif
+            while (q < end && !UnquotedEnd.at[static_cast<unsigned char>(*q)])
+                high |= static_cast<unsigned char>(*q++);
+            if (valueText.empty() && high < 0x80 && q < end && (*q == ',' || ((*q == '}' || *q == ']') && !stack.empty())))
+            {
+                // A whole unquoted value (a number, a bool, null): typed
+                // straight from the input, as the delimiter would type it.
+                if (*q != ',')
+                    TrimName();
+                AddToCurrent(TypedValue(std::string_view(p, static_cast<size_t>(q - p))));
+                index16 += q - p;
+                p = q;
+                continue;
+            }
             size_t before = valueUnits;
             AppendValue(p, q);
             index16 += static_cast<long long>(valueUnits - before);
@@ -665,7 +974,7 @@ JSONNodePtr Parser::Run()
         throw JSONParseException(ParseMessages::QuotationMessedUp);
     if (!stack.empty())
         throw JSONParseException(ParseMessages::NotClosed);
-    return current;
+    return root;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "foundation/json/NodeCell.h"
 
+#include "foundation/json/JSONArray.h"
+#include "foundation/json/JSONClass.h"
 #include "foundation/json/JSONData.h"
 #include "foundation/json/NodePool.h"
 #include "foundation/json/NumberText.h"
@@ -12,7 +14,22 @@ NodeCell NodeCell::Text(std::string_view t)
     NodeCell c(t.size() <= ShortCapacity ? Kind::ShortText : Kind::LongText);
     if (c.kind == Kind::ShortText)
     {
-        std::memcpy(c.small, t.data(), t.size());
+        // Short copies in two overlapping fixed-size moves, without a call.
+        const char* from = t.data();
+        size_t n = t.size();
+        if (n >= 8)
+        {
+            std::memcpy(c.small, from, 8);
+            std::memcpy(c.small + n - 8, from + n - 8, 8);
+        }
+        else if (n >= 4)
+        {
+            std::memcpy(c.small, from, 4);
+            std::memcpy(c.small + n - 4, from + n - 4, 4);
+        }
+        else
+            for (size_t i = 0; i < n; ++i)
+                c.small[i] = from[i];
         c.shortSize = static_cast<uint8_t>(t.size());
     }
     else
@@ -26,13 +43,12 @@ NodeCell NodeCell::Text(std::string_view t)
     return c;
 }
 
-void NodeCell::Release() noexcept
+void NodeCell::ReleaseOwned() noexcept
 {
     if (kind == Kind::Node)
         node.~JSONNodePtr();
-    else if (kind == Kind::LongText)
+    else
         PoolFree(longText.data, longText.size);
-    kind = Kind::Null;
 }
 
 void NodeCell::MakeNode()
@@ -90,6 +106,54 @@ void NodeCell::Stringify(std::string& builder, bool pretty, int indent) const
         builder += '"';
         JSONNode::Escape(TextView(), builder);
         builder += '"';
+        return;
+    }
+}
+
+void NodeCell::WriteCompact(TextOut& out) const
+{
+    switch (kind)
+    {
+    case Kind::Node:
+        switch (node->Type())
+        {
+        case NodeType::Object: static_cast<const JSONClass&>(*node).WriteCompact(out); return;
+        case NodeType::Array: static_cast<const JSONArray&>(*node).WriteCompact(out); return;
+        default:
+            node->Stringify(out.Text(), false, 1);
+            out.Resume();
+            return;
+        }
+    case Kind::Null: out.Put(JSONNode::stringNull.data(), JSONNode::stringNull.size()); return;
+    case Kind::True: out.Put("true", 4); return;
+    case Kind::False: out.Put("false", 5); return;
+    case Kind::Int32:
+    case Kind::Int64:
+    {
+        char* at = out.Room(NumberText::MaxWritten);
+        out.Advance(static_cast<size_t>(NumberText::WriteInteger(at, kind == Kind::Int32 ? i32 : i64) - at));
+        return;
+    }
+    case Kind::UInt64:
+    {
+        char* at = out.Room(NumberText::MaxWritten);
+        out.Advance(static_cast<size_t>(NumberText::WriteUnsigned(at, u64) - at));
+        return;
+    }
+    case Kind::Single:
+    case Kind::Double:
+    {
+        char* at = out.Room(NumberText::MaxWritten);
+        char* end = kind == Kind::Single ? NumberText::WriteDocumentReal(at, static_cast<double>(f), 7)
+                                         : NumberText::WriteDocumentReal(at, d, 15);
+        out.Advance(static_cast<size_t>(end - at));
+        return;
+    }
+    case Kind::ShortText:
+    case Kind::LongText:
+        out.Put('"');
+        out.Escaped(TextView());
+        out.Put('"');
         return;
     }
 }

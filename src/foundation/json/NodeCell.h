@@ -7,13 +7,68 @@
 // finds that same node and writes through it land in the tree.
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "foundation/json/JSONNode.h"
 
 namespace Kelvo::JSON::Detail
 {
+
+// Writes at the end of a text through a cursor: the text is lengthened in
+// large steps and cut back to what was written when the writing ends, so each
+// write is a plain copy rather than a checked append.
+class TextOut
+{
+public:
+    explicit TextOut(std::string& text) : text(text), pos(text.size()) {}
+    ~TextOut() { text.resize(pos); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    // Room for `n` bytes at the cursor; Advance by what was written there.
+    char* Room(size_t n)
+    {
+        if (text.size() - pos < n)
+            Grow(n);
+        return text.data() + pos;
+    }
+    void Advance(size_t n) { pos += n; }
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++pos;
+    }
+    void Put(const char* from, size_t n)
+    {
+        std::memcpy(Room(n), from, n);
+        pos += n;
+    }
+    // The text as written so far, for writers that append to it; Resume after them.
+    std::string& Text()
+    {
+        text.resize(pos);
+        return text;
+    }
+    void Resume() { pos = text.size(); }
+    // The text with its escapes, as JSONNode::Escape gives it.
+    void Escaped(std::string_view t);
+
+private:
+    // The room is made a few kilobytes at a time, so the bytes it clears are
+    // still in the cache when they are written; the capacity doubles.
+    void Grow(size_t n)
+    {
+        size_t want = pos + n + 4096;
+        if (want > text.capacity())
+            text.reserve(std::max(text.capacity() * 2, want));
+        text.resize(want);
+    }
+    std::string& text;
+    size_t pos;
+};
 
 class NodeCell
 {
@@ -33,7 +88,7 @@ public:
         LongText,
     };
 
-    NodeCell() noexcept : kind(Kind::Null) {}
+    NodeCell() noexcept : raw{}, kind(Kind::Null) {}
     explicit NodeCell(JSONNodePtr n) noexcept : kind(Kind::Node) { new (&node) JSONNodePtr(std::move(n)); }
     static NodeCell Null() noexcept { return NodeCell(); }
     static NodeCell Bool(bool b) noexcept { return NodeCell(b ? Kind::True : Kind::False); }
@@ -70,7 +125,7 @@ public:
     // Raises std::bad_alloc when a long text finds no memory.
     static NodeCell Text(std::string_view t);
 
-    NodeCell(NodeCell&& o) noexcept : kind(Kind::Null) { Take(o); }
+    NodeCell(NodeCell&& o) noexcept : raw{}, kind(Kind::Null) { Take(o); }
     NodeCell& operator=(NodeCell&& o) noexcept
     {
         if (this != &o)
@@ -106,9 +161,11 @@ public:
     // Node()->Type() without making the node.
     NodeType Type() const;
     void Stringify(std::string& builder, bool pretty, int indent) const;
+    // The compact text of this place.
+    void WriteCompact(TextOut& out) const;
 
 private:
-    explicit NodeCell(Kind k) noexcept : kind(k) {}
+    explicit NodeCell(Kind k) noexcept : raw{}, kind(k) {}
     void Take(NodeCell& o) noexcept
     {
         if (o.kind == Kind::Node)
@@ -122,7 +179,14 @@ private:
         shortSize = o.shortSize;
         o.kind = Kind::Null;
     }
-    void Release() noexcept;
+    // Most places hold a bare scalar, which owns nothing.
+    void Release() noexcept
+    {
+        if (kind == Kind::Node || kind == Kind::LongText)
+            ReleaseOwned();
+        kind = Kind::Null;
+    }
+    void ReleaseOwned() noexcept;
     void MakeNode();
     std::string_view TextView() const
     {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -90,69 +91,242 @@ bool CleanReal(std::string_view t, std::string& out, bool& special, double& spec
 
 } // namespace
 
-// Rounds |value| to `precision` (at most 9) significant digits by scaling it
-// with an exact power of ten: one rounding error, far below what could move
-// the result unless the value lies next to a tie, which is left to the exact
-// path (false), as are magnitudes the exact powers do not reach. Writes the
-// "d.ddde+XX" form of to_chars' scientific format.
-bool ScaledDigits(double value, int precision, char* buf, std::to_chars_result& r)
+namespace
 {
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double a = std::fabs(value);
-    if (!(a >= std::numeric_limits<double>::min()))
-        return false;
-    int e = static_cast<int>(std::floor(std::log10(a)));
-    double scaled = 0;
-    for (int attempt = 0; attempt < 2; ++attempt)
+
+constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Writes the `count` lowest decimal digits of `n` (below 10^16), leading
+// zeros included: two halves of eight digits, two digits at a time, so the
+// divisions of the halves do not wait on each other.
+void WriteDigits(uint64_t n, int count, char* out)
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    char buf[32] = {};
+    auto eight = [&](uint32_t v, char* to)
+    {
+        for (int i = 6; i >= 0; i -= 2, v /= 100)
+            std::memcpy(to + i, pairs + 2 * (v % 100), 2);
+    };
+    // Fixed-size copies: `out` has room for sixteen bytes.
+    if (count <= 8)
+    {
+        eight(static_cast<uint32_t>(n), buf + 8);
+        std::memcpy(out, buf + 16 - count, 8);
+        return;
+    }
+    eight(static_cast<uint32_t>(n / 100000000), buf);
+    eight(static_cast<uint32_t>(n % 100000000), buf + 8);
+    std::memcpy(out, buf + 16 - count, 16);
+}
+
+// Rounds `a` (positive, normal) to `precision` (at most 15) significant
+// digits, nearest: the value is scaled by an exact power of ten, keeping the
+// rounding error of the product (or the remainder of the quotient), so the
+// side of the half-way point is known. Gives the digits and the decimal
+// exponent of the first; false when the value lies on or next to a half-way
+// point, or the power of ten would not be exact.
+bool ScaledRound(double a, int precision, char* digits, int& exponent)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    // floor(binary * log10(2)): the decimal exponent, or one below it.
+    int e = (binary * 78913) >> 18;
+    const double low = ExactPowers[precision - 1], high = ExactPowers[precision];
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
         int m = precision - 1 - e;
         if (m < -22 || m > 22)
             return false;
-        scaled = m >= 0 ? a * powers[m] : a / powers[-m];
-        if (scaled < powers[precision - 1])
-            --e;
-        else if (scaled >= powers[precision])
-            ++e;
+        // scaled = hi + lo: exactly when multiplying; when dividing, lo is
+        // the exact remainder divided (its sign exact, its size nearly).
+        double hi, lo;
+        bool exact = m >= 0;
+        if (exact)
+        {
+            double p = ExactPowers[m];
+            hi = a * p;
+            lo = std::fma(a, p, -hi);
+        }
         else
-            break;
-        if (attempt == 1)
+        {
+            double d = ExactPowers[-m];
+            hi = a / d;
+            lo = std::fma(-hi, d, a) / d;
+        }
+        if (hi < low || (hi == low && lo < 0))
+        {
+            --e;
+            continue;
+        }
+        if (hi > high || (hi == high && lo >= 0))
+        {
+            ++e;
+            continue;
+        }
+        double whole = std::floor(hi);
+        double beyondHalf = (hi - whole - 0.5) + lo;
+        if (beyondHalf == 0 || (!exact && std::fabs(beyondHalf) <= std::fabs(lo) * 1e-12))
             return false;
+        auto n = static_cast<uint64_t>(whole) + (beyondHalf > 0 ? 1 : 0);
+        if (n >= static_cast<uint64_t>(high))
+        {
+            n /= 10;
+            ++e;
+        }
+        WriteDigits(n, precision, digits);
+        exponent = e;
+        return true;
     }
-    double whole = std::floor(scaled);
-    double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 1e-6)
-        return false;
-    uint64_t n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    if (n >= static_cast<uint64_t>(powers[precision]))
-    {
-        n /= 10;
-        ++e;
-    }
-    char digits[10] = {};
-    for (int i = precision - 1; i >= 0; --i, n /= 10)
-        digits[i] = static_cast<char>('0' + n % 10);
-    char* out = buf;
-    if (value < 0)
-        *out++ = '-';
-    *out++ = digits[0];
-    if (precision > 1)
-    {
-        *out++ = '.';
-        for (int i = 1; i < precision; ++i)
-            *out++ = digits[i];
-    }
-    *out++ = 'e';
-    *out++ = e < 0 ? '-' : '+';
-    int ae = e < 0 ? -e : e;
-    if (ae >= 100)
-        *out++ = static_cast<char>('0' + ae / 100);
-    *out++ = static_cast<char>('0' + ae / 10 % 10);
-    *out++ = static_cast<char>('0' + ae % 10);
-    r.ptr = out;
-    r.ec = std::errc();
-    return true;
+    return false;
 }
+
+} // namespace
+
+namespace
+{
+
+// The general format of a finite, non-zero value, precision 1 to 17, written at `o`.
+char* FormatGeneral(char* o, double value, int precision)
+{
+    char buf[40];
+    // The shortest text that reads back as the double is much quicker to get
+    // than a rounding to `precision` digits, and gives that rounding for any
+    // precision up to 15 (normal doubles): when it has at most that many
+    // digits it is the nearest such decimal, as those lie much further apart
+    // than neighbouring doubles; when it has more, rounding its digits gives
+    // the value's rounding, since a rounding boundary between it and the
+    // value would be a shorter or closer text reading back as the double.
+    // Only a text that is itself a boundary (its dropped digits exactly a
+    // half) needs the exact rounding.
+    std::to_chars_result r;
+    // Digits, with room past them: the copies below move 24 bytes at a
+    // time and keep only what they advance over (`o` has MaxWritten bytes).
+    char digits[48] = {};
+    int n = 0;
+    int exponent = 0;
+    bool negative = value < 0;
+    bool quick = precision <= 15 && std::fabs(value) >= std::numeric_limits<double>::min();
+    bool scaled = quick && ScaledRound(std::fabs(value), precision, digits, exponent);
+    if (scaled)
+        n = precision;
+    else if (quick)
+    {
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        const char* q = negative ? buf + 1 : buf;
+        for (; *q != 'e'; ++q)
+            if (*q != '.')
+                digits[n++] = *q;
+        bool negativeExponent = q[1] == '-';
+        for (q += 2; q != r.ptr; ++q)
+            exponent = exponent * 10 + (*q - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+        if (n > precision)
+        {
+            bool half = digits[precision] == '5';
+            for (int i = precision + 1; half && i < n; ++i)
+                half = digits[i] == '0';
+            if (half)
+                quick = false;
+            else
+            {
+                bool up = digits[precision] >= '5'; // a 5 here has non-zero digits after it
+                n = precision;
+                if (up)
+                {
+                    int i = n - 1;
+                    while (i >= 0 && digits[i] == '9')
+                        digits[i--] = '0';
+                    if (i >= 0)
+                        ++digits[i];
+                    else
+                    {
+                        digits[0] = '1';
+                        n = 1;
+                        ++exponent;
+                    }
+                }
+            }
+        }
+    }
+    if (!quick)
+    {
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+        // "[-]d[.ddd]e±XX"
+        const char* q = negative ? buf + 1 : buf;
+        n = 0;
+        for (; *q != 'e'; ++q)
+            if (*q != '.')
+                digits[n++] = *q;
+        exponent = 0;
+        bool negativeExponent = q[1] == '-';
+        for (q += 2; q != r.ptr; ++q)
+            exponent = exponent * 10 + (*q - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+
+    if (negative)
+        *o++ = '-';
+    if (exponent > -5 && exponent < precision)
+    {
+        if (exponent < 0)
+        {
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                *o++ = '0';
+            std::memcpy(o, digits, 24);
+            o += n;
+        }
+        else
+        {
+            int intDigits = exponent + 1;
+            if (n <= intDigits)
+            {
+                std::memcpy(o, digits, 24);
+                o += n;
+                for (int i = n; i < intDigits; ++i)
+                    *o++ = '0';
+            }
+            else
+            {
+                std::memcpy(o, digits, 24);
+                o += intDigits;
+                *o++ = '.';
+                std::memcpy(o, digits + intDigits, 24);
+                o += n - intDigits;
+            }
+        }
+    }
+    else
+    {
+        *o++ = digits[0];
+        if (n > 1)
+        {
+            *o++ = '.';
+            std::memcpy(o, digits + 1, 24);
+            o += n - 1;
+        }
+        *o++ = 'E';
+        *o++ = exponent < 0 ? '-' : '+';
+        int a = exponent < 0 ? -exponent : exponent;
+        if (a >= 100)
+            *o++ = static_cast<char>('0' + a / 100);
+        *o++ = static_cast<char>('0' + a / 10 % 10);
+        *o++ = static_cast<char>('0' + a % 10);
+    }
+    return o;
+}
+
+} // namespace
 
 // The same text as Engine::Numbers::General, without its temporary strings
 // (written for every real of every document), and "0" for both zeros.
@@ -168,89 +342,27 @@ void AppendGeneral(std::string& builder, double value, int precision)
         builder += Engine::Numbers::General(value, precision);
         return;
     }
-    char buf[40];
-    // The shortest text that reads back as the double is much quicker to get
-    // than a rounding to `precision` digits, and is that rounding whenever it
-    // has at most that many digits and the precision is at most 15: decimals
-    // of 15 digits lie further apart than neighbouring normal doubles, so one within
-    // half a step of the value is the nearest. (Singles get no such shortcut:
-    // 7-digit decimals can lie closer together than neighbouring singles.)
-    std::to_chars_result r;
-    bool shortcut = precision >= 8 && precision <= 15 && std::fabs(value) >= std::numeric_limits<double>::min();
-    if (shortcut)
-    {
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-        int digits = 0;
-        for (const char* q = buf; q != r.ptr && *q != 'e'; ++q)
-            digits += *q >= '0' && *q <= '9';
-        shortcut = digits <= precision;
-    }
-    if (!shortcut && precision <= 9 && ScaledDigits(value, precision, buf, r))
-        shortcut = true;
-    if (!shortcut)
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-    const char* p = buf;
-    if (*p == '-')
-    {
-        builder += '-';
-        ++p;
-    }
-    // p: "d[.ddd]e±XX"
-    const char* e = p;
-    while (*e != 'e')
-        ++e;
-    char digits[20];
-    int n = 0;
-    for (const char* q = p; q != e; ++q)
-        if (*q != '.')
-            digits[n++] = *q;
-    while (n > 1 && digits[n - 1] == '0')
-        --n;
-    int exponent = 0;
-    bool negativeExponent = e[1] == '-';
-    for (const char* q = e + 2; q != r.ptr; ++q)
-        exponent = exponent * 10 + (*q - '0');
-    if (negativeExponent)
-        exponent = -exponent;
-
-    if (exponent > -5 && exponent < precision)
-    {
-        if (exponent < 0)
-        {
-            builder += "0.";
-            builder.append(static_cast<size_t>(-exponent - 1), '0');
-            builder.append(digits, static_cast<size_t>(n));
-        }
-        else
-        {
-            int intDigits = exponent + 1;
-            if (n <= intDigits)
-            {
-                builder.append(digits, static_cast<size_t>(n));
-                builder.append(static_cast<size_t>(intDigits - n), '0');
-            }
-            else
-            {
-                builder.append(digits, static_cast<size_t>(intDigits));
-                builder += '.';
-                builder.append(digits + intDigits, static_cast<size_t>(n - intDigits));
-            }
-        }
-        return;
-    }
-    builder += digits[0];
-    if (n > 1)
-    {
-        builder += '.';
-        builder.append(digits + 1, static_cast<size_t>(n - 1));
-    }
-    builder += 'E';
-    builder += exponent < 0 ? '-' : '+';
-    int a = exponent < 0 ? -exponent : exponent;
-    if (a < 10)
-        builder += '0';
-    AppendInteger(builder, a);
+    char out[MaxWritten];
+    builder.append(out, static_cast<size_t>(FormatGeneral(out, value, precision) - out));
 }
+
+char* WriteDocumentReal(char* to, double value, int precision)
+{
+    if (value == 0)
+    {
+        *to = '0';
+        return to + 1;
+    }
+    if (std::isfinite(value))
+        return FormatGeneral(to, value, precision);
+    std::string_view text = std::isnan(value) ? "\"NaN\"" : (value < 0 ? "\"-Infinity\"" : "\"Infinity\"");
+    std::memcpy(to, text.data(), text.size());
+    return to + text.size();
+}
+
+char* WriteInteger(char* to, int64_t value) { return std::to_chars(to, to + 24, value).ptr; }
+
+char* WriteUnsigned(char* to, uint64_t value) { return std::to_chars(to, to + 24, value).ptr; }
 
 void AppendDocumentReal(std::string& builder, double value, int precision)
 {

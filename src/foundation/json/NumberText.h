@@ -20,6 +20,13 @@ void AppendDocumentReal(std::string& builder, double value, int precision);
 void AppendInteger(std::string& builder, int64_t value);
 void AppendUnsigned(std::string& builder, uint64_t value);
 
+// The same written at `to`, which has room for MaxWritten bytes; the end of
+// what was written is returned. WriteDocumentReal takes precision 7 or 15.
+constexpr size_t MaxWritten = 48;
+char* WriteDocumentReal(char* to, double value, int precision);
+char* WriteInteger(char* to, int64_t value);
+char* WriteUnsigned(char* to, uint64_t value);
+
 enum class Status
 {
     Ok,

@@ -286,6 +286,43 @@ TEST(JSONEscape, ShortFormsAndUnicodeEscapesForOtherControls)
     EXPECT_EQ(back[0]->AsString(), all);
 }
 
+// The compact writer of a read document (bare values) and of built nodes
+// gives the same text, appended after what the builder already holds, for
+// texts long enough to make the output grow many times and escapes at every
+// place of them.
+TEST(JSONEscape, CompactTextIsTheSameForReadAndBuiltTrees)
+{
+    std::string longText;
+    for (int i = 0; i < 1000; ++i)
+        longText += (i % 7 == 0) ? "\"\\\n\x01" : (i % 5 == 0 ? "é" : "plain text ");
+    std::string shortText = "a\tb";
+    JSONClassPtr built = std::make_shared<JSONClass>();
+    JSONArrayPtr list = std::make_shared<JSONArray>();
+    for (int i = 0; i < 60; ++i)
+    {
+        list->Add(JSONData::Make(i % 2 ? longText.substr(static_cast<size_t>(i)) : shortText));
+        list->Add(JSONData::Make(i * 1000003));
+        list->Add(JSONData::Make(static_cast<float>(i) / 7.0f));
+        list->Add(JSONData::Make(static_cast<double>(i) / 3.0));
+        list->Add(JSONData::Make(i % 3 == 0));
+        list->Add(JSONNodePtr(std::make_shared<JSONData>()));
+    }
+    built->Add(longText + "!", JSONData::Make(longText));
+    built->Add("list", list);
+    built->Add("n\"ame", JSONData::Make(static_cast<int64_t>(-9000000000000000000)));
+    const std::string text = built->ToString();
+    JSONNodePtr read = JSONNode::Parse(text);
+    EXPECT_EQ(read->ToString(), text);
+    std::string builder = "prefix:";
+    read->Stringify(builder, false, 1);
+    EXPECT_EQ(builder, "prefix:" + text);
+    // A built node inside a read tree is written in place too.
+    read["list"][0] = JSONData::Make(std::string("x\"y"));
+    std::string changed = text;
+    changed.replace(changed.find("[\"a\\tb\","), 8, "[\"x\\\"y\",");
+    EXPECT_EQ(read->ToString(), changed);
+}
+
 TEST(JSONHandleTest, ConversionsAndComparisons)
 {
     JSONNodePtr text = "hello";
