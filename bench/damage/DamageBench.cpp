@@ -10,10 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
+#include <optional>
 #include <vector>
 
 #include "battle/model/BattleEffect.h"
@@ -24,36 +22,8 @@
 #include "config/Monster.h"
 #include "config/battle/Effect.h"
 #include "platform/Random.h"
+#include "support/CountingAllocator.h"
 
-namespace
-{
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t bytes, std::size_t alignment)
-{
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    bytes = bytes == 0 ? 1 : bytes;
-    void* p = alignment <= alignof(std::max_align_t)
-                  ? std::malloc(bytes)
-                  : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes, 0); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes, 0); }
-void* operator new(std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -146,8 +116,7 @@ void Hits(benchmark::State& state)
         for (int i = 0; i < 200; ++i)
             out.push_back(HitInfo::Create(nullptr, &battle.victim, 1));
     size_t turn = 0;
-    allocations = 0;
-    counting = true;
+    std::optional<TestSupport::Allocations::Counter> allocations(std::in_place);
     for (auto _ : state)
     {
         battle.Hit();
@@ -161,12 +130,13 @@ void Hits(benchmark::State& state)
             a->Dispose();
         }
     }
-    counting = false;
+    const long made = allocations->Count();
+    allocations.reset();
     for (HitInfo* record : out)
         record->Dispose();
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_hit"] =
-        benchmark::Counter(double(allocations.load()) / double(state.iterations() ? state.iterations() : 1));
+        benchmark::Counter(double(made) / double(state.iterations() ? state.iterations() : 1));
     benchmark::DoNotOptimize(battle.hud);
 }
 BENCHMARK(Hits)->Arg(0)->Arg(1)->ArgName("churn");

@@ -6,79 +6,10 @@
 #include <vector>
 
 #include "foundation/json/JSON.h"
+#include "support/CountingAllocator.h"
 
 using namespace Kelvo::JSON;
 
-namespace
-{
-
-// Allocations left before the next one fails on this thread (once); negative: none fails.
-thread_local long allocationsBeforeFailure = -1;
-
-void* Allocate(std::size_t bytes, std::size_t alignment)
-{
-    if (allocationsBeforeFailure == 0)
-    {
-        allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocationsBeforeFailure > 0)
-        --allocationsBeforeFailure;
-    bytes = bytes == 0 ? 1 : bytes;
-    void* p = alignment <= alignof(std::max_align_t) ? std::malloc(bytes)
-                                                      : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-
-} // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes, 0); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes, 0); }
-void* operator new(std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
-// The nothrow forms too (the standard library uses them for temporary
-// buffers), so every block freed below came from this allocator.
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(bytes, 0);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return operator new(bytes, tag); }
-void* operator new(std::size_t bytes, std::align_val_t a, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(bytes, static_cast<std::size_t>(a));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t bytes, std::align_val_t a, const std::nothrow_t& tag) noexcept
-{
-    return operator new(bytes, a, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -312,21 +243,21 @@ TEST(JSONParser, RunningOutOfMemoryIsAParseErrorAndKeepsNothing)
     bool succeeded = false;
     for (long n = 0; !succeeded && n < 10000; ++n)
     {
-        allocationsBeforeFailure = n;
+        TestSupport::Allocations::beforeFailure = n;
         try
         {
             JSONNodePtr root = JSONNode::Parse(text);
-            allocationsBeforeFailure = -1;
+            TestSupport::Allocations::beforeFailure = -1;
             succeeded = true;
             EXPECT_EQ(root->ToString(), written);
         }
         catch (const JSONParseException& e)
         {
-            allocationsBeforeFailure = -1;
+            TestSupport::Allocations::beforeFailure = -1;
             EXPECT_STREQ(e.what(), "JSON Parse: Not enough memory to read the text") << n;
         }
     }
-    allocationsBeforeFailure = -1;
+    TestSupport::Allocations::beforeFailure = -1;
     EXPECT_TRUE(succeeded);
 }
 

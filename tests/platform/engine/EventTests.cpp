@@ -8,50 +8,10 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "support/CountingAllocator.h"
 
 using namespace Engine;
 
-namespace
-{
-// Allocations made by this thread while counting is on.
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* Allocate(std::size_t bytes, std::size_t alignment)
-{
-    if (counting) ++allocations;
-    bytes = bytes == 0 ? 1 : bytes;
-    void* p = alignment <= alignof(std::max_align_t)
-                  ? std::malloc(bytes)
-                  : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-struct CountAllocations
-{
-    CountAllocations()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~CountAllocations() { counting = false; }
-    long Count() const { return allocations; }
-};
-} // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes, 0); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes, 0); }
-void* operator new(std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t bytes, std::align_val_t a) { return Allocate(bytes, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 TEST(EventTest, ListenersRunInOrderOnACapturedList)
 {
@@ -132,7 +92,13 @@ TEST(EventTest, RaisingAllocatesNothingInSteadyStateAtEveryDepth)
     event.Raise(1); // warms the buffers of both depths
     long made = 0;
     {
-        CountAllocations count;
+        // The counter sees an allocation, so the 0 below means something.
+        TestSupport::Allocations::Counter count;
+        auto probe = std::make_unique<int>(1);
+        ASSERT_EQ(count.Count(), 1);
+    }
+    {
+        TestSupport::Allocations::Counter count;
         for (int i = 0; i < 100; ++i)
             event.Raise(1);
         made = count.Count();
