@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,20 +119,51 @@ struct ProgressFixture : AssetsTest::BundleFixture
         return R"({"guid":")" + guid + R"(","localId":1,"isMainAsset":true})";
     }
 
-    void SetUp() override
+    // What every progress test runs on: the data folder, the dispatcher,
+    // records through the asset system, root settings naming the configuration.
+    static void StartServices(const std::filesystem::path& dataFolder, const std::string& configurationGuid)
     {
-        BundleFixture::SetUp();
-        Engine::AppStorage::SetDataFolder(dir.Path() / "data");
+        Engine::AppStorage::SetDataFolder(dataFolder);
         Kelvo::MainThreadDispatcher::Initialize();
         Kelvo::AssetSystem::AssetsContentLoader::Install();
         Data::RecordRefs::ResolveThroughAssets(true);
         Engine::BuiltinResources::Clear();
         Ravik::RootSettings::Reset();
         auto settings = std::make_shared<Ravik::RootSettings>();
-        settings->configuration.guid = ConfigGuid;
+        settings->configuration.guid = configurationGuid;
         settings->configuration.localId = 1;
         settings->configuration.isMainAsset = true;
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);
+    }
+    // Then, with the content added: the services the document uses, no
+    // document yet, the network clock at a fixed instant.
+    static void StartProgress(const std::shared_ptr<Ravik::OnlineServices>& online)
+    {
+        Ravik::OnlineServices::SetInstance(online);
+        Ravik::ProgressServicesImpl::Install();
+        Ravik::Progress::Unload();
+        Ravik::LastProgressUpdate::Clear();
+        SetClock("Wed, 01 Jan 2025 00:00:00 GMT");
+    }
+    static void StopServices()
+    {
+        Engine::WorkerPool::Shared().WaitIdle();
+        Ravik::Progress::Unload();
+        Ravik::LastProgressUpdate::Clear();
+        Ravik::OnlineServices::SetInstance(nullptr);
+        Data::ProgressServices::SetInstance(nullptr);
+        Ravik::RootSettings::Reset();
+        Engine::BuiltinResources::Clear();
+        Data::RecordRefs::ResolveThroughAssets(false);
+        Kelvo::ContentLoader::Install(nullptr);
+        Kelvo::NetworkDateTime::Reset();
+        Kelvo::MainThreadDispatcher::DiscardWaiting();
+    }
+
+    void SetUp() override
+    {
+        BundleFixture::SetUp();
+        StartServices(dir.Path() / "data", ConfigGuid);
         const std::string configuration =
             R"({"id":"main","general":{"gold":)" + std::to_string(gold) + R"(,"gems":)" + std::to_string(gems) +
             R"(,"balance":)" + Ref("bal") + R"(},"items":{"usedItemRefs":[{"item":)" + Ref("it-gold") +
@@ -158,26 +190,12 @@ struct ProgressFixture : AssetsTest::BundleFixture
                      {}, "drop-gems"}};
         assets.insert(assets.end(), extraAssets.begin(), extraAssets.end());
         AddBundle({"settings", assets});
-        Ravik::OnlineServices::SetInstance(online);
-        Ravik::ProgressServicesImpl::Install();
-        Ravik::Progress::Unload();
-        Ravik::LastProgressUpdate::Clear();
-        SetClock("Wed, 01 Jan 2025 00:00:00 GMT");
+        StartProgress(online);
         log.Clear();
     }
     void TearDown() override
     {
-        Engine::WorkerPool::Shared().WaitIdle();
-        Ravik::Progress::Unload();
-        Ravik::LastProgressUpdate::Clear();
-        Ravik::OnlineServices::SetInstance(nullptr);
-        Data::ProgressServices::SetInstance(nullptr);
-        Ravik::RootSettings::Reset();
-        Engine::BuiltinResources::Clear();
-        Data::RecordRefs::ResolveThroughAssets(false);
-        Kelvo::ContentLoader::Install(nullptr);
-        Kelvo::NetworkDateTime::Reset();
-        Kelvo::MainThreadDispatcher::DiscardWaiting();
+        StopServices();
         BundleFixture::TearDown();
     }
 

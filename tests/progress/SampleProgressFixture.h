@@ -70,26 +70,12 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
     void SetUp() override
     {
         BundleFixture::SetUp();
-        Engine::AppStorage::SetDataFolder(dir.Path() / "data");
-        Kelvo::MainThreadDispatcher::Initialize();
-        Kelvo::AssetSystem::AssetsContentLoader::Install();
-        Data::RecordRefs::ResolveThroughAssets(true);
-        Engine::BuiltinResources::Clear();
-        Ravik::RootSettings::Reset();
-        auto settings = std::make_shared<Ravik::RootSettings>();
         const auto root = Kelvo::JSON::JSONNode::Parse(
             ReadText(RavikTest::SourceDir() / "content/Resources/RootSettings.json"));
-        settings->configuration.guid = root["configuration"]["guid"]->AsString();
-        settings->configuration.localId = 1;
-        settings->configuration.isMainAsset = true;
-        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);
+        ProgressFixture::StartServices(dir.Path() / "data", root["configuration"]["guid"]->AsString());
         AddBundle({"sample", SampleAssets()});
-        Ravik::OnlineServices::SetInstance(online);
-        Ravik::ProgressServicesImpl::Install();
         Ravik::Analytics::SetSink(analytics);
-        Ravik::Progress::Unload();
-        Ravik::LastProgressUpdate::Clear();
-        ProgressFixture::SetClock("Wed, 01 Jan 2025 00:00:00 GMT");
+        ProgressFixture::StartProgress(online);
         ASSERT_TRUE(Config());
         // A new player, saved, so task progress is counted from here on.
         Ravik::Progress::instance();
@@ -101,18 +87,8 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
     void TearDown() override
     {
         Ravik::Progress::OnTaskProgressCounted().Remove(taskListener);
-        Engine::WorkerPool::Shared().WaitIdle();
-        Ravik::Progress::Unload();
-        Ravik::LastProgressUpdate::Clear();
+        ProgressFixture::StopServices();
         Ravik::Analytics::SetSink(nullptr);
-        Ravik::OnlineServices::SetInstance(nullptr);
-        Data::ProgressServices::SetInstance(nullptr);
-        Ravik::RootSettings::Reset();
-        Engine::BuiltinResources::Clear();
-        Data::RecordRefs::ResolveThroughAssets(false);
-        Kelvo::ContentLoader::Install(nullptr);
-        Kelvo::NetworkDateTime::Reset();
-        Kelvo::MainThreadDispatcher::DiscardWaiting();
         BundleFixture::TearDown();
     }
 
