@@ -212,6 +212,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     Unlocks& unlocks() { return unlock_; }
     Tutorial& tutorial() { return tutorial_; }
     AFKRewards& afkRewards() { return afkChestRewards_; }
+    LootBoxes& lootBoxes() { return lootBoxes_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }
