@@ -213,6 +213,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     Tutorial& tutorial() { return tutorial_; }
     AFKRewards& afkRewards() { return afkChestRewards_; }
     LootBoxes& lootBoxes() { return lootBoxes_; }
+    TreasureChests& treasureChests() { return treasureChests_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }

@@ -9,6 +9,7 @@
 #include "progress/records/Items.h"
 #include "progress/records/LootBoxes.h"
 #include "progress/records/RarityUpgradeTransaction.h"
+#include "progress/records/TreasureChests.h"
 
 namespace Ravik::ProgressRecords
 {
@@ -22,7 +23,6 @@ namespace Ravik::ProgressRecords
     };
 
 RAVIK_EMPTY_FEATURE_RECORD(Towers)
-RAVIK_EMPTY_FEATURE_RECORD(TreasureChests)
 RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
 RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
 RAVIK_EMPTY_FEATURE_RECORD(DailyRewards)
