@@ -247,7 +247,7 @@ TEST_F(RewardStorageTest, ADamagedFileIsReportedKeptAsideAndReplacedByAnEmptySto
     // The AFK storage recovers the same way.
     data.WriteText(AFKChestRewardsStorage::FileName, "garbage");
     Reload();
-    EXPECT_EQ(AFKChestRewardsStorage::RewardsCount(), 0);
+    EXPECT_EQ(AFKChestRewardsStorage::LastRound(), Ravik::Progress::AFKRewards::RoundsReached());
     EXPECT_TRUE(data.FileExists(std::string(AFKChestRewardsStorage::FileName) + ".corrupt"));
 }
 
