@@ -128,8 +128,10 @@ bool AFKChestRewardsStorage::Refresh(bool force)
                             {
                                 item->SetId({});
                                 rewards.push_back(item);
-                                ProgressUtils::Stack(rewards);
                             }
+            // One pass merges each drop into the first equal stackable entry,
+            // as stacking them one by one would.
+            ProgressUtils::Stack(rewards);
         }
         lastRound = reached;
         Save();
