@@ -214,7 +214,6 @@ class Progress : public std::enable_shared_from_this<Progress>
     AFKRewards& afkRewards() { return afkChestRewards_; }
     LootBoxes& lootBoxes() { return lootBoxes_; }
     TreasureChests& treasureChests() { return treasureChests_; }
-    AFKRewards& afkRewards() { return afkChestRewards_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }

@@ -94,9 +94,12 @@ TEST_F(AFKChestTest, BeforeTheUnlockTheChestReadsFullAndTheStartMovesToTheComple
     EXPECT_EQ(AFK::GoldAccumulated(), 1200);
     EXPECT_EQ(P().afkRewards().WholeSeconds() > INT32_MAX, true);
 
-    AFK::SetUnlockCompletion([this] { return std::optional<Engine::DateTime>(start.AddTicks(-600 * 10'000'000LL)); });
-    P().afkRewards().TryRefreshOpenDate();
-    AFK::SetUnlockCompletion({});
+    // The sample's chest opens with chapter 1's second Normal level.
+    Ravik::Progress::Quests::MarkLevelCompleted("c01_normal_01");
+    EXPECT_EQ(AFK::TimeLeftToFull(), 0) << "another level leaves the chest full";
+    At(-600);
+    Ravik::Progress::Quests::MarkLevelCompleted("c01_normal_02");
+    At(0);
     EXPECT_EQ(AFK::Time(), 600);
     P().afkRewards().RefreshOpenDate(start);
     EXPECT_EQ(AFK::Time(), 600) << "only a fill start never set moves";

@@ -6,6 +6,9 @@
 #include "config/AFKChestSettings.h"
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
+#include "config/enums/UnlockFeature.h"
+#include "config/enums/UnlockTargetType.h"
+#include "config/levels/Chapter.h"
 #include "foundation/services/Analytics.h"
 #include "foundation/services/NetworkDateTime.h"
 #include "platform/Log.h"
@@ -19,12 +22,6 @@ namespace Ravik::ProgressRecords
 
 namespace
 {
-AFKRewards::UnlockCompletion& CompletionSource()
-{
-    static AFKRewards::UnlockCompletion source;
-    return source;
-}
-
 int32_t Saturate(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -243,15 +240,24 @@ bool AFKRewards::Boost()
     return true;
 }
 
-void AFKRewards::SetUnlockCompletion(UnlockCompletion source)
-{
-    CompletionSource() = std::move(source);
-}
-
 void AFKRewards::TryRefreshOpenDate()
 {
-    if (!CompletionSource()) return;
-    if (auto completed = CompletionSource()()) RefreshOpenDate(*completed);
+    auto document = Progress::Current();
+    if (!document || &document->afkRewards() != this || openStartTimeUTC.Year() != 1) return;
+    Data::UnlockSourceType sourceType{};
+    std::string questId;
+    if (!document->unlocks().getUnlockSource(Data::UnlockTargetType::Features, ToText(Data::UnlockFeature::AFKRewards),
+                                             sourceType, questId))
+        return;
+    int32_t chapterIndex = -1, difficulty = -1, levelIndex = -1;
+    if (!Data::Chapter::GetIndexesFromQuestID(questId, chapterIndex, difficulty, levelIndex)) return;
+    auto configuration = RootSettings::Configuration();
+    if (!configuration || chapterIndex < 0 || size_t(chapterIndex) >= configuration->quests.questline.size()) return;
+    const auto& chapter = configuration->quests.questline[size_t(chapterIndex)].Get();
+    if (!chapter) return;
+    const auto* questline = chapter->GetQuestlineByDifficutly(ProgressDifficulty(difficulty));
+    if (!questline || levelIndex < 0 || size_t(levelIndex) >= questline->quests.size()) return;
+    RefreshOpenDate(document->quests().getLevelUnlockDateTime(questline->quests[size_t(levelIndex)].id));
 }
 
 void AFKRewards::RefreshOpenDate(Engine::DateTime unlockLevelCompleted)

@@ -34,8 +34,6 @@ class AFKRewards
 {
   public:
     using ItemPtr = std::shared_ptr<ProgressItems::Item>;
-    // The completion date of the level that unlocks the chest, when completed.
-    using UnlockCompletion = std::function<std::optional<Engine::DateTime>()>;
 
     static constexpr const char* LevelOutOfRangeText =
         "AFKRewards: the stored level {0} is outside 1 to {1}; level {2} is used";
@@ -67,11 +65,10 @@ class AFKRewards
     // Moves the fill start back by adsRewardsTimeSeconds.
     static bool Boost();
 
-    // Where the unlocking level's completion date comes from (the quests and
-    // unlocks records install it); none: the fill start stays as it is.
-    static void SetUnlockCompletion(UnlockCompletion source);
-    // While the fill start is still unset, starts the fill at the completion
-    // of the level that unlocks the chest.
+    // While the fill start is still unset (year 1) and this is the current
+    // document's record, starts the fill at the completion date of the level
+    // whose quest unlocks the feature AFKRewards; nothing without such a rule
+    // or level.
     void TryRefreshOpenDate();
     // The same with that date given.
     void RefreshOpenDate(Engine::DateTime unlockLevelCompleted);
