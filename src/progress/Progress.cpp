@@ -23,6 +23,9 @@
 #include "platform/storage/SettingsStore.h"
 #include "progress/LastProgressUpdate.h"
 #include "progress/OnlineServices.h"
+#include "progress/storage/AFKChestRewardsStorage.h"
+#include "progress/storage/DailyRewardsStorage.h"
+#include "progress/storage/DailyTasksStorage.h"
 
 namespace Ravik
 {
@@ -410,10 +413,9 @@ void Progress::Clear(ClearPurpose purpose)
     for (const char* key : {ChapterPackLastShowTimeKey, CurrentDiscountPackIdKey, CurrentDiscountPackDateKey,
                             PopupDiscountPackLastShownKey})
         StoredSettings::DeleteKey(key);
-    auto& data = Engine::AppStorage::Data();
-    if (data.IsSet())
-        for (const char* file : {DailyRewardsFile, AFKChestRewardsFile, DailyTasksFile})
-            if (data.FileExists(file)) data.Delete(file);
+    DailyRewardsStorage::ClearStorage();
+    AFKChestRewardsStorage::ClearStorage();
+    DailyTasksStorage::ClearStorage();
     if (purpose != ClearPurpose::FacebookSwitch) online.ClearPersistentData(false);
     StoredSettings::Flush();
 }

@@ -89,10 +89,6 @@ class Progress : public std::enable_shared_from_this<Progress>
     static constexpr const char* CurrentDiscountPackIdKey = "current_discount_pack_id";
     static constexpr const char* CurrentDiscountPackDateKey = "current_discount_pack_date";
     static constexpr const char* PopupDiscountPackLastShownKey = "popup_discount_pack_last_shown";
-    // Reward storage files deleted by Clear.
-    static constexpr const char* DailyRewardsFile = "dailyRewards.txt";
-    static constexpr const char* DailyTasksFile = "dailyTasks.txt";
-    static constexpr const char* AFKChestRewardsFile = "afkChestRewards.txt";
 
     static constexpr const char* DropEntityNullText = "Progress.AddInitialEquipment. Drop entity is null.";
     static constexpr const char* DropEntityNoItemText = "Progress.AddInitialEquipment. Drop entity [{0}] generated no item.";
@@ -216,6 +212,8 @@ class Progress : public std::enable_shared_from_this<Progress>
     Unlocks& unlocks() { return unlock_; }
     Tutorial& tutorial() { return tutorial_; }
     AFKRewards& afkRewards() { return afkChestRewards_; }
+    LootBoxes& lootBoxes() { return lootBoxes_; }
+    TreasureChests& treasureChests() { return treasureChests_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }

@@ -3,6 +3,7 @@
 #include "foundation/json/JSON.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/ProgressBehaviour.h"
+#include "progress/storage/DailyTasksStorage.h"
 
 using namespace ProgressTest;
 using Ravik::Progress;
@@ -104,7 +105,7 @@ TEST_F(ProgressDocumentTest, ClearForgetsEverythingAndTheNewDocumentHasNoOldSubs
     P();
     Settle();
     Ravik::LastProgressUpdate::SetData(P().ToJSON());
-    Engine::AppStorage::Data().WriteText(Progress::DailyTasksFile, "x");
+    Engine::AppStorage::Data().WriteText(Ravik::DailyTasksStorage::FileName, "x");
     StoredSettings::SetString(Progress::CurrentDiscountPackIdKey, "7");
     std::vector<int> heard;
     General::OnGoldChanged().Add([&](int32_t g) { heard.push_back(g); });
@@ -114,7 +115,7 @@ TEST_F(ProgressDocumentTest, ClearForgetsEverythingAndTheNewDocumentHasNoOldSubs
     EXPECT_FALSE(Progress::HasLocalProgress());
     EXPECT_FALSE(StoredSettings::HasKey(Ravik::LastProgressUpdate::Key));
     EXPECT_FALSE(StoredSettings::HasKey(Progress::CurrentDiscountPackIdKey));
-    EXPECT_FALSE(Engine::AppStorage::Data().FileExists(Progress::DailyTasksFile));
+    EXPECT_FALSE(Engine::AppStorage::Data().FileExists(Ravik::DailyTasksStorage::FileName));
     EXPECT_EQ(online->calls, (std::vector<std::string>{"ClearCloudGeneration", "UnloadDatabaseClient",
                                                        "UnloadFunctionClient", "ClearPersistentData(false)"}));
     EXPECT_GT(Flushes(), flushes);

@@ -31,6 +31,7 @@ constexpr std::string_view DeleteError = "Cannot delete \"{0}\" in the {1} folde
 constexpr std::string_view FolderError = "Cannot create the folder \"{0}\" in the {1} folder: {2}";
 constexpr std::string_view ListError = "Cannot list \"{0}\" in the {1} folder: {2}";
 constexpr std::string_view CopyError = "Cannot copy the folder \"{0}\" to \"{1}\" in the {2} folder: {3}";
+constexpr std::string_view RenameError = "Cannot rename \"{0}\" to \"{1}\" in the {2} folder: {3}";
 constexpr std::string_view TempSuffix = ".tmp-XXXXXX";
 constexpr std::string_view StaleTemporariesMessage = "Removed {0} temporary file(s) of interrupted writes from the {1} folder.";
 
@@ -233,6 +234,32 @@ bool StorageFolder::Delete(std::string_view relative)
     if (ec)
     {
         Log::Error(Format(DeleteError, relative, name, ec.message()));
+        return false;
+    }
+    return true;
+}
+
+bool StorageFolder::Rename(std::string_view from, std::string_view to)
+{
+    auto source = Resolve(from, false);
+    auto target = Resolve(to, false);
+    if (!source || !target || !Writable("rename", from)) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(*source, ec))
+    {
+        Log::Error(Format(RenameError, from, to, name, "no such file"));
+        return false;
+    }
+    if (fs::exists(*target, ec))
+    {
+        Log::Error(Format(RenameError, from, to, name, "the target exists"));
+        return false;
+    }
+    if (target->has_parent_path()) fs::create_directories(target->parent_path(), ec);
+    fs::rename(*source, *target, ec);
+    if (ec)
+    {
+        Log::Error(Format(RenameError, from, to, name, ec.message()));
         return false;
     }
     return true;

@@ -49,6 +49,9 @@ class StorageFolder
     bool WriteBytes(std::string_view relative, std::span<const uint8_t> bytes);
     // Deletes a file; true also when there was none to delete.
     bool Delete(std::string_view relative);
+    // Moves a file to another name in this folder; refused (false, logged) when
+    // the source is missing or the target exists, so nothing is overwritten.
+    bool Rename(std::string_view from, std::string_view to);
 
     bool CreateFolder(std::string_view relative);
     // Deletes a folder with everything in it; true also when there was none.

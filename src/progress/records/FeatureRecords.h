@@ -7,7 +7,9 @@
 #include "progress/items/Item.h"
 #include "progress/records/AFKRewards.h"
 #include "progress/records/Items.h"
+#include "progress/records/LootBoxes.h"
 #include "progress/records/RarityUpgradeTransaction.h"
+#include "progress/records/TreasureChests.h"
 
 namespace Ravik::ProgressRecords
 {
@@ -21,8 +23,6 @@ namespace Ravik::ProgressRecords
     };
 
 RAVIK_EMPTY_FEATURE_RECORD(Towers)
-RAVIK_EMPTY_FEATURE_RECORD(LootBoxes)
-RAVIK_EMPTY_FEATURE_RECORD(TreasureChests)
 RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
 RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
 RAVIK_EMPTY_FEATURE_RECORD(DailyRewards)

@@ -160,3 +160,16 @@ TEST_F(StorageFolderTest, ReadOnlyAndUnsetFolders)
     EXPECT_TRUE(AppStorage::PackagedData().IsReadOnly());
     AppStorage::Reset();
 }
+
+TEST_F(StorageFolderTest, RenameMovesAFileButNeverOverAnother)
+{
+    ASSERT_TRUE(folder.WriteText("a.txt", "one"));
+    ASSERT_TRUE(folder.WriteText("b.txt", "two"));
+    EXPECT_FALSE(folder.Rename("a.txt", "b.txt"));
+    EXPECT_EQ(folder.ReadText("b.txt").value_or(""), "two");
+    EXPECT_TRUE(folder.Rename("a.txt", "kept/a.old"));
+    EXPECT_FALSE(folder.FileExists("a.txt"));
+    EXPECT_EQ(folder.ReadText("kept/a.old").value_or(""), "one");
+    EXPECT_FALSE(folder.Rename("missing.txt", "c.txt"));
+    EXPECT_FALSE(folder.Rename("b.txt", "../outside.txt"));
+}
