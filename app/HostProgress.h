@@ -20,7 +20,7 @@ namespace Ravik::Host
 class HostProgress
 {
   public:
-    static constexpr const char* ProgressLine = "ravik: progress: {0}, level {1}, gold {2}, gems {3}, stamina {4}/{5}, {6} items held\n";
+    static constexpr const char* ProgressLine = "ravik: progress: {0}, level {1}, gold {2}, gems {3}, stamina {4}/{5}, items held: {6}\n";
     static constexpr const char* PushedLine = "ravik: progress pushed: {0}\n";
 
     // Installs the progress and online services and the cloud settings.

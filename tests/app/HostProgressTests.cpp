@@ -72,7 +72,7 @@ TEST_F(HostProgressTest, TheProgressLineComesOnceTheConfigurationLoadedAndSurviv
     EXPECT_EQ(line.rfind("ravik: progress: Wanderer_", 0), 0u) << output;
     EXPECT_NE(line.find(", level 1, gold "), std::string::npos) << line;
     // A new player starts with the configuration's starting items.
-    EXPECT_EQ(line.substr(line.rfind(", ") + 2), std::to_string(Ravik::Progress::Items::ItemsCount()) + " items held");
+    EXPECT_EQ(line.substr(line.rfind(", ") + 2), "items held: " + std::to_string(Ravik::Progress::Items::ItemsCount()));
     EXPECT_GT(Ravik::Progress::Items::ItemsCount(), 0) << line;
     EXPECT_EQ(output.find("ravik: progress pushed"), std::string::npos);
     EXPECT_FALSE(Engine::StoredSettings::HasKey(Ravik::AWS::DynamoDB::keyGeneration));
