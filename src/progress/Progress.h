@@ -214,6 +214,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     AFKRewards& afkRewards() { return afkChestRewards_; }
     DailyRewards& dailyRewards() { return dailyRewards_; }
     const DailyRewards& dailyRewards() const { return dailyRewards_; }
+    DailyTasks& dailyTasks() { return dailyTasks_; }
     LootBoxes& lootBoxes() { return lootBoxes_; }
     TreasureChests& treasureChests() { return treasureChests_; }
     bool IsSaving() const { return isSaving; }
