@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "config/DailyTasksConfiguration.h"
+#include "foundation/json/JSON.h"
 #include "platform/time/DeviceClock.h"
 #include "platform/time/TimeZone.h"
 #include "progress/storage/DailyTasksStorage.h"
@@ -117,9 +118,12 @@ TEST_F(DailyTasksTest, ATaskIsClaimedOnceAtItsTargetForItsPoints)
                                                                      "task_stamina", 3, 29, 30)));
     EXPECT_EQ(Tasks::DayPoints(), 0);
 
+    EXPECT_FALSE(Tasks::HasUnclaimedTasks());
     ASSERT_TRUE(P().AddTaskProgress(PlayerTaskType::UseStamina, 1, true));
+    EXPECT_TRUE(Tasks::HasUnclaimedAny());
     ASSERT_TRUE(Tasks::SetTaskClaimed(PlayerTaskType::UseStamina));
     EXPECT_TRUE(Tasks::GetTaskClaimed(PlayerTaskType::UseStamina));
+    EXPECT_FALSE(Tasks::HasUnclaimedTasks());
     EXPECT_EQ(Tasks::DayPoints(), 20);
     EXPECT_EQ(Tasks::WeekPoints(), 20);
     const auto* event = LastEvent(Ravik::Analytics::DailyTaskCompleteEvent);
@@ -155,6 +159,41 @@ TEST_F(DailyTasksTest, CountsReachTheirTasksAndLoginsStopAtTheTarget)
     EXPECT_EQ(Tasks::GetTaskProgress(PlayerTaskType::AquireGold), 150);
     ASSERT_TRUE(std::filesystem::exists(DailyTasksStorage::FilePath()));
     EXPECT_EQ(DailyTasksStorage::Load()->tasksProgress.size(), 2u);
+}
+
+TEST_F(DailyTasksTest, DayChestsOpenUpToTheNumberGivenWithinTheReachedPoints)
+{
+    Day(2025, 12, 31);
+    auto& chests = Config()->general.dailyTasksConfiguration->stepDayChests;
+    const auto kept = chests;
+    chests.push_back(chests[1]);
+    chests[2].pointsMin = 100;
+    chests[2].pointsMax = 150;
+    auto document = P().ToJSON();
+    document["dailyTasks"]["currentDayPoints"]->SetAsInt(150);
+    document["dailyTasks"]["dailyChestsOpened"]->SetAsInt(1);
+    Ravik::Progress::Set(Ravik::Progress::FromText(document->ToString()), false);
+    ASSERT_EQ(Tasks::DayPoints(), 150);
+    EXPECT_TRUE(Tasks::HasUnclaimedChests());
+
+    std::vector<ItemPtr> rewards;
+    EXPECT_FALSE(Tasks::ClaimDailyChestsUpToIndex(1, rewards));
+    EXPECT_FALSE(Tasks::ClaimDailyChestsUpToIndex(0, rewards));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, Engine::Format(Tasks::DayChestsOpenedText, 0, 1)));
+    EXPECT_FALSE(Tasks::ClaimDailyChestsUpToIndex(4, rewards));
+    EXPECT_EQ(Tasks::DayChestsOpened(), 1);
+
+    ASSERT_TRUE(Tasks::ClaimDailyChestsUpToIndex(3, rewards));
+    EXPECT_EQ(rewards.size(), chests[1].dropEntities.size() + chests[2].dropEntities.size());
+    EXPECT_EQ(Tasks::DayChestsOpened(), 3);
+    EXPECT_FALSE(Tasks::HasUnclaimedChests());
+    EXPECT_FALSE(Tasks::ClaimDailyChestsUpToIndex(3, rewards));
+    EXPECT_EQ(Tasks::DayChestsOpened(), 3);
+
+    // The week chest waits for its points.
+    EXPECT_FALSE(Tasks::ClaimWeeklyChestsUpToIndex(1, rewards));
+    EXPECT_EQ(Tasks::WeekChestsOpened(), 0);
+    chests = kept;
 }
 
 } // namespace

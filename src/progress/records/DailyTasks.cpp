@@ -5,6 +5,7 @@
 
 #include "config/Configuration.h"
 #include "config/DailyTasksConfiguration.h"
+#include "config/DropEntity.h"
 #include "config/RootSettings.h"
 #include "foundation/services/Analytics.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -146,6 +147,89 @@ bool DailyTasks::SetTaskClaimed(PlayerTaskType type)
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     Analytics::DailyTaskComplete(name, day);
+    return true;
+}
+
+bool DailyTasks::HasUnclaimedTasks()
+{
+    auto configuration = RootSettings::Configuration();
+    const auto* tasks = configuration ? configuration->general.dailyTasksConfiguration.get() : nullptr;
+    if (!tasks) return false;
+    const int32_t day = DayOfWeekNow();
+    for (const auto& task : tasks->tasks)
+        if (task.displayable && !DailyTasksStorage::GetTaskClaimed(task.id, day) &&
+            DailyTasksStorage::GetProgressForTask(task.id, day) >= task.count)
+            return true;
+    return false;
+}
+
+bool DailyTasks::HasUnclaimedChests()
+{
+    auto configuration = RootSettings::Configuration();
+    const auto* tasks = configuration ? configuration->general.dailyTasksConfiguration.get() : nullptr;
+    if (!tasks) return false;
+    const DailyTasks& self = Current();
+    for (size_t i = 0; i < tasks->stepDayChests.size(); ++i)
+        if (self.currentDayPoints >= tasks->stepDayChests[i].pointsMax &&
+            self.dailyChestsOpened < int32_t(i) + 1)
+            return true;
+    for (size_t j = 0; j < tasks->stepWeekChests.size(); ++j)
+        if (self.currentWeekPoints >= tasks->stepWeekChests[j].points &&
+            self.weeklyChestsOpened < int32_t(j) + 1)
+            return true;
+    return false;
+}
+
+bool DailyTasks::ClaimDailyChestsUpToIndex(int32_t number, std::vector<ItemPtr>& rewards)
+{
+    return ClaimChests(false, number, rewards);
+}
+
+bool DailyTasks::ClaimWeeklyChestsUpToIndex(int32_t number, std::vector<ItemPtr>& rewards)
+{
+    return ClaimChests(true, number, rewards);
+}
+
+bool DailyTasks::ClaimChests(bool week, int32_t number, std::vector<ItemPtr>& rewards)
+{
+    rewards.clear();
+    auto configuration = RootSettings::Configuration();
+    const auto* tasks = configuration ? configuration->general.dailyTasksConfiguration.get() : nullptr;
+    Progress& progress = Progress::instance();
+    DailyTasks& self = progress.dailyTasks();
+    int32_t& opened = week ? self.weeklyChestsOpened : self.dailyChestsOpened;
+    const int32_t points = week ? self.currentWeekPoints : self.currentDayPoints;
+    if (number < opened)
+    {
+        Engine::Log::Error(Engine::Format(week ? WeekChestsOpenedText : DayChestsOpenedText, number, opened));
+        return false;
+    }
+    if (!tasks || number == opened) return false;
+    const int32_t configured =
+        static_cast<int32_t>(week ? tasks->stepWeekChests.size() : tasks->stepDayChests.size());
+    // Only configured chests whose points were reached open.
+    const bool reached =
+        number <= configured && points >= (week ? tasks->stepWeekChests[size_t(number - 1)].points
+                                                : tasks->stepDayChests[size_t(number - 1)].pointsMax);
+    if (!reached)
+    {
+        Engine::Log::Error(Engine::Format(week ? WeekChestsNotReachedText : DayChestsNotReachedText, number,
+                                          points, configured));
+        return false;
+    }
+    std::vector<ItemPtr> granted;
+    for (int32_t index = opened; index < number; ++index)
+    {
+        const auto& tables = week ? tasks->stepWeekChests[size_t(index)].dropEntities
+                                  : tasks->stepDayChests[size_t(index)].dropEntities;
+        for (const auto& ref : tables)
+            if (const auto& table = ref.Get())
+                if (auto item = table->Evaluate(*configuration, 0, 0, 1)) granted.push_back(item);
+    }
+    if (!progress.AddItems(nullptr, granted)) return false;
+    rewards = granted;
+    opened = number;
+    progress.Save();
     return true;
 }
 

@@ -40,6 +40,14 @@ class DailyTasks
         "Progress.DailyTasks.SetTaskClaimed({0}) type is bad!";
     static constexpr const char* AddBadTypeText = "DailyTasks.AddTaskProgress({0}, {1}) type is bad!";
     static constexpr const char* NoTaskText = "Progress.DailyTasks: no task of type {0} is configured!";
+    static constexpr const char* DayChestsOpenedText =
+        "Progress.DailyTasks.ClaimDailyChestsUpToIndex({0}) Chests Already Opened[{1}]!";
+    static constexpr const char* WeekChestsOpenedText =
+        "Progress.DailyTasks.ClaimWeeklyChestsUpToIndex({0}) Chests Already Opened[{1}]!";
+    static constexpr const char* DayChestsNotReachedText =
+        "Progress.DailyTasks.ClaimDailyChestsUpToIndex({0}) chests not reached! Points[{1}] Chests[{2}]";
+    static constexpr const char* WeekChestsNotReachedText =
+        "Progress.DailyTasks.ClaimWeeklyChestsUpToIndex({0}) chests not reached! Points[{1}] Chests[{2}]";
     static constexpr const char* AlreadyClaimedText =
         "Progress.DailyTasks.SetTaskClaimed({0}) already claimed today!";
 
@@ -63,6 +71,15 @@ class DailyTasks
     // Claims today's task of `type` once its count reached the target, adds
     // its points to the day and the week and saves; false (logged) otherwise.
     static bool SetTaskClaimed(PlayerTaskType type);
+    static bool HasUnclaimedTasks();
+    static bool HasUnclaimedChests();
+    static bool HasUnclaimedAny() { return HasUnclaimedTasks() || HasUnclaimedChests(); }
+    // Opens the day (week) chests from the opened count up to `number` - 1,
+    // granting what they drop, and saves; false (logged), nothing changed,
+    // for a number at or below the opened count, beyond the configured
+    // chests or the points reached, or when nothing drops.
+    static bool ClaimDailyChestsUpToIndex(int32_t number, std::vector<ItemPtr>& rewards);
+    static bool ClaimWeeklyChestsUpToIndex(int32_t number, std::vector<ItemPtr>& rewards);
 
     // A new document: the current week.
     void Initialize();
@@ -78,6 +95,7 @@ class DailyTasks
   private:
     static DailyTasks& Current();
     static const DailyTask* Task(PlayerTaskType type);
+    static bool ClaimChests(bool week, int32_t number, std::vector<ItemPtr>& rewards);
 
     int32_t currentWeekStartDayOfYear = -1;
     int32_t currentDay = 1;
