@@ -262,6 +262,7 @@ std::shared_ptr<Progress> Progress::InitalizeNew()
             initial.push_back(item);
         }
     progress->AddItems(nullptr, initial);
+    progress->dailyTasks_.Initialize();
     progress->refresh();
     progress->Save();
     return progress;
@@ -429,10 +430,15 @@ bool Progress::AddTaskProgress(PlayerTaskType taskType, int32_t count, bool auto
         return false;
     }
     Progress& p = instance();
-    // The daily tasks and achievements count it (and say whether they changed)
-    // once their records hold tasks; until then nothing changes.
+    // Further logins of a day whose Login task is done count nowhere.
+    if (taskType == PlayerTaskType::Login)
+        if (auto configuration = Config(); configuration && configuration->general.dailyTasksConfiguration)
+            if (const auto* login = configuration->general.dailyTasksConfiguration->FindTaskByType(taskType);
+                login && DailyTasksStorage::GetProgressForTask(login->id, DailyTasks::DayOfWeekNow()) >= login->count)
+                return false;
+    // The achievements count it too once their record holds achievements.
     TaskCountedEvent().Raise(taskType, count);
-    bool changed = false;
+    bool changed = p.dailyTasks_.AddTaskProgress(taskType, count);
     if (changed && autoSave) p.Save();
     return changed;
 }

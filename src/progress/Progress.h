@@ -212,6 +212,9 @@ class Progress : public std::enable_shared_from_this<Progress>
     Unlocks& unlocks() { return unlock_; }
     Tutorial& tutorial() { return tutorial_; }
     AFKRewards& afkRewards() { return afkChestRewards_; }
+    DailyRewards& dailyRewards() { return dailyRewards_; }
+    const DailyRewards& dailyRewards() const { return dailyRewards_; }
+    DailyTasks& dailyTasks() { return dailyTasks_; }
     LootBoxes& lootBoxes() { return lootBoxes_; }
     TreasureChests& treasureChests() { return treasureChests_; }
     bool IsSaving() const { return isSaving; }

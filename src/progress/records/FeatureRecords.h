@@ -6,6 +6,8 @@
 #include "foundation/json/Record.h"
 #include "progress/items/Item.h"
 #include "progress/records/AFKRewards.h"
+#include "progress/records/DailyRewards.h"
+#include "progress/records/DailyTasks.h"
 #include "progress/records/Items.h"
 #include "progress/records/LootBoxes.h"
 #include "progress/records/RarityUpgradeTransaction.h"
@@ -25,8 +27,6 @@ namespace Ravik::ProgressRecords
 RAVIK_EMPTY_FEATURE_RECORD(Towers)
 RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
 RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
-RAVIK_EMPTY_FEATURE_RECORD(DailyRewards)
-RAVIK_EMPTY_FEATURE_RECORD(DailyTasks)
 RAVIK_EMPTY_FEATURE_RECORD(Achievements)
 RAVIK_EMPTY_FEATURE_RECORD(Monsters)
 RAVIK_EMPTY_FEATURE_RECORD(MonthlyCards)
