@@ -15,30 +15,18 @@ using Daily = Ravik::Progress::DailyRewards;
 using Ravik::DailyRewardsStorage;
 using State = Ravik::ProgressRecords::DailyRewardState;
 
-struct DailyRewardsTest : ProgressTest::SampleProgressFixture
+struct DailyRewardsTest : ProgressTest::LocalTimeProgressFixture<2>
 {
-    static constexpr int OffsetHours = 2;
-
     void SetUp() override
     {
-        SampleProgressFixture::SetUp();
-        Engine::DeviceClock::SetLocalTimeZone(
-            Engine::TimeZone::Fixed("Test+2", Engine::TimeSpan::FromHours(OffsetHours)));
+        LocalTimeProgressFixture::SetUp();
         DailyRewardsStorage::ClearStorage();
         log.Clear();
     }
     void TearDown() override
     {
         DailyRewardsStorage::ClearStorage();
-        Engine::DeviceClock::ResetLocalTimeZone();
-        SampleProgressFixture::TearDown();
-    }
-    // Sets the network clock to that local wall time.
-    static void AtLocal(int year, int month, int day, int hour, int minute, int second)
-    {
-        Kelvo::NetworkDateTime::SetSynchronizedUtc(
-            Engine::DateTime(year, month, day, hour, minute, second, Engine::DateTimeKind::Utc)
-                .AddHours(-OffsetHours));
+        LocalTimeProgressFixture::TearDown();
     }
     static Ravik::DailyRewardsConfiguration& Settings()
     {

@@ -15,29 +15,18 @@ using Tasks = Ravik::Progress::DailyTasks;
 using Ravik::DailyTasksStorage;
 using Ravik::PlayerTaskType;
 
-struct DailyTasksTest : ProgressTest::SampleProgressFixture
+struct DailyTasksTest : ProgressTest::LocalTimeProgressFixture<-5>
 {
-    static constexpr int OffsetHours = -5;
-
     void SetUp() override
     {
-        SampleProgressFixture::SetUp();
-        Engine::DeviceClock::SetLocalTimeZone(
-            Engine::TimeZone::Fixed("Test-5", Engine::TimeSpan::FromHours(OffsetHours)));
+        LocalTimeProgressFixture::SetUp();
         DailyTasksStorage::ClearStorage();
         log.Clear();
     }
     void TearDown() override
     {
         DailyTasksStorage::ClearStorage();
-        Engine::DeviceClock::ResetLocalTimeZone();
-        SampleProgressFixture::TearDown();
-    }
-    static void AtLocal(int year, int month, int day, int hour, int minute, int second)
-    {
-        Kelvo::NetworkDateTime::SetSynchronizedUtc(
-            Engine::DateTime(year, month, day, hour, minute, second, Engine::DateTimeKind::Utc)
-                .AddHours(-OffsetHours));
+        LocalTimeProgressFixture::TearDown();
     }
     // The local day, with the document's refresh run.
     static void Day(int year, int month, int day)

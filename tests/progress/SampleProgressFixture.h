@@ -25,6 +25,8 @@
 #include "platform/FileBytes.h"
 #include "platform/WorkerPool.h"
 #include "platform/storage/BuiltinResources.h"
+#include "platform/time/DeviceClock.h"
+#include "platform/time/TimeZone.h"
 #include "progress/LastProgressUpdate.h"
 #include "progress/Progress.h"
 #include "progress/ProgressFixture.h"
@@ -172,6 +174,32 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
   private:
     std::vector<std::pair<Ravik::PlayerTaskType, int32_t>> tasks;
     Engine::ListenerId taskListener = 0;
+};
+
+// The sample progress in a fixed local time zone `Offset` hours from UTC, the
+// network clock set by local wall time: calendar days and midnights are local.
+template <int Offset>
+struct LocalTimeProgressFixture : SampleProgressFixture
+{
+    static constexpr int OffsetHours = Offset;
+
+    void SetUp() override
+    {
+        SampleProgressFixture::SetUp();
+        Engine::DeviceClock::SetLocalTimeZone(Engine::TimeZone::Fixed(
+            "Test" + std::string(Offset < 0 ? "" : "+") + std::to_string(Offset), Engine::TimeSpan::FromHours(Offset)));
+    }
+    void TearDown() override
+    {
+        Engine::DeviceClock::ResetLocalTimeZone();
+        SampleProgressFixture::TearDown();
+    }
+    // Sets the network clock to that local wall time.
+    static void AtLocal(int year, int month, int day, int hour, int minute, int second)
+    {
+        Kelvo::NetworkDateTime::SetSynchronizedUtc(
+            Engine::DateTime(year, month, day, hour, minute, second, Engine::DateTimeKind::Utc).AddHours(-Offset));
+    }
 };
 
 } // namespace ProgressTest
