@@ -209,15 +209,16 @@ struct ProgressFixture : AssetsTest::BundleFixture
     }
 
     // One frame after the worker threads went quiet: their results run in it.
-    void Frame(int frames = 1)
+    static void FramesOf(AssetsTest::BundleFixture& fixture, int frames)
     {
         for (int i = 0; i < frames; ++i)
         {
             Engine::WorkerPool::Shared().WaitIdle();
-            Step();
+            fixture.Step();
         }
         Engine::WorkerPool::Shared().WaitIdle();
     }
+    void Frame(int frames = 1) { FramesOf(*this, frames); }
     // Frames until the saves and pushes of the current document have ended.
     void Settle()
     {

@@ -94,15 +94,7 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
         BundleFixture::TearDown();
     }
 
-    void Frame(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            Engine::WorkerPool::Shared().WaitIdle();
-            Step();
-        }
-        Engine::WorkerPool::Shared().WaitIdle();
-    }
+    void Frame(int frames = 1) { ProgressFixture::FramesOf(*this, frames); }
     void Settle()
     {
         for (int i = 0; i < 10; ++i)
