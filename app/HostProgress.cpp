@@ -44,6 +44,8 @@ void HostProgress::Start()
     using General = Progress::General;
     report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
                           General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
+    report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(), Progress::Unlocks::ChaptersUnlockedCount(),
+                          Progress::DailyRewards::NewRewardAvailable() ? "ready" : "none"));
     if (!push) return;
     pushing = true;
     Progress::SaveToServer([this](ServerSyncResult result) {

@@ -74,6 +74,10 @@ TEST_F(HostProgressTest, TheProgressLineComesOnceTheConfigurationLoadedAndSurviv
     // A new player starts with the configuration's starting items.
     EXPECT_EQ(line.substr(line.rfind(", ") + 2), "items held: " + std::to_string(Ravik::Progress::Items::ItemsCount()));
     EXPECT_GT(Ravik::Progress::Items::ItemsCount(), 0) << line;
+    // A new player: nothing completed, the first chapter open, the first daily reward to claim.
+    EXPECT_NE(output.find("ravik: campaign: levels completed: 0, chapters unlocked: 1, daily reward: ready\n"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(output.find("ravik: progress pushed"), std::string::npos);
     EXPECT_FALSE(Engine::StoredSettings::HasKey(Ravik::AWS::DynamoDB::keyGeneration));
 
