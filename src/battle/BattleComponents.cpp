@@ -1,5 +1,6 @@
 #include "battle/BattleComponents.h"
 
+#include "battle/lanes/BattleScene.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
 #include "battle/numbers/BattleUnitNumbersUIItem.h"
@@ -39,6 +40,11 @@ void RegisterComponents()
     RecordFields::RegisterComponent<EffectProjectile>("EffectProjectile");
     RecordFields::RegisterComponent<SkillTargetingProjectile>("SkillTargetingProjectile");
     RecordFields::RegisterComponent<MonsterSpawnEffect>("MonsterSpawnEffect");
+    RecordFields::RegisterComponent<LaneController>("LaneController");
+    RecordFields::RegisterComponent<LevelController>("LevelController");
+    RecordFields::RegisterComponent<PlayerController>("PlayerController");
+    RecordFields::RegisterComponent<TowerController>("TowerController");
+    RecordFields::RegisterComponent<TowerTurnMarker>("TowerTurnMarker");
 
     using Kelvo::Content::StateBehaviourRegistry;
     StateBehaviourRegistry::RegisterRecord<StateChangeStatusOnEnter>("StateChangeStatusOnEnter");

@@ -1,0 +1,152 @@
+#include "battle/lanes/BattleScene.h"
+
+#include <algorithm>
+
+#include "platform/engine/Object.h"
+
+namespace BattleCore
+{
+
+namespace
+{
+// Plain pointers: each controller clears itself when it deactivates or is
+// destroyed, so a stale one is never read.
+LevelController* currentLevel = nullptr;
+PlayerController* currentPlayer = nullptr;
+} // namespace
+
+// --- LaneController ---
+
+LaneController::LaneController(const LaneController& other)
+    : Component(other), lane(other.lane), size(other.size), pointEnd(other.pointEnd)
+{
+}
+
+Engine::Object* LaneController::PointEnd() const
+{
+    if (!pointEndResolved)
+    {
+        pointEndResolved = true;
+        pointEndObject = pointEnd.empty() ? GetObject() : GetObject()->Find(pointEnd);
+    }
+    Engine::Object* end = pointEndObject.Get();
+    return end ? end : GetObject();
+}
+
+Engine::Bounds LaneController::Bounds() const
+{
+    return Engine::Bounds::FromCenterSize(GetObject()->Position(), size);
+}
+
+Engine::Vector3 LaneController::ConstraintPosition(Engine::Vector3 point) const
+{
+    Engine::Bounds box = Bounds();
+    Engine::Vector3 lo = box.Min(), hi = box.Max();
+    return {std::clamp(point.x, lo.x, hi.x), std::clamp(point.y, lo.y, hi.y), std::clamp(point.z, lo.z, hi.z)};
+}
+
+float LaneController::GetDistanceOnLane(Engine::Vector3 point) const
+{
+    float depth = Depth();
+    float offset = point.z - PointEnd()->Position().z;
+    return depth - std::clamp(offset, 0.0f, std::max(0.0f, depth + 1.0f));
+}
+
+float LaneController::GetDistanceToTower(Engine::Vector3 point) const
+{
+    float offset = point.z - PointEnd()->Position().z;
+    return std::clamp(offset, 0.0f, std::max(0.0f, Depth()));
+}
+
+Engine::Vector3 LaneController::GetPositionForDistanceOnLane(float distance) const
+{
+    Engine::Vector3 end = PointEnd()->Position();
+    return {end.x, end.y, end.z + (Depth() - distance)};
+}
+
+BattleMonster* LaneController::GetMonster(int32_t index) const
+{
+    if (index < 0 || index >= MonstersCount()) return nullptr;
+    return monsters[static_cast<size_t>(index)];
+}
+
+void LaneController::AddMonster(BattleMonster* monster)
+{
+    if (!monster || std::find(monsters.begin(), monsters.end(), monster) != monsters.end()) return;
+    monsters.push_back(monster);
+}
+
+void LaneController::RemoveMonster(BattleMonster* monster)
+{
+    auto it = std::find(monsters.begin(), monsters.end(), monster);
+    if (it != monsters.end()) monsters.erase(it);
+}
+
+// --- LevelController ---
+
+LevelController* LevelController::Current() { return currentLevel; }
+
+void LevelController::SetCurrent(LevelController* controller) { currentLevel = controller; }
+
+LaneController* LevelController::GetLane(Lane lane)
+{
+    if (!currentLevel) return nullptr;
+    for (LaneController* candidate : currentLevel->lanes)
+        if (candidate && candidate->lane == lane) return candidate;
+    return nullptr;
+}
+
+void LevelController::CollectLanes() { lanes = GetObject()->GetComponentsInChildren<LaneController>(true); }
+
+void LevelController::OnActivate()
+{
+    CollectLanes();
+    if (!currentLevel) currentLevel = this;
+}
+
+void LevelController::OnDeactivate()
+{
+    if (currentLevel == this) currentLevel = nullptr;
+}
+
+void LevelController::OnDestroyed()
+{
+    if (currentLevel == this) currentLevel = nullptr;
+}
+
+// --- PlayerController ---
+
+PlayerController* PlayerController::Instance() { return currentPlayer; }
+
+void PlayerController::SetInstance(PlayerController* controller) { currentPlayer = controller; }
+
+void PlayerController::OnActivate()
+{
+    if (!currentPlayer) currentPlayer = this;
+}
+
+void PlayerController::OnDeactivate()
+{
+    if (currentPlayer == this) currentPlayer = nullptr;
+}
+
+void PlayerController::OnDestroyed()
+{
+    if (currentPlayer == this) currentPlayer = nullptr;
+}
+
+// --- TowerController ---
+
+TowerController::TowerController(const TowerController& other)
+    : Component(other), laneType(other.laneType), simulateShooting(other.simulateShooting),
+      forceSilent(other.forceSilent)
+{
+}
+
+LaneController* TowerController::GetLane()
+{
+    if (!lane) lane = LevelController::GetLane(laneType);
+    return lane;
+}
+
+} // namespace BattleCore

@@ -1,0 +1,163 @@
+#pragma once
+// The battle scene's lane geometry and scene statics that units, projectiles
+// and AI read: one LaneController per lane area, the LevelController that holds
+// the scene's lanes, the PlayerController with the player's unit, one
+// TowerController per tower object and the TowerTurnMarker on a tower's turning
+// part. The battle flow gives them their behaviour; here they hold what the
+// battle model asks of them.
+//
+// A lane runs along Z: its end point (the tower side) is the lowest Z, and a
+// monster entering at the far end stands at end + depth. The static accessors
+// are installable: a controller becomes current when it activates (unless one
+// already is) and stops being so when it deactivates; tests and the battle
+// set-up may also install one directly.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/enums/Lane.h"
+#include "foundation/json/EngineRecords.h"
+#include "foundation/json/Record.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/math/Bounds.h"
+#include "platform/math/Vector3.h"
+
+namespace BattleCore
+{
+
+class BattleMonster;
+class BattleUnit;
+
+class LaneController : public Engine::Component
+{
+  public:
+    LaneController() = default;
+    LaneController(const LaneController& other);
+
+    // From data: the lane's flag, the size of its box (Z is the lane's depth)
+    // and the path of the end-point object below the lane (empty: the lane's
+    // own object).
+    Lane lane = Lane::None;
+    Engine::Vector3 size;
+    std::string pointEnd;
+
+    // The transform at the lane's end (the tower side).
+    Engine::Object* PointEnd() const;
+    // The lane's box centred on the lane object's current position.
+    Engine::Bounds Bounds() const;
+    float Depth() const { return size.z; }
+
+    // The point with each coordinate clamped into the lane's box.
+    Engine::Vector3 ConstraintPosition(Engine::Vector3 point) const;
+    // How far a point has come along the lane: depth minus its Z offset from
+    // the end point, the offset clamped to [0, depth + 1] (so negative before
+    // the lane).
+    float GetDistanceOnLane(Engine::Vector3 point) const;
+    // The point's Z offset from the end point, clamped to [0, depth].
+    float GetDistanceToTower(Engine::Vector3 point) const;
+    // The end point moved along +Z by depth minus distance.
+    Engine::Vector3 GetPositionForDistanceOnLane(float distance) const;
+
+    // The monsters on the lane, in the order they entered it. A unit entering
+    // twice keeps its first place; leaving when not on the lane does nothing.
+    int32_t MonstersCount() const { return static_cast<int32_t>(monsters.size()); }
+    // None outside the list.
+    BattleMonster* GetMonster(int32_t index) const;
+    void AddMonster(BattleMonster* monster);
+    void RemoveMonster(BattleMonster* monster);
+    void ClearMonsters() { monsters.clear(); }
+
+    KELVO_RECORD(LaneController, KELVO_FIELD(lane), KELVO_FIELD(size), KELVO_FIELD(pointEnd))
+
+  private:
+    mutable Engine::Handle<Engine::Object> pointEndObject;
+    mutable bool pointEndResolved = false;
+    std::vector<BattleMonster*> monsters;
+};
+
+class LevelController : public Engine::Component
+{
+  public:
+    LevelController() = default;
+    LevelController(const LevelController&) : Component() {}
+
+    // The current battle scene's level controller; none outside a battle.
+    static LevelController* Current();
+    // Installs a controller (none: no battle scene).
+    static void SetCurrent(LevelController* controller);
+    // The current controller's lane whose flag equals the argument; none
+    // without a current controller or a match.
+    static LaneController* GetLane(Lane lane);
+
+    // The lane controllers of the scene: those below this object, in child
+    // order, gathered when it activates (CollectLanes gathers them again).
+    std::vector<LaneController*> lanes;
+    void CollectLanes();
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroyed() override;
+
+    KELVO_RECORD(LevelController)
+};
+
+class PlayerController : public Engine::Component
+{
+  public:
+    PlayerController() = default;
+    PlayerController(const PlayerController&) : Component() {}
+
+    // The battle's player controller; none outside a battle.
+    static PlayerController* Instance();
+    static void SetInstance(PlayerController* controller);
+
+    // The player's scene unit.
+    BattleUnit* unit = nullptr;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroyed() override;
+
+    KELVO_RECORD(PlayerController)
+};
+
+// The tower object at the end of one lane.
+class TowerController : public Engine::Component
+{
+  public:
+    TowerController() = default;
+    TowerController(const TowerController& other);
+
+    // From data: the flag of the lane this tower guards.
+    Lane laneType = Lane::None;
+    bool simulateShooting = false;
+    bool forceSilent = false;
+    // True while monsters are on its lane.
+    bool hasTargetsOnLane = false;
+
+    // Its lane controller: set by the battle set-up, else found by laneType
+    // through the current level controller on first use.
+    LaneController* lane = nullptr;
+    LaneController* GetLane();
+
+    // The tower behaviour sets itself here (opaque: the behaviour types live
+    // above the scene statics).
+    void* ai = nullptr;
+    void SetAI(void* value) { ai = value; }
+
+    KELVO_RECORD(TowerController, KELVO_FIELD(laneType), KELVO_FIELD(simulateShooting), KELVO_FIELD(forceSilent))
+};
+
+// An empty marker on the turning part of a tower template.
+class TowerTurnMarker : public Engine::Component
+{
+  public:
+    TowerTurnMarker() = default;
+    TowerTurnMarker(const TowerTurnMarker&) = default;
+
+    KELVO_RECORD(TowerTurnMarker)
+};
+
+} // namespace BattleCore
