@@ -1,6 +1,7 @@
 #include "progress/SampleProgressFixture.h"
 
 #include "config/AchievementsConfiguration.h"
+#include "config/DropEntity.h"
 #include "progress/storage/DailyTasksStorage.h"
 
 namespace
@@ -217,6 +218,47 @@ TEST_F(AchievementsTest, LoginsPastTheDaysTargetCountNowhere)
     // A type without a daily task still reaches its achievement.
     ASSERT_TRUE(P().AddTaskProgress(PlayerTaskType::GainLegendaryItem, 1, false));
     EXPECT_EQ(Level("ach_legendary"), std::make_pair(0, 1));
+}
+
+TEST_F(AchievementsTest, ARewardThatCountsAnActionKeepsTheClaim)
+{
+    // The level's equipment comes out legendary: its grant counts a legendary
+    // item found, a new entry of the same record, while the claim is running.
+    auto& defeat = Defeat();
+    auto table = defeat.levels[0].dropEntity.Get();
+    ASSERT_TRUE(table);
+    const auto rows = table->items;
+    for (auto& row : table->items) row.itemRarity = Data::ItemRarity::Legendary;
+    ASSERT_TRUE(P().AddTaskProgress(PlayerTaskType::DefeatMonsters, defeat.levels[0].experience + 3, true));
+    std::vector<ItemPtr> rewards;
+    const bool claimed = Achievements::ClaimAchievementLevel(defeat.id, rewards);
+    table->items = rows;
+    ASSERT_TRUE(claimed);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0]->Rarity(), Data::ItemRarity::Legendary);
+    EXPECT_EQ(Level(defeat.id), std::make_pair(1, 3));
+    EXPECT_EQ(Level("ach_legendary"), std::make_pair(0, 1));
+    EXPECT_EQ(Achievements::ChestExperience(), defeat.levels[0].rewardPoints);
+}
+
+TEST_F(AchievementsTest, StoredLevelsOutOfTheLadderAndHugeCountsStaySafe)
+{
+    auto& defeat = Defeat();
+    ASSERT_TRUE(P().AddTaskProgress(PlayerTaskType::DefeatMonsters, 1000, true));
+    auto document = P().ToJSON();
+    document["achievements"]["achievements"][defeat.id]["lvl"]->SetAsInt(-1);
+    Ravik::Progress::Set(Ravik::Progress::FromText(document->ToString()), false);
+    std::vector<ItemPtr> rewards;
+    EXPECT_FALSE(Achievements::HasUnclaimedAchievements());
+    EXPECT_FALSE(Achievements::ClaimAchievementLevel(defeat.id, rewards));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, Engine::Format(Achievements::NoSuchLevelText, defeat.id, -1,
+                                                                     defeat.levels.size())));
+
+    // Experience stops at the largest count instead of wrapping round.
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    ASSERT_TRUE(P().achievements().AddProgress(PlayerTaskType::DefeatMonsters, most));
+    ASSERT_TRUE(P().achievements().AddProgress(PlayerTaskType::DefeatMonsters, most));
+    EXPECT_EQ(Level(defeat.id), std::make_pair(-1, most));
 }
 
 } // namespace
