@@ -105,29 +105,29 @@ JSONClassPtr Document()
     doc->Set("quests", quests);
 
     auto monsters = std::make_shared<JSONClass>();
+    auto met = std::make_shared<JSONClass>();
     for (int i = 0; i < 300; ++i)
     {
         auto monster = std::make_shared<JSONClass>();
-        monster->Set("seen", std::make_shared<JSONData>(true));
-        monster->Set("kills", Int(i * 17));
+        monster->Set("discovered", std::make_shared<JSONData>(true));
         monster->Set("rewardClaimed", std::make_shared<JSONData>(i % 2 == 0));
-        monster->Set("firstSeenTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i * 104729));
-        monster->Set("firstSeenLevel", Text("C01D01L" + std::to_string(i % 10)));
-        monsters->Set("monster_" + std::to_string(i), monster);
+        met->Set(Guid(5000 + i), monster);
     }
+    monsters->Set("monsters", met);
     doc->Set("monsters", monsters);
 
     auto achievements = std::make_shared<JSONClass>();
+    achievements->Set("chestPoints", Int(240));
+    achievements->Set("chestPointsClaimed", Int(200));
+    auto ladders = std::make_shared<JSONClass>();
     for (int i = 0; i < 100; ++i)
     {
         auto achievement = std::make_shared<JSONClass>();
-        achievement->Set("progress", Int(i * 123));
-        achievement->Set("level", Int(i % 6));
-        auto claimed = std::make_shared<JSONArray>();
-        for (int l = 0; l < i % 6; ++l) claimed->Add(Int(l));
-        achievement->Set("claimed", claimed);
-        achievements->Set("achievement_" + std::to_string(i), achievement);
+        achievement->Set("lvl", Int(i % 6));
+        achievement->Set("exp", Int(i * 123));
+        ladders->Set("achievement_" + std::to_string(i), achievement);
     }
+    achievements->Set("achievements", ladders);
     doc->Set("achievements", achievements);
 
     auto unlocks = std::make_shared<JSONClass>();
@@ -181,7 +181,7 @@ JSONClassPtr Changed(int changes)
             copy["quests"]["levels"][id]["plays"]->SetAsInt(100 + i);
             break;
         }
-        default: copy["achievements"]["achievement_" + std::to_string(i % 100)]["progress"]->SetAsInt(77777 + i);
+        default: copy["achievements"]["achievements"]["achievement_" + std::to_string(i % 100)]["exp"]->SetAsInt(77777 + i);
         }
     }
     copy["general"]["gold"]->SetAsInt(123456);

@@ -436,9 +436,11 @@ bool Progress::AddTaskProgress(PlayerTaskType taskType, int32_t count, bool auto
             if (const auto* login = configuration->general.dailyTasksConfiguration->FindTaskByType(taskType);
                 login && DailyTasksStorage::GetProgressForTask(login->id, DailyTasks::DayOfWeekNow()) >= login->count)
                 return false;
-    // The achievements count it too once their record holds achievements.
     TaskCountedEvent().Raise(taskType, count);
-    bool changed = p.dailyTasks_.AddTaskProgress(taskType, count);
+    // Both records hear of every count, whatever the other answered.
+    const bool task = p.dailyTasks_.AddTaskProgress(taskType, count);
+    const bool achievement = p.achievements_.AddProgress(taskType, count);
+    const bool changed = task || achievement;
     if (changed && autoSave) p.Save();
     return changed;
 }

@@ -215,6 +215,8 @@ class Progress : public std::enable_shared_from_this<Progress>
     DailyRewards& dailyRewards() { return dailyRewards_; }
     const DailyRewards& dailyRewards() const { return dailyRewards_; }
     DailyTasks& dailyTasks() { return dailyTasks_; }
+    Achievements& achievements() { return achievements_; }
+    Monsters& monsters() { return monsters_; }
     LootBoxes& lootBoxes() { return lootBoxes_; }
     TreasureChests& treasureChests() { return treasureChests_; }
     bool IsSaving() const { return isSaving; }

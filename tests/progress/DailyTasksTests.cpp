@@ -153,11 +153,9 @@ TEST_F(DailyTasksTest, CountsReachTheirTasksAndLoginsStopAtTheTarget)
 TEST_F(DailyTasksTest, DayChestsOpenUpToTheNumberGivenWithinTheReachedPoints)
 {
     Day(2025, 12, 31);
-    auto& chests = Config()->general.dailyTasksConfiguration->stepDayChests;
-    const auto kept = chests;
-    chests.push_back(chests[1]);
-    chests[2].pointsMin = 100;
-    chests[2].pointsMax = 150;
+    const auto& chests = Config()->general.dailyTasksConfiguration->stepDayChests;
+    ASSERT_EQ(chests.size(), 3u);
+    ASSERT_EQ(chests[2].pointsMax, 150);
     auto document = P().ToJSON();
     document["dailyTasks"]["currentDayPoints"]->SetAsInt(150);
     document["dailyTasks"]["dailyChestsOpened"]->SetAsInt(1);
@@ -182,7 +180,6 @@ TEST_F(DailyTasksTest, DayChestsOpenUpToTheNumberGivenWithinTheReachedPoints)
     // The week chest waits for its points.
     EXPECT_FALSE(Tasks::ClaimWeeklyChestsUpToIndex(1, rewards));
     EXPECT_EQ(Tasks::WeekChestsOpened(), 0);
-    chests = kept;
 }
 
 } // namespace

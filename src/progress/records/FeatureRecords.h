@@ -6,10 +6,12 @@
 #include "foundation/json/Record.h"
 #include "progress/items/Item.h"
 #include "progress/records/AFKRewards.h"
+#include "progress/records/Achievements.h"
 #include "progress/records/DailyRewards.h"
 #include "progress/records/DailyTasks.h"
 #include "progress/records/Items.h"
 #include "progress/records/LootBoxes.h"
+#include "progress/records/Monsters.h"
 #include "progress/records/RarityUpgradeTransaction.h"
 #include "progress/records/TreasureChests.h"
 
@@ -27,8 +29,6 @@ namespace Ravik::ProgressRecords
 RAVIK_EMPTY_FEATURE_RECORD(Towers)
 RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
 RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
-RAVIK_EMPTY_FEATURE_RECORD(Achievements)
-RAVIK_EMPTY_FEATURE_RECORD(Monsters)
 RAVIK_EMPTY_FEATURE_RECORD(MonthlyCards)
 RAVIK_EMPTY_FEATURE_RECORD(FreePacks)
 

@@ -1,0 +1,63 @@
+// Daily progress speed on the sample content, on a new player's document:
+// - RefreshNothingDue: the daily-rewards round check and the daily-tasks
+//   roll-over when nothing is due (both run on every regained focus and every
+//   Progress.Set). Goal: both together within 5 µs.
+// - CountedAction: one counted action through Progress.AddTaskProgress into its
+//   daily task and its achievement, with the write of "dailyTasks.txt" (the
+//   document's own save is measured by bench_progress). Goal: within 1 ms.
+// Run: build/bench/progress/bench_progress_daily
+
+#include <benchmark/benchmark.h>
+
+#include "progress/SampleProgressFixture.h"
+#include "progress/storage/DailyTasksStorage.h"
+
+namespace
+{
+
+struct World : ProgressTest::SampleProgressFixture
+{
+    void TestBody() override {}
+};
+
+World& TheWorld()
+{
+    static World* world = [] {
+        auto* w = new World();
+        w->SetUp();
+        return w;
+    }();
+    return *world;
+}
+
+void RefreshNothingDue(benchmark::State& state)
+{
+    TheWorld();
+    Ravik::Progress& progress = World::P();
+    Ravik::Progress::Refresh();
+    bool changed = false;
+    for (auto _ : state)
+    {
+        changed |= progress.dailyRewards().CheckRoundFinished();
+        changed |= progress.dailyTasks().refresh();
+    }
+    if (changed) state.SkipWithError("a refresh with nothing due changed the document");
+}
+BENCHMARK(RefreshNothingDue)->Unit(benchmark::kMicrosecond);
+
+void CountedAction(benchmark::State& state)
+{
+    TheWorld();
+    Ravik::DailyTasksStorage::ClearStorage();
+    bool counted = true;
+    for (auto _ : state) counted &= Ravik::Progress::AddTaskProgress(Ravik::PlayerTaskType::DefeatMonsters, 1, false);
+    if (!counted) state.SkipWithError("the action was not counted");
+    int32_t level = 0, exp = 0;
+    Ravik::Progress::Achievements::GetAchievementProgress("ach_defeat", level, exp);
+    state.counters["achievementExp"] = exp;
+}
+BENCHMARK(CountedAction)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
