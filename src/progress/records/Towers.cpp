@@ -95,9 +95,10 @@ bool Towers::isTowerOwned(std::string_view tid, const Items& inventory) const
 
 bool Towers::Refresh(const Items& inventory)
 {
-    if (isTowerOwned(selectedTowerID, inventory)) return false;
+    // Without configured towers there is nothing to select.
     const auto* entries = CurrentEntries();
-    if (!entries) return false;
+    if (!entries || entries->empty()) return false;
+    if (isTowerOwned(selectedTowerID, inventory)) return false;
     const std::string before = selectedTowerID;
     for (const Entry& entry : *entries)
     {
