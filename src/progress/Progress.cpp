@@ -23,6 +23,8 @@
 #include "platform/storage/SettingsStore.h"
 #include "progress/LastProgressUpdate.h"
 #include "progress/OnlineServices.h"
+#include "progress/offers/ChapterPacks.h"
+#include "progress/offers/DiscountPacks.h"
 #include "progress/storage/AFKChestRewardsStorage.h"
 #include "progress/storage/DailyRewardsStorage.h"
 #include "progress/storage/DailyTasksStorage.h"
@@ -242,7 +244,9 @@ std::shared_ptr<Progress> Progress::InitalizeNew()
         progress->general_._AddGems(configuration->general.gems);
     }
     progress->general_._AddStamina(progress->general_._StaminaMax());
-    // The default tower is selected by the towers record once it holds towers.
+    if (configuration)
+        if (const auto& tower = configuration->general.defaultTower.Get())
+            progress->towers_.SetSelectedTowerId(tower->id);
     std::vector<ItemPtr> initial;
     if (configuration)
         for (const auto& source : configuration->items.initialItemsSources)
@@ -386,7 +390,7 @@ bool Progress::refresh()
     changed |= treasureChests_.refresh();
     changed |= battlePass_.refresh();
     changed |= unlock_.refresh();
-    changed |= towers_.refresh();
+    changed |= towers_.Refresh(items_);
     return changed;
 }
 
@@ -411,9 +415,8 @@ void Progress::Clear(ClearPurpose purpose)
     online.UnloadFunctionClient();
     StoredSettings::DeleteKey(KeyPlayerProgress);
     LastProgressUpdate::Clear();
-    for (const char* key : {ChapterPackLastShowTimeKey, CurrentDiscountPackIdKey, CurrentDiscountPackDateKey,
-                            PopupDiscountPackLastShownKey})
-        StoredSettings::DeleteKey(key);
+    ChapterPacks::Clear();
+    DiscountPacks::Clear();
     DailyRewardsStorage::ClearStorage();
     AFKChestRewardsStorage::ClearStorage();
     DailyTasksStorage::ClearStorage();

@@ -33,12 +33,14 @@
 #include "foundation/json/JSONClass.h"
 #include "foundation/json/Record.h"
 #include "platform/engine/Event.h"
+#include "progress/AheadOfPlayers.h"
 #include "progress/ProgressTypes.h"
 #include "progress/records/FeatureRecords.h"
 #include "progress/records/General.h"
 #include "progress/records/Quests.h"
 #include "progress/records/Skills.h"
 #include "progress/records/Talents.h"
+#include "progress/records/Towers.h"
 #include "progress/records/Tutorial.h"
 #include "progress/records/Unlocks.h"
 
@@ -72,6 +74,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     using Monsters = ProgressRecords::Monsters;
     using MonthlyCards = ProgressRecords::MonthlyCards;
     using FreePacks = ProgressRecords::FreePacks;
+    using AheadOfPlayers = Ravik::AheadOfPlayers;
     using ItemPtr = std::shared_ptr<Items::Item>;
     using SaveCallback = std::function<void(const Kelvo::JSON::JSONClassPtr&)>;
     using SyncCallback = std::function<void(ServerSyncResult)>;
@@ -84,11 +87,6 @@ class Progress : public std::enable_shared_from_this<Progress>
     static constexpr const char* BuildCodeKey = "buildCode";
     static constexpr const char* NameFormat = "Wanderer_{0}";
     static constexpr const char* DefaultPowerId = "default";
-    // Stored offer state forgotten by Clear.
-    static constexpr const char* ChapterPackLastShowTimeKey = "chapter_pack_last_show_time";
-    static constexpr const char* CurrentDiscountPackIdKey = "current_discount_pack_id";
-    static constexpr const char* CurrentDiscountPackDateKey = "current_discount_pack_date";
-    static constexpr const char* PopupDiscountPackLastShownKey = "popup_discount_pack_last_shown";
 
     static constexpr const char* DropEntityNullText = "Progress.AddInitialEquipment. Drop entity is null.";
     static constexpr const char* DropEntityNoItemText = "Progress.AddInitialEquipment. Drop entity [{0}] generated no item.";
@@ -209,6 +207,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     Quests& quests() { return quests_; }
     Skills& skills() { return skills_; }
     Talents& talents() { return talents_; }
+    Towers& towers() { return towers_; }
     Unlocks& unlocks() { return unlock_; }
     Tutorial& tutorial() { return tutorial_; }
     AFKRewards& afkRewards() { return afkChestRewards_; }

@@ -3,6 +3,7 @@
 #include "foundation/json/JSON.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/ProgressBehaviour.h"
+#include "progress/offers/DiscountPacks.h"
 #include "progress/storage/DailyTasksStorage.h"
 
 using namespace ProgressTest;
@@ -106,7 +107,7 @@ TEST_F(ProgressDocumentTest, ClearForgetsEverythingAndTheNewDocumentHasNoOldSubs
     Settle();
     Ravik::LastProgressUpdate::SetData(P().ToJSON());
     Engine::AppStorage::Data().WriteText(Ravik::DailyTasksStorage::FileName, "x");
-    StoredSettings::SetString(Progress::CurrentDiscountPackIdKey, "7");
+    StoredSettings::SetString(Ravik::DiscountPacks::CurrentPackIdKey, "7");
     std::vector<int> heard;
     General::OnGoldChanged().Add([&](int32_t g) { heard.push_back(g); });
     const int flushes = Flushes();
@@ -114,7 +115,7 @@ TEST_F(ProgressDocumentTest, ClearForgetsEverythingAndTheNewDocumentHasNoOldSubs
     Progress::Clear(Ravik::ClearPurpose::Full);
     EXPECT_FALSE(Progress::HasLocalProgress());
     EXPECT_FALSE(StoredSettings::HasKey(Ravik::LastProgressUpdate::Key));
-    EXPECT_FALSE(StoredSettings::HasKey(Progress::CurrentDiscountPackIdKey));
+    EXPECT_FALSE(StoredSettings::HasKey(Ravik::DiscountPacks::CurrentPackIdKey));
     EXPECT_FALSE(Engine::AppStorage::Data().FileExists(Ravik::DailyTasksStorage::FileName));
     EXPECT_EQ(online->calls, (std::vector<std::string>{"ClearCloudGeneration", "UnloadDatabaseClient",
                                                        "UnloadFunctionClient", "ClearPersistentData(false)"}));

@@ -161,6 +161,7 @@ private:
                             std::type_index declared);
     void CheckTextKeys();
     void CheckDroppableItems();
+    void CheckTowerPacks();
     void CheckRootSettings();
     void CheckReachable();
     bool CheckBundleNames();
@@ -309,6 +310,7 @@ bool Builder::CheckRecords()
     }
     CheckTextKeys();
     CheckDroppableItems();
+    CheckTowerPacks();
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
@@ -428,6 +430,56 @@ void Builder::CheckDroppableItems()
                 break;
             }
             }
+        }
+    }
+}
+
+// A tower pack sells the tower whose token it grants: the first tower entry
+// with that token must be Purchaseable (an Available one is owned anyway, so
+// the pack would never be offered), the price above 0 and some reward table
+// set (a pack without rewards cannot be bought); product ids are unique.
+void Builder::CheckTowerPacks()
+{
+    for (const auto& a : assets)
+    {
+        if (!a.path.starts_with(ConfigurationsFolder) || !trees.count(a.guid)) continue;
+        const JSONNodePtr configuration = trees[a.guid];
+        const JSONNodePtr general = configuration["general"];
+        const JSONNodePtr settings = general ? general["staticConfiguration"] : JSONNodePtr();
+        const JSONNodePtr towerPacks = settings ? settings["towerPacks"] : JSONNodePtr();
+        const JSONNodePtr packs = towerPacks ? towerPacks["packs"] : JSONNodePtr();
+        const JSONNodePtr towers = configuration["towers"] ? configuration["towers"]["towers"] : JSONNodePtr();
+        auto number = [](const JSONNodePtr& node, const char* key, int fallback) {
+            const JSONNodePtr n = node ? node[key] : JSONNodePtr();
+            return n && n->Type() == NodeType::Number ? n->AsInt() : fallback;
+        };
+        std::set<int> productIds;
+        for (int i = 0; packs && packs->Type() == NodeType::Array && i < packs->Count(); ++i)
+        {
+            const JSONNodePtr pack = packs[i];
+            const std::string where =
+                a.path + ": general.staticConfiguration.towerPacks.packs[" + std::to_string(i) + "].";
+            const int token = number(pack, "itemToken", 0);
+            int availability = -1;
+            for (int t = 0; towers && towers->Type() == NodeType::Array && t < towers->Count(); ++t)
+                if (number(towers[t], "token", 0) == token)
+                {
+                    availability = number(towers[t], "availability", 0);
+                    break;
+                }
+            const std::string kind = Ravik::EnumText(static_cast<Data::ItemType>(token));
+            if (availability < 0)
+                Fail(where + "itemToken: no tower entry has the token " + kind);
+            else if (availability != 1)
+                Fail(where + "itemToken: the first tower entry with the token " + kind + " is not Purchaseable");
+            if (number(pack, "costGems", 2000) <= 0) Fail(where + "costGems: a tower pack needs a price above 0");
+            bool anyReward = false;
+            const JSONNodePtr rewards = pack ? pack["rewards"] : JSONNodePtr();
+            for (int r = 0; rewards && rewards->Type() == NodeType::Array && r < rewards->Count(); ++r)
+                anyReward |= !RecordChecks::Guid(rewards[r]).empty();
+            if (!anyReward) Fail(where + "rewards: a tower pack needs a reward table");
+            if (!productIds.insert(number(pack, "iid", 0)).second)
+                Fail(where + "iid: another tower pack has the same product id");
         }
     }
 }

@@ -35,7 +35,9 @@ constexpr const char* EmptySkinText = "required skin template is empty";
 
 // Member names that hold localisation keys in every record; skill cards also
 // keep their row texts in "value".
-constexpr const char* TextKeyMembers[] = {"title", "description", "desc", "titleSuper", "valuesDescription"};
+constexpr const char* TextKeyMembers[] = {"title",      "description",       "desc",
+                                           "titleSuper", "valuesDescription", "txtDescription",
+                                           "txtCallToAction"};
 
 template <class T> RecordFolder Folder(const char* folder, const char* name)
 {

@@ -23,6 +23,9 @@
 #include "config/levels/RankPlayer.h"
 #include "config/levels/StatsInfoConfiguration.h"
 #include "config/levels/WaveSkipSettings.h"
+#include "config/offers/ChapterPacksConfiguration.h"
+#include "config/offers/DiscountPacksConfiguration.h"
+#include "config/offers/TowerPacksConfiguration.h"
 #include "foundation/json/EngineRecords.h"
 #include "foundation/json/Record.h"
 #include "platform/math/Color.h"
@@ -32,9 +35,6 @@ namespace Ravik
 
 // Settings of the shop screens and progress rewards, declared with those screens.
 class ProgressRewardsConfiguration;
-class ChapterPacksConfiguration;
-class TowerPacksConfiguration;
-class DiscountPacksConfiguration;
 
 class StaticConfiguration
 {
@@ -134,6 +134,7 @@ class StaticConfiguration
 
     KELVO_RECORD(StaticConfiguration, KELVO_FIELD(chapterComingSoon), KELVO_FIELD(statsInfo),
                  KELVO_FIELD(firstPurchaseReward), KELVO_FIELD(countries), KELVO_FIELD(playerIcons),
+                 KELVO_FIELD(chapterPacks), KELVO_FIELD(towerPacks), KELVO_FIELD(discountPacks),
                  KELVO_FIELD(bestiary), KELVO_FIELD(defaultWaveSkipSettings), KELVO_FIELD(adsSettings),
                  KELVO_FIELD(linkPolicy), KELVO_FIELD(linkTerms), KELVO_FIELD(appleStoreAppId),
                  KELVO_FIELD(rankRefreshDelaySecondsDebug), KELVO_FIELD(rankRefreshDelaySecondsProduction),

@@ -26,7 +26,6 @@ namespace Ravik::ProgressRecords
         KELVO_RECORD(Name)                                                                                             \
     };
 
-RAVIK_EMPTY_FEATURE_RECORD(Towers)
 RAVIK_EMPTY_FEATURE_RECORD(BattlePass)
 RAVIK_EMPTY_FEATURE_RECORD(ProgressRewards)
 RAVIK_EMPTY_FEATURE_RECORD(MonthlyCards)

@@ -70,20 +70,40 @@ template <class Accept> Items::ItemPtr Generate(int32_t count, Accept accept)
 void Items::Index(const std::string& itemID, const std::string& id)
 {
     byItemID[itemID].push_back(id);
+    heldTypesKnown = false;
 }
 
 void Items::Unindex(const std::string& itemID, const std::string& id)
 {
     auto found = byItemID.find(itemID);
     if (found == byItemID.end()) return;
+    heldTypesKnown = false;
     auto& ids = found->second;
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
     if (ids.empty()) byItemID.erase(found);
 }
 
+bool Items::holdsItemOfType(ItemType type) const
+{
+    if (!heldTypesKnown)
+    {
+        heldTypes.clear();
+        for (const auto& [itemID, ids] : byItemID)
+        {
+            if (ids.empty()) continue;
+            const auto found = items.find(ids.front());
+            const auto source = found != items.end() && found->second ? Source(*found->second) : nullptr;
+            if (source) ++heldTypes[static_cast<int32_t>(source->type)];
+        }
+        heldTypesKnown = true;
+    }
+    return heldTypes.count(static_cast<int32_t>(type)) > 0;
+}
+
 void Items::Deserialized()
 {
     byItemID.clear();
+    heldTypesKnown = false;
     for (auto& [id, item] : items)
     {
         if (!item) item = std::make_shared<Item>();

@@ -112,6 +112,9 @@ class Items : public Kelvo::JSON::IFeedback
     ItemPtr findTowerUpgradeMaterialItem() const;
     int32_t getTowerUpgradeMaterialCount() const;
     bool owned(const Item* item) const;
+    // Some entry's content record is of that type. Answered from the held
+    // types, gathered once per distinct content id after the inventory changed.
+    bool holdsItemOfType(Data::ItemType type) const;
     const Entries& entries() const { return items; }
     const Slots& equipedItems() const { return slots; }
 
@@ -176,6 +179,10 @@ class Items : public Kelvo::JSON::IFeedback
     Entries items;
     // Content id -> the keys holding it (in no particular order).
     std::unordered_map<std::string, std::vector<std::string>> byItemID;
+    // Content types held, with the number of distinct content ids of each;
+    // rebuilt on demand after the index changed.
+    mutable std::unordered_map<int32_t, int32_t> heldTypes;
+    mutable bool heldTypesKnown = false;
 
     KELVO_RECORD(Items, Field("equipedItems", &Items::slots, Private, KeyName()),
                  Field("items", &Items::items, Private, KeyName()))

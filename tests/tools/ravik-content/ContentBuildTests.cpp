@@ -447,6 +447,36 @@ TEST_F(ToolFixture, RefusesDroppableItemsTheDropCannotGive)
     }
 }
 
+TEST_F(ToolFixture, RefusesTowerPacksTheGameCannotSell)
+{
+    constexpr const char* Configuration = "Maelon/Data/Configurations/6b1f3c2e-4d5a-4e8b-9c7d-1a2b3c4d5e60.json";
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"("itemToken": 203)", R"("itemToken": 62)", "packs[1].itemToken: no tower entry has the token TreasureKeyC"},
+        {R"("itemToken": 203)", R"("itemToken": 201)",
+         "packs[1].itemToken: the first tower entry with the token TokenTower01 is not Purchaseable"},
+        {R"("costGems": 2500)", R"("costGems": 0)", "packs[1].costGems: a tower pack needs a price above 0"},
+        {R"("iid": 601)", R"("iid": 600)", "packs[1].iid: another tower pack has the same product id"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Sandbox f;
+        Replace(f, Configuration, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_NE(r.errors[0].find(std::string(Configuration) + ": general.staticConfiguration.towerPacks." + c.expected),
+                  std::string::npos)
+            << r.errors[0];
+    }
+}
+
 TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
 {
     auto r = Build(out);
