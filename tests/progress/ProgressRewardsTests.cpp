@@ -1,5 +1,6 @@
 #include "progress/SampleProgressFixture.h"
 
+#include "config/BattlePassMaster.h"
 #include "config/ProgressRewardsConfiguration.h"
 #include "config/levels/StaticConfiguration.h"
 #include "progress/storage/ProgressRewardsStorage.h"
@@ -202,6 +203,41 @@ TEST_F(ProgressRewardsTest, TheUnusedFileCacheKeepsItsStoredForm)
     ProgressRewardsStorage::ClearStorage();
     EXPECT_FALSE(Engine::AppStorage::Data().FileExists(ProgressRewardsStorage::FileName));
     EXPECT_EQ(Rewards::GetProgressReward(ProgressDifficulty::Nightmare, 3), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The sample content (its texts are checked by the content build): every item
+// the reward tracks give is a catalogue item, the progress tracks cover the
+// sample levels, and the seasons sit around the tests' clock.
+TEST_F(ProgressRewardsTest, TheSampleTracksGiveCatalogueItemsAndCoverTheSampleLevels)
+{
+    auto known = [](const Ravik::ProgressItems::ItemU& plain)
+    { return plain.count > 0 && Ravik::Progress::Items::Source(Item(plain)) != nullptr; };
+    const auto& master = *Config()->general.battlePassMaster;
+    ASSERT_EQ(master.battlePasses.size(), 2u);
+    const int64_t now = Kelvo::NetworkDateTime::UtcNow().Ticks();
+    EXPECT_TRUE(master.battlePasses[0].HasEndedAt(now));
+    EXPECT_TRUE(master.battlePasses[1].IsActiveAt(now));
+    for (const auto& season : master.battlePasses)
+    {
+        EXPECT_EQ(season.rewards.size(), 10u);
+        for (const auto& step : season.rewards)
+            EXPECT_TRUE(known(step.itemFree) && known(step.itemPaid)) << season.id;
+    }
+    std::optional<Ravik::BattlePassMaster::Intersections> overlaps;
+    EXPECT_FALSE(master.CheckDateTimeIntersections(overlaps));
+    for (const auto difficulty : {ProgressDifficulty::Normal, ProgressDifficulty::Nightmare})
+    {
+        EXPECT_EQ(Tracks().EntriesCount(difficulty), Rewards::GetDifficultyLevelsCount(difficulty));
+    }
+    for (const auto& list : Tracks().rewardsPerDifficulty)
+        for (const auto& entry : list.items) EXPECT_TRUE(known(entry.itemFree) && known(entry.itemPaid)) << list.id;
+    EXPECT_EQ(Tracks().ChaptersPerSet(), 5);
+    EXPECT_EQ(Rewards::GetLastReachedList(ProgressDifficulty::Normal), Tracks().GetFirst(ProgressDifficulty::Normal));
 }
 
 } // namespace
