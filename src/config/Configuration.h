@@ -27,6 +27,7 @@
 #include "config/battle/Talent.h"
 #include "config/AFKChestSettings.h"
 #include "config/AchievementsConfiguration.h"
+#include "config/BattlePassMaster.h"
 #include "config/DailyRewardsConfiguration.h"
 #include "config/DailyTasksConfiguration.h"
 #include "config/LootboxConfiguration.h"
@@ -120,7 +121,7 @@ public:
                      KELVO_FIELD(defaultTower), KELVO_FIELD(staticConfiguration), KELVO_FIELD(shopConfiguration),
                      KELVO_FIELD(dailyRewardsConfiguration), KELVO_FIELD(lootboxConfiguration),
                      KELVO_FIELD(afkChestSettings), KELVO_FIELD(dailyTasksConfiguration),
-                     KELVO_FIELD(achievementsConfiguration), KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
+                     KELVO_FIELD(achievementsConfiguration), KELVO_FIELD(timedChestDropEntity), KELVO_FIELD(battlePassMaster), KELVO_FIELD(sceneTutorialBattle), KELVO_FIELD(music), KELVO_FIELD(effectFutureValueColorPositive),
                      KELVO_FIELD(effectFutureValueColorNegative), KELVO_FIELD(monsterNavigationRadiusAmplifier),
                      KELVO_FIELD(monsterScaleAmplifier), KELVO_FIELD(levelTimeAddition),
                      KELVO_FIELD(battleRewardsAdsMultiplier), KELVO_FIELD(timeScaleNormal), KELVO_FIELD(timeScaleMax))

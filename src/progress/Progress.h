@@ -75,6 +75,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     using MonthlyCards = ProgressRecords::MonthlyCards;
     using FreePacks = ProgressRecords::FreePacks;
     using AheadOfPlayers = Ravik::AheadOfPlayers;
+    using Purchases = ProgressRecords::Purchases;
     using ItemPtr = std::shared_ptr<Items::Item>;
     using SaveCallback = std::function<void(const Kelvo::JSON::JSONClassPtr&)>;
     using SyncCallback = std::function<void(ServerSyncResult)>;
@@ -218,6 +219,10 @@ class Progress : public std::enable_shared_from_this<Progress>
     Monsters& monsters() { return monsters_; }
     LootBoxes& lootBoxes() { return lootBoxes_; }
     TreasureChests& treasureChests() { return treasureChests_; }
+    BattlePass& battlePass() { return battlePass_; }
+    ProgressRewards& progressRewards() { return progressRewards_; }
+    MonthlyCards& monthlyCards() { return monthlyCards_; }
+    FreePacks& freePacks() { return freePacks_; }
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }

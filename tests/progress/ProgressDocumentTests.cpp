@@ -73,7 +73,7 @@ TEST_F(ProgressDocumentTest, AStoredDocumentLoadsWithoutItsBuildKeysAndMissingRe
     EXPECT_EQ(General::Gold(), 12);
     const std::string serialised = P().ToJSON()->ToString();
     EXPECT_EQ(serialised.find("buildVersion"), std::string::npos);
-    EXPECT_NE(serialised.find(R"("monthlyCards":{})"), std::string::npos);
+    EXPECT_NE(serialised.find(R"("monthlyCards":{"cards":{}})"), std::string::npos);
     EXPECT_EQ(serialised.find("country"), std::string::npos);
 }
 

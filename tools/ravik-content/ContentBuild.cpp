@@ -162,6 +162,7 @@ private:
     void CheckTextKeys();
     void CheckDroppableItems();
     void CheckTowerPacks();
+    void CheckRewardTrackItems();
     void CheckRootSettings();
     void CheckReachable();
     bool CheckBundleNames();
@@ -192,6 +193,7 @@ private:
 
 constexpr const char* LocalizationSettingsFile = "/LocalizationSettings.json";
 constexpr const char* ConfigurationsFolder = "Maelon/Data/Configurations/";
+constexpr const char* ItemsFolder = "Maelon/Data/Items/";
 constexpr const char* RootSettingsFile = "RootSettings.json";
 
 bool Builder::ReadSettings()
@@ -311,6 +313,7 @@ bool Builder::CheckRecords()
     CheckTextKeys();
     CheckDroppableItems();
     CheckTowerPacks();
+    CheckRewardTrackItems();
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
@@ -480,6 +483,53 @@ void Builder::CheckTowerPacks()
             if (!anyReward) Fail(where + "rewards: a tower pack needs a reward table");
             if (!productIds.insert(number(pack, "iid", 0)).second)
                 Fail(where + "iid: another tower pack has the same product id");
+        }
+    }
+}
+
+// The battle pass and the progress-reward tracks give their items by
+// `itemID`: each must name an item record, or its claim is refused.
+void Builder::CheckRewardTrackItems()
+{
+    std::set<std::string> itemIds;
+    for (const auto& a : assets)
+        if (a.path.starts_with(ItemsFolder)) itemIds.insert(fs::path(a.path).stem().string());
+    for (const auto& a : assets)
+    {
+        if (!a.path.starts_with(ConfigurationsFolder) || !trees.count(a.guid)) continue;
+        const JSONNodePtr configuration = trees[a.guid];
+        auto array = [](const JSONNodePtr& node, const char* key) {
+            const JSONNodePtr member = node && node->Type() == NodeType::Object ? node[key] : JSONNodePtr();
+            return member && member->Type() == NodeType::Array ? member : JSONNodePtr();
+        };
+        auto check = [&](const JSONNodePtr& entry, const std::string& where) {
+            for (const char* field : {"itemFree", "itemPaid"})
+            {
+                const JSONNodePtr item = entry && entry->Type() == NodeType::Object ? entry[field] : JSONNodePtr();
+                const JSONNodePtr id = item && item->Type() == NodeType::Object ? item["itemID"] : JSONNodePtr();
+                const std::string text = id && id->Type() == NodeType::String ? id->AsString() : std::string();
+                if (!itemIds.count(text))
+                    Fail(a.path + ": " + where + "." + field + ".itemID: [" + text +
+                         "] names no item record, so its claim is refused");
+            }
+        };
+        const JSONNodePtr general = configuration["general"];
+        const JSONNodePtr seasons = array(general ? general["battlePassMaster"] : JSONNodePtr(), "battlePasses");
+        for (int s = 0; seasons && s < seasons->Count(); ++s)
+        {
+            const JSONNodePtr steps = array(seasons[s], "rewards");
+            for (int k = 0; steps && k < steps->Count(); ++k)
+                check(steps[k], "general.battlePassMaster.battlePasses[" + std::to_string(s) + "].rewards[" +
+                                    std::to_string(k) + "]");
+        }
+        const JSONNodePtr statics = general ? general["staticConfiguration"] : JSONNodePtr();
+        const JSONNodePtr lists = array(statics ? statics["progressRewards"] : JSONNodePtr(), "rewardsPerDifficulty");
+        for (int l = 0; lists && l < lists->Count(); ++l)
+        {
+            const JSONNodePtr entries = array(lists[l], "items");
+            for (int e = 0; entries && e < entries->Count(); ++e)
+                check(entries[e], "general.staticConfiguration.progressRewards.rewardsPerDifficulty[" +
+                                      std::to_string(l) + "].items[" + std::to_string(e) + "]");
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "assets/AssetRef.h"
 #include "config/AdsSettings.h"
 #include "config/FirstPurchaseRewardConfiguration.h"
+#include "config/ProgressRewardsConfiguration.h"
 #include "config/RecordRef.h"
 #include "config/enums/EquipmentType.h"
 #include "config/enums/ItemRarity.h"
@@ -133,7 +134,7 @@ class StaticConfiguration
     std::optional<SpriteRef> GetGenderIcon(PlayerGender gender) const;
 
     KELVO_RECORD(StaticConfiguration, KELVO_FIELD(chapterComingSoon), KELVO_FIELD(statsInfo),
-                 KELVO_FIELD(firstPurchaseReward), KELVO_FIELD(countries), KELVO_FIELD(playerIcons),
+                 KELVO_FIELD(firstPurchaseReward), KELVO_FIELD(progressRewards), KELVO_FIELD(countries), KELVO_FIELD(playerIcons),
                  KELVO_FIELD(chapterPacks), KELVO_FIELD(towerPacks), KELVO_FIELD(discountPacks),
                  KELVO_FIELD(bestiary), KELVO_FIELD(defaultWaveSkipSettings), KELVO_FIELD(adsSettings),
                  KELVO_FIELD(linkPolicy), KELVO_FIELD(linkTerms), KELVO_FIELD(appleStoreAppId),

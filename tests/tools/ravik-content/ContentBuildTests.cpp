@@ -477,6 +477,37 @@ TEST_F(ToolFixture, RefusesTowerPacksTheGameCannotSell)
     }
 }
 
+// A reward-track item naming no item record fails the build at its place.
+TEST_F(ToolFixture, RefusesRewardTrackItemsThatNameNoItem)
+{
+    constexpr const char* Configuration = "Maelon/Data/Configurations/6b1f3c2e-4d5a-4e8b-9c7d-1a2b3c4d5e60.json";
+    struct Case
+    {
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\"itemID\": \"e8b2c6d0-465d-5f7b-ab39-aeab137ea8a9\"", "\"itemID\": \"no-such-item\"",
+         "general.staticConfiguration.progressRewards.rewardsPerDifficulty[0].items[0].itemFree.itemID: "
+         "[no-such-item] names no item record"},
+        {"\"kills\": 0,\n              \"itemFree\": {\n                \"itemID\": \"e8b2c6d0-465d-5f7b-ab39-aeab137ea8a9\"",
+         "\"kills\": 0,\n              \"itemFree\": {\n                \"itemID\": \"\"",
+         "general.battlePassMaster.battlePasses[0].rewards[0].itemFree.itemID: [] names no item record"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Sandbox f;
+        Replace(f, Configuration, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_NE(r.errors[0].find(std::string(Configuration) + ": " + c.expected), std::string::npos) << r.errors[0];
+        EXPECT_FALSE(fs::exists(f.out));
+    }
+}
+
 TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
 {
     auto r = Build(out);

@@ -1,0 +1,156 @@
+// A battle's worth of kills: 1,000 AddKill(1) calls in one frame on a player
+// with the battle pass unlocked and a season of ten steps running, the
+// configuration loaded the way the game loads it. The saves of the kills fold
+// into one save on the next frame, which runs outside the timed part. Goal:
+// one call within 1 us, so a frame in which twenty monsters die spends under
+// 20 us on the pass (BM_TwentyKills).
+// Run: build/bench/progress/bench_progress --benchmark_filter=Kill
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/AssetsContentLoader.h"
+#include "assets/Manager.h"
+#include "assets/Manifest.h"
+#include "assets/Settings.h"
+#include "config/RecordRef.h"
+#include "config/RootSettings.h"
+#include "foundation/services/MainThreadDispatcher.h"
+#include "platform/WorkerPool.h"
+#include "platform/content/BundleCache.h"
+#include "platform/content/BundleWriter.h"
+#include "platform/engine/Runtime.h"
+#include "platform/storage/AppStorage.h"
+#include "platform/storage/BuiltinResources.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/time/DateTime.h"
+#include "progress/Progress.h"
+
+namespace
+{
+
+using Kelvo::AssetSystem::Manifest;
+using Ravik::Progress;
+
+int64_t Ticks(int year)
+{
+    return Engine::DateTime(year, 1, 1, Engine::DateTimeKind::Utc).Ticks();
+}
+
+struct PassGame
+{
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ravik-bench-pass-" + std::to_string(::getpid()));
+    std::unique_ptr<Engine::Runtime> runtime;
+
+    PassGame()
+    {
+        Engine::StoredSettings::Discard();
+        Engine::AppStorage::SetCacheFolder(folder / "cache");
+        Engine::AppStorage::SetDataFolder(folder / "data");
+        Manifest::ClearRuntime();
+        Kelvo::AssetSystem::Assets::Manager::Reset();
+        Kelvo::AssetSystem::Settings::Set(std::make_shared<Kelvo::AssetSystem::Settings>());
+        Manifest::Latest()->version = 20240101000000000;
+        runtime = std::make_unique<Engine::Runtime>();
+        runtime->Start();
+        Kelvo::MainThreadDispatcher::Initialize();
+        Kelvo::AssetSystem::AssetsContentLoader::Install();
+        Data::RecordRefs::ResolveThroughAssets(true);
+
+        // A season around any run of the bench, with steps so long that the
+        // kills stay on the counting path; the feature has no unlock rule, so
+        // it is unlocked.
+        std::string steps;
+        for (int s = 0; s < 10; ++s)
+            steps += std::string(s ? "," : "") + R"({"kills":)" + std::to_string(s ? 1000000000 : 0) +
+                     R"(,"itemFree":{"itemID":"gold","count":10},"itemPaid":{"itemID":"gold","count":20}})";
+        const std::string configuration =
+            R"({"id":"main","general":{"battlePassMaster":{"battlePasses":[{"id":"season","dateStart":{"ticks":)" +
+            std::to_string(Ticks(2000)) + R"(},"dateEnd":{"ticks":)" + std::to_string(Ticks(2100)) +
+            R"(},"rewards":[)" + steps + "]}]}}}";
+        const std::string path = "Maelon/Data/Configurations/main.json";
+        Engine::BundleWriter writer("settings");
+        writer.AddAsset(path, std::vector<uint8_t>(configuration.begin(), configuration.end()), {});
+        auto bytes = writer.Finish();
+        auto hash = Engine::Hash128::Of(*bytes);
+        Engine::BundleCache::Device().Store("settings", hash, *bytes);
+        auto entry = std::make_shared<Manifest::Bundle>(
+            "settings", 20240101000000000, hash.ToText(), Engine::Crc32(*bytes), static_cast<int64_t>(bytes->size()),
+            false, false, 0, std::vector<std::string>{},
+            std::vector<Manifest::Asset>{{path, "config", {Engine::BundleAsset::MainLocalId}}});
+        Manifest::Current()->bundles.push_back(entry);
+        Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
+
+        Engine::BuiltinResources::Clear();
+        Ravik::RootSettings::Reset();
+        auto settings = std::make_shared<Ravik::RootSettings>();
+        settings->configuration.guid = "config";
+        settings->configuration.localId = 1;
+        settings->configuration.isMainAsset = true;
+        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);
+        Progress::instance();
+        Frame();
+    }
+    ~PassGame()
+    {
+        Engine::WorkerPool::Shared().WaitIdle();
+        Progress::Unload();
+        Ravik::RootSettings::Reset();
+        Kelvo::AssetSystem::Assets::Manager::Reset();
+        runtime.reset();
+        Manifest::ClearRuntime();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // The frame after the kills: the folded save starts, its text is made.
+    void Frame()
+    {
+        runtime->Step(1.0 / 60);
+        Engine::WorkerPool::Shared().WaitIdle();
+        runtime->Step(1.0 / 60);
+    }
+};
+
+PassGame& Game()
+{
+    static PassGame game;
+    return game;
+}
+
+void Kills(benchmark::State& state)
+{
+    PassGame& game = Game();
+    const int64_t calls = state.range(0);
+    const int32_t before = Progress::instance().battlePass().KillsCountTotal();
+    for (auto _ : state)
+    {
+        for (int64_t i = 0; i < calls; ++i) Progress::BattlePass::AddKill(1);
+        state.PauseTiming();
+        game.Frame();
+        state.ResumeTiming();
+    }
+    const int32_t counted = Progress::instance().battlePass().KillsCountTotal() - before;
+    if (counted != calls * static_cast<int64_t>(state.iterations())) state.SkipWithError("kills were not counted");
+    state.SetItemsProcessed(calls * static_cast<int64_t>(state.iterations()));
+    state.counters["perCall_ns"] = benchmark::Counter(static_cast<double>(calls) * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BattleOfKills(benchmark::State& state)
+{
+    Kills(state);
+}
+BENCHMARK(BM_BattleOfKills)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_TwentyKills(benchmark::State& state)
+{
+    Kills(state);
+}
+BENCHMARK(BM_TwentyKills)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+} // namespace
