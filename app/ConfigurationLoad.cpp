@@ -108,6 +108,7 @@ ConfigurationLoadResult LoadConfiguration()
     section(general.afkChestSettings != nullptr, "afkChestSettings");
     section(general.dailyTasksConfiguration != nullptr, "dailyTasksConfiguration");
     section(general.achievementsConfiguration != nullptr, "achievementsConfiguration");
+    section(general.battlePassMaster != nullptr, "battlePassMaster");
     walk.Follow(general.defaultTower, file, "general.defaultTower");
     walk.Follow(general.timedChestDropEntity, file, "general.timedChestDropEntity");
 

@@ -81,6 +81,7 @@ TEST_F(HostConfigurationLoad, BrokenReferencesAreNamedAndTheRestLoads)
                   file + ": general.lootboxConfiguration: absent", file + ": general.afkChestSettings: absent",
                   file + ": general.dailyTasksConfiguration: absent",
                   file + ": general.achievementsConfiguration: absent",
+                  file + ": general.battlePassMaster: absent",
                   file + ": items.usedItemRefs[1].item: reference [" + MissingGuid + "] does not resolve"}));
     auto loaded = RootSettings::Configuration();
     ASSERT_TRUE(loaded);

@@ -121,7 +121,7 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
         << output;
     EXPECT_NE(output.find("ravik: configuration sections: player, staticConfiguration, shopConfiguration, "
                           "dailyRewardsConfiguration, lootboxConfiguration, afkChestSettings, "
-                          "dailyTasksConfiguration, achievementsConfiguration\n"),
+                          "dailyTasksConfiguration, achievementsConfiguration, battlePassMaster\n"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("content problem"), std::string::npos) << output;
@@ -154,7 +154,7 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
     ASSERT_NE(general.player.Get(), nullptr);
     EXPECT_TRUE(general.staticConfiguration && general.shopConfiguration && general.dailyRewardsConfiguration &&
                 general.lootboxConfiguration && general.afkChestSettings && general.dailyTasksConfiguration &&
-                general.achievementsConfiguration);
+                general.achievementsConfiguration && general.battlePassMaster);
     EXPECT_FALSE(configuration->control.items.empty());
     EXPECT_FALSE(configuration->unlocks.list.empty());
     EXPECT_FALSE(configuration->quests.difficultyAmplifiers.empty());
