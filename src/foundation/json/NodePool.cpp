@@ -172,6 +172,26 @@ constexpr int64_t OpenCount = int64_t{1} << 40;
 
 void ReleaseDocumentChunk(ChunkHead* chunk) noexcept;
 
+// Frees of document blocks counted on this thread and not yet taken from
+// their chunk. A tree's blocks come in runs from one chunk, so most frees are
+// a plain increment here rather than an atomic one on the chunk; the count
+// goes to the chunk when a block of another chunk is freed, or the thread ends.
+struct PendingFrees
+{
+    ChunkHead* chunk = nullptr;
+    int64_t count = 0;
+};
+thread_local PendingFrees pending;
+
+void FlushPending() noexcept
+{
+    ChunkHead* chunk = pending.chunk;
+    int64_t n = pending.count;
+    pending = PendingFrees();
+    if (chunk && chunk->live.fetch_sub(n, std::memory_order_acq_rel) == n)
+        ReleaseDocumentChunk(chunk);
+}
+
 struct ThreadPool
 {
     FreeBlock* free[Classes] = {};
@@ -203,6 +223,7 @@ struct ThreadPool
             PushOrphan(c, first, last);
             free[c] = nullptr;
         }
+        FlushPending();
         CloseDocumentChunk();
         while (spare)
         {
@@ -357,8 +378,20 @@ void PoolFree(void* block, std::size_t bytes) noexcept
     if (head->document)
     {
         Poison(block, (c + 1) * Granule);
-        if (head->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ReleaseDocumentChunk(head);
+        if (pending.chunk == head)
+        {
+            ++pending.count;
+            return;
+        }
+        FlushPending();
+        (void)pool; // constructs the pool, whose end hands on what is pending
+        if (!poolAlive)
+        {
+            if (head->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                ReleaseDocumentChunk(head);
+            return;
+        }
+        pending = PendingFrees{head, 1};
         return;
     }
     auto* b = static_cast<FreeBlock*>(block);
