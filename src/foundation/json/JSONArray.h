@@ -6,6 +6,7 @@
 
 #include "foundation/json/JSONNode.h"
 #include "foundation/json/NodeCell.h"
+#include "foundation/json/NodePool.h"
 
 namespace Kelvo::JSON
 {
@@ -69,7 +70,7 @@ private:
     friend struct ParserAccess;
     friend class Detail::NodeCell;
     void WriteCompact(Detail::TextOut& out) const;
-    std::vector<Detail::NodeCell> list;
+    std::vector<Detail::NodeCell, Detail::PoolAllocator<Detail::NodeCell>> list;
 };
 
 } // namespace Kelvo::JSON

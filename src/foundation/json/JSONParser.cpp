@@ -985,6 +985,7 @@ JSONNodePtr JSONNode::Parse(std::string_view text)
     // the part already built is freed while the parser unwinds.
     try
     {
+        Detail::DocumentScope scope;
         return Parser(text).Run();
     }
     catch (const std::bad_alloc&)

@@ -1,8 +1,11 @@
 #pragma once
 // Library-internal: a small-block pool for tree nodes and their member lists.
 // Documents are built of many small nodes that are created and dropped
-// together; reusing their blocks keeps parsing and freeing a tree off the
+// together; pooling their blocks keeps parsing and freeing a tree off the
 // general allocator. Blocks freed on any thread go to that thread's lists.
+// While a document is read, its blocks are laid out one after another in
+// chunks of their own, which are emptied as a whole once none of their blocks
+// is used any more: a node kept from a document keeps its chunk (64 KB).
 
 #include <cstddef>
 #include <memory>
@@ -13,6 +16,16 @@ namespace Kelvo::JSON::Detail
 
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* block, std::size_t bytes) noexcept;
+
+// While one exists on a thread, that thread's pool blocks come from document
+// chunks.
+struct DocumentScope
+{
+    DocumentScope() noexcept;
+    ~DocumentScope();
+    DocumentScope(const DocumentScope&) = delete;
+    DocumentScope& operator=(const DocumentScope&) = delete;
+};
 
 template <class T>
 struct PoolAllocator

@@ -443,3 +443,42 @@ TEST(JSONThreads, TreesMayBeBuiltAndFreedOnDifferentThreads)
     for (int k = 0; k < 200; ++k)
         EXPECT_EQ(JSONNode::Parse(text)->ToString(), text);
 }
+
+TEST(JSONThreads, NodesKeptFromAReadDocumentOutliveIt)
+{
+    // Many documents, so their blocks span several chunks and freed chunks
+    // serve the documents read after them.
+    std::string text = "{\"list\":[";
+    for (int i = 0; i < 4000; ++i)
+        text += (i ? "," : "") + std::string("{\"id\":\"") + std::string(40, static_cast<char>('a' + i % 26)) + "\",\"n\":" +
+                std::to_string(i) + "}";
+    text += "]}";
+    std::vector<JSONNodePtr> kept;
+    std::vector<std::string> keptText;
+    for (int round = 0; round < 6; ++round)
+    {
+        JSONNodePtr root = JSONNode::Parse(text);
+        JSONNodePtr item = root["list"][round * 700];
+        kept.push_back(item);
+        kept.push_back(root["list"][round * 700 + 1]["id"]); // a bare value made a node
+        keptText.push_back(kept[kept.size() - 2]->ToString());
+        keptText.push_back(kept.back()->AsString());
+    }
+    // Freed on another thread, while this one reads more documents.
+    std::thread other(
+        [&]
+        {
+            for (size_t i = 0; i < kept.size(); i += 2)
+            {
+                EXPECT_EQ(kept[i]->ToString(), keptText[i]);
+                kept[i] = nullptr;
+            }
+        });
+    for (int round = 0; round < 6; ++round)
+        EXPECT_EQ(JSONNode::Parse(text)->ToString(), text);
+    other.join();
+    for (size_t i = 1; i < kept.size(); i += 2)
+        EXPECT_EQ(kept[i]->AsString(), keptText[i]);
+    kept[1]->SetAsString("changed");
+    EXPECT_EQ(kept[1]->AsString(), "changed");
+}
