@@ -174,6 +174,9 @@ TEST_F(NetworkClockTest, RetryPauseStartsAtOneSecondAndDoublesUpToThirty)
 
 TEST_F(NetworkClockTest, TestsSetTheSynchronisedInstantWithoutAServer)
 {
+    // No server: an answer arriving during the steps below would set the clock
+    // again, and when it arrives depends on the machine's load.
+    NetworkDateTime::SetTimeServerUrl("");
     NetworkDateTime::TrySyncNetworkTime([this] { calls.push_back("waiting"); });
     runtime.Step(4.0);
     NetworkDateTime::SetSynchronizedUtc(Answered);
