@@ -10,6 +10,7 @@
 #include "battle/model/BattleSkill.h"
 #include "config/battle/Skill.h"
 #include "foundation/json/Deserializer.h"
+#include "config/fakes/SampleRecords.h"
 #include "support/TestSupport.h"
 
 using namespace BattleTest;
@@ -39,7 +40,11 @@ template <typename T> std::vector<std::shared_ptr<T>> ReadFolder(const std::stri
 
 TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedManaThatRegeneratesAndDamageOverTime)
 {
-    const auto monsters = ReadFolder<Data::Monster>("Monsters");
+    // Through the records' own references, as the game resolves them: the
+    // units build their skills when they are initialised.
+    RavikTest::SampleRecordSet set;
+    set.ReadFolder<Data::Skill>("Skills");
+    const auto monsters = set.ReadFolder<Data::Monster>("Monsters");
     ASSERT_FALSE(monsters.empty());
     for (const auto& monster : monsters)
     {
@@ -53,7 +58,8 @@ TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedManaThatRegeneratesAndDa
         EXPECT_GT(unit.DamageOverTime(), 0) << monster->title;
         EXPECT_GE(unit.ManaFraction(), 0.0f);
     }
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    for (const auto& text : log.Texts(Engine::LogLevel::Error))
+        ADD_FAILURE() << text;
 }
 
 TEST_F(SampleContent, TheSampleSkillsUseEveryEffectTypeAndEachRowBuildsItsEffect)
