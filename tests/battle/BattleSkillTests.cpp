@@ -1,0 +1,398 @@
+// One skill in one caster's hands: cast ids, cooldowns and mana, the routing
+// of casts to projectiles or effects, range tests, push and pull, arguments
+// and projectile parameters.
+
+#include <any>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "battle/model/BattleSkill.h"
+#include "battle/model/SkillProjectileLauncher.h"
+#include "battle/projectiles/ProjectileParameterAttribute.h"
+#include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/support/BattleFixture.h"
+#include "battle/support/TemplateLoader.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "config/battle/SynergyItem.h"
+#include "platform/Text.h"
+
+using BattleCore::BattleMonster;
+using BattleCore::BattleSkill;
+using Data::RocketType;
+using Data::SkillTarget;
+using Data::SkillTargeting;
+using namespace BattleTest;
+using PT = Data::PropertyType;
+using Strings = std::vector<std::string>;
+
+namespace
+{
+
+using Skills = BattleFixture;
+
+} // namespace
+
+TEST_F(Skills, CastIdsAreDrawnFromTheBattleGeneratorWithinTheirRange)
+{
+    BattleMonster& unit = Headless(Definition({{PT::HP, 10}}));
+    auto definition = SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::Self);
+    for (int i = 0; i < 500; ++i)
+    {
+        BattleSkill skill(definition, &unit);
+        EXPECT_GE(skill.castId(), 100000);
+        EXPECT_LT(skill.castId(), 999999);
+        const int32_t drawn = BattleSkill::GenerateCastID();
+        EXPECT_GE(drawn, 100000);
+        EXPECT_LT(drawn, 999999);
+    }
+    Engine::Random::InitState(3);
+    const int32_t first = BattleSkill(definition, &unit).castId();
+    Engine::Random::InitState(3);
+    EXPECT_EQ(BattleSkill(definition, &unit).castId(), first) << "one seed, one cast id";
+}
+
+TEST_F(Skills, CooldownsFollowTheReductionAndStayWithinTheFullCooldown)
+{
+    auto definition = SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::Self);
+    definition->cooldown = 10;
+    definition->cost = 4;
+    struct Case
+    {
+        float reduction;
+        float full;
+    };
+    for (const Case c : {Case{0.25f, 7.5f}, Case{1.0f, 0.0f}, Case{0.0f, 10.0f}})
+    {
+        BattleMonster& unit = Headless(Definition({{PT::CooldownReduction_, c.reduction}}));
+        BattleSkill skill(definition, &unit);
+        EXPECT_FLOAT_EQ(skill.CooldownFull(), c.full) << c.reduction;
+        skill.StartCooldown();
+        EXPECT_FLOAT_EQ(skill.Cooldown(), c.full) << c.reduction;
+        EXPECT_EQ(skill.IsReady(), c.full == 0) << c.reduction;
+    }
+    EXPECT_FLOAT_EQ(BattleSkill(definition, nullptr).CooldownFull(), 10) << "no caster: the definition's";
+
+    // A running cooldown is not restarted, and the cost is still spent.
+    BattleMonster& caster = Headless(Definition({{PT::Mana, 20}}, 20));
+    BattleSkill skill(definition, &caster);
+    skill.SetCooldown(3);
+    skill.StartCooldown();
+    EXPECT_FLOAT_EQ(skill.Cooldown(), 3);
+    EXPECT_EQ(caster.ManaActual(), 16);
+
+    skill.SetCooldown(1);
+    skill.SubstractCooldown(2);
+    EXPECT_FLOAT_EQ(skill.Cooldown(), 0);
+    auto shorter = SkillDef("short", SkillTargeting::AutoSelf, SkillTarget::Self);
+    shorter->cooldown = 4;
+    BattleSkill lengthened(shorter, &caster);
+    lengthened.SetCooldown(1);
+    lengthened.SubstractCooldown(-5);
+    EXPECT_FLOAT_EQ(lengthened.Cooldown(), 4) << "a negative cut lengthens up to the full cooldown";
+    EXPECT_FLOAT_EQ(lengthened.CooldownFraction(), 1);
+}
+
+TEST_F(Skills, TheFrameTickCountsDownOnlyForACasterInTheSceneAndCutsToANewFullCooldown)
+{
+    auto definition = SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::Self);
+    definition->cooldown = 10;
+    BattleMonster& embodied = Embodied(Definition({{PT::HP, 10}}));
+    BattleMonster& headless = Headless(Definition({{PT::HP, 10}}));
+    BattleSkill ticking(definition, &embodied);
+    BattleSkill still(definition, &headless);
+    ticking.StartCooldown();
+    still.StartCooldown();
+    runtime->Step(0.5);
+    EXPECT_LT(ticking.Cooldown(), 10);
+    EXPECT_GT(ticking.Cooldown(), 9);
+    EXPECT_FLOAT_EQ(still.Cooldown(), 10) << "a headless caster never counts down";
+
+    // The caster gains reduction: the next tick cuts the remainder to the new full cooldown.
+    Buff(embodied, PT::CooldownReduction_, 0.5f);
+    EXPECT_GT(ticking.Cooldown(), 5);
+    runtime->Step(0.01);
+    EXPECT_FLOAT_EQ(ticking.Cooldown(), 5);
+
+    ticking.Release();
+    runtime->Step(0.5);
+    EXPECT_FLOAT_EQ(ticking.Cooldown(), 5) << "a released skill no longer ticks";
+}
+
+TEST_F(Skills, CollisionBasedEffectsAreExactlyTypesFiveToSeven)
+{
+    BattleMonster& unit = Headless(Definition({{PT::HP, 10}}));
+    for (int32_t type = 0; type <= 9; ++type)
+    {
+        auto effect = Make(Row(static_cast<EffectType>(type), PT::HP, 1), &unit);
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(BattleSkill::IsCollisionBasedEffect(*effect), type >= 5 && type <= 7) << type;
+        EXPECT_EQ(BattleSkill::IsNotCollisionBasedEffect(*effect), !(type >= 5 && type <= 7)) << type;
+    }
+}
+
+TEST_F(Skills, AProjectileLessAutoSelfCastPutsTheNonCollisionEffectsOnTheCasterWithTheSkillsCastId)
+{
+    auto buff = *Row(EffectType::Passive, PT::Power, 5);
+    auto area = *Row(EffectType::ImmediateTemporal, PT::Power, 7);
+    area.duration = 3;
+    BattleMonster& caster = Headless(Definition({{PT::Power, 1}}));
+    BattleMonster& other = Headless(Definition({{PT::Power, 1}}));
+    BattleSkill skill(SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::All, {buff, area}), &caster);
+
+    skill.CastAuto(&other);
+
+    ASSERT_EQ(caster.EffectsPassiveCount(), 1);
+    EXPECT_EQ(caster.GetEffectPassiveAt(0).castId, skill.castId());
+    EXPECT_EQ(caster.GetEffectPassiveAt(0).effect->property(), PT::Power);
+    EXPECT_FLOAT_EQ(caster.Power(), 6);
+    EXPECT_EQ(other.EffectsPassiveCount(), 0);
+
+    // The collision-based effect is what the area helpers put on and off.
+    skill.PutOn_CollisionBasedEffects(&other, 42);
+    ASSERT_EQ(other.EffectsPassiveCount(), 1);
+    EXPECT_EQ(other.GetEffectPassiveAt(0).castId, 42);
+    skill.PutOff_CollisionBasedEffects(&other, 42);
+    EXPECT_EQ(other.EffectsPassiveCount(), 0);
+    skill.PutOff_NoneCollisionBasedEffects(&caster);
+    EXPECT_EQ(caster.EffectsPassiveCount(), 0);
+}
+
+namespace
+{
+
+// Records each launch it is handed: "<kind> <projectile> <target or x of the point>".
+struct RecordingLauncher final : BattleCore::SkillProjectileLauncher
+{
+    void LaunchFree(BattleCore::SkillCastProjectile& p, BattleSkill&) override { calls.push_back("free " + p.id); }
+    void LaunchTarget(BattleCore::SkillCastProjectile& p, BattleSkill&, BattleMonster& target) override
+    {
+        calls.push_back("target " + p.id + " " + target.info()->id);
+    }
+    void LaunchPoint(BattleCore::SkillCastProjectile& p, BattleSkill&, Engine::Vector3 point) override
+    {
+        calls.push_back(Engine::Format("point {0} {1}", p.id, point.x));
+    }
+    Strings calls;
+};
+
+struct Routing : ::testing::Test
+{
+    void SetUp() override
+    {
+        BattleCore::BattleHooks::Install();
+        Engine::Random::InitState(11);
+        loader = TemplateLoader::Install(
+            {{"Maelon/Templates/Projectiles_SkillCast/arrow", R"({"components":[{"type":"SkillCastProjectile"}]})"}});
+        runtime.Start();
+        BattleCore::SkillProjectileLauncher::SetInstance(launcher);
+        log.Clear();
+    }
+    void TearDown() override
+    {
+        units.clear();
+        BattleCore::SkillProjectileLauncher::SetInstance(nullptr);
+        Kelvo::ContentLoader::Install(nullptr);
+        BattleCore::BattleHooks::Uninstall();
+        Engine::Random::ResetSource();
+    }
+    BattleMonster& Unit(const std::string& id, bool embodied, Data::TeamMember team, float x = 0)
+    {
+        auto definition = std::make_shared<Data::Monster>();
+        definition->id = id;
+        definition->properties.list.emplace_back(PT::HP, 10.0f);
+        auto& unit = *units.emplace_back(std::make_unique<BattleMonster>());
+        if (embodied)
+        {
+            Engine::Object* body = runtime.CreateObject(id);
+            body->SetPosition({x, 0, 0});
+            unit.SetTransform(body);
+        }
+        unit.Initialize(BattleCore::BMInit(definition, team));
+        return unit;
+    }
+    static std::shared_ptr<Data::Skill> Rocket(SkillTargeting targeting, RocketType rocket)
+    {
+        auto skill = BattleFixture::SkillDef("rocket", targeting, SkillTarget::Hostile);
+        skill->rocketType = rocket;
+        skill->rocketCastEffect = "arrow";
+        return skill;
+    }
+    Strings Errors() const { return log.Texts(Engine::LogLevel::Error); }
+
+    Engine::LogCapture log;
+    std::shared_ptr<TemplateLoader> loader;
+    Engine::Runtime runtime;
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+    std::vector<std::unique_ptr<BattleMonster>> units;
+};
+
+} // namespace
+
+TEST_F(Routing, EachCastGoesToTheLaunchOrTheErrorOfItsRocketTypeAndTargeting)
+{
+    BattleMonster& caster = Unit("caster", true, Data::TeamMember::Player);
+    BattleMonster& foe = Unit("foe", true, Data::TeamMember::Monsters, 3);
+    const Engine::Vector3 point{7, 0, 0};
+    struct Case
+    {
+        const char* name;
+        SkillTargeting targeting;
+        RocketType rocket;
+        int call; // 0 CastAuto(foe), 1 CastAuto(none), 2 Cast(foe), 3 Cast(point)
+        Strings launches;
+        Strings errors;
+    };
+    const std::vector<Case> cases = {
+        {"auto free", SkillTargeting::Free, RocketType::OnCaster, 0, {"free arrow"}, {}},
+        {"auto target", SkillTargeting::AutoTarget, RocketType::CasterToTarget, 0, {"target arrow foe"}, {}},
+        {"auto target chest", SkillTargeting::AutoTarget, RocketType::CasterToTargetPosition, 0, {"point arrow 3"}, {}},
+        {"auto target none", SkillTargeting::AutoTarget, RocketType::CasterToTarget, 1, {}, {"No Target!"}},
+        {"auto self", SkillTargeting::AutoSelf, RocketType::OnCaster, 0, {"target arrow caster"}, {}},
+        {"auto point", SkillTargeting::Point, RocketType::OnPoint, 0, {}, {"Wrong targeting for CastAuto: Point"}},
+        {"auto target kind", SkillTargeting::Target, RocketType::OnTarget, 0, {},
+         {"Wrong targeting for CastAuto: Target"}},
+        {"plain point", SkillTargeting::Point, RocketType::None, 0, {}, {"Wrong targeting for CastAuto: Point"}},
+        {"plain free", SkillTargeting::Free, RocketType::None, 0, {}, {"Wrong targeting for CastAuto: Free"}},
+        {"cast target", SkillTargeting::Target, RocketType::OnTarget, 2, {"target arrow foe"}, {}},
+        {"cast chest", SkillTargeting::Target, RocketType::CasterToTargetPosition, 2, {"point arrow 3"}, {}},
+        {"cast point", SkillTargeting::Point, RocketType::CasterToPoint, 3, {"point arrow 7"}, {}},
+        {"cast on point", SkillTargeting::Point, RocketType::OnPoint, 3, {"point arrow 7"}, {}},
+        {"point without rocket", SkillTargeting::Point, RocketType::None, 3, {}, {"Cast to point has no Rocket!"}},
+        {"point bad rocket", SkillTargeting::Point, RocketType::OnTarget, 3, {},
+         {"Rocket Type[OnTarget] is not supported for targeting[Point]."}},
+        {"point bad targeting", SkillTargeting::Target, RocketType::CasterToPoint, 3, {},
+         {"Wrong targeting for CastTarget: Target"}},
+    };
+    for (const Case& c : cases)
+    {
+        launcher->calls.clear();
+        log.Clear();
+        BattleSkill skill(Rocket(c.targeting, c.rocket), &caster);
+        switch (c.call)
+        {
+        case 0: skill.CastAuto(&foe); break;
+        case 1: skill.CastAuto(nullptr); break;
+        case 2: skill.Cast(&foe); break;
+        default: skill.Cast(point); break;
+        }
+        EXPECT_EQ(launcher->calls, c.launches) << c.name;
+        EXPECT_EQ(Errors(), c.errors) << c.name;
+    }
+}
+
+TEST_F(Routing, CastsWithAProjectileDoNothingWithoutAScenePresenceOrALauncher)
+{
+    BattleMonster& headless = Unit("headless", false, Data::TeamMember::Player);
+    BattleMonster& foe = Unit("foe", true, Data::TeamMember::Monsters, 3);
+    BattleSkill target(Rocket(SkillTargeting::AutoTarget, RocketType::CasterToTarget), &headless);
+    BattleSkill point(Rocket(SkillTargeting::Point, RocketType::OnTarget), &headless);
+    target.CastAuto(&foe);
+    target.Cast(&foe);
+    point.Cast(Engine::Vector3{1, 0, 0});
+    EXPECT_TRUE(launcher->calls.empty());
+    EXPECT_TRUE(Errors().empty()) << "without a scene presence the test comes first";
+
+    // Without an installed launcher the taken projectile goes straight back.
+    BattleCore::SkillProjectileLauncher::SetInstance(nullptr);
+    BattleMonster& caster = Unit("caster", true, Data::TeamMember::Player);
+    BattleSkill skill(Rocket(SkillTargeting::Free, RocketType::OnCaster), &caster);
+    skill.CastAuto(nullptr);
+    EXPECT_EQ(Errors(), Strings{Engine::Format(BattleCore::SkillProjectileLauncher::NoLauncherText, "rocket")});
+    EXPECT_EQ(BattleCore::ObjectPoolSkillCastProjectile::Instance()->StoredCount("arrow"), 1);
+}
+
+TEST_F(Routing, RangeReachesTheRadiusEdgeAndPushOrPullEndAtTheirDistanceFromTheOrigin)
+{
+    BattleMonster& caster = Unit("caster", true, Data::TeamMember::Player);
+    BattleMonster& foe = Unit("foe", true, Data::TeamMember::Monsters, 4);
+    auto definition = BattleFixture::SkillDef("s", SkillTargeting::Point, SkillTarget::Hostile);
+    definition->castRange = 5;
+    BattleSkill skill(definition, &caster);
+    // Both radii default to 1.
+    EXPECT_TRUE(skill.TargetInRange(Engine::Vector3{6, 0, 0}));
+    EXPECT_FALSE(skill.TargetInRange(Engine::Vector3{6.01f, 0, 0}));
+    EXPECT_TRUE(skill.TargetInRange(&foe));
+    EXPECT_FALSE(skill.TargetInRange(nullptr));
+    caster.SetTarget(Engine::Vector3{6.5f, 0, 0});
+    EXPECT_FALSE(skill.TargetInRange()) << "Point targeting measures the target point";
+
+    const Engine::Vector3 origin{0, 0, 0};
+    const Engine::Vector3 pulled =
+        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Pull, 10, origin, foe);
+    EXPECT_NEAR(Engine::Vector3::Distance(pulled, origin), 0, 1e-5) << "a pull never passes the origin";
+    const Engine::Vector3 pushed =
+        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Push, 10, origin, foe);
+    EXPECT_NEAR(pushed.x, 10, 1e-5) << "measured from the origin, not from the target";
+    const Engine::Vector3 none =
+        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::None, 10, origin, foe);
+    EXPECT_NEAR(none.x, 4, 1e-5);
+}
+
+TEST_F(Skills, ArgumentsFailLoudlyWhenMissingOrOfAnotherTypeAndAStoredNullReadsNull)
+{
+    BattleMonster& unit = Headless(Definition({{PT::HP, 10}}));
+    BattleSkill skill(SkillDef("s", SkillTargeting::Point, SkillTarget::Hostile), &unit);
+    EXPECT_THROW(skill.GetArg<BattleMonster*>("key_rocket_lane"), std::out_of_range);
+    skill.SetArg("key_rocket_lane", static_cast<BattleMonster*>(nullptr));
+    EXPECT_EQ(skill.GetArg<BattleMonster*>("key_rocket_lane"), nullptr);
+    skill.SetArg("key_rocket_lane", &unit);
+    EXPECT_EQ(skill.GetArg<BattleMonster*>("key_rocket_lane"), &unit);
+    skill.SetArg("key_rocket_position", Engine::Vector3{1, 2, 3});
+    EXPECT_FLOAT_EQ(skill.GetArg<Engine::Vector3>("key_rocket_position").y, 2);
+    EXPECT_THROW(skill.GetArg<BattleMonster*>("key_rocket_position"), std::bad_any_cast);
+    skill.Release();
+    EXPECT_THROW(skill.GetArg<Engine::Vector3>("key_rocket_position"), std::out_of_range);
+}
+
+TEST_F(Skills, ProjectileParametersAreTypedByTheirClassAndPassThroughSkillParameterSynergies)
+{
+    using BattleCore::ProjectileParameterAttribute;
+    using Kelvo::JSON::JSONValueType;
+    ProjectileParameterAttribute::Register(
+        "TestChain", {ProjectileParameterAttribute("bounces", JSONValueType::Int),
+                      ProjectileParameterAttribute("bounceRange", JSONValueType::Float),
+                      ProjectileParameterAttribute("label", JSONValueType::String),
+                      ProjectileParameterAttribute("forks", JSONValueType::Boolean)});
+    auto definition = SkillDef("chain", SkillTargeting::AutoTarget, SkillTarget::Hostile);
+    definition->rocketCastEffectType = "TestChain";
+    definition->rocketCustomParams = R"({"bounces":3,"bounceRange":4.5,"forks":true})";
+    BattleMonster& unit = Headless(Definition({{PT::HP, 10}}));
+    BattleSkill skill(definition, &unit);
+    using V = BattleSkill::RocketParamValue;
+    EXPECT_EQ(skill.GetRocketParamValue("bounces"), V(int32_t{3}));
+    EXPECT_EQ(skill.GetRocketParamValue("bounceRange"), V(4.5f));
+    EXPECT_EQ(skill.GetRocketParamValue("forks"), V(true));
+    EXPECT_EQ(skill.GetRocketParamValue("label"), V(std::string())) << "declared, not authored: the kind's zero";
+    EXPECT_EQ(skill.GetRocketParamValue(""), V());
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+
+    // A name the class does not declare, and a class that declares nothing: none, one log per skill.
+    EXPECT_EQ(skill.GetRocketParamValue("speed"), V());
+    EXPECT_EQ(skill.GetRocketParamValue("speed"), V());
+    definition->rocketCastEffectType = "NoSuchClass";
+    BattleSkill unknown(definition, &unit);
+    EXPECT_EQ(unknown.GetRocketParamValue("bounces"), V());
+    EXPECT_EQ(unknown.GetRocketParamValue("bounceRange"), V());
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), 2u);
+
+    // A SkillParameter synergy reaches the parameter by its name.
+    auto row = Row(EffectType::Passive, PT::Synergy, 0);
+    Data::SynergyItem more(Data::SynergyMode::SkillParameter, "chain", "", Data::SynergyChangeMode::Add,
+                           [] {
+                               Kelvo::JSON::JSONValue v(JSONValueType::Int);
+                               v.SetAsInt(2);
+                               return v;
+                           }());
+    more.SetRocketParameter("bounces");
+    row->synergies.push_back(more);
+    auto slot = Attach(unit, row);
+    EXPECT_EQ(skill.GetRocketParamValue("bounces"), V(int32_t{5}));
+    EXPECT_EQ(Data::BattleServices::Instance().GetRocketParamValue(skill, "bounces"), V(int32_t{5}));
+    EXPECT_EQ(skill.GetRocketParamValue("bounceRange"), V(4.5f)) << "matched by parameter name";
+    unit.DetachPassiveEffect(slot);
+    EXPECT_EQ(skill.GetRocketParamValue("bounces"), V(int32_t{3}));
+    ProjectileParameterAttribute::Unregister("TestChain");
+}
