@@ -132,7 +132,7 @@ void BattleMonster::Dispose()
             skill->Release();
     pickedSkill = nullptr;
     effectsPassive.clear();
-    synergySlots = 0;
+    synergySlots.clear();
     skillsActive.clear();
     skillsPassive.clear();
     talentSkills.clear();
@@ -264,7 +264,7 @@ void BattleMonster::AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
     {
         const bool wasSilenced = IsSilenced();
         effectsPassive.push_back(slot);
-        if (effect.property() == Data::PropertyType::Synergy) ++synergySlots;
+        if (effect.property() == Data::PropertyType::Synergy) synergySlots.push_back(slot.get());
         OnEffectPutOn.Raise(slot.get());
         if (effect.property() == Data::PropertyType::ResistSilence_)
         {
@@ -300,7 +300,8 @@ void BattleMonster::DetachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
             // Keep the slot alive for the handlers.
             std::shared_ptr<BattleEffectSlot> removed = *it;
             effectsPassive.erase(it);
-            if (effect.property() == Data::PropertyType::Synergy) --synergySlots;
+            if (effect.property() == Data::PropertyType::Synergy)
+                synergySlots.erase(std::find(synergySlots.begin(), synergySlots.end(), removed.get()));
             OnEffectPutOff.Raise(removed.get());
         }
         if (effect.property() == Data::PropertyType::ResistSilence_)
@@ -335,11 +336,16 @@ void BattleMonster::DetachAllEffects()
             if (!list->empty() && list->front() == slot)
             {
                 if (slot && slot->effect) slot->effect->Forget(*slot);
-                if (!list->empty() && list->front() == slot) list->erase(list->begin());
+                if (!list->empty() && list->front() == slot)
+                {
+                    list->erase(list->begin());
+                    auto kept = std::find(synergySlots.begin(), synergySlots.end(), slot.get());
+                    if (kept != synergySlots.end()) synergySlots.erase(kept);
+                }
             }
         }
     }
-    synergySlots = 0;
+    synergySlots.clear();
 }
 
 int32_t BattleMonster::EffectStackByIDCount(std::string_view effectId) const

@@ -214,11 +214,18 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // The unit's synergies applied to one number of one of its skills or of
     // their effects (effectId: the effect row id, or the parameter name for
     // SkillParameter). Silence does not switch synergies off.
+    // A unit without synergy slots answers inline, at the cost of one test.
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId,
-                           std::string_view effectId) const;
+                           std::string_view effectId) const
+    {
+        return synergySlots.empty() ? value : SynergyzedThroughSlots(value, mode, skillId, effectId, nullptr);
+    }
     // The same, remembered in the caller's memo for a question asked every frame.
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId, std::string_view effectId,
-                           Data::SynergyQuery::Memo& memo) const;
+                           Data::SynergyQuery::Memo& memo) const
+    {
+        return synergySlots.empty() ? value : SynergyzedThroughSlots(value, mode, skillId, effectId, &memo);
+    }
     bool EffectSynergyzed(bool value, Data::SynergyMode mode, std::string_view skillId,
                           std::string_view effectId) const;
     int32_t EffectSynergyzed(int32_t value, Data::SynergyMode mode, std::string_view skillId,
@@ -441,6 +448,8 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // A definition that may crit without a critical multiplier: logged when the
     // unit is initialised, never per hit.
     void ReportMissingCriticalDamage() const;
+    float SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
+                                 std::string_view effectId, Data::SynergyQuery::Memo* memo) const;
     // Pipeline steps.
     void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);
 
@@ -475,8 +484,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
 
     // Skills and synergies.
     ::Lane lane = ::Lane::None;
-    // Statable Synergy slots attached, so a unit without any answers at once.
-    int32_t synergySlots = 0;
+    // The attached statable Synergy slots, in slot order, so a synergised read
+    // walks only them and a unit without any answers at once.
+    std::vector<const BattleEffectSlot*> synergySlots;
     mutable std::vector<const Data::Effect*> synergyEffects;
     // Skills built by PutOnTalent, kept while their effects may be on the unit.
     std::vector<std::shared_ptr<BattleSkill>> talentSkills;

@@ -326,38 +326,25 @@ void BattleMonster::PutOffTalent(std::string_view talentId)
 const std::vector<const Data::Effect*>& BattleMonster::SynergyEffects() const
 {
     synergyEffects.clear();
-    if (synergySlots == 0) return synergyEffects;
-    for (const auto& slot : effectsPassive)
-    {
-        if (!slot->enabled || !slot->effect) continue;
-        const BattleEffect& effect = *slot->effect;
-        if (effect.property() == Data::PropertyType::Synergy && Data::EffectTypeHelper::IsStatable(effect.type()))
-            synergyEffects.push_back(&effect.InfoReadOnly());
-    }
+    for (const BattleEffectSlot* slot : synergySlots)
+        if (slot->enabled && slot->effect) synergyEffects.push_back(&slot->effect->InfoReadOnly());
     return synergyEffects;
 }
 
-float BattleMonster::EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId,
-                                      std::string_view effectId) const
+float BattleMonster::SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
+                                            std::string_view effectId, Data::SynergyQuery::Memo* memo) const
 {
-    if (synergySlots == 0) return value;
     const auto& effects = SynergyEffects();
+    if (memo) return memo->Query(effects, mode, skillId, effectId, value);
     if (effects.empty()) return value;
     const Data::SynergyQuery::Rows rows = Data::SynergyQuery::Collect(effects, mode, skillId, effectId);
     return Data::SynergyQuery::ApplyFloat(rows, value);
 }
 
-float BattleMonster::EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId,
-                                      std::string_view effectId, Data::SynergyQuery::Memo& memo) const
-{
-    if (synergySlots == 0) return value;
-    return memo.Query(SynergyEffects(), mode, skillId, effectId, value);
-}
-
 void BattleMonster::EffectSynergyzed(Kelvo::JSON::JSONValue& value, Data::SynergyMode mode, std::string_view skillId,
                                      std::string_view effectId) const
 {
-    if (synergySlots == 0) return;
+    if (synergySlots.empty()) return;
     const auto& effects = SynergyEffects();
     if (effects.empty()) return;
     const Data::SynergyQuery::Rows rows = Data::SynergyQuery::Collect(effects, mode, skillId, effectId);
