@@ -10,6 +10,7 @@
 // the value by power source and the descriptions; the classes of the effect
 // types say what putting on and off does.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "config/battle/Effect.h"
 #include "config/battle/EffectEnums.h"
 #include "config/battle/SynergyEnums.h"
+#include "config/battle/SynergyQuery.h"
 #include "platform/engine/Handle.h"
 
 namespace BattleCore
@@ -159,7 +161,7 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     std::string GetFieldValue(std::string_view name) const;
 
   private:
-    float Synergyzed(float base, Data::SynergyMode mode) const;
+    float Synergyzed(float base, Data::SynergyMode mode, size_t memo) const;
 
     BattleSkill* parentSkill;
     std::shared_ptr<const Data::Effect> info;
@@ -174,6 +176,9 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     HitInfo* conditionalHitInfo = nullptr;
     BattleEffect* conditionalParent = nullptr;
     bool isConditional = false;
+    // One remembered synergy read per synergised number (value, duration and
+    // the two chances are read on every hit and tick).
+    mutable std::array<Data::SynergyQuery::Memo, 4> memos;
 };
 
 } // namespace BattleCore
