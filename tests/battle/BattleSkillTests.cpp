@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/model/SkillProjectileLauncher.h"
 #include "battle/projectiles/ProjectileParameterAttribute.h"
@@ -319,16 +320,45 @@ TEST_F(Routing, RangeReachesTheRadiusEdgeAndPushOrPullEndAtTheirDistanceFromTheO
     caster.SetTarget(Engine::Vector3{6.5f, 0, 0});
     EXPECT_FALSE(skill.TargetInRange()) << "Point targeting measures the target point";
 
+    // Without a lane controller for the unit's lane the point is left as it is (logged).
     const Engine::Vector3 origin{0, 0, 0};
-    const Engine::Vector3 pulled =
-        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Pull, 10, origin, foe);
-    EXPECT_NEAR(Engine::Vector3::Distance(pulled, origin), 0, 1e-5) << "a pull never passes the origin";
-    const Engine::Vector3 pushed =
-        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Push, 10, origin, foe);
-    EXPECT_NEAR(pushed.x, 10, 1e-5) << "measured from the origin, not from the target";
-    const Engine::Vector3 none =
-        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::None, 10, origin, foe);
-    EXPECT_NEAR(none.x, 4, 1e-5);
+    const Engine::Vector3 loose =
+        BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Push, 30, origin, foe);
+    EXPECT_NEAR(loose.x, 30, 1e-4);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             Engine::Format(BattleMonster::NoLaneText, "foe", Lane::None)));
+
+    // A box-shaped lane along X from 0 to 20: the pull ends at the origin, the
+    // push 10 from it, and a push past the lane's end stops at the end.
+    Engine::Object* level = runtime.CreateObject("Level");
+    auto* levelController = level->AddComponent<BattleCore::LevelController>();
+    Engine::Object* laneObject = runtime.CreateObject("Lane");
+    laneObject->SetParent(level, false);
+    laneObject->SetPosition({10, 0, 0});
+    auto* lane = laneObject->AddComponent<BattleCore::LaneController>();
+    lane->lane = Lane::Lane_II;
+    lane->size = {20, 2, 2};
+    levelController->CollectLanes();
+    BattleCore::LevelController::SetCurrent(levelController);
+    foe.SetLane(Lane::Lane_II);
+    struct Case
+    {
+        Data::PositionAlterationType type;
+        float distance;
+        float x;
+    };
+    for (const Case c : {Case{Data::PositionAlterationType::Pull, 10, 0}, Case{Data::PositionAlterationType::Push, 10, 10},
+                         Case{Data::PositionAlterationType::Push, 30, 20}, Case{Data::PositionAlterationType::None, 10, 4}})
+    {
+        const Engine::Vector3 to = BattleSkill::GetPositionAlterationDestination(c.type, c.distance, origin, foe);
+        EXPECT_NEAR(to.x, c.x, 1e-4) << static_cast<int>(c.type) << " " << c.distance;
+        EXPECT_NEAR(to.z, 0, 1e-4);
+    }
+    // Off the lane's box sideways: a pull from beside the lane lands inside it.
+    const Engine::Vector3 pulled = BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Pull, 10,
+                                                                                 Engine::Vector3{0, 0, 8}, foe);
+    EXPECT_LE(pulled.z, 1 + 1e-4);
+    BattleCore::LevelController::SetCurrent(nullptr);
 }
 
 TEST_F(Skills, ArgumentsFailLoudlyWhenMissingOrOfAnotherTypeAndAStoredNullReadsNull)

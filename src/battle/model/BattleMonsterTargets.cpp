@@ -6,6 +6,7 @@
 
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
+#include "battle/lanes/BattleScene.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/engine/Object.h"
@@ -114,6 +115,8 @@ bool BattleMonster::CanAutoAttackTarget() const
 
 Engine::Vector3 BattleMonster::ConstraintToLane(const BattleMonster& unit, Engine::Vector3 point)
 {
+    if (const LaneController* controller = LevelController::GetLane(unit.Lane()))
+        return controller->ConstraintPosition(point);
     Engine::Log::Warning(Engine::Format(NoLaneText, unit.info() ? unit.info()->id : "", unit.Lane()));
     return point;
 }
