@@ -426,3 +426,32 @@ TEST_F(Skills, ProjectileParametersAreTypedByTheirClassAndPassThroughSkillParame
     EXPECT_EQ(skill.GetRocketParamValue("bounces"), V(int32_t{3}));
     ProjectileParameterAttribute::Unregister("TestChain");
 }
+
+TEST_F(Skills, ASkillBuildsItsUsedEffectsInOrderAndLinksEachConditionalChildAmongItsConditionEffects)
+{
+    auto child = *Row(EffectType::Immediate, PT::HP, -2);
+    auto unused = *Row(EffectType::Immediate, PT::HP, -9);
+    unused.used = false;
+    auto trigger = *Row(EffectType::PassiveConditional, PT::HP, 0);
+    trigger.conditionEffectID = child.ID();
+    auto skill = SkillDef("thorns", SkillTargeting::AutoSelf, SkillTarget::Self, {trigger, unused});
+    skill->conditionEffects = {child};
+    BattleMonster& unit = Headless(Definition({{PT::HP, 10}}));
+    BattleSkill battleSkill(skill, &unit);
+    ASSERT_EQ(battleSkill.EffectsCount(), 1) << "only used rows become effects";
+    ASSERT_EQ(battleSkill.ConditionEffectsCount(), 1);
+    BattleCore::BattleEffect& parent = battleSkill.EffectByIndex(0);
+    EXPECT_EQ(parent.ConditionalEffect(), battleSkill.ConditionEffectByIndex(0));
+    EXPECT_TRUE(battleSkill.ConditionEffectByIndex(0)->IsConditional());
+    EXPECT_EQ(battleSkill.EffectByRowID(trigger.ID()), &parent);
+    EXPECT_EQ(battleSkill.EffectByID(parent.ID()), &parent);
+    EXPECT_EQ(battleSkill.EffectByRowID("none"), nullptr);
+    EXPECT_THROW(battleSkill.EffectByIndex(1), std::out_of_range);
+    EXPECT_EQ(Data::BattleServices::Instance().EffectByRowID(battleSkill, trigger.ID()), &parent);
+
+    // The tower popup's skill: no caster, the definition's numbers.
+    auto shown = Data::BattleServices::Instance().CreateBattleSkill(skill, nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_FLOAT_EQ(Data::BattleServices::Instance().Cooldown(*shown), skill->cooldown);
+    EXPECT_EQ(Data::BattleServices::Instance().SkillCaster(*shown), nullptr);
+}
