@@ -83,7 +83,7 @@ struct UnitSetup
         const auto rows = SynergyQuery::Collect(effects, SynergyMode::SkillCastRange, "frost", "");
         if (rows.size() != 4) std::abort();
         const float reference = SynergyQuery::ApplyFloatThroughText(rows, base);
-        SynergyQuery::Memo memo;
+        BattleCore::SynergyMemo memo;
         for (float got : {synergised.EffectSynergyzed(base, SynergyMode::SkillCastRange, "frost", ""),
                           synergised.EffectSynergyzed(base, SynergyMode::SkillCastRange, "frost", "", memo),
                           synergised.SkillMain()->castRange()})
@@ -144,8 +144,18 @@ void BM_UnitLandedCollectApply(benchmark::State& state)
     }
 }
 
-// The skill's own remembered read, asked frame after frame.
+// The four-row read remembered, asked frame after frame with nothing changed.
 void BM_UnitMemoRepeated(benchmark::State& state)
+{
+    UnitSetup& s = TheUnits();
+    BattleCore::SynergyMemo memo;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            s.synergised.EffectSynergyzed(s.base, SynergyMode::SkillCastRange, "frost", "", memo));
+}
+
+// The skill's own remembered read (its castRange, a call into the battle library).
+void BM_UnitSkillCastRangeRepeated(benchmark::State& state)
 {
     UnitSetup& s = TheUnits();
     const BattleCore::BattleSkill* skill = s.synergised.SkillMain();
@@ -158,5 +168,6 @@ BENCHMARK(BM_UnitNoSynergySlot);
 BENCHMARK(BM_UnitFourOfTwentyRows);
 BENCHMARK(BM_UnitLandedCollectApply);
 BENCHMARK(BM_UnitMemoRepeated);
+BENCHMARK(BM_UnitSkillCastRangeRepeated);
 
 } // namespace

@@ -273,9 +273,9 @@ TEST_F(UnitSkills, SynergySlotsChangeSkillAndEffectNumbersInSortOrderUntilTakenO
     EXPECT_FLOAT_EQ(skill->cooldown(), 22) << "silence does not switch synergies off";
     unit.DetachPassiveEffect(silence);
 
-    slot->enabled = false;
+    unit.SetSlotEnabled(*slot, false);
     EXPECT_FLOAT_EQ(skill->cooldown(), 10) << "a disabled stack counts no more";
-    slot->enabled = true;
+    unit.SetSlotEnabled(*slot, true);
     EXPECT_FLOAT_EQ(skill->cooldown(), 22);
     unit.DetachPassiveEffect(slot);
     EXPECT_FLOAT_EQ(skill->cooldown(), 10);

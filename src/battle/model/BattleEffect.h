@@ -20,6 +20,7 @@
 #include "config/battle/Effect.h"
 #include "config/battle/EffectEnums.h"
 #include "config/battle/SynergyEnums.h"
+#include "battle/model/SynergyMemo.h"
 #include "config/battle/SynergyQuery.h"
 #include "platform/engine/Handle.h"
 
@@ -178,7 +179,7 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     bool isConditional = false;
     // One remembered synergy read per synergised number (value, duration and
     // the two chances are read on every hit and tick).
-    mutable std::array<Data::SynergyQuery::Memo, 4> memos;
+    mutable std::array<SynergyMemo, 4> memos;
 };
 
 } // namespace BattleCore

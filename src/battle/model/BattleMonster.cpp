@@ -264,7 +264,11 @@ void BattleMonster::AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
     {
         const bool wasSilenced = IsSilenced();
         effectsPassive.push_back(slot);
-        if (effect.property() == Data::PropertyType::Synergy) synergySlots.push_back(slot.get());
+        if (effect.property() == Data::PropertyType::Synergy)
+        {
+            synergySlots.push_back(slot.get());
+            SynergySlotsChanged();
+        }
         OnEffectPutOn.Raise(slot.get());
         if (effect.property() == Data::PropertyType::ResistSilence_)
         {
@@ -301,7 +305,10 @@ void BattleMonster::DetachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
             std::shared_ptr<BattleEffectSlot> removed = *it;
             effectsPassive.erase(it);
             if (effect.property() == Data::PropertyType::Synergy)
+            {
                 synergySlots.erase(std::find(synergySlots.begin(), synergySlots.end(), removed.get()));
+                SynergySlotsChanged();
+            }
             OnEffectPutOff.Raise(removed.get());
         }
         if (effect.property() == Data::PropertyType::ResistSilence_)
@@ -340,12 +347,17 @@ void BattleMonster::DetachAllEffects()
                 {
                     list->erase(list->begin());
                     auto kept = std::find(synergySlots.begin(), synergySlots.end(), slot.get());
-                    if (kept != synergySlots.end()) synergySlots.erase(kept);
+                    if (kept != synergySlots.end())
+                    {
+                        synergySlots.erase(kept);
+                        SynergySlotsChanged();
+                    }
                 }
             }
         }
     }
     synergySlots.clear();
+    SynergySlotsChanged();
 }
 
 int32_t BattleMonster::EffectStackByIDCount(std::string_view effectId) const

@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "battle/model/BMInit.h"
+#include "battle/model/SynergyMemo.h"
 #include "battle/navigation/IMovable.h"
 #include "config/Monster.h"
 #include "config/battle/PropertyEnums.h"
@@ -218,14 +220,23 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId,
                            std::string_view effectId) const
     {
-        return synergySlots.empty() ? value : SynergyzedThroughSlots(value, mode, skillId, effectId, nullptr);
+        return synergySlots.empty() ? value : SynergyzedThroughSlots(value, mode, skillId, effectId);
     }
-    // The same, remembered in the caller's memo for a question asked every frame.
+    // The same, remembered in the caller's memo for a question asked every
+    // frame (one memo per question: the skill and key must not change).
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId, std::string_view effectId,
-                           Data::SynergyQuery::Memo& memo) const
+                           SynergyMemo& memo) const
     {
-        return synergySlots.empty() ? value : SynergyzedThroughSlots(value, mode, skillId, effectId, &memo);
+        if (synergySlots.empty()) return value;
+        if (memo.unit == this && memo.revision == synergyRevision &&
+            memo.values == Data::SynergyItem::ValuesRevision() && memo.mode == mode &&
+            memo.baseBits == std::bit_cast<uint32_t>(value))
+            return memo.result;
+        return SynergyzedRemembered(value, mode, skillId, effectId, memo);
     }
+    // Enables or disables a slot of the unit; stacking and anything else that
+    // switches a slot goes through here, so remembered synergy reads see it.
+    void SetSlotEnabled(BattleEffectSlot& slot, bool enabled);
     bool EffectSynergyzed(bool value, Data::SynergyMode mode, std::string_view skillId,
                           std::string_view effectId) const;
     int32_t EffectSynergyzed(int32_t value, Data::SynergyMode mode, std::string_view skillId,
@@ -449,7 +460,12 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // unit is initialised, never per hit.
     void ReportMissingCriticalDamage() const;
     float SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
-                                 std::string_view effectId, Data::SynergyQuery::Memo* memo) const;
+                                 std::string_view effectId) const;
+    float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
+                               std::string_view effectId, SynergyMemo& memo) const;
+    // A new value from a run-wide counter at every change of the synergy slots,
+    // so no two states of any two units share one.
+    void SynergySlotsChanged() { synergyRevision = ++synergyRevisions; }
     // Pipeline steps.
     void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);
 
@@ -487,6 +503,8 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // The attached statable Synergy slots, in slot order, so a synergised read
     // walks only them and a unit without any answers at once.
     std::vector<const BattleEffectSlot*> synergySlots;
+    static inline uint64_t synergyRevisions = 0;
+    uint64_t synergyRevision = ++synergyRevisions;
     mutable std::vector<const Data::Effect*> synergyEffects;
     // Skills built by PutOnTalent, kept while their effects may be on the unit.
     std::vector<std::shared_ptr<BattleSkill>> talentSkills;

@@ -331,11 +331,29 @@ const std::vector<const Data::Effect*>& BattleMonster::SynergyEffects() const
     return synergyEffects;
 }
 
+float BattleMonster::SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
+                                          std::string_view effectId, SynergyMemo& memo) const
+{
+    memo.result = memo.query.Query(SynergyEffects(), mode, skillId, effectId, value);
+    memo.unit = this;
+    memo.revision = synergyRevision;
+    memo.values = Data::SynergyItem::ValuesRevision();
+    memo.mode = mode;
+    memo.baseBits = std::bit_cast<uint32_t>(value);
+    return memo.result;
+}
+
+void BattleMonster::SetSlotEnabled(BattleEffectSlot& slot, bool enabled)
+{
+    if (slot.enabled == enabled) return;
+    slot.enabled = enabled;
+    if (slot.effect && slot.effect->property() == Data::PropertyType::Synergy) SynergySlotsChanged();
+}
+
 float BattleMonster::SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
-                                            std::string_view effectId, Data::SynergyQuery::Memo* memo) const
+                                            std::string_view effectId) const
 {
     const auto& effects = SynergyEffects();
-    if (memo) return memo->Query(effects, mode, skillId, effectId, value);
     if (effects.empty()) return value;
     const Data::SynergyQuery::Rows rows = Data::SynergyQuery::Collect(effects, mode, skillId, effectId);
     return Data::SynergyQuery::ApplyFloat(rows, value);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "config/battle/Skill.h"
+#include "battle/model/SynergyMemo.h"
 #include "config/battle/SynergyQuery.h"
 #include "config/services/BattleServices.h"
 #include "foundation/json/JSONValue.h"
@@ -239,7 +240,7 @@ class BattleSkill
     mutable std::optional<std::unordered_map<std::string, Kelvo::JSON::JSONValueType>> rocketParams;
     mutable bool undeclaredLogged = false;
     // One remembered synergy read per synergised number (read every frame).
-    mutable std::array<Data::SynergyQuery::Memo, 6> memos;
+    mutable std::array<SynergyMemo, 6> memos;
     Engine::ListenerId cooldownTick = 0;
 };
 
