@@ -248,7 +248,7 @@ TEST_F(UnitSkills, SynergySlotsChangeSkillAndEffectNumbersInSortOrderUntilTakenO
     ASSERT_TRUE(skill);
     EXPECT_FLOAT_EQ(skill->cooldown(), 10);
 
-    auto slot = Attach(unit, SynergyRow({
+    auto row = SynergyRow({
                                  Data::SynergyItem(SynergyMode::SkillCooldown, "frost", "", SynergyChangeMode::Multiply,
                                                    Float(2), 1),
                                  Data::SynergyItem(SynergyMode::SkillCooldown, "frost", "", SynergyChangeMode::Add,
@@ -261,7 +261,8 @@ TEST_F(UnitSkills, SynergySlotsChangeSkillAndEffectNumbersInSortOrderUntilTakenO
                                                    SynergyChangeMode::Add, Float(0.5f)),
                                  Data::SynergyItem(SynergyMode::SkillCastRange, "frost", "", SynergyChangeMode::Add,
                                                    Float(2)),
-                             }));
+                             });
+    auto slot = Attach(unit, row);
     EXPECT_FLOAT_EQ(skill->cooldown(), 22) << "(10 + 1) x 2: the greater sortOrder first";
     EXPECT_FLOAT_EQ(Data::BattleServices::Instance().Cooldown(*skill), 22);
     EXPECT_FLOAT_EQ(skill->CooldownFull(), 10) << "the running cooldown keeps the definition's";
@@ -277,6 +278,9 @@ TEST_F(UnitSkills, SynergySlotsChangeSkillAndEffectNumbersInSortOrderUntilTakenO
     EXPECT_FLOAT_EQ(skill->cooldown(), 10) << "a disabled stack counts no more";
     unit.SetSlotEnabled(*slot, true);
     EXPECT_FLOAT_EQ(skill->cooldown(), 22);
+    // A row's value changed at run time (a card's level) shows at the next read.
+    row->synergies[5].SetValue(4.0f);
+    EXPECT_FLOAT_EQ(skill->castRange(), 7);
     unit.DetachPassiveEffect(slot);
     EXPECT_FLOAT_EQ(skill->cooldown(), 10);
     EXPECT_FLOAT_EQ(skill->castRange(), 3);
