@@ -181,6 +181,11 @@ TEST_F(UnitSkills, PickingChecksInOrderAndACastOfThePickedSkillLetsGoOfIt)
     EXPECT_TRUE(Errors().empty());
     unit.DetachPassiveEffect(silence);
 
+    bool free = false;
+    unit.SetFreeToCastPickedSkill([&free] { return free; });
+    EXPECT_FALSE(unit.PickSkill(point)) << "the scene unit is busy: silently";
+    EXPECT_TRUE(Errors().empty());
+    free = true;
     ASSERT_TRUE(unit.PickSkillByIndex(1)) << "by position in the slot records";
     EXPECT_EQ(unit.PickedSkill(), point);
     EXPECT_EQ(unit.SelectedSkillSlot()->slot, SkillSlot::Slot1);
@@ -193,6 +198,12 @@ TEST_F(UnitSkills, PickingChecksInOrderAndACastOfThePickedSkillLetsGoOfIt)
     EXPECT_FLOAT_EQ(point->Cooldown(), 3);
     EXPECT_EQ(unit.ManaActual(), 6) << "the cast spent the cost";
     EXPECT_FLOAT_EQ(unit.TargetPoint.x, 2);
+
+    point->ForceResetCooldown();
+    ASSERT_TRUE(unit.PickSkill(point));
+    unit.CastSkillAuto(point);
+    EXPECT_EQ(unit.PickedSkill(), nullptr);
+    EXPECT_EQ(unpicks, 2);
 }
 
 TEST_F(UnitSkills, TheAnimationEventReleasesByTargetingAndOnlyTheLastCastEventAppliesTheSkill)
@@ -427,4 +438,21 @@ TEST_F(UnitSkills, ATalentPutsOnItsPassiveAndConditionalEffectsAndTakesThemAllOf
     EXPECT_FLOAT_EQ(unit.Power(), 1);
     EXPECT_EQ(unit.EffectsPassiveCount(), 0);
     EXPECT_EQ(unit.EffectsLinkedCount(), 0) << "the conditional slot goes with the talent";
+}
+
+TEST_F(UnitSkills, AnEffectLeftOnAUnitOutlivesTheSkillOfItsDisposedCaster)
+{
+    auto curse = *Row(EffectType::Passive, PT::Power_, -0.2f);
+    curse.target = SkillTarget::Hostile;
+    auto definition = WithSlot(Definition({{PT::HP, 10}}), SkillSlot::Main,
+                               SkillDef("curse", SkillTargeting::AutoTarget, SkillTarget::Hostile, {curse}));
+    BattleMonster& victim = Headless(Definition({{PT::Power, 5}}), Data::TeamMember::Monsters);
+    auto caster = std::make_unique<BattleMonster>();
+    caster->Initialize(BattleCore::BMInit(definition, Data::TeamMember::Player));
+    caster->SkillMain()->CastAuto(&victim);
+    EXPECT_FLOAT_EQ(victim.Power(), 4);
+    EXPECT_TRUE(victim.IsAffectedBySkill("curse"));
+    caster.reset();
+    EXPECT_FALSE(victim.IsAffectedBySkill("curse")) << "the effect no longer names a skill that is gone";
+    EXPECT_FLOAT_EQ(victim.Power(), 4);
 }

@@ -200,6 +200,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
     void CastOnInitSkills();
     // Selects a non-Main skill for aiming; the first failing check decides.
     bool PickSkill(BattleSkill* skill);
+    // The scene unit's answer to whether it is free to cast a picked skill
+    // now (set when it binds itself; none: free).
+    void SetFreeToCastPickedSkill(std::function<bool()> check) { freeToCastPickedSkill = std::move(check); }
     bool PickSkill(std::string_view skillId) { return PickSkill(SkillByID(skillId)); }
     bool PickSkillSlot(Data::SkillSlot slot) { return PickSkill(SkillBySlot(slot)); }
     bool PickSkillByIndex(int32_t index);
@@ -506,6 +509,7 @@ class BattleMonster : public Engine::Trackable, public IMovable
     static inline uint64_t synergyRevisions = 0;
     uint64_t synergyRevision = ++synergyRevisions;
     mutable std::vector<const Data::Effect*> synergyEffects;
+    std::function<bool()> freeToCastPickedSkill;
     // Skills built by PutOnTalent, kept while their effects may be on the unit.
     std::vector<std::shared_ptr<BattleSkill>> talentSkills;
 };

@@ -185,8 +185,7 @@ bool BattleMonster::PickSkill(BattleSkill* skill)
         Engine::Log::Error(Engine::Format(NotEnoughManaText, cost, mana));
         return false;
     }
-    // Whether the scene unit is free to cast a picked skill is its own check,
-    // made by the scene unit before it asks for a pick.
+    if (freeToCastPickedSkill && !freeToCastPickedSkill()) return false;
     if (skill->targeting() == SkillTargeting::AutoTarget && !HasTargetAlive()) return false;
     pickedSkill = skill;
     Callback_OnPickSkill();

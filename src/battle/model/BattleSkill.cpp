@@ -84,6 +84,9 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
 BattleSkill::~BattleSkill()
 {
     if (cooldownTick) TimeManager::OnUpdate.Remove(cooldownTick);
+    for (auto* list : {&effects, &conditionEffects})
+        for (const auto& effect : *list)
+            effect->ForgetParentSkill();
 }
 
 void BattleSkill::Release()
