@@ -18,6 +18,7 @@
 #include "battle/support/TemplateLoader.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "config/battle/SynergyItem.h"
+#include "foundation/services/TextLookup.h"
 #include "platform/Text.h"
 
 using BattleCore::BattleMonster;
@@ -454,4 +455,18 @@ TEST_F(Skills, ASkillBuildsItsUsedEffectsInOrderAndLinksEachConditionalChildAmon
     ASSERT_TRUE(shown);
     EXPECT_FLOAT_EQ(Data::BattleServices::Instance().Cooldown(*shown), skill->cooldown);
     EXPECT_EQ(Data::BattleServices::Instance().SkillCaster(*shown), nullptr);
+}
+
+TEST_F(Skills, DescriptionsPutTheTitleAndDescriptionBeforeTheEffectLinesEachEndingTheLine)
+{
+    auto definition = SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::Self, {*Row(EffectType::Passive, PT::Power, 1)});
+    definition->title = "skill_frost_title";
+    definition->description = "skill_frost_desc";
+    BattleSkill skill(definition, nullptr);
+    const std::string title = Kelvo::TextLookup::Get("skill_frost_title");
+    const std::string description = Kelvo::TextLookup::Get("skill_frost_desc");
+    const std::string line = skill.EffectByIndex(0).Description(nullptr) + "\n";
+    EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::EffectsOnly), line);
+    EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::Conditional), title + "\n" + line);
+    EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::Full), title + "\n\n" + description + "\n\n" + line);
 }
