@@ -70,7 +70,19 @@ void Fight(BattleMonster& unit)
     }
 }
 
-BattleDeterminism::Script Skirmish(const Army& army, int& casts)
+// Counts every announced cast, and the rages among them.
+struct Casts
+{
+    int all = 0;
+    int rages = 0;
+    void Count(BattleSkill* skill, BattleCore::CastTarget)
+    {
+        ++all;
+        if (skill->ID() == "rage") ++rages;
+    }
+};
+
+BattleDeterminism::Script Skirmish(const Army& army, Casts& casts)
 {
     return [&army, &casts](BattleDeterminism::World& world, int frame) {
         if (frame == 0)
@@ -78,13 +90,13 @@ BattleDeterminism::Script Skirmish(const Army& army, int& casts)
             {
                 BattleMonster& t = world.Spawn(army.tower, Data::TeamMember::Player);
                 t.transform()->SetPosition({0, 0, float(i) * 4});
-                t.OnCastSkill.Add([&casts](BattleSkill*, BattleCore::CastTarget) { ++casts; });
+                t.OnCastSkill.Add([&casts](BattleSkill* s, BattleCore::CastTarget c) { casts.Count(s, c); });
             }
         if (frame % 15 == 0)
         {
             BattleMonster& o = world.Spawn(army.orc, Data::TeamMember::Monsters);
             o.transform()->SetPosition({Engine::Random::Range(7.0f, 11.0f), 0, Engine::Random::Range(0.0f, 4.0f)});
-            o.OnCastSkill.Add([&casts](BattleSkill*, BattleCore::CastTarget) { ++casts; });
+            o.OnCastSkill.Add([&casts](BattleSkill* s, BattleCore::CastTarget c) { casts.Count(s, c); });
         }
         for (auto& unit : world.units)
             Fight(*unit);
@@ -96,15 +108,22 @@ BattleDeterminism::Script Skirmish(const Army& army, int& casts)
 TEST_F(BattleDeterminism, CastsCooldownsManaAndTargetSeekingReplayFromTheSeed)
 {
     Army army;
-    int casts = 0;
+    Casts casts;
+    int deaths = 0;
+    Engine::Subscription counting(BattleMonster::OnDeathFinalAny,
+                                  BattleMonster::OnDeathFinalAny.Add([&](auto*, auto*) { ++deaths; }));
     const auto first = Run(91, 240, 1.0 / 30, Skirmish(army, casts));
-    const int firstCasts = casts;
+    const Casts firstCasts = casts;
+    const int firstDeaths = deaths;
     const auto second = Run(91, 240, 1.0 / 30, Skirmish(army, casts));
     ASSERT_EQ(first.size(), second.size());
     for (size_t frame = 0; frame < first.size(); ++frame)
         ASSERT_EQ(first[frame], second[frame]) << "frame " << frame;
-    EXPECT_GT(firstCasts, 20);
-    EXPECT_EQ(casts, 2 * firstCasts);
+    EXPECT_GT(firstCasts.all, 20);
+    EXPECT_GT(firstCasts.rages, 0) << "the orcs pick and cast their rage";
+    EXPECT_GT(firstDeaths, 0) << "the towers kill";
+    EXPECT_EQ(casts.all, 2 * firstCasts.all);
+    EXPECT_EQ(deaths, 2 * firstDeaths);
 
     EXPECT_NE(Run(92, 240, 1.0 / 30, Skirmish(army, casts)), first);
 }
