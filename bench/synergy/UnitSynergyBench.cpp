@@ -130,7 +130,8 @@ void BM_UnitFourOfTwentyRows(benchmark::State& state)
 {
     UnitSetup& s = TheUnits();
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.synergised.EffectSynergyzed(s.base, SynergyMode::SkillCastRange, "frost", ""));
+        benchmark::DoNotOptimize(
+            s.synergised.EffectSynergyzed(s.base, SynergyMode::SkillCastRange, "frost", ""));
 }
 
 // The landed query on the same rows, without the unit's walk over its slots.

@@ -84,7 +84,8 @@ struct Casts
 
 BattleDeterminism::Script Skirmish(const Army& army, Casts& casts)
 {
-    return [&army, &casts](BattleDeterminism::World& world, int frame) {
+    return [&army, &casts](BattleDeterminism::World& world, int frame)
+    {
         if (frame == 0)
             for (int i = 0; i < 2; ++i)
             {
@@ -95,7 +96,8 @@ BattleDeterminism::Script Skirmish(const Army& army, Casts& casts)
         if (frame % 15 == 0)
         {
             BattleMonster& o = world.Spawn(army.orc, Data::TeamMember::Monsters);
-            o.transform()->SetPosition({Engine::Random::Range(7.0f, 11.0f), 0, Engine::Random::Range(0.0f, 4.0f)});
+            o.transform()->SetPosition(
+                {Engine::Random::Range(7.0f, 11.0f), 0, Engine::Random::Range(0.0f, 4.0f)});
             o.OnCastSkill.Add([&casts](BattleSkill* s, BattleCore::CastTarget c) { casts.Count(s, c); });
         }
         for (auto& unit : world.units)

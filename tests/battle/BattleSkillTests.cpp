@@ -12,11 +12,11 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/model/SkillProjectileLauncher.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/projectiles/ProjectileParameterAttribute.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/support/BattleFixture.h"
 #include "battle/support/TemplateLoader.h"
-#include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "config/battle/SynergyItem.h"
 #include "foundation/services/TextLookup.h"
 #include "platform/Text.h"
@@ -168,7 +168,10 @@ namespace
 // Records each launch it is handed: "<kind> <projectile> <target or x of the point>".
 struct RecordingLauncher final : BattleCore::SkillProjectileLauncher
 {
-    void LaunchFree(BattleCore::SkillCastProjectile& p, BattleSkill&) override { calls.push_back("free " + p.id); }
+    void LaunchFree(BattleCore::SkillCastProjectile& p, BattleSkill&) override
+    {
+        calls.push_back("free " + p.id);
+    }
     void LaunchTarget(BattleCore::SkillCastProjectile& p, BattleSkill&, BattleMonster& target) override
     {
         calls.push_back("target " + p.id + " " + target.info()->id);
@@ -186,8 +189,8 @@ struct Routing : ::testing::Test
     {
         BattleCore::BattleHooks::Install();
         Engine::Random::InitState(11);
-        loader = TemplateLoader::Install(
-            {{"Maelon/Templates/Projectiles_SkillCast/arrow", R"({"components":[{"type":"SkillCastProjectile"}]})"}});
+        loader = TemplateLoader::Install({{"Maelon/Templates/Projectiles_SkillCast/arrow",
+                                           R"({"components":[{"type":"SkillCastProjectile"}]})"}});
         runtime.Start();
         BattleCore::SkillProjectileLauncher::SetInstance(launcher);
         log.Clear();
@@ -250,22 +253,54 @@ TEST_F(Routing, EachCastGoesToTheLaunchOrTheErrorOfItsRocketTypeAndTargeting)
     const std::vector<Case> cases = {
         {"auto free", SkillTargeting::Free, RocketType::OnCaster, 0, {"free arrow"}, {}},
         {"auto target", SkillTargeting::AutoTarget, RocketType::CasterToTarget, 0, {"target arrow foe"}, {}},
-        {"auto target chest", SkillTargeting::AutoTarget, RocketType::CasterToTargetPosition, 0, {"point arrow 3"}, {}},
+        {"auto target chest",
+         SkillTargeting::AutoTarget,
+         RocketType::CasterToTargetPosition,
+         0,
+         {"point arrow 3"},
+         {}},
         {"auto target none", SkillTargeting::AutoTarget, RocketType::CasterToTarget, 1, {}, {"No Target!"}},
         {"auto self", SkillTargeting::AutoSelf, RocketType::OnCaster, 0, {"target arrow caster"}, {}},
-        {"auto point", SkillTargeting::Point, RocketType::OnPoint, 0, {}, {"Wrong targeting for CastAuto: Point"}},
-        {"auto target kind", SkillTargeting::Target, RocketType::OnTarget, 0, {},
+        {"auto point",
+         SkillTargeting::Point,
+         RocketType::OnPoint,
+         0,
+         {},
+         {"Wrong targeting for CastAuto: Point"}},
+        {"auto target kind",
+         SkillTargeting::Target,
+         RocketType::OnTarget,
+         0,
+         {},
          {"Wrong targeting for CastAuto: Target"}},
-        {"plain point", SkillTargeting::Point, RocketType::None, 0, {}, {"Wrong targeting for CastAuto: Point"}},
+        {"plain point",
+         SkillTargeting::Point,
+         RocketType::None,
+         0,
+         {},
+         {"Wrong targeting for CastAuto: Point"}},
         {"plain free", SkillTargeting::Free, RocketType::None, 0, {}, {"Wrong targeting for CastAuto: Free"}},
         {"cast target", SkillTargeting::Target, RocketType::OnTarget, 2, {"target arrow foe"}, {}},
         {"cast chest", SkillTargeting::Target, RocketType::CasterToTargetPosition, 2, {"point arrow 3"}, {}},
         {"cast point", SkillTargeting::Point, RocketType::CasterToPoint, 3, {"point arrow 7"}, {}},
         {"cast on point", SkillTargeting::Point, RocketType::OnPoint, 3, {"point arrow 7"}, {}},
-        {"point without rocket", SkillTargeting::Point, RocketType::None, 3, {}, {"Cast to point has no Rocket!"}},
-        {"point bad rocket", SkillTargeting::Point, RocketType::OnTarget, 3, {},
+        {"point without rocket",
+         SkillTargeting::Point,
+         RocketType::None,
+         3,
+         {},
+         {"Cast to point has no Rocket!"}},
+        {"point bad rocket",
+         SkillTargeting::Point,
+         RocketType::OnTarget,
+         3,
+         {},
          {"Rocket Type[OnTarget] is not supported for targeting[Point]."}},
-        {"point bad targeting", SkillTargeting::Target, RocketType::CasterToPoint, 3, {},
+        {"point bad targeting",
+         SkillTargeting::Target,
+         RocketType::CasterToPoint,
+         3,
+         {},
          {"Wrong targeting for CastTarget: Target"}},
     };
     for (const Case& c : cases)
@@ -275,10 +310,18 @@ TEST_F(Routing, EachCastGoesToTheLaunchOrTheErrorOfItsRocketTypeAndTargeting)
         BattleSkill skill(Rocket(c.targeting, c.rocket), &caster);
         switch (c.call)
         {
-        case 0: skill.CastAuto(&foe); break;
-        case 1: skill.CastAuto(nullptr); break;
-        case 2: skill.Cast(&foe); break;
-        default: skill.Cast(point); break;
+        case 0:
+            skill.CastAuto(&foe);
+            break;
+        case 1:
+            skill.CastAuto(nullptr);
+            break;
+        case 2:
+            skill.Cast(&foe);
+            break;
+        default:
+            skill.Cast(point);
+            break;
         }
         EXPECT_EQ(launcher->calls, c.launches) << c.name;
         EXPECT_EQ(Errors(), c.errors) << c.name;
@@ -302,7 +345,8 @@ TEST_F(Routing, CastsWithAProjectileDoNothingWithoutAScenePresenceOrALauncher)
     BattleMonster& caster = Unit("caster", true, Data::TeamMember::Player);
     BattleSkill skill(Rocket(SkillTargeting::Free, RocketType::OnCaster), &caster);
     skill.CastAuto(nullptr);
-    EXPECT_EQ(Errors(), Strings{Engine::Format(BattleCore::SkillProjectileLauncher::NoLauncherText, "rocket")});
+    EXPECT_EQ(Errors(),
+              Strings{Engine::Format(BattleCore::SkillProjectileLauncher::NoLauncherText, "rocket")});
     EXPECT_EQ(BattleCore::ObjectPoolSkillCastProjectile::Instance()->StoredCount("arrow"), 1);
 }
 
@@ -348,16 +392,18 @@ TEST_F(Routing, RangeReachesTheRadiusEdgeAndPushOrPullEndAtTheirDistanceFromTheO
         float distance;
         float x;
     };
-    for (const Case c : {Case{Data::PositionAlterationType::Pull, 10, 0}, Case{Data::PositionAlterationType::Push, 10, 10},
-                         Case{Data::PositionAlterationType::Push, 30, 20}, Case{Data::PositionAlterationType::None, 10, 4}})
+    for (const Case c :
+         {Case{Data::PositionAlterationType::Pull, 10, 0}, Case{Data::PositionAlterationType::Push, 10, 10},
+          Case{Data::PositionAlterationType::Push, 30, 20}, Case{Data::PositionAlterationType::None, 10, 4}})
     {
-        const Engine::Vector3 to = BattleSkill::GetPositionAlterationDestination(c.type, c.distance, origin, foe);
+        const Engine::Vector3 to =
+            BattleSkill::GetPositionAlterationDestination(c.type, c.distance, origin, foe);
         EXPECT_NEAR(to.x, c.x, 1e-4) << static_cast<int>(c.type) << " " << c.distance;
         EXPECT_NEAR(to.z, 0, 1e-4);
     }
     // Off the lane's box sideways: a pull from beside the lane lands inside it.
-    const Engine::Vector3 pulled = BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType::Pull, 10,
-                                                                                 Engine::Vector3{0, 0, 8}, foe);
+    const Engine::Vector3 pulled = BattleSkill::GetPositionAlterationDestination(
+        Data::PositionAlterationType::Pull, 10, Engine::Vector3{0, 0, 8}, foe);
     EXPECT_LE(pulled.z, 1 + 1e-4);
     BattleCore::LevelController::SetCurrent(nullptr);
 }
@@ -382,11 +428,11 @@ TEST_F(Skills, ProjectileParametersAreTypedByTheirClassAndPassThroughSkillParame
 {
     using BattleCore::ProjectileParameterAttribute;
     using Kelvo::JSON::JSONValueType;
-    ProjectileParameterAttribute::Register(
-        "TestChain", {ProjectileParameterAttribute("bounces", JSONValueType::Int),
-                      ProjectileParameterAttribute("bounceRange", JSONValueType::Float),
-                      ProjectileParameterAttribute("label", JSONValueType::String),
-                      ProjectileParameterAttribute("forks", JSONValueType::Boolean)});
+    ProjectileParameterAttribute::Register("TestChain",
+                                           {ProjectileParameterAttribute("bounces", JSONValueType::Int),
+                                            ProjectileParameterAttribute("bounceRange", JSONValueType::Float),
+                                            ProjectileParameterAttribute("label", JSONValueType::String),
+                                            ProjectileParameterAttribute("forks", JSONValueType::Boolean)});
     auto definition = SkillDef("chain", SkillTargeting::AutoTarget, SkillTarget::Hostile);
     definition->rocketCastEffectType = "TestChain";
     definition->rocketCustomParams = R"({"bounces":3,"bounceRange":4.5,"forks":true})";
@@ -396,7 +442,8 @@ TEST_F(Skills, ProjectileParametersAreTypedByTheirClassAndPassThroughSkillParame
     EXPECT_EQ(skill.GetRocketParamValue("bounces"), V(int32_t{3}));
     EXPECT_EQ(skill.GetRocketParamValue("bounceRange"), V(4.5f));
     EXPECT_EQ(skill.GetRocketParamValue("forks"), V(true));
-    EXPECT_EQ(skill.GetRocketParamValue("label"), V(std::string())) << "declared, not authored: the kind's zero";
+    EXPECT_EQ(skill.GetRocketParamValue("label"), V(std::string()))
+        << "declared, not authored: the kind's zero";
     EXPECT_EQ(skill.GetRocketParamValue(""), V());
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 
@@ -412,7 +459,8 @@ TEST_F(Skills, ProjectileParametersAreTypedByTheirClassAndPassThroughSkillParame
     // A SkillParameter synergy reaches the parameter by its name.
     auto row = Row(EffectType::Passive, PT::Synergy, 0);
     Data::SynergyItem more(Data::SynergyMode::SkillParameter, "chain", "", Data::SynergyChangeMode::Add,
-                           [] {
+                           []
+                           {
                                Kelvo::JSON::JSONValue v(JSONValueType::Int);
                                v.SetAsInt(2);
                                return v;
@@ -459,7 +507,8 @@ TEST_F(Skills, ASkillBuildsItsUsedEffectsInOrderAndLinksEachConditionalChildAmon
 
 TEST_F(Skills, DescriptionsPutTheTitleAndDescriptionBeforeTheEffectLinesEachEndingTheLine)
 {
-    auto definition = SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::Self, {*Row(EffectType::Passive, PT::Power, 1)});
+    auto definition =
+        SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::Self, {*Row(EffectType::Passive, PT::Power, 1)});
     definition->title = "skill_frost_title";
     definition->description = "skill_frost_desc";
     BattleSkill skill(definition, nullptr);
@@ -468,5 +517,6 @@ TEST_F(Skills, DescriptionsPutTheTitleAndDescriptionBeforeTheEffectLinesEachEndi
     const std::string line = skill.EffectByIndex(0).Description(nullptr) + "\n";
     EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::EffectsOnly), line);
     EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::Conditional), title + "\n" + line);
-    EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::Full), title + "\n\n" + description + "\n\n" + line);
+    EXPECT_EQ(skill.Description(BattleCore::DescriptionMode::Full),
+              title + "\n\n" + description + "\n\n" + line);
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetsContentLoader.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/support/BattleFixture.h"
 #include "config/battle/SynergyItem.h"
-#include "assets/AssetsContentLoader.h"
 #include "foundation/json/Serializer.h"
 
 using BattleCore::BattleMonster;
@@ -52,11 +52,13 @@ struct UnitSkills : BattleFixture
     // A monster definition with a Main attack, HP and mana.
     static std::shared_ptr<Data::Monster> Fighter(const std::string& id, float mana = 10)
     {
-        auto definition = WithSlot(Definition({{PT::HP, 100}, {PT::Mana, mana}}, mana), SkillSlot::Main, Attack(id + "-bite"));
+        auto definition = WithSlot(Definition({{PT::HP, 100}, {PT::Mana, mana}}, mana), SkillSlot::Main,
+                                   Attack(id + "-bite"));
         definition->id = id;
         return definition;
     }
-    BattleMonster& Placed(std::shared_ptr<Data::Monster> definition, Data::TeamMember team, Engine::Vector3 at)
+    BattleMonster& Placed(std::shared_ptr<Data::Monster> definition, Data::TeamMember team,
+                          Engine::Vector3 at)
     {
         BattleMonster& unit = Embodied(std::move(definition), team);
         unit.transform()->SetPosition(at);
@@ -76,7 +78,8 @@ struct UnitSkills : BattleFixture
 TEST_F(UnitSkills, OneSkillInTwoSlotsIsOneBattleSkillThatBothSlotsResolveTo)
 {
     auto shared = Attack("bite");
-    auto definition = WithSlot(WithSlot(Definition({{PT::HP, 10}}), SkillSlot::Main, shared), SkillSlot::Slot1, shared);
+    auto definition =
+        WithSlot(WithSlot(Definition({{PT::HP, 10}}), SkillSlot::Main, shared), SkillSlot::Slot1, shared);
     BattleMonster& unit = Headless(definition);
     ASSERT_EQ(unit.SkillsActiveCount(), 1);
     EXPECT_EQ(unit.SkillBySlot(SkillSlot::Main), unit.SkillByIndex(0));
@@ -97,12 +100,14 @@ TEST_F(UnitSkills, AnActiveSkillsSelfTargetedTriggersAndSynergiesAreOnTheUnitFro
 {
     auto trigger = *Row(EffectType::PassiveConditional, PT::HP, 1);
     trigger.target = SkillTarget::Self;
-    auto synergy = *SynergyRow({Data::SynergyItem(SynergyMode::SkillCooldown, "other", "", SynergyChangeMode::Add, Float(1))});
+    auto synergy = *SynergyRow(
+        {Data::SynergyItem(SynergyMode::SkillCooldown, "other", "", SynergyChangeMode::Add, Float(1))});
     synergy.target = SkillTarget::Self;
     auto stat = *Row(EffectType::Passive, PT::Power, 3);
     stat.target = SkillTarget::Self;
     auto hostile = HitRow(1);
-    auto skill = SkillDef("aura", SkillTargeting::AutoTarget, SkillTarget::Hostile, {trigger, synergy, stat, hostile});
+    auto skill =
+        SkillDef("aura", SkillTargeting::AutoTarget, SkillTarget::Hostile, {trigger, synergy, stat, hostile});
     BattleMonster& unit = Headless(WithSlot(Definition({{PT::Power, 1}}), SkillSlot::Slot1, skill));
     EXPECT_EQ(unit.EffectsLinkedCount(), 1) << "the trigger";
     ASSERT_EQ(unit.EffectsPassiveCount(), 1) << "the synergy, not the stat effect";
@@ -236,12 +241,14 @@ TEST_F(UnitSkills, TheAnimationEventReleasesByTargetingAndOnlyTheLastCastEventAp
     unit.OnAnimationCastEvent(targeted, AnimationEventType::None);
     EXPECT_FLOAT_EQ(foe.HPActualFloat(), 93);
     auto ground = SkillDef("ground", SkillTargeting::Point, SkillTarget::Hostile);
-    unit.OnAnimationCastEvent(unit.CreateOrReturnBattleSkill(ground, SkillType::Active), AnimationEventType::None);
+    unit.OnAnimationCastEvent(unit.CreateOrReturnBattleSkill(ground, SkillType::Active),
+                              AnimationEventType::None);
     EXPECT_EQ(Errors(), Strings{"Cast to point has no Rocket!"});
     log.Clear();
     unit.OnAnimationCastEvent(nullptr, AnimationEventType::OnCast);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find("On Attack Animation Event No selected Skill! EventType[OnCast]"), std::string::npos);
+    EXPECT_NE(Errors()[0].find("On Attack Animation Event No selected Skill! EventType[OnCast]"),
+              std::string::npos);
     EXPECT_EQ(applied, 1);
 }
 
@@ -260,19 +267,13 @@ TEST_F(UnitSkills, SynergySlotsChangeSkillAndEffectNumbersInSortOrderUntilTakenO
     EXPECT_FLOAT_EQ(skill->cooldown(), 10);
 
     auto row = SynergyRow({
-                                 Data::SynergyItem(SynergyMode::SkillCooldown, "frost", "", SynergyChangeMode::Multiply,
-                                                   Float(2), 1),
-                                 Data::SynergyItem(SynergyMode::SkillCooldown, "frost", "", SynergyChangeMode::Add,
-                                                   Float(1), 2),
-                                 Data::SynergyItem(SynergyMode::SkillCooldown, "other", "", SynergyChangeMode::Add,
-                                                   Float(100), 3),
-                                 Data::SynergyItem(SynergyMode::EffectValue, "frost", hitId,
-                                                   SynergyChangeMode::Multiply, Float(3)),
-                                 Data::SynergyItem(SynergyMode::EffectDuration, "frost", hitId,
-                                                   SynergyChangeMode::Add, Float(0.5f)),
-                                 Data::SynergyItem(SynergyMode::SkillCastRange, "frost", "", SynergyChangeMode::Add,
-                                                   Float(2)),
-                             });
+        Data::SynergyItem(SynergyMode::SkillCooldown, "frost", "", SynergyChangeMode::Multiply, Float(2), 1),
+        Data::SynergyItem(SynergyMode::SkillCooldown, "frost", "", SynergyChangeMode::Add, Float(1), 2),
+        Data::SynergyItem(SynergyMode::SkillCooldown, "other", "", SynergyChangeMode::Add, Float(100), 3),
+        Data::SynergyItem(SynergyMode::EffectValue, "frost", hitId, SynergyChangeMode::Multiply, Float(3)),
+        Data::SynergyItem(SynergyMode::EffectDuration, "frost", hitId, SynergyChangeMode::Add, Float(0.5f)),
+        Data::SynergyItem(SynergyMode::SkillCastRange, "frost", "", SynergyChangeMode::Add, Float(2)),
+    });
     auto slot = Attach(unit, row);
     EXPECT_FLOAT_EQ(skill->cooldown(), 22) << "(10 + 1) x 2: the greater sortOrder first";
     EXPECT_FLOAT_EQ(Data::BattleServices::Instance().Cooldown(*skill), 22);
@@ -308,8 +309,8 @@ TEST_F(UnitSkills, BothRangeTestsCountARangeSynergy)
     // Cast range 2, radii 1 and 1: reach 4.
     EXPECT_FALSE(unit.TargetInMainRange());
     EXPECT_FALSE(main->TargetInRange());
-    Attach(unit, SynergyRow({Data::SynergyItem(SynergyMode::SkillCastRange, "hero-bite", "", SynergyChangeMode::Add,
-                                               Float(1))}));
+    Attach(unit, SynergyRow({Data::SynergyItem(SynergyMode::SkillCastRange, "hero-bite", "",
+                                               SynergyChangeMode::Add, Float(1))}));
     EXPECT_TRUE(unit.TargetInMainRange());
     EXPECT_TRUE(main->TargetInRange()) << "one reach for the unit's test and the skill's";
     EXPECT_TRUE(unit.CanAutoAttackTarget());
@@ -423,7 +424,9 @@ TEST_F(UnitSkills, ATalentPutsOnItsPassiveAndConditionalEffectsAndTakesThemAllOf
     auto bad = *Row(EffectType::Immediate, PT::HP, 1);
     auto talent = SkillDef("talent-might", SkillTargeting::AutoSelf, SkillTarget::Self, {buff, trigger, bad});
     AddBundle({"talents",
-               {{"Maelon/Data/Skills/talent-might.json", Kelvo::JSON::Serializer::Serialize(*talent)->ToString(), {},
+               {{"Maelon/Data/Skills/talent-might.json",
+                 Kelvo::JSON::Serializer::Serialize(*talent)->ToString(),
+                 {},
                  "0f5a4c2e-9a41-4e7b-8d55-3a2c1b0e9f10"}}});
     BattleMonster& unit = Headless(Definition({{PT::Power, 1}}));
     // Talents load through the content as the host installs it.
@@ -433,7 +436,8 @@ TEST_F(UnitSkills, ATalentPutsOnItsPassiveAndConditionalEffectsAndTakesThemAllOf
     EXPECT_FLOAT_EQ(unit.Power(), 3);
     EXPECT_EQ(unit.EffectsLinkedCount(), 1);
     EXPECT_EQ(unit.GetEffectPassiveAt(0).castId, 0);
-    EXPECT_EQ(Errors(), Strings{"BattleMonster.PutOnTalent talent[talent-might] has bad effect type[Immediate]."});
+    EXPECT_EQ(Errors(),
+              Strings{"BattleMonster.PutOnTalent talent[talent-might] has bad effect type[Immediate]."});
     unit.PutOffTalent("talent-might");
     EXPECT_FLOAT_EQ(unit.Power(), 1);
     EXPECT_EQ(unit.EffectsPassiveCount(), 0);

@@ -29,8 +29,10 @@ const char* SkillTypeName(SkillType type)
 {
     switch (type)
     {
-    case SkillType::Active: return "Active";
-    case SkillType::Passive: return "Passive";
+    case SkillType::Active:
+        return "Active";
+    case SkillType::Passive:
+        return "Passive";
     }
     return "Unknown";
 }
@@ -87,7 +89,8 @@ bool BattleMonster::IsSkillInSlot(std::string_view skillId, Data::SkillSlot slot
 
 // --- Creation ---
 
-BattleSkill* BattleMonster::CreateOrReturnBattleSkill(std::shared_ptr<const Data::Skill> skill, SkillType type)
+BattleSkill* BattleMonster::CreateOrReturnBattleSkill(std::shared_ptr<const Data::Skill> skill,
+                                                      SkillType type)
 {
     if (!skill)
     {
@@ -116,7 +119,8 @@ BattleSkill* BattleMonster::CreateOrReturnBattleSkill(std::shared_ptr<const Data
         }
         else
         {
-            Engine::Log::Error(Engine::Format(PassiveNotAutoText, skill->id, definition ? definition->id : ""));
+            Engine::Log::Error(
+                Engine::Format(PassiveNotAutoText, skill->id, definition ? definition->id : ""));
         }
         return battleSkill;
     }
@@ -253,11 +257,19 @@ void BattleMonster::OnAnimationCastEvent(BattleSkill* skill, ::AnimationEventTyp
     }
     switch (skill->targeting())
     {
-    case SkillTargeting::Point: skill->Cast(TargetPoint); break;
-    case SkillTargeting::Target: skill->Cast(lastCastTarget()); break;
-    case SkillTargeting::Free: skill->CastAuto(nullptr); break;
+    case SkillTargeting::Point:
+        skill->Cast(TargetPoint);
+        break;
+    case SkillTargeting::Target:
+        skill->Cast(lastCastTarget());
+        break;
+    case SkillTargeting::Free:
+        skill->CastAuto(nullptr);
+        break;
     case SkillTargeting::AutoSelf:
-    case SkillTargeting::AutoTarget: skill->CastAuto(Target()); break;
+    case SkillTargeting::AutoTarget:
+        skill->CastAuto(Target());
+        break;
     }
     if (eventType == ::AnimationEventType::OnCastLast) Callback_OnAppliedSkill();
 }
@@ -294,7 +306,8 @@ void BattleMonster::PutOffTalent(std::string_view talentId)
         {
             if (i >= list->size()) continue;
             std::shared_ptr<BattleEffectSlot> slot = (*list)[i];
-            if (!slot->effect || !slot->effect->ParentSkill() || slot->effect->ParentSkill()->ID() != talentId)
+            if (!slot->effect || !slot->effect->ParentSkill() ||
+                slot->effect->ParentSkill()->ID() != talentId)
                 continue;
             slot->effect->PutOff(*this, 0);
             auto it = std::find(list->begin(), list->end(), slot);
@@ -358,8 +371,8 @@ float BattleMonster::SynergyzedThroughSlots(float value, Data::SynergyMode mode,
     return Data::SynergyQuery::ApplyFloat(rows, value);
 }
 
-void BattleMonster::EffectSynergyzed(Kelvo::JSON::JSONValue& value, Data::SynergyMode mode, std::string_view skillId,
-                                     std::string_view effectId) const
+void BattleMonster::EffectSynergyzed(Kelvo::JSON::JSONValue& value, Data::SynergyMode mode,
+                                     std::string_view skillId, std::string_view effectId) const
 {
     if (synergySlots.empty()) return;
     const auto& effects = SynergyEffects();

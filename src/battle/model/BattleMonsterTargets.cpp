@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
-#include "battle/lanes/BattleScene.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/engine/Object.h"
@@ -56,8 +56,8 @@ void BattleMonster::SeekTarget(Engine::Vector3 center, float maxDistance, bool f
         for (BattleMonster* candidate : bodies)
         {
             if (!candidate->IsAlive() || !candidate->transform() || !main->IsValidTarget(candidate)) continue;
-            const float d =
-                std::max(0.0f, Engine::Vector3::Distance(center, PositionOf(*candidate)) - RadiusOf(*candidate));
+            const float d = std::max(0.0f, Engine::Vector3::Distance(center, PositionOf(*candidate)) -
+                                               RadiusOf(*candidate));
             if (d > maxDistance) continue;
             // Strictly nearer only: ties go to the unit initialised first.
             if (!best || d < bestDistance)
@@ -99,7 +99,8 @@ bool BattleMonster::TargetInRangeOffset() const
     const SkillTargeting targeting = main->targeting();
     const BattleMonster* current = Target();
     if (targeting == SkillTargeting::Free) return true;
-    if ((targeting == SkillTargeting::AutoTarget || targeting == SkillTargeting::Target) && !current) return false;
+    if ((targeting == SkillTargeting::AutoTarget || targeting == SkillTargeting::Target) && !current)
+        return false;
     if (targeting == SkillTargeting::Point) return true;
     if (!current) return false;
     const float distance = Engine::Vector3::Distance(PositionOf(*this), PositionOf(*current));

@@ -78,7 +78,8 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
             if (effect) effects.push_back(std::move(effect));
         }
     }
-    if (HasScenePresence()) cooldownTick = TimeManager::OnUpdate.Add([this](float dt) { UpdateSkillCooldown(dt); });
+    if (HasScenePresence())
+        cooldownTick = TimeManager::OnUpdate.Add([this](float dt) { UpdateSkillCooldown(dt); });
 }
 
 BattleSkill::~BattleSkill()
@@ -266,7 +267,9 @@ void BattleSkill::CastAuto(BattleMonster* castTarget)
         if (!HasScenePresence()) return;
         switch (targeting)
         {
-        case SkillTargeting::Free: LaunchFree(); return;
+        case SkillTargeting::Free:
+            LaunchFree();
+            return;
         case SkillTargeting::AutoTarget:
             if (!castTarget)
             {
@@ -275,15 +278,25 @@ void BattleSkill::CastAuto(BattleMonster* castTarget)
             }
             LaunchAtTarget(*castTarget);
             return;
-        case SkillTargeting::AutoSelf: LaunchTarget(*caster); return;
-        default: Engine::Log::Error(Engine::Format(WrongCastAutoText, targeting)); return;
+        case SkillTargeting::AutoSelf:
+            LaunchTarget(*caster);
+            return;
+        default:
+            Engine::Log::Error(Engine::Format(WrongCastAutoText, targeting));
+            return;
         }
     }
     switch (targeting)
     {
-    case SkillTargeting::AutoTarget: PutOn_NoneCollisionBasedEffects(castTarget); return;
-    case SkillTargeting::AutoSelf: PutOn_NoneCollisionBasedEffects(caster); return;
-    default: Engine::Log::Error(Engine::Format(WrongCastAutoText, targeting)); return;
+    case SkillTargeting::AutoTarget:
+        PutOn_NoneCollisionBasedEffects(castTarget);
+        return;
+    case SkillTargeting::AutoSelf:
+        PutOn_NoneCollisionBasedEffects(caster);
+        return;
+    default:
+        Engine::Log::Error(Engine::Format(WrongCastAutoText, targeting));
+        return;
     }
 }
 
@@ -348,19 +361,22 @@ template <typename Launch> void Hand(BattleSkill& skill, SkillCastProjectile* pr
 
 void BattleSkill::LaunchFree()
 {
-    Hand(*this, PrepareRocket(), [this](SkillProjectileLauncher& l, SkillCastProjectile& p) { l.LaunchFree(p, *this); });
+    Hand(*this, PrepareRocket(),
+         [this](SkillProjectileLauncher& l, SkillCastProjectile& p) { l.LaunchFree(p, *this); });
 }
 
 void BattleSkill::LaunchTarget(BattleMonster& unit)
 {
     Hand(*this, PrepareRocket(),
-         [this, &unit](SkillProjectileLauncher& l, SkillCastProjectile& p) { l.LaunchTarget(p, *this, unit); });
+         [this, &unit](SkillProjectileLauncher& l, SkillCastProjectile& p)
+         { l.LaunchTarget(p, *this, unit); });
 }
 
 void BattleSkill::LaunchPoint(Engine::Vector3 point)
 {
     Hand(*this, PrepareRocket(),
-         [this, point](SkillProjectileLauncher& l, SkillCastProjectile& p) { l.LaunchPoint(p, *this, point); });
+         [this, point](SkillProjectileLauncher& l, SkillCastProjectile& p)
+         { l.LaunchPoint(p, *this, point); });
 }
 
 void BattleSkill::LaunchAtTarget(BattleMonster& unit)
@@ -374,8 +390,8 @@ void BattleSkill::LaunchAtTarget(BattleMonster& unit)
 namespace
 {
 template <typename Test, typename Act>
-void ForEachEffect(const std::vector<std::shared_ptr<BattleEffect>>& effects, BattleMonster* unit, Test&& test,
-                   Act&& act)
+void ForEachEffect(const std::vector<std::shared_ptr<BattleEffect>>& effects, BattleMonster* unit,
+                   Test&& test, Act&& act)
 {
     if (!unit) return;
     // A copy: an effect may end the unit's life and with it change what holds the list.
@@ -388,19 +404,22 @@ void ForEachEffect(const std::vector<std::shared_ptr<BattleEffect>>& effects, Ba
 void BattleSkill::PutOn_NoneCollisionBasedEffects(BattleMonster* unit, std::optional<int32_t> id)
 {
     const int32_t cast = id.value_or(castIdValue);
-    ForEachEffect(effects, unit, IsNotCollisionBasedEffect, [cast](BattleEffect& e, BattleMonster& u) { e.PutOn(u, cast); });
+    ForEachEffect(effects, unit, IsNotCollisionBasedEffect,
+                  [cast](BattleEffect& e, BattleMonster& u) { e.PutOn(u, cast); });
 }
 
 void BattleSkill::PutOn_CollisionBasedEffects(BattleMonster* unit, std::optional<int32_t> id)
 {
     const int32_t cast = id.value_or(castIdValue);
-    ForEachEffect(effects, unit, IsCollisionBasedEffect, [cast](BattleEffect& e, BattleMonster& u) { e.PutOn(u, cast); });
+    ForEachEffect(effects, unit, IsCollisionBasedEffect,
+                  [cast](BattleEffect& e, BattleMonster& u) { e.PutOn(u, cast); });
 }
 
 void BattleSkill::PutOff_CollisionBasedEffects(BattleMonster* unit, std::optional<int32_t> id)
 {
     const int32_t cast = id.value_or(castIdValue);
-    ForEachEffect(effects, unit, IsCollisionBasedEffect, [cast](BattleEffect& e, BattleMonster& u) { e.PutOff(u, cast); });
+    ForEachEffect(effects, unit, IsCollisionBasedEffect,
+                  [cast](BattleEffect& e, BattleMonster& u) { e.PutOff(u, cast); });
 }
 
 void BattleSkill::PutOff_NoneCollisionBasedEffects(BattleMonster* unit, std::optional<int32_t> id)
@@ -439,13 +458,15 @@ void BattleSkill::ForceChangeTargetFor(BattleMonster& unit) const
 BattleSkill::RocketParamValue BattleSkill::GetRocketParamValue(std::string_view name) const
 {
     if (name.empty()) return std::monostate{};
-    if (!rocketParams) rocketParams = ProjectileParameterAttribute::CollectAttributesForType(info->rocketCastEffectType);
+    if (!rocketParams)
+        rocketParams = ProjectileParameterAttribute::CollectAttributesForType(info->rocketCastEffectType);
     const std::string key(name);
     auto declared = rocketParams->find(key);
     if (declared == rocketParams->end())
     {
         if (!undeclaredLogged)
-            Engine::Log::Error(Engine::Format(UndeclaredParameterText, ID(), key, info->rocketCastEffectType));
+            Engine::Log::Error(
+                Engine::Format(UndeclaredParameterText, ID(), key, info->rocketCastEffectType));
         undeclaredLogged = true;
         return std::monostate{};
     }
@@ -458,10 +479,18 @@ BattleSkill::RocketParamValue BattleSkill::GetRocketParamValue(std::string_view 
         // Declared but not authored: the kind's zero.
         switch (type)
         {
-        case JSONValueType::String: current.SetAsString(""); break;
-        case JSONValueType::Boolean: current.SetAsBoolean(false); break;
-        case JSONValueType::Int: current.SetAsInt(0); break;
-        case JSONValueType::Float: current.SetAsFloat(0); break;
+        case JSONValueType::String:
+            current.SetAsString("");
+            break;
+        case JSONValueType::Boolean:
+            current.SetAsBoolean(false);
+            break;
+        case JSONValueType::Int:
+            current.SetAsInt(0);
+            break;
+        case JSONValueType::Float:
+            current.SetAsFloat(0);
+            break;
         }
     if (caster) caster->EffectSynergyzed(current, SynergyMode::SkillParameter, ID(), key);
     return current.GetGenericValue();
@@ -488,14 +517,18 @@ bool BattleSkill::TargetInRange() const
     switch (info->targeting)
     {
     case SkillTargeting::AutoTarget:
-    case SkillTargeting::Target: return TargetInRange(caster->Target());
-    case SkillTargeting::Point: return TargetInRange(caster->TargetPoint);
-    default: return true;
+    case SkillTargeting::Target:
+        return TargetInRange(caster->Target());
+    case SkillTargeting::Point:
+        return TargetInRange(caster->TargetPoint);
+    default:
+        return true;
     }
 }
 
-Engine::Vector3 BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType type, float distance,
-                                                              Engine::Vector3 origin, const BattleMonster& unit)
+Engine::Vector3 BattleSkill::GetPositionAlterationDestination(Data::PositionAlterationType type,
+                                                              float distance, Engine::Vector3 origin,
+                                                              const BattleMonster& unit)
 {
     const Engine::Vector3 p = PositionOf(unit);
     switch (type)
@@ -515,7 +548,8 @@ Engine::Vector3 BattleSkill::GetPositionAlterationDestination(Data::PositionAlte
         if (toOrigin > 0 && moved / toOrigin > 1) c = p + (c - p) * std::clamp(toOrigin / moved, 0.0f, 1.0f);
         return BattleMonster::ConstraintToLane(unit, c);
     }
-    default: return p;
+    default:
+        return p;
     }
 }
 

@@ -13,8 +13,6 @@
 // Main thread only.
 
 #include <any>
-#include <type_traits>
-#include <typeinfo>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,11 +20,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
-#include "config/battle/Skill.h"
 #include "battle/model/SynergyMemo.h"
+#include "config/battle/Skill.h"
 #include "config/battle/SynergyQuery.h"
 #include "config/services/BattleServices.h"
 #include "foundation/json/JSONValue.h"
@@ -55,7 +55,8 @@ class BattleSkill
     static constexpr const char* WrongCastAutoText = "Wrong targeting for CastAuto: {0}";
     static constexpr const char* PointWithoutRocketText = "Cast to point has no Rocket!";
     static constexpr const char* NoTargetText = "No Target!";
-    static constexpr const char* RocketNotForTargetingText = "Rocket Type[{0}] is not supported for targeting[{1}].";
+    static constexpr const char* RocketNotForTargetingText =
+        "Rocket Type[{0}] is not supported for targeting[{1}].";
     static constexpr const char* WrongCastTargetText = "Wrong targeting for CastTarget: {0}";
     // {0} the skill id, {1} the parameter name, {2} the projectile class name.
     static constexpr const char* UndeclaredParameterText =
@@ -137,8 +138,14 @@ class BattleSkill
     int32_t ConditionEffectsCount() const { return static_cast<int32_t>(conditionEffects.size()); }
     // Null outside the list.
     const std::shared_ptr<BattleEffect>& ConditionEffectByIndex(int32_t index) const;
-    const std::optional<std::vector<BattleMonster*>>& PreselectedTargets() const { return preselectedTargets; }
-    void SetPreselectedTargets(std::optional<std::vector<BattleMonster*>> list) { preselectedTargets = std::move(list); }
+    const std::optional<std::vector<BattleMonster*>>& PreselectedTargets() const
+    {
+        return preselectedTargets;
+    }
+    void SetPreselectedTargets(std::optional<std::vector<BattleMonster*>> list)
+    {
+        preselectedTargets = std::move(list);
+    }
     void RocketAdd(SkillCastProjectile* projectile);
     void RocketRemove(SkillCastProjectile* projectile);
     const std::vector<SkillCastProjectile*>& Rockets() const { return rockets; }
@@ -163,7 +170,8 @@ class BattleSkill
     void CastAuto(BattleMonster* castTarget);
     void Cast(BattleMonster* castTarget);
     void Cast(Engine::Vector3 point);
-    // A projectile of the definition's cast-projectile template from the pool; null (logged by the pool) without one.
+    // A projectile of the definition's cast-projectile template from the pool; null (logged by the pool)
+    // without one.
     SkillCastProjectile* PrepareRocket() const;
     // Each valid effect of the kind, in order, with the given cast id or the skill's own.
     void PutOn_NoneCollisionBasedEffects(BattleMonster* unit, std::optional<int32_t> id = std::nullopt);
@@ -211,7 +219,8 @@ class BattleSkill
     // Where a push or pull from origin moves the target, kept on its lane;
     // None: where it stands.
     static Engine::Vector3 GetPositionAlterationDestination(Data::PositionAlterationType type, float distance,
-                                                            Engine::Vector3 origin, const BattleMonster& unit);
+                                                            Engine::Vector3 origin,
+                                                            const BattleMonster& unit);
 
   private:
     bool HasScenePresence() const;

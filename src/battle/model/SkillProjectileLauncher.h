@@ -18,7 +18,8 @@ class SkillCastProjectile;
 class SkillProjectileLauncher
 {
   public:
-    static constexpr const char* NoLauncherText = "BattleSkill[{0}] has no projectile launcher: the cast is dropped.";
+    static constexpr const char* NoLauncherText =
+        "BattleSkill[{0}] has no projectile launcher: the cast is dropped.";
 
     virtual ~SkillProjectileLauncher() = default;
 
@@ -29,7 +30,10 @@ class SkillProjectileLauncher
     // The installed launcher; null when none is.
     static SkillProjectileLauncher* Instance() { return Slot().get(); }
     // None uninstalls.
-    static void SetInstance(std::shared_ptr<SkillProjectileLauncher> launcher) { Slot() = std::move(launcher); }
+    static void SetInstance(std::shared_ptr<SkillProjectileLauncher> launcher)
+    {
+        Slot() = std::move(launcher);
+    }
 
   private:
     static std::shared_ptr<SkillProjectileLauncher>& Slot()

@@ -39,7 +39,8 @@ ProjectileParameterAttribute::CollectAttributesForType(std::string_view classNam
     return out;
 }
 
-std::vector<std::string> ProjectileParameterAttribute::CollectAttributeNamesForType(std::string_view className)
+std::vector<std::string>
+ProjectileParameterAttribute::CollectAttributeNamesForType(std::string_view className)
 {
     std::vector<std::string> out;
     auto it = Registry().find(std::string(className));
