@@ -231,8 +231,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
                            SynergyMemo& memo) const
     {
         if (synergySlots.empty()) return value;
-        if (memo.unit == this && memo.revision == synergyRevision &&
-            memo.values == Data::SynergyItem::ValuesRevision() && memo.mode == mode &&
+        // Revisions come from one run-wide counter: an equal one is this unit's
+        // current state (a memo filled by another unit never matches).
+        if (memo.revision == synergyRevision && memo.values == Data::SynergyItem::ValuesRevision() &&
             memo.baseBits == std::bit_cast<uint32_t>(value))
             return memo.result;
         return SynergyzedRemembered(value, mode, skillId, effectId, memo);

@@ -347,10 +347,8 @@ float BattleMonster::SynergyzedRemembered(float value, Data::SynergyMode mode, s
                                           std::string_view effectId, SynergyMemo& memo) const
 {
     memo.result = memo.query.Query(SynergyEffects(), mode, skillId, effectId, value);
-    memo.unit = this;
     memo.revision = synergyRevision;
     memo.values = Data::SynergyItem::ValuesRevision();
-    memo.mode = mode;
     memo.baseBits = std::bit_cast<uint32_t>(value);
     return memo.result;
 }

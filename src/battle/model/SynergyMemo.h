@@ -8,19 +8,16 @@
 namespace BattleCore
 {
 
-class BattleMonster;
-
 // One remembered synergised number of one reader (a skill's radius, an
 // effect's duration): answered again without any walk while the unit's
-// synergy slots, the rows' values, the question's mode and the base are
-// unchanged; otherwise recomputed through the landed query's memo.
+// synergy slots, the rows' values and the base are unchanged; otherwise
+// recomputed through the landed query's memo. One memo serves one question
+// (mode, skill and key) only.
 struct SynergyMemo
 {
-    const BattleMonster* unit = nullptr;
     uint64_t revision = 0;
     uint64_t values = 0;
     uint32_t baseBits = 0;
-    Data::SynergyMode mode{};
     float result = 0;
     Data::SynergyQuery::Memo query;
 };
