@@ -412,7 +412,15 @@ TEST_F(Skills, ArgumentsFailLoudlyWhenMissingOrOfAnotherTypeAndAStoredNullReadsN
 {
     BattleMonster& unit = Headless(Definition({{PT::HP, 10}}));
     BattleSkill skill(SkillDef("s", SkillTargeting::Point, SkillTarget::Hostile), &unit);
-    EXPECT_THROW(skill.GetArg<BattleMonster*>("key_rocket_lane"), std::out_of_range);
+    try
+    {
+        skill.GetArg<BattleMonster*>("key_rocket_lane");
+        ADD_FAILURE() << "a missing key must fail";
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "BattleSkill.GetArg(key_rocket_lane) NOT found!");
+    }
     skill.SetArg("key_rocket_lane", static_cast<BattleMonster*>(nullptr));
     EXPECT_EQ(skill.GetArg<BattleMonster*>("key_rocket_lane"), nullptr);
     skill.SetArg("key_rocket_lane", &unit);

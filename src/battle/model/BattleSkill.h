@@ -31,6 +31,7 @@
 #include "config/services/BattleServices.h"
 #include "foundation/json/JSONValue.h"
 #include "platform/engine/Event.h"
+#include "platform/Text.h"
 #include "platform/math/Vector3.h"
 
 namespace BattleCore
@@ -62,7 +63,6 @@ class BattleSkill
     static constexpr const char* UndeclaredParameterText =
         "BattleSkill[{0}].GetRocketParamValue({1}): projectile class [{2}] declares no such parameter.";
     static constexpr const char* MissingArgText = "BattleSkill.GetArg({0}) NOT found!";
-    static constexpr const char* BadArgTypeText = "BattleSkill.GetArg({0}) holds another type!";
     static constexpr int32_t CastIdMin = 100000;
     static constexpr int32_t CastIdMax = 999999;
 
@@ -195,7 +195,7 @@ class BattleSkill
     template <typename T> T GetArg(const std::string& key) const
     {
         auto it = args.find(key);
-        if (it == args.end()) throw std::out_of_range(MissingArgText + std::string(" ") + key);
+        if (it == args.end()) throw std::out_of_range(Engine::Format(MissingArgText, key));
         if constexpr (std::is_pointer_v<T>)
         {
             if (!it->second.has_value() || it->second.type() == typeid(std::nullptr_t)) return nullptr;
