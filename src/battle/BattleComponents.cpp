@@ -6,6 +6,7 @@
 #include "battle/numbers/BattleUnitNumbersUIItem.h"
 #include "battle/projectiles/EffectProjectile.h"
 #include "battle/projectiles/MonsterSpawnEffect.h"
+#include "battle/projectiles/ProjectileParameterAttribute.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/projectiles/SkillTargetingProjectile.h"
 #include "battle/skin/AnimationStateBehaviours.h"
@@ -52,6 +53,13 @@ void RegisterComponents()
     StateBehaviourRegistry::RegisterRecord<StateRand>("StateRand");
     StateBehaviourRegistry::RegisterRecord<StateIntRandomizer>("StateIntRandomizer");
     StateBehaviourRegistry::RegisterRecord<StateResetTriggerOnExit>("StateResetTriggerOnExit");
+
+    // Custom parameters of the projectile classes the content names (the keys
+    // of a skill's rocketCustomParams and the types they are read as).
+    using Param = ProjectileParameterAttribute;
+    using Kelvo::JSON::JSONValueType;
+    Param::Register("RocketChainLightning",
+                    {Param("bounces", JSONValueType::Int), Param("bounceRange", JSONValueType::Float)});
 }
 
 } // namespace BattleCore

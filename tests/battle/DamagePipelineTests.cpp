@@ -38,6 +38,17 @@ struct Pipeline : BattleFixture
         row->chanceForGetHit = chanceForGetHit;
         return Make(row, &caster);
     }
+    // A unit whose Main skill (a hostile hit) is what it attacks with: only
+    // such a unit has a target.
+    BattleMonster& Attacker()
+    {
+        auto row = *Row(EffectType::Immediate, PT::HP, -1);
+        row.target = Data::SkillTarget::Hostile;
+        return Headless(WithSlot(Definition({{PT::HP, 100}}), Data::SkillSlot::Main,
+                                 SkillDef("bite", Data::SkillTargeting::AutoTarget, Data::SkillTarget::Hostile, {row})),
+                        Data::TeamMember::Player);
+    }
+    static BattleEffect* MainHit(BattleMonster& attacker) { return &attacker.SkillMain()->EffectByIndex(0); }
     // HP lost by the unit through one hit of that raw value.
     static float Lost(BattleMonster& unit, BattleEffect* effect, float value, bool ignoreDefence = false)
     {
@@ -51,16 +62,16 @@ struct Pipeline : BattleFixture
 
 TEST_F(Pipeline, AKillingHitRaisesItsEventsInTheContractOrder)
 {
-    BattleMonster& attacker = Headless(Definition({{PT::HP, 100}}), Data::TeamMember::Player);
+    BattleMonster& attacker = Attacker();
     BattleMonster& victim = Headless(Definition({{PT::HP, 20}}), Data::TeamMember::Monsters);
-    auto effect = Hit(attacker);
+    BattleEffect* effect = MainHit(attacker);
     EventRecorder record;
     record.Watch(attacker, "a");
     record.Watch(victim, "v");
     const size_t used = HitInfo::UsedCount();
     attacker.SetTarget(&victim);
 
-    victim.Damage(HitInfo::Create(effect.get(), &victim, 30), false);
+    victim.Damage(HitInfo::Create(effect, &victim, 30), false);
 
     EXPECT_EQ(record.calls,
               (Strings{"a.OnHitBegin", "a.OnHitBeginEmpty", "OnDamagedBeginAny", "v.OnDamagedBegin",
@@ -186,21 +197,22 @@ TEST_F(Pipeline, ACriticalChanceWithoutMultiplierIsReportedAtInitialisationAndNe
 
 TEST_F(Pipeline, OnAttackComesForTheFirstHitOnANewTargetOnlyAndNeverOnItself)
 {
-    BattleMonster& attacker = Headless(Definition({{PT::HP, 100}}), Data::TeamMember::Player);
+    BattleMonster& attacker = Attacker();
     BattleMonster& first = Headless(Definition({{PT::HP, 100}}), Data::TeamMember::Monsters);
     BattleMonster& second = Headless(Definition({{PT::HP, 100}}), Data::TeamMember::Monsters);
-    auto effect = Hit(attacker);
+    BattleEffect* effect = MainHit(attacker);
     int attacks = 0;
     attacker.OnAttack.Add([&](HitInfo*) { ++attacks; });
     attacker.SetTarget(&first);
-    Lost(first, effect.get(), 1);
-    Lost(first, effect.get(), 1);
+    Lost(first, effect, 1);
+    Lost(first, effect, 1);
     EXPECT_EQ(attacks, 1);
     attacker.SetTarget(&second);
-    Lost(second, effect.get(), 1);
+    Lost(second, effect, 1);
     EXPECT_EQ(attacks, 2);
     attacker.SetTarget(&attacker);
-    Lost(attacker, effect.get(), 1);
+    EXPECT_EQ(attacker.Target(), &second) << "a hostile Main skill never targets its own unit";
+    Lost(attacker, effect, 1);
     EXPECT_EQ(attacks, 2);
 }
 

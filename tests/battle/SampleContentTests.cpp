@@ -10,6 +10,7 @@
 #include "battle/model/BattleSkill.h"
 #include "config/battle/Skill.h"
 #include "foundation/json/Deserializer.h"
+#include "config/fakes/SampleRecords.h"
 #include "support/TestSupport.h"
 
 using namespace BattleTest;
@@ -39,7 +40,11 @@ template <typename T> std::vector<std::shared_ptr<T>> ReadFolder(const std::stri
 
 TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedManaThatRegeneratesAndDamageOverTime)
 {
-    const auto monsters = ReadFolder<Data::Monster>("Monsters");
+    // Through the records' own references, as the game resolves them: the
+    // units build their skills when they are initialised.
+    RavikTest::SampleRecordSet set;
+    set.ReadFolder<Data::Skill>("Skills");
+    const auto monsters = set.ReadFolder<Data::Monster>("Monsters");
     ASSERT_FALSE(monsters.empty());
     for (const auto& monster : monsters)
     {
@@ -53,7 +58,8 @@ TEST_F(SampleContent, EveryUnitDefinitionHasHPPowerSpeedManaThatRegeneratesAndDa
         EXPECT_GT(unit.DamageOverTime(), 0) << monster->title;
         EXPECT_GE(unit.ManaFraction(), 0.0f);
     }
-    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    for (const auto& text : log.Texts(Engine::LogLevel::Error))
+        ADD_FAILURE() << text;
 }
 
 TEST_F(SampleContent, TheSampleSkillsUseEveryEffectTypeAndEachRowBuildsItsEffect)
@@ -143,4 +149,56 @@ TEST_F(SampleContent, TheSampleStatusSkillsSilenceResistStrikeBackAndRewardKills
     EXPECT_TRUE(brute.IsDead());
     EXPECT_FLOAT_EQ(hero.ManaActualFloat(), 2);
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(SampleContent, EveryUnitActsWithAMainSkillAndTheSampleSkillsCarryTheirProjectileAndSynergySettings)
+{
+    RavikTest::SampleRecordSet set;
+    const auto skills = set.ReadFolder<Data::Skill>("Skills");
+    const auto monsters = set.ReadFolder<Data::Monster>("Monsters");
+    const auto byTitle = [&](const std::string& title) {
+        for (const auto& monster : monsters)
+            if (monster->title == title) return monster;
+        return std::shared_ptr<Data::Monster>();
+    };
+    for (const auto& monster : monsters)
+    {
+        if (monster->title == "monster_player") continue;
+        BattleCore::BattleMonster& unit = Headless(monster);
+        BattleCore::BattleSkill* main = unit.SkillMain();
+        ASSERT_TRUE(main) << monster->title;
+        EXPECT_GT(main->castRange(), 0) << monster->title;
+        EXPECT_GT(main->CooldownFull(), 0) << monster->title;
+        const Data::SkillSlots::Slot* slot = unit.SlotForSkill(main);
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->anim, AnimationType::Attack) << monster->title;
+        EXPECT_GT(slot->animCount, 0) << monster->title;
+        EXPECT_EQ(slot->animMask, (1 << slot->animCount) - 1) << monster->title;
+    }
+
+    // The player wears the frost mastery: the frost card cools down faster and hits harder.
+    BattleCore::BattleMonster& player = Headless(byTitle("monster_player"));
+    std::shared_ptr<Data::Skill> frost;
+    for (const auto& skill : skills)
+        if (skill->title == "skill_frost_title") frost = skill;
+    ASSERT_TRUE(frost);
+    EXPECT_EQ(frost->rocketTargetingEffect, "targeting_frost_circle");
+    BattleCore::BattleSkill* card = player.CreateOrReturnBattleSkill(frost, BattleCore::SkillType::Active);
+    EXPECT_FLOAT_EQ(card->cooldown(), frost->cooldown * 0.8f);
+    EXPECT_FLOAT_EQ(card->EffectByIndex(0).value(), frost->effects[0].value * 1.25f);
+
+    // The ogre shoves; the chain's projectile declares its bounces.
+    BattleCore::BattleMonster& ogre = Headless(byTitle("monster_ogre"));
+    BattleCore::BattleSkill* shove = ogre.SkillBySlot(Data::SkillSlot::Slot1);
+    ASSERT_TRUE(shove);
+    EXPECT_EQ(shove->PositionAlterationType(), Data::PositionAlterationType::Push);
+    EXPECT_FLOAT_EQ(shove->PositionAlterationDistance(), 3);
+    for (const auto& skill : skills)
+        if (skill->title == "skill_chain_title")
+        {
+            BattleCore::BattleSkill chain(skill, &player);
+            EXPECT_EQ(chain.GetRocketParamValue("bounces"), BattleCore::BattleSkill::RocketParamValue(int32_t{3}));
+        }
+    for (const auto& text : log.Texts(Engine::LogLevel::Error))
+        ADD_FAILURE() << text;
 }

@@ -93,33 +93,33 @@ bool BattleEffect::IsValidTarget(const BattleMonster* unit) const
 
 // --- Numbers ---
 
-float BattleEffect::Synergyzed(float base, Data::SynergyMode mode) const
+float BattleEffect::Synergyzed(float base, Data::SynergyMode mode, size_t memo) const
 {
     const BattleMonster* from = Caster();
     if (!parentSkill || !from) return base;
-    return from->EffectSynergyzed(base, mode, parentSkill->ID(), info->ID());
+    return from->EffectSynergyzed(base, mode, parentSkill->ID(), info->ID(), memos[memo]);
 }
 
 float BattleEffect::value() const
 {
-    return Synergyzed(injectedValue != 0 ? injectedValue : info->value, Data::SynergyMode::EffectValue);
+    return Synergyzed(injectedValue != 0 ? injectedValue : info->value, Data::SynergyMode::EffectValue, 0);
 }
 
 float BattleEffect::duration() const
 {
-    return Synergyzed(injectedDuration != 0 ? injectedDuration : info->duration, Data::SynergyMode::EffectDuration);
+    return Synergyzed(injectedDuration != 0 ? injectedDuration : info->duration, Data::SynergyMode::EffectDuration, 1);
 }
 
 float BattleEffect::chanceToExecute() const
 {
     return Synergyzed(injectedChanceToExecute != 0 ? injectedChanceToExecute : info->chanceToExecute,
-                      Data::SynergyMode::EffectChanceToExecute);
+                      Data::SynergyMode::EffectChanceToExecute, 2);
 }
 
 float BattleEffect::chanceForGetHit() const
 {
     return Synergyzed(injectedChanceToGetHit != 0 ? injectedChanceToGetHit : info->chanceForGetHit,
-                      Data::SynergyMode::EffectChanceForGetHit);
+                      Data::SynergyMode::EffectChanceForGetHit, 3);
 }
 
 float BattleEffect::range() const

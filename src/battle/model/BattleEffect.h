@@ -10,6 +10,7 @@
 // the value by power source and the descriptions; the classes of the effect
 // types say what putting on and off does.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "config/battle/Effect.h"
 #include "config/battle/EffectEnums.h"
 #include "config/battle/SynergyEnums.h"
+#include "battle/model/SynergyMemo.h"
+#include "config/battle/SynergyQuery.h"
 #include "platform/engine/Handle.h"
 
 namespace BattleCore
@@ -108,6 +111,9 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
 
     // --- Links ---
     BattleSkill* ParentSkill() const { return parentSkill; }
+    // Called by the parent skill as it goes: slots on other units may keep the
+    // effect longer than its skill lives.
+    void ForgetParentSkill() { parentSkill = nullptr; }
     // Null once the unit is gone.
     BattleMonster* Caster() const;
     void SetCaster(BattleMonster* value);
@@ -159,7 +165,7 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     std::string GetFieldValue(std::string_view name) const;
 
   private:
-    float Synergyzed(float base, Data::SynergyMode mode) const;
+    float Synergyzed(float base, Data::SynergyMode mode, size_t memo) const;
 
     BattleSkill* parentSkill;
     std::shared_ptr<const Data::Effect> info;
@@ -174,6 +180,9 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     HitInfo* conditionalHitInfo = nullptr;
     BattleEffect* conditionalParent = nullptr;
     bool isConditional = false;
+    // One remembered synergy read per synergised number (value, duration and
+    // the two chances are read on every hit and tick).
+    mutable std::array<SynergyMemo, 4> memos;
 };
 
 } // namespace BattleCore

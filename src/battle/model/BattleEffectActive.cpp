@@ -1,6 +1,8 @@
 #include "battle/model/BattleEffectActive.h"
 
 #include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
+#include "config/battle/EffectHelpers.h"
 #include "battle/model/HitInfo.h"
 #include "config/battle/PropertyEnums.h"
 #include "config/battle/SkillTargetingHelper.h"
@@ -24,9 +26,27 @@ void BattleEffectActive::PutOn(BattleMonster& target, int32_t)
     switch (property())
     {
     case Data::PropertyType::CooldownSubstract:
-        // Cutting cooldowns needs battle skills with cooldowns; until they exist
-        // the effect has nothing to cut.
+    {
+        // A copy: cutting a cooldown may reach handlers that add skills.
+        const auto skills = unit->skillsActive;
+        for (const auto& skill : skills)
+        {
+            bool matches = false;
+            if (CooldownSubstrationSkillSlot() == Data::EffectSkillSlot::SpecificSkill)
+            {
+                matches = skill->ID() == SkillID();
+            }
+            else
+            {
+                // A skill no slot record holds (a card skill) counts as slot None.
+                const Data::SkillSlots::Slot* slot = unit->SlotForSkill(skill.get());
+                matches = Data::EffectSkillSlotHelper::IsValid(CooldownSubstrationSkillSlot(),
+                                                               slot ? slot->slot : Data::SkillSlot::None);
+            }
+            if (matches) skill->SubstractCooldown(v);
+        }
         return;
+    }
     case Data::PropertyType::Mana:
         if (v >= 0)
             unit->ManaGain(v);

@@ -104,7 +104,7 @@ void BattleEffectLinked::CheckStackabilityAndReset(BattleMonster& unit)
     {
         if (toEnable <= 0) break;
         if (slot->enabled) continue;
-        slot->enabled = true;
+        unit.SetSlotEnabled(*slot, true);
         --toEnable;
     }
 }

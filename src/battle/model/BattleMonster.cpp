@@ -93,6 +93,18 @@ void BattleMonster::Initialize(const BMInit& init)
         ticking = true;
     }
 
+    if (definition)
+    {
+        // A copy of the records: creating a skill may cast it, and casting may
+        // reach code that reads the definition.
+        const auto slots = definition->skillsActive.list;
+        for (const auto& slot : slots)
+            if (slot.skill) CreateOrReturnBattleSkill(slot.skill.Get(), SkillType::Active);
+        const auto passive = definition->skillsPassive;
+        for (const auto& skill : passive)
+            if (skill) CreateOrReturnBattleSkill(skill.Get(), SkillType::Passive);
+    }
+
     bodies.push_back(this);
 }
 
@@ -115,9 +127,15 @@ void BattleMonster::Dispose()
     initialized = false;
     UnsubscribeTicks();
     DetachAllEffects();
+    for (auto* list : {&skillsActive, &skillsPassive, &talentSkills})
+        for (const auto& skill : *list)
+            skill->Release();
+    pickedSkill = nullptr;
+    effectsPassive.clear();
+    synergySlots.clear();
     skillsActive.clear();
     skillsPassive.clear();
-    effectsPassive.clear();
+    talentSkills.clear();
     if (BattleMonster* p = parent.Get()) p->OnDeathFinalEmpty.Remove(parentDeath);
     parentDeath = 0;
     target.Reset();
@@ -133,13 +151,6 @@ void BattleMonster::Update()
     if (!IsAlive()) return;
     BattleMonster* current = Target();
     if (current && !current->IsAlive()) SetTarget(nullptr);
-}
-
-void BattleMonster::SetTarget(BattleMonster* value)
-{
-    if (target.Get() == value) return;
-    target = value;
-    Callback_OnChangeTarget(value);
 }
 
 void BattleMonster::OnEffectsUpdate(float deltaTime)
@@ -242,11 +253,6 @@ void BattleMonster::UpdateManaFraction(float mana)
     manaFraction = std::clamp(mana / max, 0.0f, 1.0f);
 }
 
-float BattleMonster::EffectSynergyzed(float value, Data::SynergyMode, std::string_view, std::string_view) const
-{
-    return value;
-}
-
 // --- Effect slots ---
 
 void BattleMonster::AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>& slot)
@@ -258,6 +264,11 @@ void BattleMonster::AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
     {
         const bool wasSilenced = IsSilenced();
         effectsPassive.push_back(slot);
+        if (effect.property() == Data::PropertyType::Synergy)
+        {
+            synergySlots.push_back(slot.get());
+            SynergySlotsChanged();
+        }
         OnEffectPutOn.Raise(slot.get());
         if (effect.property() == Data::PropertyType::ResistSilence_)
         {
@@ -293,6 +304,11 @@ void BattleMonster::DetachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
             // Keep the slot alive for the handlers.
             std::shared_ptr<BattleEffectSlot> removed = *it;
             effectsPassive.erase(it);
+            if (effect.property() == Data::PropertyType::Synergy)
+            {
+                synergySlots.erase(std::find(synergySlots.begin(), synergySlots.end(), removed.get()));
+                SynergySlotsChanged();
+            }
             OnEffectPutOff.Raise(removed.get());
         }
         if (effect.property() == Data::PropertyType::ResistSilence_)
@@ -327,10 +343,21 @@ void BattleMonster::DetachAllEffects()
             if (!list->empty() && list->front() == slot)
             {
                 if (slot && slot->effect) slot->effect->Forget(*slot);
-                if (!list->empty() && list->front() == slot) list->erase(list->begin());
+                if (!list->empty() && list->front() == slot)
+                {
+                    list->erase(list->begin());
+                    auto kept = std::find(synergySlots.begin(), synergySlots.end(), slot.get());
+                    if (kept != synergySlots.end())
+                    {
+                        synergySlots.erase(kept);
+                        SynergySlotsChanged();
+                    }
+                }
             }
         }
     }
+    synergySlots.clear();
+    SynergySlotsChanged();
 }
 
 int32_t BattleMonster::EffectStackByIDCount(std::string_view effectId) const

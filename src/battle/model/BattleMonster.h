@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,12 +24,17 @@
 #include <vector>
 
 #include "battle/model/BMInit.h"
+#include "battle/model/SynergyMemo.h"
 #include "battle/navigation/IMovable.h"
 #include "config/Monster.h"
 #include "config/battle/PropertyEnums.h"
 #include "config/battle/PropertyList.h"
+#include "config/battle/SkillSlots.h"
+#include "config/battle/SynergyQuery.h"
 #include "config/battle/SynergyEnums.h"
 #include "config/battle/SynergyItem.h"
+#include "config/enums/AnimationEventType.h"
+#include "config/enums/Lane.h"
 #include "config/enums/TeamMember.h"
 #include "foundation/json/JSONValue.h"
 #include "platform/engine/Event.h"
@@ -49,6 +55,13 @@ class SkillCastProjectile;
 
 // What a cast aims at: nothing, a unit or a ground point.
 using CastTarget = std::variant<std::monostate, BattleMonster*, Engine::Vector3>;
+
+// How a unit holds a skill.
+enum class SkillType : int32_t
+{
+    Active = 1,
+    Passive = 2,
+};
 
 class BattleMonster : public Engine::Trackable, public IMovable
 {
@@ -108,9 +121,8 @@ class BattleMonster : public Engine::Trackable, public IMovable
     void SetParent(BattleMonster* value) { parent = value; }
     int32_t Level() const { return level; }
     void SetLevel(int32_t value) { level = value; }
-    // The current target; setting another raises OnChangeTarget.
+    // The current target (see Target and range below).
     BattleMonster* Target() const { return target.Get(); }
-    void SetTarget(BattleMonster* value);
     BattleMonster* lastTarget() const { return lastAttackTarget.Get(); }
     void SetLastTarget(BattleMonster* value) { lastAttackTarget = value; }
     BattleMonster* lastCastTarget() const { return lastCastUnit.Get(); }
@@ -154,10 +166,116 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // Stores mana / max; with a maximum of 0 the fraction is kept.
     void UpdateManaFraction(float mana);
 
-    // The caster's synergies for one number of one of its skills' effects;
-    // until skills carry synergies, the value as given.
+    // --- Skills and casting (BattleMonsterSkills.cpp) ---
+    static constexpr const char* SkillBySlotNotFoundText = "SkillBySlot[{0}] not Found!";
+    static constexpr const char* NullSkillText = "BattleMonster[{0}].CreateOrReturnBattleSkill({1}, {2}) skill is null!";
+    static constexpr const char* PassiveNotAutoText = "Passive Skill[{0}] on Monster[{1}] must by AutoSelf!";
+    static constexpr const char* ActiveBadEffectText = "Active Skill[{0}] has bad effect type[{1}].";
+    static constexpr const char* UnsupportedSkillTypeText = "BattleMonster.CreateBattleSkill({0}, {1}) unsupported type!";
+    static constexpr const char* CooldownNotReadyText = "Skill cooldown is not ready!";
+    static constexpr const char* PickMainText = "Traying to Pick Main Skill. Forbidden!";
+    static constexpr const char* CostBelowZeroText = "Skill cost[{0}] is bellow zero.";
+    static constexpr const char* NotEnoughManaText = "Not enough mana({0}/{1}) to pick up skill.";
+    static constexpr const char* NoSelectedSkillText =
+        "[{0}][{1}]On Attack Animation Event No selected Skill! EventType[{2}]";
+    static constexpr const char* TalentBadEffectText = "BattleMonster.PutOnTalent talent[{0}] has bad effect type[{1}].";
+    static constexpr const char* TalentNotFoundText = "BattleMonster.PutOnTalent talent[{0}] NOT found!";
+
+    // The active skill of the definition's slot; none for a missing or empty
+    // slot (logged when the unit has no definition).
+    BattleSkill* SkillBySlot(Data::SkillSlot slot) const;
+    BattleSkill* SkillMain() const { return MainSkill(); }
+    BattleSkill* SkillByID(std::string_view skillId) const;
+    // Throws std::out_of_range outside the list.
+    BattleSkill* SkillByIndex(int32_t index) const { return skillsActive.at(static_cast<size_t>(index)).get(); }
+    int32_t SkillsActiveCount() const { return static_cast<int32_t>(skillsActive.size()); }
+    // The definition's slot record holding the skill's id; none without one.
+    const Data::SkillSlots::Slot* SlotForSkill(const BattleSkill* skill) const;
+    bool IsSkillInSlot(std::string_view skillId, Data::SkillSlot slot) const;
+    const Data::SkillSlots::Slot* SelectedSkillSlot() const { return SlotForSkill(pickedSkill); }
+    BattleMonster* LastCastTarget() const { return lastCastTarget(); }
+    // One active skill per id; passive skills are worn at once (headless) or
+    // cast on the unit (embodied, automatic targeting only).
+    BattleSkill* CreateOrReturnBattleSkill(std::shared_ptr<const Data::Skill> skill, SkillType type);
+    void CastOnInitSkills();
+    // Selects a non-Main skill for aiming; the first failing check decides.
+    bool PickSkill(BattleSkill* skill);
+    // The scene unit's answer to whether it is free to cast a picked skill
+    // now (set when it binds itself; none: free).
+    void SetFreeToCastPickedSkill(std::function<bool()> check) { freeToCastPickedSkill = std::move(check); }
+    bool PickSkill(std::string_view skillId) { return PickSkill(SkillByID(skillId)); }
+    bool PickSkillSlot(Data::SkillSlot slot) { return PickSkill(SkillBySlot(slot)); }
+    bool PickSkillByIndex(int32_t index);
+    void UnPickSkill();
+    // The announcement of a cast: cooldown and mana, OnCastSkill, the pick let go.
+    void CastSkillAuto(BattleSkill* skill);
+    void CastSelectedSkillOnTarget(BattleSkill* skill, BattleMonster* castTarget);
+    void CastSelectedSkillOnGround(BattleSkill* skill, Engine::Vector3 point);
+    // The release at the cast animation's event, by the skill's targeting.
+    void OnAnimationCastEvent(BattleSkill* skill, ::AnimationEventType eventType);
+    void PutOnTalent(std::string_view talentId);
+    void PutOffTalent(std::string_view talentId);
+
+    // The unit's synergies applied to one number of one of its skills or of
+    // their effects (effectId: the effect row id, or the parameter name for
+    // SkillParameter). Silence does not switch synergies off.
+    // A unit without synergy slots answers inline, at the cost of one test.
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId,
-                           std::string_view effectId) const;
+                           std::string_view effectId) const
+    {
+        return synergySlots.empty() ? value : SynergyzedThroughSlots(value, mode, skillId, effectId);
+    }
+    // The same, remembered in the caller's memo for a question asked every
+    // frame (one memo per question: the skill and key must not change).
+    float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId, std::string_view effectId,
+                           SynergyMemo& memo) const
+    {
+        if (synergySlots.empty()) return value;
+        // Revisions come from one run-wide counter: an equal one is this unit's
+        // current state (a memo filled by another unit never matches).
+        if (memo.revision == synergyRevision && memo.values == Data::SynergyItem::ValuesRevision() &&
+            memo.baseBits == std::bit_cast<uint32_t>(value))
+            return memo.result;
+        return SynergyzedRemembered(value, mode, skillId, effectId, memo);
+    }
+    // Enables or disables a slot of the unit; stacking and anything else that
+    // switches a slot goes through here, so remembered synergy reads see it.
+    void SetSlotEnabled(BattleEffectSlot& slot, bool enabled);
+    bool EffectSynergyzed(bool value, Data::SynergyMode mode, std::string_view skillId,
+                          std::string_view effectId) const;
+    int32_t EffectSynergyzed(int32_t value, Data::SynergyMode mode, std::string_view skillId,
+                             std::string_view effectId) const;
+    std::string EffectSynergyzed(const std::string& value, Data::SynergyMode mode, std::string_view skillId,
+                                 std::string_view effectId) const;
+    void EffectSynergyzed(Kelvo::JSON::JSONValue& value, Data::SynergyMode mode, std::string_view skillId,
+                          std::string_view effectId) const;
+    // The definitions of the enabled synergy slots, in slot order (a buffer
+    // the unit reuses; valid until the next call).
+    const std::vector<const Data::Effect*>& SynergyEffects() const;
+
+    // --- Target and range (BattleMonsterTargets.cpp) ---
+    // Only a unit with a Main skill has a target, and only one alive and
+    // accepted by that skill's target rule; a change raises OnChangeTarget.
+    void SetTarget(BattleMonster* value);
+    void SetTarget(Engine::Vector3 point) { TargetPoint = point; }
+    bool HasTargetAlive() const;
+    // The nearest accepted unit (distance less its radius, at least 0) within
+    // maxDistance of center; ties go to the unit initialised first.
+    void SeekTarget(Engine::Vector3 center, float maxDistance, bool forceChange);
+    void SeekTargetWithinCameraFrustum(bool forceChange);
+    bool SkillMainReady() const;
+    bool TargetInMainRange() const;
+    bool TargetInRangeOffset() const;
+    bool CanAutoAttackTarget() const;
+    void SetTowerTargetable(bool value) { towerTargetable += value ? 1 : -1; }
+    bool TowerTargetable() const { return towerTargetable == 0; }
+    static constexpr const char* NoLaneText = "BattleMonster[{0}] has no lane controller for lane [{1}]: position left unconstrained.";
+    // The point kept inside the unit's lane; without a lane controller for it
+    // the point unchanged (logged).
+    static Engine::Vector3 ConstraintToLane(const BattleMonster& unit, Engine::Vector3 point);
+    // The lane the unit was placed on (None off the lanes); set by whoever places it.
+    ::Lane Lane() const { return lane; }
+    void SetLane(::Lane value) { lane = value; }
 
     // --- Stats ---
     // The definition's value when it passes the sign filter, else 0.
@@ -345,6 +463,13 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // A definition that may crit without a critical multiplier: logged when the
     // unit is initialised, never per hit.
     void ReportMissingCriticalDamage() const;
+    float SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
+                                 std::string_view effectId) const;
+    float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
+                               std::string_view effectId, SynergyMemo& memo) const;
+    // A new value from a run-wide counter at every change of the synergy slots,
+    // so no two states of any two units share one.
+    void SynergySlotsChanged() { synergyRevision = ++synergyRevisions; }
     // Pipeline steps.
     void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);
 
@@ -376,6 +501,18 @@ class BattleMonster : public Engine::Trackable, public IMovable
     Engine::ListenerId frameTick = 0;
     Engine::ListenerId parentDeath = 0;
     bool ticking = false;
+
+    // Skills and synergies.
+    ::Lane lane = ::Lane::None;
+    // The attached statable Synergy slots, in slot order, so a synergised read
+    // walks only them and a unit without any answers at once.
+    std::vector<const BattleEffectSlot*> synergySlots;
+    static inline uint64_t synergyRevisions = 0;
+    uint64_t synergyRevision = ++synergyRevisions;
+    mutable std::vector<const Data::Effect*> synergyEffects;
+    std::function<bool()> freeToCastPickedSkill;
+    // Skills built by PutOnTalent, kept while their effects may be on the unit.
+    std::vector<std::shared_ptr<BattleSkill>> talentSkills;
 };
 
 } // namespace BattleCore

@@ -39,12 +39,9 @@ void BattleMonster::ReportMissingCriticalDamage() const
 
 BattleSkill* BattleMonster::MainSkill() const
 {
+    // By the Main slot's skill id: one skill may sit in several slots.
     if (!definition) return nullptr;
-    const Data::SkillSlots::Slot* main = definition->skillsActive[Data::SkillSlot::Main];
-    if (!main) return nullptr;
-    for (const auto& skill : skillsActive)
-        if (skill && skill->Info() && definition->skillsActive[skill->ID()] == main) return skill.get();
-    return nullptr;
+    return SkillBySlot(Data::SkillSlot::Main);
 }
 
 void BattleMonster::RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit)

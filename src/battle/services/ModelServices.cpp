@@ -84,32 +84,32 @@ void ModelServices::PutOff(BattleEffect& effect, BattleMonster& target, int32_t 
 std::shared_ptr<BattleSkill> ModelServices::CreateBattleSkill(std::shared_ptr<Data::Skill> skill,
                                                               BattleMonster* caster)
 {
-    return Pending().CreateBattleSkill(std::move(skill), caster);
+    if (!skill) return nullptr;
+    return std::make_shared<BattleSkill>(std::move(skill), caster);
 }
 std::string ModelServices::SkillId(const BattleSkill& skill) { return skill.ID(); }
-float ModelServices::CastRange(const BattleSkill& skill) { return Pending().CastRange(skill); }
-float ModelServices::Radius(const BattleSkill& skill) { return Pending().Radius(skill); }
-float ModelServices::Cooldown(const BattleSkill& skill) { return Pending().Cooldown(skill); }
-float ModelServices::RocketLifeSpan(const BattleSkill& skill) { return Pending().RocketLifeSpan(skill); }
-float ModelServices::RocketMoveSpeed(const BattleSkill& skill) { return Pending().RocketMoveSpeed(skill); }
+float ModelServices::CastRange(const BattleSkill& skill) { return skill.castRange(); }
+float ModelServices::Radius(const BattleSkill& skill) { return skill.radius(); }
+float ModelServices::Cooldown(const BattleSkill& skill) { return skill.cooldown(); }
+float ModelServices::RocketLifeSpan(const BattleSkill& skill) { return skill.rocketLifeSpan(); }
+float ModelServices::RocketMoveSpeed(const BattleSkill& skill) { return skill.rocketMoveSpeed(); }
 float ModelServices::PositionAlterationDistance(const BattleSkill& skill)
 {
-    return Pending().PositionAlterationDistance(skill);
+    return skill.PositionAlterationDistance();
 }
 ModelServices::RocketParamValue ModelServices::GetRocketParamValue(const BattleSkill& skill, std::string_view name)
 {
-    return Pending().GetRocketParamValue(skill, name);
+    return skill.GetRocketParamValue(name);
 }
 BattleEffect* ModelServices::EffectByRowID(const BattleSkill& skill, std::string_view id)
 {
-    return Pending().EffectByRowID(skill, id);
+    return skill.EffectByRowID(id);
 }
 BattleMonster* ModelServices::SkillCaster(const BattleSkill& skill) { return skill.Caster(); }
-BattleSkill* ModelServices::SkillByID(BattleMonster& unit, std::string_view id) { return Pending().SkillByID(unit, id); }
+BattleSkill* ModelServices::SkillByID(BattleMonster& unit, std::string_view id) { return unit.SkillByID(id); }
 const Data::SkillSlots::Slot* ModelServices::SlotForSkill(const BattleMonster& unit, const BattleSkill& skill)
 {
-    if (!unit.info() || skill.ID().empty()) return nullptr;
-    return unit.info()->skillsActive[skill.ID()];
+    return unit.SlotForSkill(&skill);
 }
 
 Data::TeamMember ModelServices::Team(const BattleMonster& unit) { return unit.Team(); }

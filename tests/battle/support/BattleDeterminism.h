@@ -22,6 +22,7 @@
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectSlot.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
 #include "battle/model/BattleUtils.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
@@ -67,8 +68,8 @@ class Digest
 };
 
 // Every unit of bodies: definition id, ID, team, HP and mana fractions and
-// maxima, statuses, and per slot (passive, then linked) the effect row's id,
-// cast id, time left and enabled flag.
+// maxima, statuses, per slot (passive, then linked) the effect row's id, cast
+// id, time left and enabled flag, then its skills' cooldowns and its target.
 inline uint64_t BodiesDigest()
 {
     Digest d;
@@ -110,6 +111,19 @@ inline uint64_t BodiesDigest()
             slot(unit->GetEffectPassiveAt(i));
         for (int32_t i = 0; i < unit->EffectsLinkedCount(); ++i)
             slot(unit->GetEffectLinkedAt(i));
+        // Skills and targets: each active skill's id, cast id and cooldown left,
+        // the pick, the target (by its unit id) and the target point.
+        for (int32_t i = 0; i < unit->SkillsActiveCount(); ++i)
+        {
+            const BattleCore::BattleSkill* skill = unit->SkillByIndex(i);
+            d.Add(skill->ID());
+            d.AddBits(skill->castId());
+            d.AddBits(skill->Cooldown());
+        }
+        d.Add(unit->PickedSkill() ? unit->PickedSkill()->ID() : std::string());
+        d.Add(unit->Target() ? unit->Target()->ID() : std::string());
+        for (float f : {unit->TargetPoint.x, unit->TargetPoint.y, unit->TargetPoint.z})
+            d.AddBits(f);
     }
     return d.Value();
 }

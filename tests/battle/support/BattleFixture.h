@@ -18,12 +18,15 @@
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectSlot.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
 #include "battle/model/BattleUtils.h"
 #include "battle/services/BattleHooks.h"
 #include "config/Configuration.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
 #include "config/battle/Effect.h"
+#include "config/battle/Skill.h"
+#include "config/battle/SkillSlots.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/BuiltinResources.h"
@@ -80,6 +83,24 @@ struct BattleFixture : AssetsTest::BundleFixture
         for (const auto& [type, value] : properties)
             monster->properties.list.emplace_back(type, value);
         return monster;
+    }
+    // A skill definition of that id, targeting and target rule with these effect rows.
+    static std::shared_ptr<Data::Skill> SkillDef(std::string id, Data::SkillTargeting targeting,
+                                                 Data::SkillTarget target, std::vector<Data::Effect> rows = {})
+    {
+        auto skill = std::make_shared<Data::Skill>();
+        skill->id = std::move(id);
+        skill->targeting = targeting;
+        skill->target = target;
+        skill->effects = std::move(rows);
+        return skill;
+    }
+    // The definition with the skill in that slot.
+    static std::shared_ptr<Data::Monster> WithSlot(std::shared_ptr<Data::Monster> definition, Data::SkillSlot slot,
+                                                   std::shared_ptr<Data::Skill> skill)
+    {
+        definition->skillsActive.Add(slot, std::move(skill));
+        return definition;
     }
     // A headless unit, initialised.
     BattleCore::BattleMonster& Headless(std::shared_ptr<Data::Monster> definition,
