@@ -22,16 +22,7 @@ std::string ChapterPack::TextCallToAction() const
 
 const std::vector<ChapterPack::ItemPtr>& ChapterPack::GeneratedRewards()
 {
-    if (!run.generatedRewards)
-    {
-        std::vector<ItemPtr> rolled;
-        if (auto configuration = RootSettings::Configuration())
-            for (const auto& table : rewards)
-                if (const auto& entity = table.Get())
-                    if (auto item = entity->Evaluate(*configuration, 0, 0, 1)) rolled.push_back(std::move(item));
-        run.generatedRewards = std::move(rolled);
-    }
-    return *run.generatedRewards;
+    return run.Rewards(rewards);
 }
 
 void ChapterPack::Load()

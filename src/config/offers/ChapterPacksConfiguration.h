@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/AssetRef.h"
+#include "config/offers/OfferRunState.h"
 #include "config/RecordRef.h"
 #include "foundation/json/Record.h"
 #include "progress/items/Item.h"
@@ -31,12 +32,7 @@ class ChapterPack
     using ItemPtr = std::shared_ptr<ProgressItems::Item>;
     static constexpr const char* PackNameFormat = "chapter_pack_{0}";
 
-    enum class LoadState : int32_t
-    {
-        Initial = 0,
-        Loading = 1,
-        Loaded = 2,
-    };
+    using LoadState = OfferLoadState;
 
     // Reported by the offer popup to analytics.
     std::string id;
@@ -66,18 +62,7 @@ class ChapterPack
                  KELVO_FIELD(spriteButtonIcon), KELVO_FIELD(spriteBG), KELVO_FIELD(rewards))
 
   private:
-    // Run-time only; a copied pack starts afresh.
-    struct RunState
-    {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) { return *this; }
-
-        LoadState state = LoadState::Initial;
-        std::optional<std::vector<ItemPtr>> generatedRewards;
-        std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
-    };
-    RunState run;
+    OfferRunState run;
 };
 
 class ChapterPacksConfiguration

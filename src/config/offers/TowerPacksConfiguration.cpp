@@ -98,16 +98,7 @@ std::string TowerPack::Description() const
 
 const std::vector<TowerPack::ItemPtr>& TowerPack::GeneratedRewards()
 {
-    if (!run.generatedRewards)
-    {
-        std::vector<ItemPtr> rolled;
-        if (auto configuration = RootSettings::Configuration())
-            for (const auto& table : rewards)
-                if (const auto& entity = table.Get())
-                    if (auto item = entity->Evaluate(*configuration, 0, 0, 1)) rolled.push_back(std::move(item));
-        run.generatedRewards = std::move(rolled);
-    }
-    return *run.generatedRewards;
+    return run.Rewards(rewards);
 }
 
 void TowerPack::LoadAssets(std::function<void()> callback)

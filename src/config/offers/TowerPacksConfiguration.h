@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "assets/AssetRef.h"
+#include "config/offers/OfferRunState.h"
 #include "config/RecordRef.h"
 #include "config/enums/InappId.h"
 #include "config/enums/ItemType.h"
@@ -40,12 +41,7 @@ class TowerPack
   public:
     using ItemPtr = std::shared_ptr<ProgressItems::Item>;
 
-    enum class LoadState : int32_t
-    {
-        Initial = 0,
-        Loading = 1,
-        Loaded = 2,
-    };
+    using LoadState = OfferLoadState;
 
     // The pack's id (analytics).
     std::string id;
@@ -80,20 +76,7 @@ class TowerPack
                  KELVO_FIELD(video))
 
   private:
-    // Run-time only. A copied pack starts afresh: it shares neither media
-    // loads in flight nor rolled rewards.
-    struct RunState
-    {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) { return *this; }
-
-        LoadState state = LoadState::Initial;
-        std::optional<std::vector<ItemPtr>> generatedRewards;
-        // Loads in flight finish only while the pack they started on lives.
-        std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
-    };
-    RunState run;
+    OfferRunState run;
 };
 
 class TowerPacksConfiguration
