@@ -15,25 +15,10 @@
 namespace
 {
 
-struct World : ProgressTest::SampleProgressFixture
-{
-    void TestBody() override {}
-};
-
-World& TheWorld()
-{
-    static World* world = [] {
-        auto* w = new World();
-        w->SetUp();
-        return w;
-    }();
-    return *world;
-}
-
 void RefreshNothingDue(benchmark::State& state)
 {
-    TheWorld();
-    Ravik::Progress& progress = World::P();
+    ProgressTest::SampleWorld();
+    Ravik::Progress& progress = ProgressTest::SampleProgressFixture::P();
     Ravik::Progress::Refresh();
     bool changed = false;
     for (auto _ : state)
@@ -47,7 +32,7 @@ BENCHMARK(RefreshNothingDue)->Unit(benchmark::kMicrosecond);
 
 void CountedAction(benchmark::State& state)
 {
-    TheWorld();
+    ProgressTest::SampleWorld();
     Ravik::DailyTasksStorage::ClearStorage();
     bool counted = true;
     for (auto _ : state) counted &= Ravik::Progress::AddTaskProgress(Ravik::PlayerTaskType::DefeatMonsters, 1, false);

@@ -16,24 +16,9 @@
 namespace
 {
 
-struct World : ProgressTest::SampleProgressFixture
-{
-    void TestBody() override {}
-};
-
-World& TheWorld()
-{
-    static World* world = [] {
-        auto* w = new World();
-        w->SetUp();
-        return w;
-    }();
-    return *world;
-}
-
 void TaskStep(benchmark::State& state)
 {
-    TheWorld();
+    ProgressTest::SampleWorld();
     Ravik::DailyTasksStorage::ClearStorage();
     for (int i = 0; i < 30; ++i) Ravik::DailyTasksStorage::AddProgressToTask("task_" + std::to_string(i), 3, 1);
     for (auto _ : state) Ravik::DailyTasksStorage::AddProgressToTask("task_17", 3, 1);
@@ -42,8 +27,8 @@ BENCHMARK(TaskStep)->Unit(benchmark::kMicrosecond);
 
 void AFKRefresh(benchmark::State& state)
 {
-    TheWorld();
-    auto& settings = *World::Config()->general.afkChestSettings;
+    ProgressTest::SampleWorld();
+    auto& settings = *ProgressTest::SampleProgressFixture::Config()->general.afkChestSettings;
     auto& level = settings.levels[0];
     while (level.dropEntities.size() < 20) level.dropEntities.push_back(level.dropEntities.front());
     for (auto _ : state)

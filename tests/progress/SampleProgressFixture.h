@@ -194,4 +194,21 @@ struct LocalTimeProgressFixture : SampleProgressFixture
     }
 };
 
+// The sample progress set up once for a whole program and never torn down:
+// benchmarks measure against it (no test body runs).
+inline SampleProgressFixture& SampleWorld()
+{
+    struct World : SampleProgressFixture
+    {
+        void TestBody() override {}
+    };
+    static World* world = []
+    {
+        auto* w = new World();
+        w->SetUp();
+        return w;
+    }();
+    return *world;
+}
+
 } // namespace ProgressTest
