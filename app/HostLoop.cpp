@@ -1,5 +1,6 @@
 #include "HostLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,12 @@ constexpr const char* NoAudioText =
 const char* OnOff(bool on)
 {
     return on ? "on" : "off";
+}
+
+std::chrono::milliseconds FrameWait(double frameTime)
+{
+    const double ms = std::clamp(frameTime * 1000.0, 1.0, 100.0);
+    return std::chrono::milliseconds(static_cast<int64_t>(ms));
 }
 
 } // namespace
@@ -144,9 +151,12 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             result.quitExitCode = Engine::PlatformInfo::QuitExitCode();
             break;
         }
-        // While requests are in flight, give their sockets a moment between frames.
+        // While requests are in flight, wait for their sockets up to one frame's
+        // length (an answer ends the wait at once): a server slower than the
+        // frame loop must not see the content deadline, counted in game time,
+        // run out many times faster than real time.
         if (Engine::HttpClient::Main().PendingCount() > 0)
-            Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(1));
+            Engine::HttpClient::Main().WaitForActivity(FrameWait(options.frameTime));
     }
     if (audioToReport) report(AudioNotStartedText);
     progress.Finish(runtime, options.frameTime);

@@ -100,11 +100,15 @@ struct StartupTest : ::testing::Test
     {
         for (int i = 0; i < maxFrames && !done(); ++i)
         {
-            Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(2));
+            Engine::HttpClient::Main().WaitForActivity(frameWait);
             runtime.Step(1.0 / 60);
         }
         return done();
     }
+    // How long a frame waits for the sockets at most. The emulator answers far
+    // slower than the loopback server on a busy machine: its tests give each
+    // frame a real frame's length, so the frame bound stays one of game time.
+    std::chrono::milliseconds frameWait{2};
     bool RunToCompletion()
     {
         events.clear();
@@ -220,6 +224,7 @@ TEST_F(StartupTest, TheRunHasOneDeadlineAfterWhichItGoesOnWithWhatItHas)
 
 TEST_F(StartupTest, ServerModeAgainstObjectStorageInstallsNewVersionsAndRefusesOlderOnes)
 {
+    frameWait = std::chrono::milliseconds(16);
     RavikTest::MotoServer& moto = RavikTest::MotoServer::Shared();
     RAVIK_REQUIRE_MOTO(moto);
     auto credentials = moto.CreateFullAccessUser("startup-reader");

@@ -61,7 +61,9 @@ struct CloudPushTest : ProgressFixture
     {
         results.clear();
         Progress::SaveToServer([this](ServerSyncResult r) { results.push_back(r); });
-        for (int i = 0; i < 500 && results.empty(); ++i)
+        // Bounded by real time: the emulator can take seconds on a busy machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (results.empty() && std::chrono::steady_clock::now() < deadline)
         {
             Frame();
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(5));

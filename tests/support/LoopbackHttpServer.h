@@ -127,7 +127,7 @@ namespace RavikTest
 // Polls the client (waiting for its sockets between polls) until `done` holds,
 // at most `timeout` of real time. False when it timed out.
 template <typename Predicate>
-bool PumpUntil(Engine::HttpClient& client, Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+bool PumpUntil(Engine::HttpClient& client, Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     client.Poll();
