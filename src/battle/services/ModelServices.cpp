@@ -59,10 +59,10 @@ void ModelServices::SetConditionalEffect(BattleEffect& effect, std::shared_ptr<B
 }
 namespace
 {
-// Summon and nested-skill effects come with the unit component.
+// Nested-skill effects come with battle skills and casting.
 bool PendingType(const BattleEffect& effect)
 {
-    return effect.type() == Data::EffectType::Summon || effect.type() == Data::EffectType::Skill;
+    return effect.type() == Data::EffectType::Skill;
 }
 } // namespace
 
