@@ -65,7 +65,7 @@ TEST_F(Units, InitializeBringsTheUnitToLifeOnceAndDisposeUndoesIt)
     std::vector<std::string> order;
     BattleUnit* unit = ObjectPoolBattleUnit::Pool();
     ASSERT_NE(unit, nullptr);
-    unit->OnInitialized.Add([&] { order.push_back("unit"); });
+    const auto initialized = unit->OnInitialized.Add([&] { order.push_back("unit"); });
     auto any = BattleUnit::OnBattleUnitInitialized.Add(
         [&](BattleUnit* u)
         {
@@ -119,7 +119,7 @@ TEST_F(Units, InitializeBringsTheUnitToLifeOnceAndDisposeUndoesIt)
     EXPECT_EQ(BattleUnit::units.size(), 1u);
 
     std::vector<bool> disposed;
-    unit->OnDispozed.Add([&](bool died) { disposed.push_back(died); });
+    const auto dispozed = unit->OnDispozed.Add([&](bool died) { disposed.push_back(died); });
     const int32_t stored = ObjectPoolBattleUnit::Instance()->StoredCount();
     unit->Dispose();
     unit->Dispose();
@@ -137,6 +137,8 @@ TEST_F(Units, InitializeBringsTheUnitToLifeOnceAndDisposeUndoesIt)
     EXPECT_EQ(ObjectPoolMonsterSkin::Instance()->StoredCount("orc"), 1) << "the skin went back to its pool";
 
     // The same object again: its busy request of the last use is gone too.
+    unit->OnInitialized.Remove(initialized);
+    unit->OnDispozed.Remove(dispozed);
     BattleUnit* again = Spawn();
     EXPECT_EQ(again, unit);
     EXPECT_FALSE(again->ForceBusy());

@@ -309,7 +309,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_Effect/poison.json",
                                                        "Maelon/Templates/Projectiles_Effect/shield.json",
                                                        "Maelon/Templates/Projectiles_Effect/slow.json",
-                                                       "Maelon/Templates/Projectiles_SkillTargeting/frost_circle.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_frost_circle.json",
                                                        "Maelon/Textures/Misc/icons.png"}));
     auto icons = bundles[1]["assets"][bundles[1]["assets"]->Count() - 1];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
