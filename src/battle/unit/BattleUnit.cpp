@@ -542,7 +542,8 @@ void BattleUnit::OnTap() { OnBattleUnitTapped.Raise(this); }
 
 void BattleUnit::OnSkinEvent(AnimationEventType eventType)
 {
-    // Releasing skills at the cast events comes with casting.
+    // The cast events (OnCast, OnCastLast) release the brain's skill in use;
+    // they come with the brain's casting (CastSkill and the cast animation).
     (void)eventType;
 }
 

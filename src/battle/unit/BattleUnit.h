@@ -15,6 +15,10 @@
 // of objects below the unit (resolved once, on first need); the numbers and
 // the navigation are found on the unit. Timings run on game time, except the
 // target highlight, which runs on unscaled time.
+//
+// Casting (CastSkill, UseSkillMain, the cast animation whose events release
+// the brain's skills, the queued cast) joins the unit with the brain's
+// casting; until then a queued Cast waits unperformed.
 
 #include <array>
 #include <cstdint>
