@@ -20,6 +20,7 @@
 #include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
 #include "battle/support/BattleFixture.h"
 #include "battle/unit/BattleUnit.h"
+#include "config/RecordRef.h"
 #include "config/battle/Skill.h"
 #include "foundation/json/Deserializer.h"
 #include "foundation/services/FolderContentLoader.h"
@@ -46,11 +47,16 @@ struct SampleUnits : BattleTest::BattleFixture
         Kelvo::Localization::LL::Unload();
         Kelvo::ContentLoader::Install(std::make_shared<Kelvo::FolderContentLoader>(
             std::make_shared<Engine::FolderContentSource>(RavikTest::SourceDir() / "content")));
+        // Record references (a monster's skills) resolve from the same folder.
+        Data::RecordRefs::SetResolver(
+            [](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Data::Asset>
+            { return Kelvo::ResourceManager::Load<Data::Skill>(ref.guid, Kelvo::ResourceType::Skill); });
         log.Clear();
     }
     void TearDown() override
     {
         BattleUnit::DisposeAll();
+        Data::RecordRefs::SetResolver(nullptr);
         Kelvo::ContentLoader::Install(nullptr);
         Kelvo::Localization::LanguageSettings::Reset();
         Kelvo::Localization::LL::Unload();
@@ -131,9 +137,9 @@ TEST_F(SampleUnits, TheDragonBroodsWhelpsAndLeavesAClutchWhenItFalls)
     for (const auto& slot : dragon->Brain()->info()->skillsActive.list)
         slotted |= slot.slot == Data::SkillSlot::Slot1 && slot.skill.guid == brood->id && slot.anim == AnimationType::Cast;
     EXPECT_TRUE(slotted);
-    BattleSkill broodSkill(brood, dragon->Brain());
-    auto call = std::dynamic_pointer_cast<BattleEffectSummon>(
-        BattleTest::BattleFixture::Make(std::make_shared<Data::Effect>(brood->effects[0]), dragon->Brain(), &broodSkill));
+    BattleSkill* broodSkill = dragon->Brain()->SkillByID(brood->id);
+    ASSERT_NE(broodSkill, nullptr);
+    auto* call = dynamic_cast<BattleEffectSummon*>(&broodSkill->EffectByIndex(0));
     ASSERT_NE(call, nullptr);
     Data::BattleServices::Instance().PutOn(*call, *dragon->Brain(), 0);
     ASSERT_EQ(call->SummonsCount(), 2);
@@ -147,18 +153,17 @@ TEST_F(SampleUnits, TheDragonBroodsWhelpsAndLeavesAClutchWhenItFalls)
     ASSERT_NE(clutch, nullptr);
     ASSERT_EQ(dragon->Brain()->info()->skillsPassive.size(), 1u);
     EXPECT_EQ(dragon->Brain()->info()->skillsPassive[0].guid, clutch->id);
-    BattleSkill clutchSkill(clutch, dragon->Brain());
-    auto child = BattleTest::BattleFixture::Make(std::make_shared<Data::Effect>(clutch->conditionEffects[0]),
-                                                 dragon->Brain(), &clutchSkill);
-    clutchSkill.conditionEffects.push_back(child);
-    auto trigger = BattleTest::BattleFixture::Make(std::make_shared<Data::Effect>(clutch->effects[0]), dragon->Brain(),
-                                                   &clutchSkill);
-    Data::BattleServices::Instance().PutOn(*trigger, *dragon->Brain(), 0);
+    // The dragon wears it from the start: its death trigger is on it already.
+    BattleSkill* clutchSkill = nullptr;
+    for (const auto& skill : dragon->Brain()->skillsPassive)
+        if (skill->ID() == clutch->id) clutchSkill = skill.get();
+    ASSERT_NE(clutchSkill, nullptr);
+    ASSERT_EQ(clutchSkill->ConditionEffectsCount(), 1);
+    auto* hatch = dynamic_cast<BattleEffectSummon*>(clutchSkill->ConditionEffectByIndex(0).get());
+    ASSERT_NE(hatch, nullptr);
     const size_t before = BattleUnit::units.size();
     dragon->Brain()->Damage(100000, true);
     EXPECT_FALSE(dragon->Brain()->IsAlive());
-    auto* hatch = dynamic_cast<BattleEffectSummon*>(child.get());
-    ASSERT_NE(hatch, nullptr);
     EXPECT_EQ(hatch->SummonsCount(), 3);
     EXPECT_EQ(BattleUnit::units.size(), before + 3);
     for (int32_t i = 0; i < hatch->SummonsCount(); ++i)
