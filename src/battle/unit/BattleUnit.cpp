@@ -16,6 +16,7 @@
 #include "battle/projectiles/SkillTargetingProjectile.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/skin/BattleUnitSkin3DMaterialsHandler.h"
+#include "battle/skin/MaskHelper.h"
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
 #include "config/battle/Skill.h"
@@ -523,9 +524,187 @@ void BattleUnit::OnSkillCast()
 
 void BattleUnit::UnPickBrainSkill()
 {
-    if (!brain || !brain->PickedSkill()) return;
-    brain->Callback_OnUnPickSkill();
-    brain->SetPickedSkill(nullptr);
+    if (brain) brain->UnPickSkill();
+}
+
+// --- Casting ---
+
+void BattleUnit::Queue(BattleSkill* skill)
+{
+    queuedAction.type = QueuedActionType::Cast;
+    queuedAction.castSkillID = skill->ID();
+}
+
+void BattleUnit::CastSkill(BattleSkill* skill)
+{
+    if (!skill || !brain) return;
+    if (IsCasting())
+    {
+        if (!skill->IsMain())
+        {
+            Queue(skill);
+            queuedCastForm = QueuedCastForm::Auto;
+        }
+        return;
+    }
+    skillUsed = skill;
+    const Data::SkillTargeting targetingKind = skill->targeting();
+    if (!brain->Target() && targetingKind != Data::SkillTargeting::AutoSelf &&
+        targetingKind != Data::SkillTargeting::Free)
+    {
+        Engine::Log::Error(Engine::Format(CastNoTargetText, brain->Target() != nullptr, targetingKind, skill->ID()));
+        return;
+    }
+    StopMoving();
+    brain->CastSkillAuto(skill);
+    InitiateSkillCastAnimation();
+    if (targetingKind == Data::SkillTargeting::AutoTarget)
+        if (BattleMonster* target = brain->Target())
+            if (Engine::Object* at = target->transform())
+                if (BattleUnitNavigation* navigation = Navigation()) navigation->SyncRotation(at->Position(), false);
+}
+
+void BattleUnit::CastSkill(BattleSkill* skill, BattleUnit* target, bool ignoreRotation)
+{
+    if (!skill || !brain || !target) return;
+    if (IsCasting())
+    {
+        if (!skill->IsMain())
+        {
+            Queue(skill);
+            queuedAction.castTargetMonster = target->Brain();
+            queuedCastForm = QueuedCastForm::Target;
+        }
+        return;
+    }
+    skillUsed = skill;
+    if (BattleUnitNavigation* navigation = Navigation())
+    {
+        navigation->Stop(true);
+        if (!ignoreRotation) navigation->SyncRotation(target->Trans()->Position(), false);
+    }
+    brain->CastSelectedSkillOnTarget(skill, target->Brain());
+    InitiateSkillCastAnimation();
+}
+
+void BattleUnit::CastSkill(BattleSkill* skill, Engine::Vector3 point, bool ignoreRotation)
+{
+    if (!skill || !brain) return;
+    if (IsCasting())
+    {
+        if (!skill->IsMain())
+        {
+            Queue(skill);
+            queuedAction.castTargetPoint = point;
+            queuedCastForm = QueuedCastForm::Point;
+        }
+        return;
+    }
+    skillUsed = skill;
+    if (BattleUnitNavigation* navigation = Navigation())
+    {
+        navigation->Stop(true);
+        if (!ignoreRotation) navigation->SyncRotation(point, false);
+    }
+    brain->CastSelectedSkillOnGround(skill, point);
+    InitiateSkillCastAnimation();
+}
+
+bool BattleUnit::InitiateSkillCastAnimation()
+{
+    if (!brain || !skillUsed) return false;
+    const Data::SkillSlots::Slot* slot = brain->SlotForSkill(skillUsed);
+    if (!slot || slot->anim == AnimationType::None)
+    {
+        brain->OnAnimationCastEvent(skillUsed, AnimationEventType::None);
+        return false;
+    }
+    if (MaskHelper::Count(slot->animMask, slot->animCount) > 0)
+    {
+        if (BattleUnitSkin3D* s = Skin())
+        {
+            s->Play(slot->anim, MaskHelper::Random(slot->animMask, slot->animCount), false);
+            return true;
+        }
+        brain->OnAnimationCastEvent(skillUsed, AnimationEventType::None);
+        return false;
+    }
+    Engine::Log::Error(Engine::Format(ZeroAnimationsText, skillUsed->ID()));
+    // The cast has already started its cooldown and spent its mana: releasing
+    // it at once, as a slot without animation does, keeps the cast.
+    brain->OnAnimationCastEvent(skillUsed, AnimationEventType::None);
+    return false;
+}
+
+void BattleUnit::UseSkillMain()
+{
+    if (!brain || !brain->CanAutoAttackTarget() || !IsFreeToCastMainSkill()) return;
+    CastSkill(brain->SkillMain());
+}
+
+void BattleUnit::PerformQueuedCast()
+{
+    queuedAction.type = QueuedActionType::None;
+    BattleSkill* skill = brain->SkillByID(queuedAction.castSkillID);
+    // Decided now: a ready, non-Main skill the unit can pay for is cast at
+    // what the queuing call aimed at, while that is still there; anything
+    // else is dropped.
+    if (!skill || skill->Cooldown() != 0 || skill->IsMain() || !skill->HasMana() || !FreeToCastPickedSkill()) return;
+    switch (queuedCastForm)
+    {
+    case QueuedCastForm::Auto: CastSkill(skill); break;
+    case QueuedCastForm::Target:
+    {
+        BattleMonster* target = queuedAction.castTargetMonster.Get();
+        if (target && target->IsAlive() && target->Behaviour()) CastSkill(skill, target->Behaviour(), false);
+        break;
+    }
+    case QueuedCastForm::Point: CastSkill(skill, queuedAction.castTargetPoint, false); break;
+    }
+}
+
+Engine::Vector3 BattleUnit::GetPositionToCastOnTarget(BattleSkill* skill) const
+{
+    const Engine::Vector3 p = GetObject()->Position();
+    Engine::Vector3 t;
+    if (skill && brain && skill->targeting() == Data::SkillTargeting::Point)
+        t = brain->TargetPoint;
+    else if (BattleMonster* target = brain ? brain->Target() : nullptr; skill && target && target->transform())
+        t = target->transform()->Position();
+    else
+    {
+        Engine::Log::Error(PositionToCastErrorText);
+        return Engine::Vector3();
+    }
+    const float d = Engine::Vector3::Distance(p, t);
+    if (d <= 0) return p;
+    const float f = Engine::Math::Clamp01((d - skill->castRange()) / d);
+    return p + (t - p) * f;
+}
+
+bool BattleUnit::SkillInRange(BattleSkill* skill) const
+{
+    if (!skill || !brain) return false;
+    switch (skill->targeting())
+    {
+    case Data::SkillTargeting::AutoTarget:
+    case Data::SkillTargeting::Target: return brain->Target() && skill->TargetInRange(brain->Target());
+    case Data::SkillTargeting::Point: return skill->TargetInRange(brain->TargetPoint);
+    default: return true;
+    }
+}
+
+float BattleUnit::GetAttackRange() const
+{
+    BattleSkill* main = brain ? brain->SkillMain() : nullptr;
+    return main ? main->castRange() : 0;
+}
+
+bool BattleUnit::ReadyToHit() const { return brain && brain->SkillMainReady(); }
+bool BattleUnit::MainSkillInRange() const { return brain && brain->TargetInMainRange(); }
+Engine::Vector3 BattleUnit::PositionToAttackTarget() const
+{
+    return GetPositionToCastOnTarget(brain ? brain->SkillMain() : nullptr);
 }
 
 bool BattleUnit::WaitingForTargeting() const
@@ -542,9 +721,18 @@ void BattleUnit::OnTap() { OnBattleUnitTapped.Raise(this); }
 
 void BattleUnit::OnSkinEvent(AnimationEventType eventType)
 {
-    // The cast events (OnCast, OnCastLast) release the brain's skill in use;
-    // they come with the brain's casting (CastSkill and the cast animation).
-    (void)eventType;
+    // OnHit and the custom events belong to the abilities that listen to the skin.
+    if (!brain) return;
+    if (eventType == AnimationEventType::OnCastLast)
+    {
+        BattleSkill* used = skillUsed;
+        brain->OnAnimationCastEvent(used, AnimationEventType::OnCastLast);
+        if (!brain) return;
+        if (!used || !used->IsMain()) brain->UnPickSkill();
+        skillUsed = nullptr;
+    }
+    else if (eventType == AnimationEventType::OnCast)
+        brain->OnAnimationCastEvent(skillUsed, AnimationEventType::OnCast);
 }
 
 void BattleUnit::OnSilenced()
@@ -829,6 +1017,8 @@ void BattleUnit::OnFrame()
         queuedAction.type = QueuedActionType::None;
         MoveTo(queuedAction.moveDestination);
     }
+    else if (queuedAction.type == QueuedActionType::Cast && !IsCasting())
+        PerformQueuedCast();
 }
 
 void BattleUnit::OnLateFrame()

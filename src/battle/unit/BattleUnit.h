@@ -16,9 +16,12 @@
 // the navigation are found on the unit. Timings run on game time, except the
 // target highlight, which runs on unscaled time.
 //
-// Casting (CastSkill, UseSkillMain, the cast animation whose events release
-// the brain's skills, the queued cast) joins the unit with the brain's
-// casting; until then a queued Cast waits unperformed.
+// Casts start here (cooldown and mana through the brain) and are released by
+// the cast animation's events; a slot without a cast animation, or whose mask
+// names no clip, releases at once. A cast asked for while the unit casts is
+// queued (not the Main skill) and decided on its first free frame: a ready,
+// non-Main skill it can pay for is cast at what the queuing call aimed at,
+// while that is still there; anything else is dropped.
 
 #include <array>
 #include <cstdint>
@@ -177,6 +180,27 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     // The push or pull hop; ignored without a living brain or onto its own spot.
     void PositionAlteration(Engine::Vector3 destination, bool syncRotationOnLanding);
 
+    // --- Casting ---
+    // An automatic cast: while casting a non-Main skill is queued and the Main
+    // skill dropped; a skill that needs a target the brain lacks is logged and
+    // not cast.
+    void CastSkill(BattleSkill* skill);
+    // A cast on a unit / on a ground point; queued or dropped while casting
+    // as the automatic form.
+    void CastSkill(BattleSkill* skill, BattleUnit* target, bool ignoreRotation);
+    void CastSkill(BattleSkill* skill, Engine::Vector3 point, bool ignoreRotation);
+    // The Main skill, when the brain may attack its target and the unit is free to.
+    void UseSkillMain();
+    // The point castRange short of the skill's target (the target point for a
+    // Point skill), or the unit's own position when in range; the zero vector
+    // (logged) on failure.
+    Engine::Vector3 GetPositionToCastOnTarget(BattleSkill* skill) const;
+    bool SkillInRange(BattleSkill* skill) const;
+    float GetAttackRange() const;
+    bool ReadyToHit() const;
+    bool MainSkillInRange() const;
+    Engine::Vector3 PositionToAttackTarget() const;
+
     // --- Aiming ---
     void TargetingOnHover(Engine::Vector3 point);
     void OnSkillPickedHover(Engine::Vector3 point) { TargetingOnHover(point); }
@@ -284,6 +308,12 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     void OnMoveStart();
     void OnMoveEnd();
 
+    // Plays the slot's cast animation; without one (or with an empty mask,
+    // logged) the skill is released at once. True when an animation started.
+    bool InitiateSkillCastAnimation();
+    // The queued cast, decided on the first free frame.
+    void PerformQueuedCast();
+    void Queue(BattleSkill* skill);
     void TargetingBegin();
     void TargetingEnd(bool castCancelled);
     // The brain's picked skill let go of (OnUnPickSkill, then none).
@@ -314,6 +344,14 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     Engine::Handle<LaneController> laneController;
     BattleSkill* skillUsed = nullptr;
     QueuedAction queuedAction;
+    // Which CastSkill form queued the waiting cast.
+    enum class QueuedCastForm
+    {
+        Auto,
+        Target,
+        Point,
+    };
+    QueuedCastForm queuedCastForm = QueuedCastForm::Auto;
     Lane lane = Lane::None;
     Engine::Vector3 extents;
     float shadowScaleMultiplier = 1;
