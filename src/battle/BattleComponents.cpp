@@ -4,6 +4,7 @@
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
 #include "battle/numbers/BattleUnitNumbersUIItem.h"
+#include "battle/projectiles/BattleMonsterSpawner.h"
 #include "battle/projectiles/EffectProjectile.h"
 #include "battle/projectiles/MonsterSpawnEffect.h"
 #include "battle/projectiles/ProjectileParameterAttribute.h"
@@ -41,6 +42,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<EffectProjectile>("EffectProjectile");
     RecordFields::RegisterComponent<SkillTargetingProjectile>("SkillTargetingProjectile");
     RecordFields::RegisterComponent<MonsterSpawnEffect>("MonsterSpawnEffect");
+    RecordFields::RegisterComponent<BattleMonsterSpawner>("BattleMonsterSpawner");
     RecordFields::RegisterComponent<LaneController>("LaneController");
     RecordFields::RegisterComponent<LevelController>("LevelController");
     RecordFields::RegisterComponent<PlayerController>("PlayerController");

@@ -117,8 +117,15 @@ TEST_F(SampleTemplates, TheUnitTemplateWalksAndShowsNumbers)
     EXPECT_EQ(ObjectPoolBattleUnit::Instance()->StoredCount(), 15);
     EXPECT_NE(unit->GetComponent<BattleUnitNavigation>(), nullptr);
     EXPECT_NE(unit->GetComponent<Engine::NavAgent>(), nullptr);
-    for (const char* child : {"Skin", "Anchors/Head", "Anchors/Chest", "HealthBar/Fill", "Shadow", "Ring"})
+    for (const char* child : {"Anchors/Head", "Anchors/Chest", "Anchors/Head/HealthBar/Inner/Fill", "EffectsTop",
+                              "EffectsBottom", "Shadow", "Ring"})
         EXPECT_NE(unit->GetObject()->Find(child), nullptr) << child;
+    EXPECT_NE(unit->HPBarFill(), nullptr);
+    EXPECT_NE(unit->CanvasHPBarInner(), nullptr);
+    EXPECT_NE(unit->ShadowSpriteRenderer(), nullptr);
+    EXPECT_NE(unit->TargetingSpriteRenderer(), nullptr);
+    EXPECT_NE(unit->TransformEffectsTop(), nullptr);
+    EXPECT_NE(unit->TransformCameraOriented(), nullptr);
     auto* numbers = unit->GetObject()->GetComponentInChildren<BattleUnitNumbersUI>();
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(numbers->modeConfigurations.size(), 5u);

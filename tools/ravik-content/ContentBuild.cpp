@@ -565,6 +565,8 @@ void Builder::CheckRootSettings()
 }
 
 // Records no reference chain from RootSettings reaches are dead content.
+constexpr const char* SummonIdKey = "summonID";
+
 void Builder::CheckReachable()
 {
     if (rootGuid.empty()) return;
@@ -578,6 +580,11 @@ void Builder::CheckReachable()
         if (node->Type() != NodeType::Object) return;
         const std::string guid = RecordChecks::Guid(node);
         if (!guid.empty() && node["localId"] && reached.insert(guid).second) pending.push_back(guid);
+        // A summon effect names its monster by record id, which is the record's guid.
+        if (const JSONNodePtr summon = node->AsObject()->GetIfPresent(SummonIdKey))
+            if (summon->Type() == NodeType::String && !summon->AsString().empty() &&
+                reached.insert(summon->AsString()).second)
+                pending.push_back(summon->AsString());
         for (const auto& [key, value] : *node->AsObject()) collect(value);
     };
     while (!pending.empty())

@@ -12,6 +12,8 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/model/HitInfo.h"
+#include "battle/pools/ObjectPoolSkillEffectProjectile.h"
+#include "battle/projectiles/EffectProjectile.h"
 #include "config/battle/EffectHelpers.h"
 #include "config/battle/SkillTargetingHelper.h"
 #include "platform/Log.h"
@@ -161,8 +163,40 @@ void BattleEffectLinked::ApplyOverTime(float deltaTime)
     walk.clear();
 }
 
-void BattleEffectLinked::ProjectileOn(BattleMonster&) {}
-void BattleEffectLinked::ProjectileOff(BattleMonster&) {}
+BattleEffectLinked::ProjectileMap& BattleEffectLinked::Projectiles() const
+{
+    return attachedEffectProjectiles[ID()];
+}
+
+void BattleEffectLinked::ProjectileOn(BattleMonster& unit)
+{
+    if (!unit.transform() || rocket().empty()) return;
+    ProjectileMap& shown = Projectiles();
+    auto it = shown.find(&unit);
+    if (it != shown.end())
+    {
+        // A visual that was taken back from outside no longer counts.
+        if (EffectProjectile* visual = it->second.Get(); visual && visual->isOn()) return;
+        shown.erase(it);
+    }
+    if (unit.EffectStackByIDCount(ID()) > 0) return;
+    EffectProjectile* visual = ObjectPoolSkillEffectProjectile::Instance()->Pool(rocket());
+    if (!visual) return;
+    visual->PutOn(this, &unit);
+    shown[&unit] = visual;
+}
+
+void BattleEffectLinked::ProjectileOff(BattleMonster& unit)
+{
+    if (!unit.transform() || rocket().empty()) return;
+    if (unit.EffectStackByIDCount(ID()) != 1) return;
+    ProjectileMap& shown = Projectiles();
+    auto it = shown.find(&unit);
+    if (it == shown.end()) return;
+    EffectProjectile* visual = it->second.Get();
+    shown.erase(it);
+    if (visual && visual->isOn()) visual->PutOff();
+}
 
 void BattleEffectLinked::Attach(BattleEffectSlot& slot)
 {

@@ -13,15 +13,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/model/BattleEffect.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
 
 namespace BattleCore
 {
 
 class BattleEffectSlot;
+class EffectProjectile;
 
 class BattleEffectLinked : public BattleEffect
 {
@@ -49,9 +53,17 @@ class BattleEffectLinked : public BattleEffect
     // The effect tick: slots of dead units go, the over-time value, then every
     // slot counts down and those at 0 go; the countdown ends with the last slot.
     void TimeCountDown(float period);
-    // The effect visual on / off the unit; visuals come with the battle pools.
+    // The effect visual (the definition's rocket) on a unit that has a scene
+    // presence and carries no slot of this id yet; off when its last slot of
+    // this id leaves. So a unit shows one visual per effect id, whichever
+    // effect instance put the slots on.
     void ProjectileOn(BattleMonster& unit);
     void ProjectileOff(BattleMonster& unit);
+    using ProjectileMap = std::unordered_map<BattleMonster*, Engine::Handle<EffectProjectile>>;
+    // The visuals shown for this effect's id, by unit.
+    ProjectileMap& Projectiles() const;
+    // Effect id -> (unit -> visual), for the whole run.
+    static inline std::unordered_map<std::string, ProjectileMap> attachedEffectProjectiles;
 
     virtual void Attach(BattleEffectSlot& slot);
     virtual void Update(float deltaTime) { (void)deltaTime; }

@@ -10,16 +10,6 @@
 namespace BattleCore
 {
 
-namespace
-{
-// The stand-in's answer (an error naming the operation, nothing returned), for
-// the members whose battle side is not built yet.
-Data::BattleServices& Pending()
-{
-    return Data::BattleServices::StandIn();
-}
-} // namespace
-
 std::shared_ptr<BattleEffect> ModelServices::BattleEffectGenerationForSkill(BattleSkill* skill,
                                                                             std::shared_ptr<Data::Effect> effect,
                                                                             BattleMonster* caster)
@@ -57,28 +47,13 @@ void ModelServices::SetConditionalEffect(BattleEffect& effect, std::shared_ptr<B
 {
     effect.SetConditionalEffect(std::move(child));
 }
-namespace
-{
-// Summon and nested-skill effects come with the unit component.
-bool PendingType(const BattleEffect& effect)
-{
-    return effect.type() == Data::EffectType::Summon || effect.type() == Data::EffectType::Skill;
-}
-} // namespace
-
 void ModelServices::PutOn(BattleEffect& effect, BattleMonster& target, int32_t castId)
 {
-    if (PendingType(effect))
-        Pending().PutOn(effect, target, castId);
-    else
-        effect.PutOn(target, castId);
+    effect.PutOn(target, castId);
 }
 void ModelServices::PutOff(BattleEffect& effect, BattleMonster& target, int32_t castId)
 {
-    if (PendingType(effect))
-        Pending().PutOff(effect, target, castId);
-    else
-        effect.PutOff(target, castId);
+    effect.PutOff(target, castId);
 }
 
 std::shared_ptr<BattleSkill> ModelServices::CreateBattleSkill(std::shared_ptr<Data::Skill> skill,

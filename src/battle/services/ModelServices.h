@@ -2,9 +2,8 @@
 // The battle model's side of what the content definitions call: effects built
 // by the factory with their numbers, injections and descriptions, battle
 // skills with their synergised numbers and projectile parameters, a unit's
-// stats and skills, putting effects of the types 0 to 7 on and off, and a
-// skill's slot on its caster. Putting summon and nested-skill effects on and
-// off comes with their effect family and answers as the stand-in does.
+// stats and skills, putting effects of every type (0 to 9) on and off, and a
+// skill's slot on its caster.
 
 #include "config/services/BattleServices.h"
 

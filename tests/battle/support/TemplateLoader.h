@@ -24,7 +24,10 @@ class TemplateLoader final : public Kelvo::ContentLoader
         auto it = texts.find(std::string(name));
         if (it == texts.end()) return {};
         ++loads[it->first];
-        return {{it->first + ".json", it->second, owner}};
+        // One owner per asset: loaded records are kept per owner and type.
+        auto& assetOwner = owners[it->first];
+        if (!assetOwner) assetOwner = std::make_shared<int>(0);
+        return {{it->first + ".json", it->second, assetOwner}};
     }
     RequestPtr LoadItemsAsync(std::string_view, bool, ItemsCallback) override { return nullptr; }
 
@@ -41,7 +44,7 @@ class TemplateLoader final : public Kelvo::ContentLoader
 
     std::map<std::string, std::string> texts;
     std::map<std::string, int> loads;
-    std::shared_ptr<const void> owner = std::make_shared<int>(0);
+    std::map<std::string, std::shared_ptr<const void>> owners;
 };
 
 } // namespace BattleTest

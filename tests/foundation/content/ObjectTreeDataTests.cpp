@@ -94,9 +94,9 @@ TEST_F(TreeFixture, TheSampleTemplateBuildsItsTree)
     EXPECT_EQ(runtime.FindTemplate("monster"), t);
     Object* copy = runtime.Instantiate("monster");
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Dump(*copy), "monster@11 0[]{Skin@0 0[]{},Anchors@0 0[]{Head@0 2[]{},Chest@0 1.2[]{},Effects@0 0[]{},},"
-                           "HealthBar(off)@0 2.2[]{Background@0 0[]{},Fill@0 0[]{},Mana@0 0[]{},},Shadow@0 0[]{},"
-                           "Ring(off)@0 0[]{},Numbers@0 2.1[]{Label@0 0[]{},},}");
+    EXPECT_EQ(Dump(*copy), "monster@11 0[]{Anchors@0 0[]{Head@0 2[]{HealthBar@0 0.4[]{Inner@0 0[]{Background@0 0[]{},"
+                           "Fill@0 0[]{},Mana@0 0[]{},},},},Chest@0 1.2[]{},},EffectsBottom@0 0[]{},EffectsTop@0 2[]{},"
+                           "Shadow@0 0[]{},Ring@0 0[]{},Numbers@0 2.1[]{Label@0 0[]{},},}");
 }
 
 TEST_F(TreeFixture, BadComponentsAndFieldsAreReportedAndTheRestLoads)

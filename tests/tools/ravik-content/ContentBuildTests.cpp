@@ -305,6 +305,11 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/MonsterSkins/tower_frost.json",
                                                        "Maelon/Templates/MonsterSkins/tower_stone.json",
                                                        "Maelon/Templates/MonsterSkins/wolf.json",
+                                                       "Maelon/Templates/MonsterSpawnEffects/summon_smoke.json",
+                                                       "Maelon/Templates/Projectiles_Effect/poison.json",
+                                                       "Maelon/Templates/Projectiles_Effect/shield.json",
+                                                       "Maelon/Templates/Projectiles_Effect/slow.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_frost_circle.json",
                                                        "Maelon/Textures/Misc/icons.png"}));
     auto icons = bundles[1]["assets"][bundles[1]["assets"]->Count() - 1];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
@@ -541,8 +546,8 @@ TEST_F(ToolFixture, EditorModeFromTheFolderEqualsLocalModeFromTheBundle)
                                                                templatePath);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(Names(*a).substr(1), Names(*b).substr(1));
-    EXPECT_EQ(Names(*a), "a{Skin{},Anchors{Head{},Chest{},Effects{},},HealthBar(off){Background{},Fill{},Mana{},},"
-                         "Shadow{},Ring(off){},Numbers{Label{},},}");
+    EXPECT_EQ(Names(*a), "a{Anchors{Head{HealthBar{Inner{Background{},Fill{},Mana{},},},},Chest{},},EffectsBottom{},"
+                         "EffectsTop{},Shadow{},Ring{},Numbers{Label{},},}");
 }
 
 TEST_F(ToolFixture, TheCommandLineExitsWithItsStatus)
