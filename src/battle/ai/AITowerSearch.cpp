@@ -1,5 +1,6 @@
 #include "battle/ai/AITowerSearch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/ai/BattleUnitAIHelper.h"
@@ -9,6 +10,7 @@
 #include "config/battle/Skill.h"
 #include "config/battle/SkillTargetingHelper.h"
 #include "platform/engine/Object.h"
+#include "platform/math/Math.h"
 
 namespace BattleCore
 {
@@ -53,15 +55,22 @@ BattleMonster* AITowerSearch::Cone(const BattleMonster& tower, float angleTurnEx
     const Vector3 p = Flat(tower.transform()->Position());
     BattleMonster* best = nullptr;
     float bestDistance = 0;
+    // Within the angle from straight ahead, compared by cosine (no arc cosine per unit).
+    const float cosLimit = std::cos(std::clamp(angleTurnExtend, 0.0f, 180.0f) * Engine::Math::Deg2Rad);
     for (BattleMonster* unit : BattleMonster::bodies)
     {
-        if (!unit->IsAlive() || !unit->transform() || unit->towerTargetable != 0) continue;
+        if (!unit->IsAlive() || unit->towerTargetable != 0) continue;
+        Engine::Object* body = unit->transform();
+        if (!body) continue;
+        const Vector3 at = body->Position();
+        const Vector3 q = Flat(at);
+        const Vector3 v = q - p;
+        const float d = v.Magnitude();
+        // A unit standing on the tower counts as straight ahead.
+        if (d > 1e-15f && v.z < cosLimit * d) continue;
         if (!Data::SkillTargetingHelper::IsValidTarget(main->target, tower, *unit)) continue;
         LaneController* lane = LaneOf(*unit);
-        if (!lane || lane->GetDistanceOnLane(unit->transform()->Position()) < 0) continue;
-        const Vector3 q = Flat(unit->transform()->Position());
-        if (Vector3::Angle(Forward, q - p) > angleTurnExtend) continue;
-        const float d = Vector3::Distance(p, q);
+        if (!lane || lane->GetDistanceOnLane(at) < 0) continue;
         if (!best || d < bestDistance)
         {
             best = unit;
