@@ -223,6 +223,7 @@ void SkillCastProjectile::LaunchStart()
     lastPosition = GetObject()->Position();
     OnLaunchStart.Raise(this);
     if (Engine::Collider* c = coll3D()) c->SetEnabled(true);
+    if (launchSkill) launchSkill->RocketAdd(this);
 }
 
 void SkillCastProjectile::LaunchEnd()
@@ -233,6 +234,7 @@ void SkillCastProjectile::LaunchEnd()
     deathCaster.Reset();
     OnLaunchEnd.Raise(this);
     if (Engine::Collider* c = coll3D()) c->SetEnabled(false);
+    if (launchSkill) launchSkill->RocketRemove(this);
 }
 
 void SkillCastProjectile::OnCasterDeath()

@@ -233,6 +233,7 @@ TEST_F(Projectiles, SlowTimeLeavesAHomingFlightAndRefusesBadRequests)
     EXPECT_NEAR(shot->trans()->Position().z, 2.0f, 1e-4f); // 10 a second, as unslowed
     shot->RemoveSlowTime(slower);
     EXPECT_FLOAT_EQ(shot->timeSlow, 0.0f);
+    SkillCastProjectile::ReturnAll(); // before the local skill goes
 }
 
 TEST_F(Projectiles, FlightFaultsEndTheLaunch)
