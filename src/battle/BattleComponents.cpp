@@ -1,5 +1,7 @@
 #include "battle/BattleComponents.h"
 
+#include "battle/ai/BattleUnitAIHelper.h"
+
 #include "battle/lanes/BattleScene.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
@@ -9,6 +11,7 @@
 #include "battle/projectiles/MonsterSpawnEffect.h"
 #include "battle/projectiles/ProjectileParameterAttribute.h"
 #include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/projectiles/SkillCastProjectileCollisions.h"
 #include "battle/projectiles/SkillTargetingProjectile.h"
 #include "battle/skin/AnimationStateBehaviours.h"
 #include "battle/skin/BattleUnitSkin3D.h"
@@ -48,6 +51,9 @@ void RegisterComponents()
     RecordFields::RegisterComponent<PlayerController>("PlayerController");
     RecordFields::RegisterComponent<TowerController>("TowerController");
     RecordFields::RegisterComponent<TowerTurnMarker>("TowerTurnMarker");
+
+    RecordFields::RegisterComponent<BattleUnitAIHelper>("BattleUnitAIHelper");
+    RecordFields::RegisterComponent<SkillCastProjectileCollisions>("SkillCastProjectileCollisions");
 
     using Kelvo::Content::StateBehaviourRegistry;
     StateBehaviourRegistry::RegisterRecord<StateChangeStatusOnEnter>("StateChangeStatusOnEnter");

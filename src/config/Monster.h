@@ -1,8 +1,8 @@
 #pragma once
 // A battle unit's definition: the player's unit, every enemy, and the unit
 // that embodies a tower. The battle reads its body, targeting, rank, base
-// stats and skills; a kill rolls its drop table. The behaviour record (AI)
-// belongs to the battle and joins this record there.
+// stats and skills; a kill rolls its drop table; its behaviour asset (ai, none:
+// the unit acts only when told) steers it in a battle.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "assets/AssetRef.h"
 #include "config/Asset.h"
 #include "config/RecordRef.h"
+#include "config/battle/AI.h"
 #include "config/DropEntity.h"
 #include "config/battle/PropertyList.h"
 #include "config/battle/SkillSlots.h"
@@ -63,6 +64,8 @@ public:
     PropertyList properties;
     SkillSlots skillsActive;
     std::vector<RecordRef<Skill>> skillsPassive;
+    // Resolved as the behaviour class its file names.
+    RecordRef<AI> ai;
 
     // The localised texts.
     std::string Title() const;
@@ -79,7 +82,8 @@ public:
                          KELVO_FIELD(navigationPriority), KELVO_FIELD(navigationBaseOffset),
                          KELVO_FIELD(navigationAreaIndex), KELVO_FIELD(manaDamageIgnoreDefence), KELVO_FIELD(isBoss),
                          KELVO_FIELD(startMana), KELVO_FIELD(spawnEffect), KELVO_FIELD(dropEntity),
-                         KELVO_FIELD(properties), KELVO_FIELD(skillsActive), KELVO_FIELD(skillsPassive))
+                         KELVO_FIELD(properties), KELVO_FIELD(skillsActive), KELVO_FIELD(skillsPassive),
+                         KELVO_FIELD(ai))
 };
 
 } // namespace Data

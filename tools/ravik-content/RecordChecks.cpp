@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "config/battle/AIBehaviours.h"
 #include "config/Balance.h"
 #include "config/Configuration.h"
 #include "config/DropEntity.h"
@@ -114,6 +115,7 @@ const std::vector<RecordFolder>& RecordChecks::Folders()
         Folder<Data::SkillCard>("Maelon/Data/SkillCards/", "SkillCard"),
         Folder<Ravik::LevelMutation>("Maelon/Data/Mutations/", "LevelMutation"),
         Folder<Ravik::WaveSkipSettings>("Maelon/Data/WaveSkipSettings/", "WaveSkipSettings"),
+        Folder<Data::AI>("Maelon/Data/AI/", "AI"),
     };
     return folders;
 }
@@ -162,6 +164,7 @@ void RecordChecks::Check(const RecordFolder& folder, const JSONNodePtr& root, co
     else if (type == typeid(Ravik::LevelMutation)) CheckAs<Ravik::LevelMutation>(root, folder.typeName, fail, reference);
     else if (type == typeid(Ravik::WaveSkipSettings))
         CheckAs<Ravik::WaveSkipSettings>(root, folder.typeName, fail, reference);
+    else if (type == typeid(Data::AI)) CheckAs<Data::AI>(root, folder.typeName, fail, reference);
 
     // References and fields the game follows without asking.
     if (!root || root->Type() != NodeType::Object) return;

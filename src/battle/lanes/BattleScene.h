@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/battle/AI.h"
 #include "config/enums/Lane.h"
 #include "foundation/json/EngineRecords.h"
 #include "foundation/json/Record.h"
@@ -142,10 +143,9 @@ class TowerController : public Engine::Component
     LaneController* lane = nullptr;
     LaneController* GetLane();
 
-    // The tower behaviour sets itself here (opaque: the behaviour types live
-    // above the scene statics).
-    void* ai = nullptr;
-    void SetAI(void* value) { ai = value; }
+    // The tower behaviour sets itself here.
+    const Data::AI* ai = nullptr;
+    void SetAI(const Data::AI* value) { ai = value; }
 
     KELVO_RECORD(TowerController, KELVO_FIELD(laneType), KELVO_FIELD(simulateShooting), KELVO_FIELD(forceSilent))
 };

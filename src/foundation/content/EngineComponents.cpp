@@ -46,12 +46,18 @@ KELVO_EXTERNAL_RECORD(Engine::TimelinePlayer,
 
 // Physics.
 KELVO_EXTERNAL_RECORD(Engine::Collider,
-                      Property("localBounds", &Engine::Collider::LocalBounds, &Engine::Collider::SetLocalBounds))
+                      Property("localBounds", &Engine::Collider::LocalBounds, &Engine::Collider::SetLocalBounds),
+                      Property("isTrigger", &Engine::Collider::IsTrigger, &Engine::Collider::SetTrigger))
 KELVO_EXTERNAL_RECORD(Engine::CapsuleCollider,
                       Property("radius", &Engine::CapsuleCollider::Radius, &Engine::CapsuleCollider::SetRadius),
                       Property("height", &Engine::CapsuleCollider::Height, &Engine::CapsuleCollider::SetHeight),
                       Property("center", &Engine::CapsuleCollider::Center, &Engine::CapsuleCollider::SetCenter),
-                      Property("localBounds", &Engine::Collider::LocalBounds, &Engine::Collider::SetLocalBounds))
+                      Property("localBounds", &Engine::Collider::LocalBounds, &Engine::Collider::SetLocalBounds),
+                      Property("isTrigger", &Engine::Collider::IsTrigger, &Engine::Collider::SetTrigger))
+KELVO_EXTERNAL_RECORD(Engine::SphereCollider,
+                      Property("radius", &Engine::SphereCollider::Radius, &Engine::SphereCollider::SetRadius),
+                      Property("center", &Engine::SphereCollider::Center, &Engine::SphereCollider::SetCenter),
+                      Property("isTrigger", &Engine::Collider::IsTrigger, &Engine::Collider::SetTrigger))
 KELVO_EXTERNAL_RECORD(Engine::Collider2D)
 KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster)
 
@@ -165,6 +171,7 @@ void RegisterEngineComponents()
     // Physics.
     RecordFields::RegisterComponent<Collider>("Collider");
     RecordFields::RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    RecordFields::RegisterComponent<SphereCollider>("SphereCollider");
     RecordFields::RegisterComponent<Collider2D>("Collider2D");
     RecordFields::RegisterComponent<PhysicsRaycaster>("PhysicsRaycaster");
     // Audio.

@@ -21,6 +21,7 @@ class Runtime;
 class Routine;
 class RoutineHandle;
 class CloneMap;
+class Collider;
 
 class Component : public Trackable
 {
@@ -76,6 +77,10 @@ class Component : public Trackable
     virtual void OnDestroyed() {}
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppFocus(bool focused) { (void)focused; }
+    // Trigger contacts (see TriggerContacts.h): called on every component of
+    // both objects, also on disabled ones, with the other object's collider.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
     // On a copy made by Instantiate, after the whole tree is copied and before any
     // OnCreate: handles to objects and components inside the copied tree can be
     // pointed at their copies with map.Remap (references outside stay as they are).

@@ -13,6 +13,7 @@
 #include "platform/engine/Tween.h"
 #include "platform/content/BundleFile.h"
 #include "platform/net/HttpClient.h"
+#include "platform/physics/TriggerContacts.h"
 
 namespace Engine
 {
@@ -107,7 +108,8 @@ void StartupHooks::Unregister(int token)
 
 Runtime::Runtime()
     : routines(std::make_unique<RoutineScheduler>(*this)),
-      invokes(std::make_unique<DelayedCalls>(*this)), tweens(std::make_unique<TweenRunner>(*this))
+      invokes(std::make_unique<DelayedCalls>(*this)), tweens(std::make_unique<TweenRunner>(*this)),
+      contacts(std::make_unique<TriggerContacts>())
 {
     LiveRuntimes().push_back(this);
     current = this;
@@ -256,6 +258,7 @@ void Runtime::Step(double unscaledFrameTime)
             clock.deltaTime = step;
             ForEachActiveComponent(Component::IdlePhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
             routines->ResumePhysicsStep();
+            contacts->Step();
             clock.inPhysicsStep = false;
             clock.deltaTime = frameDelta;
         }

@@ -21,7 +21,8 @@
 //   3. OnFirstFrame for each active component that has not had it yet;
 //   4. physics steps: while the scaled accumulator holds a whole fixed step (none
 //      when the fixed step is 0): OnPhysicsStep on every active component, then
-//      routines waiting for the physics step;
+//      routines waiting for the physics step, then trigger contacts (enter and
+//      exit, see TriggerContacts.h);
 //   5. OnFrame on every active component;
 //   6. delayed calls that are due (Component::Invoke), then routines waiting a
 //      frame, seconds (scaled or real) or a condition;
@@ -59,6 +60,7 @@ namespace Engine
 class DelayedCalls;
 class RoutineScheduler;
 class TweenRunner;
+class TriggerContacts;
 
 enum class StartupTiming
 {
@@ -183,6 +185,7 @@ class Runtime
     RoutineScheduler& Routines() { return *routines; }
     DelayedCalls& Invokes() { return *invokes; }
     TweenRunner& Tweens() { return *tweens; }
+    TriggerContacts& Contacts() { return *contacts; }
     uint64_t NextSerial() { return ++serial; }
 
   private:
@@ -249,6 +252,7 @@ class Runtime
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<DelayedCalls> invokes;
     std::unique_ptr<TweenRunner> tweens;
+    std::unique_ptr<TriggerContacts> contacts;
 };
 
 template <typename T> T* Runtime::FindComponentOfType(bool includeInactive) const

@@ -2,10 +2,137 @@
 
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/TriggerContacts.h"
+
 namespace Engine
 {
 
 Bounds Collider::WorldBounds() const { return WorldBoxOf(*this, localBounds); }
+
+int Collider::Layer() const { return GetObject()->Layer(); }
+
+void Collider::OnCreate() { GetObject()->GetRuntime().Contacts().Register(this); }
+
+Collider::Shape Collider::WorldShape() const
+{
+    Shape shape;
+    shape.bounds = WorldBounds();
+    return shape;
+}
+
+namespace
+{
+float LargestScale(const Object& object)
+{
+    const Vector3 scale = object.LossyScale();
+    return std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+}
+
+Vector3 ClosestOnSegment(Vector3 a, Vector3 b, Vector3 p)
+{
+    const Vector3 ab = b - a;
+    const float len = Vector3::Dot(ab, ab);
+    if (len <= 1e-12f) return a;
+    return a + ab * std::clamp(Vector3::Dot(p - a, ab) / len, 0.0f, 1.0f);
+}
+
+// Squared distance between the segments p1-q1 and p2-q2.
+float SegmentSegmentSqr(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2)
+{
+    const Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = Vector3::Dot(d1, d1), e = Vector3::Dot(d2, d2), f = Vector3::Dot(d2, r);
+    constexpr float eps = 1e-12f;
+    float s = 0, t = 0;
+    if (a <= eps && e <= eps) return (p1 - p2).SqrMagnitude();
+    if (a <= eps)
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    else
+    {
+        const float c = Vector3::Dot(d1, r);
+        if (e <= eps)
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        else
+        {
+            const float b = Vector3::Dot(d1, d2), denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0)
+            {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            }
+            else if (t > 1)
+            {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).SqrMagnitude();
+}
+
+Vector3 ClampIntoBox(const Bounds& box, Vector3 p) { return Vector3::Min(Vector3::Max(p, box.Min()), box.Max()); }
+
+// Squared distance between a segment and a box: projections back and forth
+// between the two convex sets, which settle within a few rounds.
+float SegmentBoxSqr(Vector3 a, Vector3 b, const Bounds& box)
+{
+    Vector3 p = ClosestOnSegment(a, b, box.center);
+    Vector3 q = ClampIntoBox(box, p);
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vector3 next = ClosestOnSegment(a, b, q);
+        const Vector3 nextQ = ClampIntoBox(box, next);
+        const bool settled = (next - p).SqrMagnitude() < 1e-12f;
+        p = next;
+        q = nextQ;
+        if (settled) break;
+    }
+    return (p - q).SqrMagnitude();
+}
+} // namespace
+
+bool Collider::Overlaps(const Shape& first, const Shape& second)
+{
+    if (first.box && second.box)
+    {
+        const Vector3 a0 = first.bounds.Min(), a1 = first.bounds.Max();
+        const Vector3 b0 = second.bounds.Min(), b1 = second.bounds.Max();
+        return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
+    }
+    if (first.box) return SegmentBoxSqr(second.a, second.b, first.bounds) <= second.radius * second.radius;
+    if (second.box) return SegmentBoxSqr(first.a, first.b, second.bounds) <= first.radius * first.radius;
+    const float reach = first.radius + second.radius;
+    return SegmentSegmentSqr(first.a, first.b, second.a, second.b) <= reach * reach;
+}
+
+Collider::Shape SphereCollider::WorldShape() const
+{
+    Shape shape;
+    shape.box = false;
+    shape.a = shape.b = GetObject()->TransformPoint(center);
+    shape.radius = radius * LargestScale(*GetObject());
+    return shape;
+}
+
+Collider::Shape CapsuleCollider::WorldShape() const
+{
+    const Object* object = GetObject();
+    const float s = LargestScale(*object);
+    Shape shape;
+    shape.box = false;
+    shape.radius = radius * s;
+    const float half = std::max(0.0f, height * s * 0.5f - shape.radius);
+    const Vector3 mid = object->TransformPoint(center);
+    shape.a = mid - Vector3::Up() * half;
+    shape.b = mid + Vector3::Up() * half;
+    return shape;
+}
 
 Bounds Collider2D::WorldBounds() const
 {
@@ -64,7 +191,11 @@ std::vector<PhysicsRaycaster*> PhysicsRaycaster::All()
     return out;
 }
 
-void CapsuleCollider::OnCreate() { Capsules().push_back(Handle<CapsuleCollider>(this)); }
+void CapsuleCollider::OnCreate()
+{
+    Collider::OnCreate();
+    Capsules().push_back(Handle<CapsuleCollider>(this));
+}
 
 float CapsuleCollider::RaycastDistance(const Ray& ray) const
 {

@@ -1,7 +1,10 @@
 #pragma once
-// Collision shapes as boxes on an object: a 3D collider and a 2D one (a box in
-// the object's plane, with no depth). Nothing is simulated headless; their
-// world boxes are what bounds helpers and hit tests measure.
+// Collision shapes on an object: a 3D box (Collider itself), a sphere and an
+// upright capsule, and a 2D box (in the object's plane, with no depth). Nothing
+// is simulated headless: world boxes are what bounds helpers and hit tests
+// measure, capsules take ray casts, and a collider marked as a trigger reports
+// the colliders it overlaps (see TriggerContacts.h). A collider's layer is its
+// object's.
 
 #include <vector>
 
@@ -24,8 +27,52 @@ class Collider : public Component
     void SetLocalBounds(Bounds value) { localBounds = value; }
     Bounds WorldBounds() const;
 
+    // A trigger reports enter and exit of the colliders it overlaps instead of
+    // blocking them.
+    bool IsTrigger() const { return isTrigger; }
+    void SetTrigger(bool value) { isTrigger = value; }
+    // The object's layer.
+    int Layer() const;
+
+    // Joins the runtime's contact search; a derived OnCreate calls it first.
+    void OnCreate() override;
+
+    // The world shape the contact search measures: a box, or a segment swept
+    // by a radius (a sphere is a segment of length 0).
+    struct Shape
+    {
+        bool box = true;
+        Bounds bounds;
+        Vector3 a, b;
+        float radius = 0;
+    };
+    virtual Shape WorldShape() const;
+    // Whether two shapes touch or overlap.
+    static bool Overlaps(const Shape& first, const Shape& second);
+
   private:
     Bounds localBounds{Vector3(), Vector3(0.5f, 0.5f, 0.5f)};
+    bool isTrigger = false;
+};
+
+// A sphere of a radius around a local centre, in world space with the object's
+// position and largest scale.
+class SphereCollider : public Collider
+{
+  public:
+    SphereCollider() = default;
+    SphereCollider(const SphereCollider&) = default;
+
+    float Radius() const { return radius; }
+    void SetRadius(float value) { radius = value; }
+    Vector3 Center() const { return center; }
+    void SetCenter(Vector3 value) { center = value; }
+
+    Shape WorldShape() const override;
+
+  private:
+    float radius = 0.5f;
+    Vector3 center;
 };
 
 // An upright capsule (along the object's local y) of a radius and a total
@@ -47,6 +94,7 @@ class CapsuleCollider : public Collider
     float RaycastDistance(const Ray& ray) const;
 
     void OnCreate() override;
+    Shape WorldShape() const override;
 
   private:
     float radius = 0.5f;

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Layers.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/TriggerContacts.h"
+
+using namespace Engine;
+
+namespace
+{
+
+using Journal = std::vector<std::string>;
+
+// Writes each contact (and each frame pass) it sees as "tag+other" / "tag-other".
+class ContactLog : public Component
+{
+  public:
+    ContactLog(std::shared_ptr<Journal> journal, std::string tag) : journal(std::move(journal)), tag(std::move(tag)) {}
+    std::shared_ptr<Journal> journal;
+    std::string tag;
+    bool logFrames = false;
+    void OnTriggerEnter(Collider& other) override { journal->push_back(tag + "+" + other.GetObject()->Name()); }
+    void OnTriggerExit(Collider& other) override { journal->push_back(tag + "-" + other.GetObject()->Name()); }
+    void OnFrame() override
+    {
+        if (logFrames) journal->push_back("frame");
+    }
+};
+
+class TriggerContactsTest : public ::testing::Test
+{
+  protected:
+    Runtime runtime;
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+
+    void SetUp() override { runtime.Clock().fixedDeltaTime = 0.02; }
+
+    template <class C = SphereCollider> C* Body(const std::string& name, Vector3 at, bool trigger, float radius = 0.5f)
+    {
+        Object* o = runtime.CreateObject(name);
+        o->SetPosition(at);
+        C* c = o->AddComponent<C>();
+        if constexpr (std::is_same_v<C, SphereCollider> || std::is_same_v<C, CapsuleCollider>) c->SetRadius(radius);
+        c->SetTrigger(trigger);
+        o->AddComponent<ContactLog>(journal, name);
+        return c;
+    }
+    void Physics() { runtime.Step(0.02); }
+};
+
+} // namespace
+
+TEST(ColliderShapes, OverlapByShapePair)
+{
+    Runtime runtime;
+    auto shape = [&](auto* c) { return c->WorldShape(); };
+    Object* o1 = runtime.CreateObject("a");
+    Object* o2 = runtime.CreateObject("b");
+    auto* sphere = o1->AddComponent<SphereCollider>();
+    sphere->SetRadius(1);
+    struct Case
+    {
+        const char* name;
+        int kind; // 0 sphere r 0.5, 1 box half 0.5, 2 capsule r 0.25 h 2
+        Vector3 at;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"spheres apart", 0, Vector3(1.6f, 0, 0), false},
+        {"spheres touching", 0, Vector3(1.5f, 0, 0), true},
+        {"box beside", 1, Vector3(1.4f, 0, 0), true},
+        {"box off the corner", 1, Vector3(1.3f, 1.3f, 0), false},
+        {"capsule above reaches down", 2, Vector3(0, 1.9f, 0), true},
+        {"capsule beside too far", 2, Vector3(1.3f, 0, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        Object* other = runtime.CreateObject(c.name);
+        other->SetPosition(c.at);
+        Collider::Shape s;
+        if (c.kind == 0)
+        {
+            auto* x = other->AddComponent<SphereCollider>();
+            s = shape(x);
+        }
+        else if (c.kind == 1)
+            s = shape(other->AddComponent<Collider>());
+        else
+        {
+            auto* x = other->AddComponent<CapsuleCollider>();
+            x->SetRadius(0.25f);
+            s = shape(x);
+        }
+        EXPECT_EQ(Collider::Overlaps(shape(sphere), s), c.overlaps) << c.name;
+        EXPECT_EQ(Collider::Overlaps(s, shape(sphere)), c.overlaps) << c.name;
+    }
+    // Two boxes.
+    o2->SetPosition(Vector3(0.9f, 0.9f, 0.9f));
+    EXPECT_TRUE(Collider::Overlaps(o1->AddComponent<Collider>()->WorldShape(), o2->AddComponent<Collider>()->WorldShape()));
+}
+
+TEST_F(TriggerContactsTest, EnterAfterThePhysicsStepRoutinesAndExitWhenApart)
+{
+    Body("unit", Vector3(0, 0, 0), false);
+    SphereCollider* rocket = Body("rocket", Vector3(5, 0, 0), true);
+    rocket->GetObject()->GetComponent<ContactLog>()->logFrames = true;
+    // The flight moves on the physics step; the contact is seen in that same step.
+    struct Mover : Component
+    {
+        Routine Fly(std::shared_ptr<Journal> j)
+        {
+            co_await NextPhysicsStep();
+            GetObject()->SetPosition(Vector3(0.5f, 0, 0));
+            j->push_back("moved");
+            co_await NextPhysicsStep();
+            GetObject()->SetPosition(Vector3(5, 0, 0));
+            j->push_back("moved");
+        }
+    };
+    auto* mover = rocket->GetObject()->AddComponent<Mover>();
+    mover->StartRoutine(mover->Fly(journal));
+    Physics();
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"moved", "unit+rocket", "rocket+unit", "frame", "moved", "unit-rocket",
+                                 "rocket-unit", "frame"}));
+    EXPECT_EQ(runtime.Contacts().Count(), 0);
+}
+
+TEST_F(TriggerContactsTest, PairsInCreationOrderExitsBeforeEnters)
+{
+    Body("b", Vector3(0, 0, 0), false);
+    Body("a", Vector3(0.2f, 0, 0), false);
+    SphereCollider* t1 = Body("t1", Vector3(0, 0, 0), true);
+    Body("t2", Vector3(10, 0, 0), true);
+    Physics();
+    // t1 meets b, then a (creation order), and each pair is reported to the earlier-created side first.
+    EXPECT_EQ(*journal, (Journal{"b+t1", "t1+b", "a+t1", "t1+a"}));
+    journal->clear();
+    // t1 leaves both and meets t2: a trigger pair counts once.
+    t1->GetObject()->SetPosition(Vector3(10.5f, 0, 0));
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"b-t1", "t1-b", "a-t1", "t1-a", "t1+t2", "t2+t1"}));
+    journal->clear();
+    Physics();
+    EXPECT_TRUE(journal->empty()); // staying inside reports nothing
+}
+
+TEST_F(TriggerContactsTest, DisablingOrDeactivatingEndsWithoutExitAndReenablingEntersAgain)
+{
+    SphereCollider* unit = Body("unit", Vector3(0, 0, 0), false);
+    SphereCollider* trigger = Body("trigger", Vector3(0, 0, 0), true);
+    Physics();
+    journal->clear();
+
+    unit->SetEnabled(false);
+    Physics();
+    EXPECT_TRUE(journal->empty());
+    unit->SetEnabled(true);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"unit+trigger", "trigger+unit"}));
+    journal->clear();
+
+    trigger->GetObject()->SetActive(false);
+    Physics();
+    trigger->GetObject()->SetActive(true);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"unit+trigger", "trigger+unit"}));
+    journal->clear();
+
+    // A disabled behaviour on the object still hears contacts.
+    trigger->GetObject()->GetComponent<ContactLog>()->SetEnabled(false);
+    trigger->GetObject()->SetPosition(Vector3(9, 0, 0));
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"unit-trigger", "trigger-unit"}));
+    // Two plain colliders never make a contact.
+    journal->clear();
+    Body("other", Vector3(0, 0, 0), false);
+    Physics();
+    EXPECT_TRUE(journal->empty());
+}
+
+TEST_F(TriggerContactsTest, ColliderLayerIsItsObjects)
+{
+    SphereCollider* c = Body("rocket", Vector3(), true);
+    c->GetObject()->SetLayer(Layers::NameToLayer("Rocket"));
+    EXPECT_EQ(c->Layer(), Layers::NameToLayer("Rocket"));
+}
