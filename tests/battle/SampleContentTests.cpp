@@ -22,19 +22,8 @@ using SampleContent = BattleFixture;
 
 template <typename T> std::vector<std::shared_ptr<T>> ReadFolder(const std::string& folder)
 {
-    std::vector<std::shared_ptr<T>> records;
-    for (const auto& entry : fs::directory_iterator(RavikTest::SourceDir() / "content/Maelon/Data" / folder))
-    {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string json = text.str();
-        auto record = Kelvo::JSON::Deserializer::Deserialize<T>(std::string_view(json));
-        EXPECT_TRUE(record) << entry.path();
-        if (record) records.push_back(record);
-    }
-    return records;
+    RavikTest::SampleRecordSet set;
+    return set.ReadFolder<T>(folder);
 }
 } // namespace
 

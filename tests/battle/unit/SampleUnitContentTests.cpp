@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "config/fakes/SampleRecords.h"
 #include "battle/model/BattleEffectLinked.h"
 #include "battle/model/BattleEffectSummon.h"
 #include "battle/model/BattleSkill.h"
@@ -64,18 +65,8 @@ struct SampleUnits : BattleTest::BattleFixture
     }
     template <typename T> static std::vector<std::shared_ptr<T>> ReadFolder(const std::string& folder)
     {
-        std::vector<std::shared_ptr<T>> records;
-        for (const auto& entry : fs::directory_iterator(RavikTest::SourceDir() / "content/Maelon/Data" / folder))
-        {
-            if (entry.path().extension() != ".json") continue;
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string json = text.str();
-            if (auto record = Kelvo::JSON::Deserializer::Deserialize<T>(std::string_view(json)))
-                records.push_back(record);
-        }
-        return records;
+        RavikTest::SampleRecordSet set;
+        return set.ReadFolder<T>(folder);
     }
     static std::shared_ptr<Data::Skill> SkillOf(const std::string& title)
     {
