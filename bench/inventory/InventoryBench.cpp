@@ -72,21 +72,6 @@ std::vector<std::shared_ptr<Data::Item>> Kinds()
             W::Used(ItemType::TowerMaterial)};
 }
 
-// A reward as a drop table makes it: a fresh record naming its content id.
-ItemPtr Drop(const std::shared_ptr<Data::Item>& source, int32_t count)
-{
-    auto item = std::make_shared<Ravik::Progress::Items::Item>();
-    item->SetId(Engine::Guid::NewText());
-    item->SetItemID(source->id);
-    item->SetCount(count);
-    if (source->type == ItemType::Equipment)
-    {
-        item->SetLevel(1);
-        item->SetRarity(ItemRarity::Magic);
-    }
-    return item;
-}
-
 void FillInventory(size_t entries)
 {
     auto& progress = World::P();
@@ -94,10 +79,10 @@ void FillInventory(size_t entries)
     std::vector<ItemPtr> batch;
     // Materials and the like once each; the rest equipment of the five types.
     for (const auto& kind : kinds)
-        if (kind->type != ItemType::Equipment && kind->type != ItemType::Gold) batch.push_back(Drop(kind, 3));
+        if (kind->type != ItemType::Equipment && kind->type != ItemType::Gold) batch.push_back(World::Drop(kind, 3));
     progress.AddItems(nullptr, batch);
     for (size_t i = 0; progress.items().entries().size() < entries; ++i)
-        progress.AddItems(nullptr, {Drop(kinds[i % 3], 1)});
+        progress.AddItems(nullptr, {World::Drop(kinds[i % 3], 1)});
 }
 
 void BM_GrantBattleRewards(benchmark::State& state)
@@ -111,7 +96,7 @@ void BM_GrantBattleRewards(benchmark::State& state)
         state.PauseTiming();
         std::vector<ItemPtr> rewards;
         for (int i = 0; i < 50; ++i)
-            rewards.push_back(Drop(kinds[size_t(i) % kinds.size()], 1 + i % 7));
+            rewards.push_back(World::Drop(kinds[size_t(i) % kinds.size()], 1 + i % 7));
         std::vector<ItemPtr> created;
         state.ResumeTiming();
         progress.AddItems(&created, rewards);
@@ -134,7 +119,7 @@ void BM_StackRewardList(benchmark::State& state)
         state.PauseTiming();
         std::vector<ItemPtr> list;
         for (int i = 0; i < 200; ++i)
-            list.push_back(Drop(kinds[size_t(i * 7) % kinds.size()], 1 + i % 5));
+            list.push_back(World::Drop(kinds[size_t(i * 7) % kinds.size()], 1 + i % 5));
         state.ResumeTiming();
         Ravik::ProgressUtils::Stack(list);
         benchmark::DoNotOptimize(list.data());

@@ -28,6 +28,7 @@
 #include "platform/storage/BuiltinResources.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/DateTime.h"
+#include "common/BundleGame.h"
 #include "progress/Progress.h"
 
 namespace
@@ -41,27 +42,10 @@ int64_t Ticks(int year)
     return Engine::DateTime(year, 1, 1, Engine::DateTimeKind::Utc).Ticks();
 }
 
-struct PassGame
+struct PassGame : BenchCommon::BundleGame
 {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ravik-bench-pass-" + std::to_string(::getpid()));
-    std::unique_ptr<Engine::Runtime> runtime;
-
-    PassGame()
+    PassGame() : BundleGame("pass")
     {
-        Engine::StoredSettings::Discard();
-        Engine::AppStorage::SetCacheFolder(folder / "cache");
-        Engine::AppStorage::SetDataFolder(folder / "data");
-        Manifest::ClearRuntime();
-        Kelvo::AssetSystem::Assets::Manager::Reset();
-        Kelvo::AssetSystem::Settings::Set(std::make_shared<Kelvo::AssetSystem::Settings>());
-        Manifest::Latest()->version = 20240101000000000;
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->Start();
-        Kelvo::MainThreadDispatcher::Initialize();
-        Kelvo::AssetSystem::AssetsContentLoader::Install();
-        Data::RecordRefs::ResolveThroughAssets(true);
-
         // A season around any run of the bench, with steps so long that the
         // kills stay on the counting path; the feature has no unlock rule, so
         // it is unlocked.
@@ -73,39 +57,9 @@ struct PassGame
             R"({"id":"main","general":{"battlePassMaster":{"battlePasses":[{"id":"season","dateStart":{"ticks":)" +
             std::to_string(Ticks(2000)) + R"(},"dateEnd":{"ticks":)" + std::to_string(Ticks(2100)) +
             R"(},"rewards":[)" + steps + "]}]}}}";
-        const std::string path = "Maelon/Data/Configurations/main.json";
-        Engine::BundleWriter writer("settings");
-        writer.AddAsset(path, std::vector<uint8_t>(configuration.begin(), configuration.end()), {});
-        auto bytes = writer.Finish();
-        auto hash = Engine::Hash128::Of(*bytes);
-        Engine::BundleCache::Device().Store("settings", hash, *bytes);
-        auto entry = std::make_shared<Manifest::Bundle>(
-            "settings", 20240101000000000, hash.ToText(), Engine::Crc32(*bytes), static_cast<int64_t>(bytes->size()),
-            false, false, 0, std::vector<std::string>{},
-            std::vector<Manifest::Asset>{{path, "config", {Engine::BundleAsset::MainLocalId}}});
-        Manifest::Current()->bundles.push_back(entry);
-        Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
-
-        Engine::BuiltinResources::Clear();
-        Ravik::RootSettings::Reset();
-        auto settings = std::make_shared<Ravik::RootSettings>();
-        settings->configuration.guid = "config";
-        settings->configuration.localId = 1;
-        settings->configuration.isMainAsset = true;
-        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);
+        Install({{"Maelon/Data/Configurations/main.json", "config", configuration}});
         Progress::instance();
         Frame();
-    }
-    ~PassGame()
-    {
-        Engine::WorkerPool::Shared().WaitIdle();
-        Progress::Unload();
-        Ravik::RootSettings::Reset();
-        Kelvo::AssetSystem::Assets::Manager::Reset();
-        runtime.reset();
-        Manifest::ClearRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     // The frame after the kills: the folded save starts, its text is made.
     void Frame()

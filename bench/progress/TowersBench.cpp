@@ -26,20 +26,6 @@ struct World : ProgressTest::SampleProgressFixture
     void TestBody() override {}
 };
 
-ItemPtr Drop(const std::shared_ptr<Data::Item>& source, int32_t count)
-{
-    auto item = std::make_shared<Ravik::Progress::Items::Item>();
-    item->SetId(Engine::Guid::NewText());
-    item->SetItemID(source->id);
-    item->SetCount(count);
-    if (source->type == ItemType::Equipment)
-    {
-        item->SetLevel(1);
-        item->SetRarity(ItemRarity::Magic);
-    }
-    return item;
-}
-
 World& TheWorld()
 {
     static World* world = []
@@ -50,11 +36,11 @@ World& TheWorld()
         const std::vector<std::shared_ptr<Data::Item>> kinds = {
             World::Used(ItemType::Equipment, EquipmentType::Weapon1), World::Used(ItemType::Equipment, EquipmentType::Armor),
             World::Used(ItemType::Equipment, EquipmentType::Gear)};
-        progress.AddItems(nullptr, {Drop(World::Used(ItemType::RarityExperience), 3),
-                                    Drop(World::Used(ItemType::TowerMaterial), 3),
-                                    Drop(World::Used(ItemType::TreasureKeyA), 3)});
+        progress.AddItems(nullptr, {World::Drop(World::Used(ItemType::RarityExperience), 3),
+                                    World::Drop(World::Used(ItemType::TowerMaterial), 3),
+                                    World::Drop(World::Used(ItemType::TreasureKeyA), 3)});
         for (size_t i = 0; progress.items().entries().size() < 2000; ++i)
-            progress.AddItems(nullptr, {Drop(kinds[i % kinds.size()], 1)});
+            progress.AddItems(nullptr, {World::Drop(kinds[i % kinds.size()], 1)});
         return w;
     }();
     return *world;

@@ -30,6 +30,7 @@
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/BuiltinResources.h"
 #include "platform/storage/SettingsStore.h"
+#include "common/BundleGame.h"
 #include "progress/Progress.h"
 
 namespace
@@ -60,30 +61,13 @@ std::string QuestId(int chapter, int line, int level)
 }
 
 // The campaign as content: one bundle with the configuration and its chapters.
-struct Campaign
+struct Campaign : BenchCommon::BundleGame
 {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ravik-bench-quests-" + std::to_string(::getpid()));
-    std::unique_ptr<Engine::Runtime> runtime;
     std::vector<std::string> levelIds;
 
-    Campaign()
+    Campaign() : BundleGame("quests")
     {
-        Engine::StoredSettings::Discard();
-        Engine::AppStorage::SetCacheFolder(folder / "cache");
-        Engine::AppStorage::SetDataFolder(folder / "data");
-        Manifest::ClearRuntime();
-        Kelvo::AssetSystem::Assets::Manager::Reset();
-        Kelvo::AssetSystem::Settings::Set(std::make_shared<Kelvo::AssetSystem::Settings>());
-        Manifest::Latest()->version = 20240101000000000;
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->Start();
-        Kelvo::MainThreadDispatcher::Initialize();
-        Kelvo::AssetSystem::AssetsContentLoader::Install();
-        Data::RecordRefs::ResolveThroughAssets(true);
-
-        std::vector<std::pair<std::string, std::string>> assets; // path + guid, text
-        std::vector<std::string> texts;
+        std::vector<Asset> assets;
         std::string chapterRefs;
         for (int c = 0; c < Chapters; ++c)
         {
@@ -99,9 +83,8 @@ struct Campaign
                 lines += std::string(d ? "," : "") + R"({"difficulty":)" + std::to_string(d) +
                          R"(,"quests":[)" + quests + "]}";
             }
-            assets.push_back(
-                {"Maelon/Data/Chapters/chapter" + std::to_string(c) + ".json", "ch-" + std::to_string(c)});
-            texts.push_back(R"({"id":"chapter)" + std::to_string(c) + R"(","questlines":[)" + lines + "]}");
+            assets.push_back({"Maelon/Data/Chapters/chapter" + std::to_string(c) + ".json", "ch-" + std::to_string(c),
+                              R"({"id":"chapter)" + std::to_string(c) + R"(","questlines":[)" + lines + "]}"});
             chapterRefs += std::string(c ? "," : "") + Ref("ch-" + std::to_string(c));
         }
         // 150 rules on quest levels (every sixth level waits for a level of
@@ -119,33 +102,10 @@ struct Campaign
                      R"(","targetType":)" + (quest ? "6" : "1") + R"(,"targetValue":")" + target +
                      R"(","viewable":true})";
         }
-        assets.insert(assets.begin(), {"Maelon/Data/Configurations/main.json", "config"});
-        texts.insert(texts.begin(), R"({"id":"main","quests":{"questline":[)" + chapterRefs +
-                                        R"(]},"unlocks":{"list":[)" + rules + "]}}");
-
-        Engine::BundleWriter writer("settings");
-        std::vector<Manifest::Asset> listed;
-        for (size_t i = 0; i < assets.size(); ++i)
-        {
-            writer.AddAsset(assets[i].first, std::vector<uint8_t>(texts[i].begin(), texts[i].end()), {});
-            listed.push_back({assets[i].first, assets[i].second, {Engine::BundleAsset::MainLocalId}});
-        }
-        auto bytes = writer.Finish();
-        auto hash = Engine::Hash128::Of(*bytes);
-        Engine::BundleCache::Device().Store("settings", hash, *bytes);
-        auto entry = std::make_shared<Manifest::Bundle>(
-            "settings", 20240101000000000, hash.ToText(), Engine::Crc32(*bytes),
-            static_cast<int64_t>(bytes->size()), false, false, 0, std::vector<std::string>{}, listed);
-        Manifest::Current()->bundles.push_back(entry);
-        Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
-
-        Engine::BuiltinResources::Clear();
-        Ravik::RootSettings::Reset();
-        auto settings = std::make_shared<Ravik::RootSettings>();
-        settings->configuration.guid = "config";
-        settings->configuration.localId = 1;
-        settings->configuration.isMainAsset = true;
-        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);
+        assets.insert(assets.begin(), {"Maelon/Data/Configurations/main.json", "config",
+                                       R"({"id":"main","quests":{"questline":[)" + chapterRefs +
+                                           R"(]},"unlocks":{"list":[)" + rules + "]}}"});
+        Install(assets);
 
         // Half the campaign completed: the first 7 levels of every questline
         // and the first chapter whole.
@@ -154,17 +114,6 @@ struct Campaign
             for (int d = 0; d < 3; ++d)
                 for (int l = 0; l < (c == 0 ? Levels : 7); ++l)
                     document.quests().levelMarkCompleted(LevelId(c, d, l), true);
-    }
-    ~Campaign()
-    {
-        Engine::WorkerPool::Shared().WaitIdle();
-        Progress::Unload();
-        Ravik::RootSettings::Reset();
-        Kelvo::AssetSystem::Assets::Manager::Reset();
-        runtime.reset();
-        Manifest::ClearRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -28,6 +28,7 @@
 #include "platform/time/DeviceClock.h"
 #include "platform/time/TimeZone.h"
 #include "progress/LastProgressUpdate.h"
+#include "platform/Guid.h"
 #include "progress/Progress.h"
 #include "progress/ProgressFixture.h"
 #include "progress/ProgressServicesImpl.h"
@@ -136,6 +137,21 @@ struct SampleProgressFixture : AssetsTest::BundleFixture
         item->SetLevel(level);
         item->SetRarity(rarity);
         item->SetStars(stars);
+        return item;
+    }
+    // A reward as a drop table makes it: a fresh record with a new GUID naming
+    // its content id; equipment comes at level 1 and Magic rarity.
+    static ItemPtr Drop(const std::shared_ptr<Data::Item>& source, int32_t count)
+    {
+        auto item = std::make_shared<Item>();
+        item->SetId(Engine::Guid::NewText());
+        item->SetItemID(source->id);
+        item->SetCount(count);
+        if (source->type == Data::ItemType::Equipment)
+        {
+            item->SetLevel(1);
+            item->SetRarity(Data::ItemRarity::Magic);
+        }
         return item;
     }
     static int& RewardCounter()
