@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "config/Configuration.h"
+#include "config/RootSettings.h"
+#include "config/Tower.h"
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
 #include "platform/Text.h"
@@ -14,6 +17,20 @@
 
 namespace Ravik::Host
 {
+
+namespace
+{
+// The selected tower by its title key; "none" without a selection.
+std::string SelectedTowerName()
+{
+    const std::string id = Progress::Towers::SelectedTowerID();
+    if (id.empty()) return "none";
+    if (auto configuration = RootSettings::Configuration())
+        for (const auto& entry : configuration->towers.towers)
+            if (const auto& tower = entry.TowerAsset(); tower && tower->id == id) return tower->title;
+    return id;
+}
+} // namespace
 
 HostProgress::HostProgress(const HostOptions& options, std::function<void(std::string_view)> report)
     : report(std::move(report))
@@ -46,6 +63,13 @@ void HostProgress::Start()
                           General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
     report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(), Progress::Unlocks::ChaptersUnlockedCount(),
                           Progress::DailyRewards::NewRewardAvailable() ? "ready" : "none"));
+    const Progress::BattlePass::Season* season =
+        Progress::BattlePass::IsStartedSeasonActual() && !Progress::BattlePass::IsSeasonEnded() ? Progress::BattlePass::Pass()
+                                                                                          : nullptr;
+    report(Engine::Format(RewardsLine, SelectedTowerName(),
+                          season ? Engine::Format("{0} level {1}", season->id, Progress::BattlePass::Level())
+                                 : std::string("no season running"),
+                          Progress::Achievements::HasUnclaimedAny() ? "to claim" : "none"));
     if (!push) return;
     pushing = true;
     Progress::SaveToServer([this](ServerSyncResult result) {

@@ -23,6 +23,8 @@ class HostProgress
     static constexpr const char* ProgressLine = "ravik: progress: {0}, level {1}, gold {2}, gems {3}, stamina {4}/{5}, items held: {6}\n";
     static constexpr const char* CampaignLine =
         "ravik: campaign: levels completed: {0}, chapters unlocked: {1}, daily reward: {2}\n";
+    static constexpr const char* RewardsLine =
+        "ravik: rewards: tower {0}, battle pass: {1}, achievement rewards: {2}\n";
     static constexpr const char* PushedLine = "ravik: progress pushed: {0}\n";
 
     // Installs the progress and online services and the cloud settings.

@@ -78,6 +78,10 @@ TEST_F(HostProgressTest, TheProgressLineComesOnceTheConfigurationLoadedAndSurviv
     EXPECT_NE(output.find("ravik: campaign: levels completed: 0, chapters unlocked: 1, daily reward: ready\n"),
               std::string::npos)
         << output;
+    // The configuration's default tower selected, nothing to claim yet (the
+    // season shown depends on today's date against the sample seasons).
+    EXPECT_NE(output.find("ravik: rewards: tower tower_archer, battle pass: "), std::string::npos) << output;
+    EXPECT_NE(output.find(", achievement rewards: none\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("ravik: progress pushed"), std::string::npos);
     EXPECT_FALSE(Engine::StoredSettings::HasKey(Ravik::AWS::DynamoDB::keyGeneration));
 
