@@ -2,6 +2,7 @@
 
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Monster.h"
 #include "platform/Log.h"
@@ -12,7 +13,46 @@
 namespace BattleCore
 {
 
-void BattleUnitAIHelper::OnCreate() { unit = GetComponent<BattleUnit>(); }
+void BattleUnitAIHelper::OnCreate()
+{
+    unit = GetComponent<BattleUnit>();
+    if (!unit) return;
+    initializedListener = unit->OnInitialized.Add(
+        [this]
+        {
+            BattleMonster* b = unit->Brain();
+            OnUnitInitialized(b, b ? b->info() : nullptr);
+        });
+    disposedListener = unit->OnDispozed.Add([this](bool) { OnUnitDisposed(); });
+}
+
+void BattleUnitAIHelper::OnDestroyed()
+{
+    // The unit may already be gone when both are destroyed together.
+    if (BattleUnit* u = GetComponent<BattleUnit>())
+    {
+        u->OnInitialized.Remove(initializedListener);
+        u->OnDispozed.Remove(disposedListener);
+    }
+    initializedListener = disposedListener = 0;
+}
+
+LaneController* BattleUnitAIHelper::laneController() const
+{
+    if (lane) return lane;
+    return unit ? unit->GetLaneController() : nullptr;
+}
+
+void BattleUnitAIHelper::MoveToTower(float overrideY)
+{
+    if (unit) unit->MoveTo(TowerDestination(overrideY));
+}
+
+bool BattleUnitAIHelper::IsMoving() const
+{
+    const BattleUnitNavigation* navigation = unit ? unit->Navigation() : nullptr;
+    return navigation && navigation->IsMoving();
+}
 
 void BattleUnitAIHelper::OnUnitInitialized(BattleMonster* unitBrain,
                                            const std::shared_ptr<const Data::Monster>& definition)
@@ -43,7 +83,7 @@ void BattleUnitAIHelper::OnUnitDisposed()
 void BattleUnitAIHelper::OnLateFrame()
 {
     BattleMonster* b = brain.Get();
-    if (!unit || !b || !b->IsAlive() || !lane || !behaviour) return;
+    if (!unit || !b || !b->IsAlive() || !laneController() || !behaviour) return;
     const int64_t frame = Engine::Time::FrameCount();
     if (frame <= initFrameNumber) return;
     if (!behaviour->RunsOnFrame(frame) || !rule || !rule->onUpdate) return;
@@ -57,25 +97,28 @@ void BattleUnitAIHelper::ForceAIUpdate()
 
 float BattleUnitAIHelper::DistanceOnLane() const
 {
-    return lane ? lane->GetDistanceOnLane(GetObject()->Position()) : 0.0f;
+    LaneController* l = laneController();
+    return l ? l->GetDistanceOnLane(GetObject()->Position()) : 0.0f;
 }
 
 float BattleUnitAIHelper::DistanceToTower() const
 {
-    return lane ? lane->GetDistanceToTower(GetObject()->Position()) : 0.0f;
+    LaneController* l = laneController();
+    return l ? l->GetDistanceToTower(GetObject()->Position()) : 0.0f;
 }
 
 Engine::Vector3 BattleUnitAIHelper::GetPositionForDistanceOnLane(float distance) const
 {
     Engine::Vector3 p = GetObject()->Position();
-    if (lane) p.z = lane->GetPositionForDistanceOnLane(distance).z;
+    if (LaneController* l = laneController()) p.z = l->GetPositionForDistanceOnLane(distance).z;
     return p;
 }
 
 Engine::Vector3 BattleUnitAIHelper::TowerDestination(float overrideY) const
 {
     Engine::Vector3 p = GetObject()->Position();
-    if (Engine::Object* end = lane ? lane->PointEnd() : nullptr) p = Engine::Vector3(p.x, overrideY, end->Position().z);
+    LaneController* l = laneController();
+    if (Engine::Object* end = l ? l->PointEnd() : nullptr) p = Engine::Vector3(p.x, overrideY, end->Position().z);
     else p.y = overrideY;
     return p;
 }

@@ -60,8 +60,9 @@ class BattleUnitAIHelper : public Engine::Component
     BattleUnit* Unit() const { return unit; }
     Engine::Object* trans() const { return GetObject(); }
     int64_t initFrame() const { return initFrameNumber; }
-    // The lane the unit walks (the unit's lane controller).
-    LaneController* laneController() const { return lane; }
+    // The lane the unit walks: the unit's lane controller, unless one was set
+    // here (a driver without a unit, or a test placing it by hand).
+    LaneController* laneController() const;
     void SetLaneController(LaneController* value) { lane = value; }
 
     // Along the unit's lane from its position; 0 without a lane.
@@ -72,6 +73,10 @@ class BattleUnitAIHelper : public Engine::Component
     // Where MoveToTower walks to: the lane's end point with the unit's own X and
     // the given height.
     Engine::Vector3 TowerDestination(float overrideY) const;
+    // Orders the unit to walk straight down its lane to TowerDestination.
+    void MoveToTower(float overrideY);
+    // The unit's navigation is turning to walk or walking.
+    bool IsMoving() const;
 
     // Runs the behaviour's OnUpdate at once when there is one.
     void ForceAIUpdate();
@@ -97,7 +102,9 @@ class BattleUnitAIHelper : public Engine::Component
     BattleMonster* LastAttackedTarget() const;
     void SetLastAttackedTarget(BattleMonster* value);
 
+    // Subscribes to the unit's initialisation and disposal (unsubscribed when destroyed).
     void OnCreate() override;
+    void OnDestroyed() override;
     void OnLateFrame() override;
 
     KELVO_RECORD(BattleUnitAIHelper)
@@ -107,6 +114,8 @@ class BattleUnitAIHelper : public Engine::Component
     // The behaviour class's rule, looked up once per life.
     const Data::AI::Rule* rule = nullptr;
     BattleUnit* unit = nullptr;
+    uint64_t initializedListener = 0;
+    uint64_t disposedListener = 0;
     Engine::Handle<BattleMonster> brain;
     LaneController* lane = nullptr;
     int64_t initFrameNumber = 0;

@@ -22,6 +22,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "battle/support/BattleFixture.h"
+#include "battle/support/UnitFixture.h"
+#include "battle/navigation/BattleUnitNavigation.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -170,6 +172,74 @@ TEST_F(AIDriver, LaneDistancesAndTheWalkTarget)
     EXPECT_FLOAT_EQ(helper.DistanceToTower(), 15);
     EXPECT_EQ(helper.GetPositionForDistanceOnLane(12), Vector3(0.5f, 0.3f, 8));
     EXPECT_EQ(helper.TowerDestination(0), Vector3(0.5f, 0, 0));
+}
+
+struct AIDriverOnUnits : BattleTest::UnitFixture
+{
+    void SetUp() override
+    {
+        UnitFixture::SetUp();
+        CountingAI::journal = &journal;
+        CountingAI::Install();
+    }
+    void TearDown() override
+    {
+        UnitFixture::TearDown();
+        CountingAI::journal = nullptr;
+        Data::AI::RegisterRule<CountingAI>({});
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(AIDriverOnUnits, TheTemplatesDriverFollowsEachLifeOfItsUnit)
+{
+    auto definition = Monster();
+    auto ai = std::make_shared<CountingAI>();
+    definition->ai = Data::RecordRef<Data::AI>(ai);
+    for (int life = 0; life < 2; ++life)
+    {
+        journal.clear();
+        BattleUnit* unit = Spawn(definition);
+        ASSERT_NE(unit, nullptr);
+        auto* helper = unit->GetComponent<BattleUnitAIHelper>();
+        ASSERT_NE(helper, nullptr) << "the unit template carries the driver";
+        EXPECT_EQ(helper->ai().get(), ai.get());
+        EXPECT_EQ(helper->Brain(), unit->Brain());
+        EXPECT_EQ(helper->initFrame(), Engine::Time::FrameCount() + 1);
+        EXPECT_EQ(journal, std::vector<std::string>{"init@" + std::to_string(Engine::Time::FrameCount())});
+        unit->Dispose();
+        EXPECT_EQ(journal.back(), "dispose") << "life " << life;
+        EXPECT_EQ(helper->ai(), nullptr);
+    }
+}
+
+TEST_F(AIDriverOnUnits, MoveToTowerWalksStraightDownTheUnitsLane)
+{
+    Engine::Object* level = runtime->CreateObject("Level");
+    Engine::Object* laneObject = runtime->CreateObject("Lane", level);
+    laneObject->SetPosition(Vector3(4, 0, 10));
+    auto* lane = laneObject->AddComponent<LaneController>();
+    lane->lane = Lane::Lane_II;
+    lane->size = Vector3(2, 1, 20);
+    runtime->CreateObject("End", laneObject)->SetLocalPosition(Vector3(0, 0, -10));
+    lane->pointEnd = "End";
+    LevelController::SetCurrent(level->AddComponent<LevelController>());
+    LevelController::Current()->CollectLanes();
+
+    BattleUnit* unit = Spawn();
+    ASSERT_NE(unit, nullptr);
+    unit->GetObject()->SetPosition(Vector3(4.5f, 0, 18));
+    unit->SetLane(Lane::Lane_II);
+    auto* helper = unit->GetComponent<BattleUnitAIHelper>();
+    EXPECT_EQ(helper->laneController(), lane) << "the driver reads the unit's lane";
+    EXPECT_FLOAT_EQ(helper->DistanceToTower(), 18);
+    EXPECT_FALSE(helper->IsMoving());
+    helper->MoveToTower(0);
+    Step(30);
+    EXPECT_TRUE(helper->IsMoving());
+    EXPECT_LT(unit->GetObject()->Position().z, 18);
+    EXPECT_NEAR(unit->GetObject()->Position().x, 4.5f, 1e-4f);
+    LevelController::SetCurrent(nullptr);
 }
 
 TEST(AIContent, AFileMapsAsTheBehaviourClassItNames)
