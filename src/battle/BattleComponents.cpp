@@ -12,6 +12,7 @@
 #include "battle/projectiles/ProjectileParameterAttribute.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/projectiles/SkillCastProjectileCollisions.h"
+#include "battle/projectiles/SkillCastProjectileLauncher.h"
 #include "battle/projectiles/SkillTargetingProjectile.h"
 #include "battle/skin/AnimationStateBehaviours.h"
 #include "battle/skin/BattleUnitSkin3D.h"
@@ -68,6 +69,9 @@ void RegisterComponents()
     using Kelvo::JSON::JSONValueType;
     Param::Register("RocketChainLightning",
                     {Param("bounces", JSONValueType::Int), Param("bounceRange", JSONValueType::Float)});
+
+    // A cast's projectile is launched by the projectile base.
+    SkillCastProjectileLauncher::Install();
 }
 
 } // namespace BattleCore
