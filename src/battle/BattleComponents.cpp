@@ -2,6 +2,8 @@
 
 #include "battle/ai/BattleUnitAIHelper.h"
 
+#include "battle/ai/AITowerRules.h"
+
 #include "battle/lanes/BattleScene.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
@@ -68,6 +70,9 @@ void RegisterComponents()
     using Kelvo::JSON::JSONValueType;
     Param::Register("RocketChainLightning",
                     {Param("bounces", JSONValueType::Int), Param("bounceRange", JSONValueType::Float)});
+
+    // What the lane towers' behaviour classes do.
+    RegisterTowerAIRules();
 }
 
 } // namespace BattleCore
