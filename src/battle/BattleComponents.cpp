@@ -2,6 +2,8 @@
 
 #include "battle/ai/BattleUnitAIHelper.h"
 
+#include "battle/ai/AITowerRules.h"
+
 #include "battle/lanes/BattleScene.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
@@ -72,6 +74,9 @@ void RegisterComponents()
 
     // A cast's projectile is launched by the projectile base.
     SkillCastProjectileLauncher::Install();
+
+    // What the lane towers' behaviour classes do.
+    RegisterTowerAIRules();
 }
 
 } // namespace BattleCore
