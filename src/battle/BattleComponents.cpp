@@ -1,6 +1,7 @@
 #include "battle/BattleComponents.h"
 
 #include "battle/ai/BattleUnitAIHelper.h"
+#include "battle/ai/AIMonsterRules.h"
 
 #include "battle/lanes/BattleScene.h"
 #include "battle/navigation/BattleUnitNavigation.h"
@@ -68,6 +69,9 @@ void RegisterComponents()
     using Kelvo::JSON::JSONValueType;
     Param::Register("RocketChainLightning",
                     {Param("bounces", JSONValueType::Int), Param("bounceRange", JSONValueType::Float)});
+
+    // What the monster, elite and boss behaviour classes do.
+    RegisterMonsterAIRules();
 }
 
 } // namespace BattleCore
