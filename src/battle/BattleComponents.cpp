@@ -1,6 +1,7 @@
 #include "battle/BattleComponents.h"
 
 #include "battle/ai/BattleUnitAIHelper.h"
+#include "battle/ai/AIMonsterRules.h"
 
 #include "battle/ai/AITowerRules.h"
 
@@ -77,6 +78,9 @@ void RegisterComponents()
 
     // What the lane towers' behaviour classes do.
     RegisterTowerAIRules();
+
+    // What the monster, elite and boss behaviour classes do.
+    RegisterMonsterAIRules();
 }
 
 } // namespace BattleCore
