@@ -13,6 +13,7 @@
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/projectiles/SkillCastProjectileLauncher.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/support/UnitFixture.h"
 #include "battle/unit/BattleUnit.h"
@@ -344,7 +345,7 @@ struct BallistaAI : TowerAI
     }
     void TearDown() override
     {
-        SkillProjectileLauncher::SetInstance(nullptr);
+        SkillCastProjectileLauncher::Install();
         TowerAI::TearDown();
     }
     static std::shared_ptr<Data::Monster> Ballista()
