@@ -154,6 +154,8 @@ void AITowerRules::Initialize(const Data::AITower& ai, BattleUnit& unit, BattleU
     if (!marker && tower) marker = tower->GetObject()->GetComponentInChildren<TowerTurnMarker>(true);
     helper.SetTurn(marker ? marker->GetObject() : nullptr);
     if (tower && !helper.laneController()) helper.SetLaneController(tower->GetLane());
+    // A pooled unit's driver may still name the last unit it shot in a former life.
+    helper.SetLastAttackedTarget(nullptr);
 }
 
 void AITowerRules::OnUpdate(BattleUnitAIHelper& helper)
