@@ -45,7 +45,7 @@ void ConeAndAim(const Data::AITower& ai, BattleUnit& unit, BattleUnitAIHelper& h
     else helper.TargetRotation.reset();
 }
 
-// Step 5: the target choice of each class.
+// The target choice of each class.
 void ChooseTarget(const Data::AITower& ai, TowerKind kind, BattleUnit& unit, BattleUnitAIHelper& helper,
                   const TowerController& tower)
 {
@@ -93,7 +93,7 @@ void ChooseTarget(const Data::AITower& ai, TowerKind kind, BattleUnit& unit, Bat
     }
 }
 
-// Step 8: the cast, once the unit may cast its ready main skill.
+// The cast, once the unit may cast its ready main skill.
 void Fire(TowerKind kind, BattleUnit& unit, BattleUnitAIHelper& helper, BattleMonster& brain,
           const TowerController& tower)
 {
@@ -126,7 +126,7 @@ void Update(const Data::AITower& ai, TowerKind kind, float degreesPerSecond, Bat
     if (kind != TowerKind::Ballista)
         if (BattleMonster* target = helper.Target(); target && target->IsDead()) helper.SetTarget(nullptr);
 
-    // Nothing else keeps the tower's flag, so it follows its lane's list.
+    // The flag follows the lane's list where it is read, whoever fills the list.
     if (LaneController* lane = tower->GetLane()) tower->hasTargetsOnLane = lane->MonstersCount() > 0;
     ChooseTarget(ai, kind, unit, helper, *tower);
 
@@ -154,6 +154,8 @@ void AITowerRules::Initialize(const Data::AITower& ai, BattleUnit& unit, BattleU
     if (!marker && tower) marker = tower->GetObject()->GetComponentInChildren<TowerTurnMarker>(true);
     helper.SetTurn(marker ? marker->GetObject() : nullptr);
     if (tower && !helper.laneController()) helper.SetLaneController(tower->GetLane());
+    // A pooled unit's driver may still name the last unit it shot in a former life.
+    helper.SetLastAttackedTarget(nullptr);
 }
 
 void AITowerRules::OnUpdate(BattleUnitAIHelper& helper)

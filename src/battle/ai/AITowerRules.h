@@ -31,7 +31,7 @@ class AITowerRules
     // which gets this behaviour as its ai; the turning part = the tower-turn
     // marker among the unit's children (else the tower object's own). A tower
     // unit walks its tower's lane, so the driver reads that lane unless the
-    // unit was given one.
+    // unit was given one. The last unit shot starts as none.
     static void Initialize(const Data::AITower& ai, BattleUnit& unit, BattleUnitAIHelper& helper);
     // Drops a target that towers may no longer target.
     static void OnUpdate(BattleUnitAIHelper& helper);

@@ -9,7 +9,12 @@
 #include "battle/ai/AITowerRules.h"
 #include "battle/ai/BattleUnitAIHelper.h"
 #include "battle/lanes/BattleScene.h"
+#include "battle/model/SkillProjectileLauncher.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/projectiles/SkillCastProjectileLauncher.h"
+#include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/support/UnitFixture.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Monster.h"
@@ -129,9 +134,9 @@ struct TowerAI : UnitFixture
     std::vector<BattleMonster*> shots;
 };
 
-// Where a monster 40 and one 50 degrees to the tower's left stand on the left lane.
-[[maybe_unused]] constexpr float Left = -5;
-[[maybe_unused]] float ZAt(float degrees) { return -1 + 5 / std::tan(degrees * Engine::Math::Deg2Rad); }
+// Where monsters some degrees to the tower's left stand on the left lane.
+constexpr float Left = -5;
+float ZAt(float degrees) { return -1 + 5 / std::tan(degrees * Engine::Math::Deg2Rad); }
 
 TEST_F(TowerAI, BombardaAndSkullShootTheMonsterOfTheirLaneNearestTheTower)
 {
@@ -175,6 +180,220 @@ TEST_F(TowerAI, BombardaAndSkullShootTheMonsterOfTheirLaneNearestTheTower)
         lanes[0]->ClearMonsters();
     }
 }
+
+TEST_F(TowerAI, WithATurnEffectAnEmptyLanesBombardaAimsAcrossTheConeAndDropsWhatLeavesIt)
+{
+    Monster(0, Left, ZAt(50));
+    BattleMonster* off40 = Monster(0, Left, ZAt(40));
+    ASSERT_NE(PlaceTower(TowerDefinition(std::make_shared<Data::AITowerBombarda>())), nullptr);
+    helper->HasTowerTurnEffect = true;
+    Step(3);
+    // The nearer one stands 50 degrees off, beyond the default turn limit of 45.
+    EXPECT_EQ(helper->Target(), off40);
+    ASSERT_TRUE(helper->TargetRotation.has_value());
+    EXPECT_NEAR(Quaternion::Angle(*helper->TargetRotation, Quaternion::Identity()), 40, 0.01f);
+    EXPECT_TRUE(shots.empty()) << "no shot before the turn is complete";
+    Advance(0.5); // 90 degrees per second
+    EXPECT_NEAR(TurnAngle(), -40, 0.01f);
+    EXPECT_TRUE(helper->SyncedRotation);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0], off40);
+
+    // Stepping out of the cone drops it; with nothing else inside the tower
+    // turns back toward straight ahead, holding fire.
+    off40->transform()->SetPosition(Vector3(Left, 0, ZAt(60)));
+    Step(1);
+    EXPECT_EQ(helper->Target(), nullptr);
+    EXPECT_FALSE(helper->TargetRotation.has_value());
+    EXPECT_FALSE(helper->SyncedRotation);
+    Advance(0.3);
+    EXPECT_GT(TurnAngle(), -40);
+    EXPECT_LT(TurnAngle(), 0);
+    Advance(0.3);
+    EXPECT_NEAR(TurnAngle(), 0, 0.01f);
+    EXPECT_EQ(shots.size(), 1u);
+}
+
+TEST_F(TowerAI, WithATurnEffectAndMonstersOnItsLaneEachTowerChoosesItsOwnWay)
+{
+    auto forced = std::make_shared<Data::AITowerSkull>();
+    forced->forceAimClosestTarget = true;
+    enum class Choice
+    {
+        None,
+        OwnLane,
+        Nearest
+    };
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Data::AI> ai;
+        Choice choice;
+        float angle;
+    };
+    const Case cases[] = {
+        {"ballista", std::make_shared<Data::AITowerBallista>(), Choice::None, 0},
+        {"bombarda", std::make_shared<Data::AITowerBombarda>(), Choice::OwnLane, 0},
+        {"skull", std::make_shared<Data::AITowerSkull>(), Choice::OwnLane, 0},
+        {"skull aiming at the closest", forced, Choice::Nearest, -40},
+    };
+    for (const Case& c : cases)
+    {
+        BattleMonster* own = Monster(1, 0, 8);
+        BattleMonster* nearest = Monster(0, Left, ZAt(40));
+        towerObject->Find("Turn")->SetLocalRotation(Quaternion::Identity());
+        ASSERT_NE(PlaceTower(TowerDefinition(c.ai)), nullptr);
+        Step(3);
+        ASSERT_EQ(helper->Target(), own) << c.name << ": its lane's monster without a turn effect";
+        helper->HasTowerTurnEffect = true;
+        Step(1);
+        BattleMonster* expected = c.choice == Choice::Nearest ? nearest : c.choice == Choice::OwnLane ? own : nullptr;
+        EXPECT_EQ(helper->Target(), expected) << c.name;
+        EXPECT_EQ(helper->TargetRotation.has_value(), c.choice == Choice::Nearest) << c.name;
+        Advance(0.5);
+        EXPECT_NEAR(TurnAngle(), c.angle, 0.01f) << c.name;
+        BattleUnit::DisposeAll();
+        lanes[0]->ClearMonsters();
+        lanes[1]->ClearMonsters();
+    }
+}
+
+TEST_F(TowerAI, ASkullTurnsAtItsAttackSpeedAndNotWhileStunned)
+{
+    Monster(0, Left, ZAt(40));
+    ASSERT_NE(PlaceTower(TowerDefinition(std::make_shared<Data::AITowerSkull>(), 0.5f)), nullptr);
+    helper->HasTowerTurnEffect = true;
+    Step(3);
+    const float start = TurnAngle();
+    Advance(0.4);
+    EXPECT_NEAR(start - TurnAngle(), 0.4f * 90 * 0.5f, 0.5f) << "rotationSpeed 90 at attack speed 0.5";
+    Buff(*helper->Brain(), PropertyType::Stun, 1);
+    const float stunned = TurnAngle();
+    Advance(0.4);
+    EXPECT_FLOAT_EQ(TurnAngle(), stunned);
+}
+
+TEST_F(TowerAI, ASilencedTowerObjectNeitherTurnsNorFires)
+{
+    const std::shared_ptr<Data::AI> kinds[] = {std::make_shared<Data::AITowerBombarda>(),
+                                               std::make_shared<Data::AITowerSkull>()};
+    for (const auto& ai : kinds)
+    {
+        shots.clear();
+        Monster(0, Left, ZAt(40));
+        towerObject->Find("Turn")->SetLocalRotation(Quaternion::Identity());
+        ASSERT_NE(PlaceTower(TowerDefinition(ai)), nullptr);
+        tower->forceSilent = true;
+        helper->HasTowerTurnEffect = true;
+        Advance(1);
+        EXPECT_FLOAT_EQ(TurnAngle(), 0);
+        EXPECT_TRUE(shots.empty());
+        tower->forceSilent = false;
+        Advance(1);
+        EXPECT_NEAR(TurnAngle(), -40, 0.01f);
+        EXPECT_FALSE(shots.empty());
+        BattleUnit::DisposeAll();
+        lanes[0]->ClearMonsters();
+    }
+}
+
+TEST_F(TowerAI, ATargetThatBecomesUntargetableIsDroppedAtTheNextUpdate)
+{
+    BattleMonster* monster = Monster(0, Left, ZAt(40));
+    ASSERT_NE(PlaceTower(TowerDefinition(std::make_shared<Data::AITowerBombarda>())), nullptr);
+    helper->HasTowerTurnEffect = true;
+    Step(3);
+    ASSERT_EQ(helper->Target(), monster);
+    monster->SetTowerTargetable(false);
+    Step(1);
+    EXPECT_EQ(helper->Target(), nullptr);
+    monster->SetTowerTargetable(true);
+    Step(1);
+    EXPECT_EQ(helper->Target(), monster);
+}
+
+// Records each point launch and hands the projectile back.
+struct PointLaunches final : SkillProjectileLauncher
+{
+    void LaunchFree(SkillCastProjectile& p, BattleSkill&) override { ObjectPoolSkillCastProjectile::Instance()->Push(&p); }
+    void LaunchTarget(SkillCastProjectile& p, BattleSkill&, BattleMonster&) override
+    {
+        ObjectPoolSkillCastProjectile::Instance()->Push(&p);
+    }
+    void LaunchPoint(SkillCastProjectile& p, BattleSkill&, Vector3 point) override
+    {
+        points.push_back(point);
+        ObjectPoolSkillCastProjectile::Instance()->Push(&p);
+    }
+    std::vector<Vector3> points;
+};
+
+// A Ballista whose skin's model is its turning part, the spawn bone 1.2 above
+// it; its Main skill flies a bolt to a point.
+struct BallistaAI : TowerAI
+{
+    void SetUp() override
+    {
+        std::string skin = BattleTest::SkinTemplate();
+        const std::string model = R"("name":"Model","scale":{"x":0.5,"y":0.5,"z":0.5},"components":[)";
+        const size_t at = skin.find(model);
+        skin.replace(at, model.size(), R"("name":"Model","components":[{"type":"TowerTurnMarker"},)");
+        extraTemplates["Maelon/Templates/MonsterSkins/ballista"] = skin;
+        extraTemplates["Maelon/Templates/Projectiles_SkillCast/bolt"] = R"({"components":[{"type":"SkillCastProjectile"}]})";
+        TowerAI::SetUp();
+        SkillProjectileLauncher::SetInstance(launches);
+    }
+    void TearDown() override
+    {
+        SkillCastProjectileLauncher::Install();
+        TowerAI::TearDown();
+    }
+    static std::shared_ptr<Data::Monster> Ballista()
+    {
+        auto definition = TowerDefinition(std::make_shared<Data::AITowerBallista>());
+        definition->skinTemplate = "ballista";
+        auto bolt = SkillDef("bolt", SkillTargeting::Point, SkillTarget::Hostile, {});
+        bolt->cooldown = 0.25f;
+        bolt->rocketType = Data::RocketType::CasterToPoint;
+        bolt->rocketCastEffect = "bolt";
+        bolt->rocketMoveSpeed = 10;
+        definition->skillsActive.list.clear();
+        WithSlot(definition, SkillSlot::Main, bolt);
+        return definition;
+    }
+    std::shared_ptr<PointLaunches> launches = std::make_shared<PointLaunches>();
+};
+
+TEST_F(BallistaAI, FiresLaneLengthAheadOfItsSpawnBoneOnlyOnceItHasSynced)
+{
+    BattleMonster* target = Monster(0, Left, ZAt(40));
+    BattleUnit* unit = PlaceTower(Ballista());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(helper->Turn(), unit->Skin()->GetObject()->Find("Model")) << "the unit's own turning part first";
+    helper->HasTowerTurnEffect = true;
+    Advance(0.3);
+    EXPECT_FALSE(helper->SyncedRotation);
+    EXPECT_TRUE(launches->points.empty()) << "not before the turn has once been complete";
+    Advance(0.3);
+    EXPECT_TRUE(helper->SyncedRotation);
+    ASSERT_FALSE(launches->points.empty());
+    // The spawn bone stands 1.2 above the tower at (0, 0, -1); the lane is 20 deep.
+    const float a = 40 * Engine::Math::Deg2Rad;
+    const Vector3 expected(-20 * std::sin(a), 1.2f, -1 + 20 * std::cos(a));
+    EXPECT_LT(Vector3::Distance(launches->points.back(), expected), 1e-3f);
+
+    // Once synced it fires whenever the skill is ready, also while turning
+    // back: shooting is simulated after the target has left the cone.
+    tower->simulateShooting = true;
+    target->transform()->SetPosition(Vector3(Left, 0, ZAt(60)));
+    const size_t before = launches->points.size();
+    Advance(0.3);
+    EXPECT_EQ(helper->Target(), nullptr);
+    EXPECT_GT(launches->points.size(), before);
+    EXPECT_LT(TurnAngle(), -1);
+    EXPECT_GT(TurnAngle(), -39);
+}
+
 
 // The sample battle scene with the content's tower units on its tower objects
 // and the content's monsters, all read from the content folder.
