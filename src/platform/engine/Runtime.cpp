@@ -573,6 +573,8 @@ Object* Runtime::CloneTree(const Object& original, Object* parent, CloneMap& map
             continue;
         }
         auto clone = c->cloneFn(*c);
+        // A copy can be copied again (a pooled unit instantiating its own child as a sample).
+        clone->cloneFn = c->cloneFn;
         map.copies[c.get()] = clone.get();
         copy->AttachComponent(std::move(clone));
     }

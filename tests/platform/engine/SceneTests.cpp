@@ -188,6 +188,12 @@ TEST(SceneTest, TemplatesAreDeepCopied)
     EXPECT_EQ(rec->tag, "U");
     EXPECT_EQ(b->GetComponent<Recorder>()->tag, "U");
     EXPECT_NE(b->Find("Skin"), nullptr);
+    // A copy of a copy keeps every component.
+    Object* c = Instantiate(*a->Find("Changed"), parent);
+    EXPECT_NE(c->GetComponent<Recorder>(), nullptr);
+    auto* again = Instantiate(*a, parent)->GetComponent<Recorder>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->tag, "A");
 
     Destroy(a);
     runtime.Step(0.02);
