@@ -121,6 +121,13 @@ void Register(std::function<void(const K&, BattleUnit&, BattleUnitAIHelper&)> up
 
 // --- Bosses ---
 
+bool Alive(const BattleUnit& unit)
+{
+    const BattleMonster* brain = unit.Brain();
+    return brain && brain->IsAlive();
+}
+
+
 void Entrance(const Data::AIBoss& boss, BattleUnit& unit, BattleUnitAIHelper& helper)
 {
     BattleMonster* brain = unit.Brain();
@@ -148,18 +155,13 @@ void BossInitialize(const Data::AIBoss& boss, BattleUnit& unit, BattleUnitAIHelp
 // Step 1 of the monster rule for bosses: a waiting entrance, then the walk.
 void BossUpdate(const Data::AIBoss& boss, BattleUnit& unit, BattleUnitAIHelper& helper)
 {
-    if (helper.HasFloat(AIMonsterTexts::EntrancePending) && helper.GetFloat(AIMonsterTexts::EntrancePending) != 0)
+    if (Alive(unit) && helper.HasFloat(AIMonsterTexts::EntrancePending) &&
+        helper.GetFloat(AIMonsterTexts::EntrancePending) != 0)
     {
         helper.SetFloat(AIMonsterTexts::EntrancePending, 0);
         Entrance(boss, unit, helper);
     }
     WalkToTower(unit, helper, boss.overrideTargetPositionY);
-}
-
-bool Alive(const BattleUnit& unit)
-{
-    const BattleMonster* brain = unit.Brain();
-    return brain && brain->IsAlive();
 }
 
 float HP(const BattleUnit& unit) { return unit.Brain()->HPFraction(); }
