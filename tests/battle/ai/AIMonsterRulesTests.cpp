@@ -461,3 +461,77 @@ TEST_F(SampleMonsterRules, TheSampleMonstersCastTheirSkillsAndWalkTheirLanes)
         EXPECT_LT(u->GetObject()->Position().z, start[i++] - 0.5f) << u->Brain()->Name() << " walks its lane";
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
 }
+
+TEST_F(MonsterRules, EachBehaviourCastsOnItsExactConditionAndWalksByItsRule)
+{
+    // Each behaviour's skill is in Slot1; the lanes are 20 deep, so `along` a
+    // is 20 - a from the tower.
+    auto bat = std::make_shared<Data::AIBat>();
+    bat->skillSlotForSonar = SkillSlot::Slot1;
+    auto ogre = std::make_shared<Data::AIOgreElite>();
+    ogre->skillSlotForShout = SkillSlot::Slot1;
+    auto mushroom = std::make_shared<Data::AIMushroomElite>();
+    mushroom->skillHealSlot = SkillSlot::Slot1;
+    auto necromancer = std::make_shared<Data::AISkullNecromancer>();
+    necromancer->slotSummon = SkillSlot::Slot1;
+    auto zombie = std::make_shared<Data::AIZombie>();
+    zombie->skillSlot = SkillSlot::Slot1;
+    auto bossOgre = std::make_shared<Data::AIBossOgre>();
+    bossOgre->skillSpawn = SkillSlot::None;
+    bossOgre->skillSlotForShout = SkillSlot::Slot1;
+    auto bossSummoner = std::make_shared<Data::AIBossSummoner>();
+    bossSummoner->skillSpawn = SkillSlot::None;
+    bossSummoner->skillSlotForSummon = SkillSlot::Slot1;
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Data::AI> ai;
+        float along, hp;
+        bool casts, walks;
+    };
+    const Case cases[] = {
+        {"bat at its distance", bat, 1, 1, true, true},
+        {"bat short of it", bat, 0.9f, 1, false, true},
+        {"ogre at half HP", ogre, 2, 0.5f, true, true},
+        {"ogre above half", ogre, 2, 0.51f, false, true},
+        {"mushroom at half HP", mushroom, 2, 0.5f, false, true},
+        {"mushroom below half", mushroom, 2, 0.49f, true, false},
+        {"necromancer 3 from the tower", necromancer, 17, 1, false, true},
+        {"necromancer further", necromancer, 16.9f, 1, true, true},
+        {"zombie at 0.8", zombie, 2, 0.8f, true, true},
+        {"zombie above 0.8", zombie, 2, 0.81f, false, true},
+        {"boss ogre", bossOgre, 2, 0.5f, true, false}, // its walk is the base's, before the cast
+        {"boss summoner", bossSummoner, 1, 1, true, false},
+        {"boss summoner short", bossSummoner, 0.5f, 1, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        Reset();
+        BattleUnit* unit = Unit(c.ai, c.along, 0, Skill(SkillTargeting::AutoSelf, SkillTarget::Self), AnimationType::None,
+                                dynamic_cast<Data::AIBoss*>(c.ai.get()) != nullptr);
+        unit->Brain()->SetHPFraction(c.hp);
+        AI(*unit).ForceAIUpdate();
+        EXPECT_EQ(CastsOf(*unit), c.casts ? 1u : 0u) << c.name;
+        EXPECT_EQ(AI(*unit).IsMoving(), c.walks) << c.name;
+    }
+}
+
+TEST_F(MonsterRules, FrogJumpsOntoAnotherLaneTowardTheTowers)
+{
+    auto frog = std::make_shared<Data::AIFrogElite>();
+    BattleUnit* unit = Unit(frog, 1, 2, Skill(SkillTargeting::Point, SkillTarget::Self));
+    for (int i = 0; i < 30; ++i)
+        AI(*unit).ForceAIUpdate();
+    const std::vector<Vector3> points = PointsOf(*unit);
+    ASSERT_FALSE(points.empty());
+    for (const Vector3& p : points)
+    {
+        EXPECT_NE(p.x, 10) << "not its own lane";
+        EXPECT_GE(p.z, 19 - 3);
+        EXPECT_LE(p.z, 19);
+    }
+    Reset();
+    BattleUnit* late = Unit(frog, 15, 2, Skill(SkillTargeting::Point, SkillTarget::Self));
+    AI(*late).ForceAIUpdate();
+    EXPECT_EQ(CastsOf(*late), 0u) << "5 from the tower is not more than 5";
+}
