@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -72,6 +73,7 @@ struct MonsterRules : BattleTest::UnitFixture
     {
         SkillCastProjectile::ReturnAll();
         Ravik::BattleCardProvider::SetInstance(nullptr);
+        PlayerController::SetInstance(nullptr);
         UnitFixture::TearDown();
         LevelController::SetCurrent(nullptr);
     }
@@ -534,4 +536,33 @@ TEST_F(MonsterRules, FrogJumpsOntoAnotherLaneTowardTheTowers)
     BattleUnit* late = Unit(frog, 15, 2, Skill(SkillTargeting::Point, SkillTarget::Self));
     AI(*late).ForceAIUpdate();
     EXPECT_EQ(CastsOf(*late), 0u) << "5 from the tower is not more than 5";
+}
+
+TEST_F(MonsterRules, ManaWarlockCastsOnlyWhileTheLivingPlayerHasEnoughMana)
+{
+    auto player = Monster();
+    player->properties.list.emplace_back(Data::PropertyType::Mana, 10);
+    BattleUnit* playerUnit = Spawn(player, Data::TeamMember::Player);
+    ASSERT_NE(playerUnit, nullptr);
+    auto* controller = runtime->CreateObject("Player")->AddComponent<PlayerController>();
+    controller->unit = playerUnit;
+    auto warlock = std::make_shared<Data::AIWarlockManaBased>();
+    warlock->skillSlot = SkillSlot::Slot1;
+    struct Case
+    {
+        float mana; // -1: no player controller
+        bool alive, casts;
+    };
+    const Case cases[] = {{3, true, true}, {2.9f, true, false}, {10, false, false}, {-1, true, false}};
+    for (const Case& c : cases)
+    {
+        casts.clear();
+        PlayerController::SetInstance(c.mana < 0 ? nullptr : controller);
+        playerUnit->Brain()->SetManaFraction(std::max(c.mana, 0.0f) / 10);
+        if (!c.alive) playerUnit->Brain()->SetDead();
+        BattleUnit* unit = Unit(warlock, 10, 0, Skill(SkillTargeting::AutoSelf, SkillTarget::Self));
+        AI(*unit).ForceAIUpdate();
+        EXPECT_EQ(CastsOf(*unit), c.casts ? 1u : 0u) << c.mana << (c.alive ? "" : " (dead player)");
+        unit->Dispose();
+    }
 }
