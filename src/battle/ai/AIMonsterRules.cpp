@@ -37,7 +37,7 @@ void WalkToTower(BattleUnit& unit, BattleUnitAIHelper& helper, float overrideY)
     helper.MoveToTower(overrideY);
 }
 
-// Step 4 of the monster rule.
+// The walk that ends a monster's update (skipped by some after a cast).
 void Walk(BattleUnit& unit, BattleUnitAIHelper& helper)
 {
     if (!helper.IsMoving() && !unit.IsCasting()) helper.MoveToTower(0);
@@ -55,8 +55,8 @@ BattleSkill* ReadySkill(const BattleMonster& brain, SkillSlot slot)
 // the pick is let go.
 using CastForm = std::function<bool(BattleUnit&, BattleMonster&, BattleSkill&)>;
 
-// Steps 3 of the monster rule: the ready skill of the slot, its extra test,
-// the pick, the cast. True when the cast was made.
+// The ready skill of the slot, its extra test, the pick, the cast. True when
+// the cast was made.
 bool TryCast(BattleUnit& unit, SkillSlot slot, const std::function<bool(BattleSkill&)>& extra, const CastForm& cast)
 {
     BattleMonster* brain = unit.Brain();
@@ -121,6 +121,16 @@ void Register(std::function<void(const K&, BattleUnit&, BattleUnitAIHelper&)> up
 
 // --- Bosses ---
 
+// The float parameter marking a boss entrance waiting for the unit's lane.
+constexpr const char* EntrancePending = "boss_entrance_pending";
+
+bool Alive(const BattleUnit& unit)
+{
+    const BattleMonster* brain = unit.Brain();
+    return brain && brain->IsAlive();
+}
+
+
 void Entrance(const Data::AIBoss& boss, BattleUnit& unit, BattleUnitAIHelper& helper)
 {
     BattleMonster* brain = unit.Brain();
@@ -142,24 +152,19 @@ void BossInitialize(const Data::AIBoss& boss, BattleUnit& unit, BattleUnitAIHelp
     if (helper.laneController())
         Entrance(boss, unit, helper);
     else
-        helper.SetFloat(AIMonsterTexts::EntrancePending, 1);
+        helper.SetFloat(EntrancePending, 1);
 }
 
-// Step 1 of the monster rule for bosses: a waiting entrance, then the walk.
+// What every boss does first in an update: a waiting entrance, then the walk.
 void BossUpdate(const Data::AIBoss& boss, BattleUnit& unit, BattleUnitAIHelper& helper)
 {
-    if (helper.HasFloat(AIMonsterTexts::EntrancePending) && helper.GetFloat(AIMonsterTexts::EntrancePending) != 0)
+    if (Alive(unit) && helper.HasFloat(EntrancePending) &&
+        helper.GetFloat(EntrancePending) != 0)
     {
-        helper.SetFloat(AIMonsterTexts::EntrancePending, 0);
+        helper.SetFloat(EntrancePending, 0);
         Entrance(boss, unit, helper);
     }
     WalkToTower(unit, helper, boss.overrideTargetPositionY);
-}
-
-bool Alive(const BattleUnit& unit)
-{
-    const BattleMonster* brain = unit.Brain();
-    return brain && brain->IsAlive();
 }
 
 float HP(const BattleUnit& unit) { return unit.Brain()->HPFraction(); }

@@ -29,8 +29,6 @@ struct AIMonsterTexts
     static constexpr const char* BossSpawnPickFailed = "AIBoss.Initialize() can't pick spawn skill!";
     // The float parameter of a laser unit's firing distance.
     static constexpr const char* LaserShootDistance = "laser_shoot_distance";
-    // The float parameter marking a boss entrance waiting for the unit's lane.
-    static constexpr const char* EntrancePending = "boss_entrance_pending";
 };
 
 } // namespace BattleCore

@@ -11,6 +11,7 @@
 #include "config/battle/Skill.h"
 #include "config/battle/SkillTargetingHelper.h"
 #include "platform/Random.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 
@@ -28,7 +29,9 @@ struct LaneIndex
     {
         float distance;
         size_t bodyIndex;
-        BattleMonster* unit;
+        // Generation-checked: a unit disposed since the index was built reads
+        // null even when a new one took its address.
+        Engine::Handle<BattleMonster> unit;
     };
     int64_t frame = -1;
     size_t bodies = 0;
@@ -99,13 +102,14 @@ BattleMonster* AIMonsterSearch::PushTarget(const Data::Skill& push, const Battle
         if (ahead >= maxForward) break;
         if (ahead < minForward) continue;
         // A unit disposed since the index was built is no longer at its place.
-        if (it->bodyIndex >= BattleMonster::bodies.size() || BattleMonster::bodies[it->bodyIndex] != it->unit) continue;
-        BattleMonster* unit = it->unit;
+        BattleMonster* unit = it->unit.Get();
+        if (!unit || it->bodyIndex >= BattleMonster::bodies.size() || BattleMonster::bodies[it->bodyIndex] != unit)
+            continue;
         if (!unit->IsAlive() || !unit->transform() || !Data::SkillTargetingHelper::IsValidTarget(push.target, mammoth, *unit))
             continue;
         if (!first || it->bodyIndex < first->bodyIndex) first = &*it;
     }
-    return first ? first->unit : nullptr;
+    return first ? first->unit.Get() : nullptr;
 }
 
 float AIMonsterSearch::BlinkLength(float distanceToTower, float forwardMin, float forwardMax, float distanceToTowerMax)
