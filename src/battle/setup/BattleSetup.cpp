@@ -53,6 +53,16 @@ bool BattleSetup::ReadQuestId(std::string_view id, int32_t& chapter, int32_t& di
 namespace
 {
 
+// The scene just loaded: an earlier battle's copy may still wait for its unload.
+Engine::Scene* NewestScene(Engine::Runtime& runtime, const std::string& path)
+{
+    Engine::Scene* newest = nullptr;
+    for (int i = 0; i < runtime.SceneCount(); ++i)
+        if (Engine::Scene* candidate = runtime.SceneAt(i); candidate->Path() == path) newest = candidate;
+    return newest;
+}
+
+
 template <class T> std::vector<T*> SceneComponents(Engine::Scene& scene)
 {
     std::vector<T*> found;
@@ -106,7 +116,7 @@ const BattleSetup::QuestLevel* BattleSetup::FindQuest(const Data::Configuration&
 BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configuration, const QuestLevel& quest,
                                             Options options)
 {
-    if (running)
+    if (running || current)
     {
         Engine::Log::Error(Engine::Format(AlreadyRunningText, quest.id));
         return StartResult::AlreadyRunning;
@@ -128,7 +138,7 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (runtime) sceneRef.LoadScene(Engine::LoadSceneMode::Additive);
-    Engine::Scene* loaded = runtime ? runtime->FindScene(path) : nullptr;
+    Engine::Scene* loaded = runtime ? NewestScene(*runtime, path) : nullptr;
     if (!loaded)
     {
         Engine::Log::Error(Engine::Format(SceneNotLoadedText, quest.id, path));
@@ -206,6 +216,7 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
     startFrameCount = Engine::Time::FrameCount();
     startTime = Engine::Time::TimeSinceStart();
     running = true;
+    current = this;
     return StartResult::Started;
 }
 
@@ -223,6 +234,7 @@ void BattleSetup::Stop()
     // Returns during the disposal are still recorded.
     BattleUnit::DisposeAll();
     running = false;
+    current = nullptr;
     // A unit the disposal did not reach is no longer followed (and not counted as returned).
     for (auto& follow : follows)
         if (!follow->returned)
@@ -246,6 +258,9 @@ void BattleSetup::Unload()
         if (LevelController::Current() == level) LevelController::SetCurrent(nullptr);
     for (const auto& player : SceneComponents<PlayerController>(*scene))
         if (PlayerController::Instance() == player) PlayerController::SetInstance(nullptr);
+    // Out of play at once; the objects go with the unload on a later frame.
+    for (Engine::Object* root : scene->Roots())
+        root->SetActive(false);
     if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->UnloadSceneAsync(scene);
     scene = nullptr;
 }

@@ -139,6 +139,8 @@ class BattleSetup
     }
     void Stop();
     bool Running() const { return running; }
+    // The running battle; none between battles.
+    static BattleSetup* Current() { return current; }
 
     // --- Reads (they keep their values after Stop) ---
     int64_t Frames() const;
@@ -177,6 +179,8 @@ class BattleSetup
     void UpdateTowerTargets();
     int64_t BattleFrame() const;
     void Unload();
+
+    static inline BattleSetup* current = nullptr;
 
     bool running = false;
     std::string questId;

@@ -1,0 +1,229 @@
+// The battle set-up playing the sample content's quest levels: the scene, the
+// towers on their tower objects, monsters spawned at the lane starts and kept
+// in their lanes' lists, deaths counted and every dead unit back in the pool,
+// and one seed giving one battle.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/setup/SampleBattleFixture.h"
+#include "battle/unit/BattleUnit.h"
+#include "config/Configuration.h"
+#include "config/Monster.h"
+#include "config/Tower.h"
+#include "config/levels/Level.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/engine/Object.h"
+
+namespace
+{
+
+using namespace BattleCore;
+
+
+constexpr const char* FirstQuest = "C01D01L01";
+
+struct BattleSetupTest : BattleTest::SampleBattleFixture
+{
+    // The units the set-up follows that are alive now, with their lanes.
+    std::vector<BattleUnit*> LiveMonsters() const
+    {
+        std::vector<BattleUnit*> live;
+        for (BattleUnit* unit : BattleUnit::units)
+            if (unit->Brain() && unit->Brain()->IsAlive() && unit->Brain()->Team() == Data::TeamMember::Monsters)
+                live.push_back(unit);
+        return live;
+    }
+    void RunUntilSpawned(int32_t count)
+    {
+        while (setup->Spawned() < count && setup->Waiting() > 0)
+            runtime->Step(1.0 / 60);
+    }
+};
+
+TEST_F(BattleSetupTest, PlaysTheQuestLevelsSceneWithTheConfigurationsTowersOnItsTowerObjectsInOrder)
+{
+    BattleSetup& battle = Play(FirstQuest, 3);
+    ASSERT_TRUE(battle.Running());
+    LevelController* level = LevelController::Current();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->lanes.size(), 4u);
+    EXPECT_NE(PlayerController::Instance(), nullptr);
+
+    const auto& entries = Configuration()->towers.towers;
+    const auto towers = battle.Towers();
+    ASSERT_EQ(towers.size(), entries.size());
+    const char* objects[] = {"Tower_I", "Tower_II", "Tower_III", "Tower_IV"};
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        BattleUnit* unit = battle.TowerUnit(i);
+        ASSERT_NE(unit, nullptr) << i;
+        auto* tower = unit->GetObject()->Parent()->GetComponent<TowerController>();
+        ASSERT_NE(tower, nullptr) << i;
+        EXPECT_EQ(tower->GetObject()->Name(), objects[i]);
+        EXPECT_EQ(tower->lane, LevelController::GetLane(tower->laneType)) << i;
+        EXPECT_EQ(unit->GetLaneController(), tower->lane) << i;
+        EXPECT_EQ(unit->Brain()->info(), entries[i].tower.Get()->towerMonster.Get()) << i;
+        EXPECT_EQ(unit->Brain()->Team(), Data::TeamMember::Player);
+        EXPECT_EQ(towers[i].id, entries[i].id);
+        EXPECT_FLOAT_EQ(towers[i].hp, unit->Brain()->HPMaxFloat()) << i;
+    }
+
+    // Every monster starts at its lane's far end and enters its lane's list in spawn order.
+    const auto& schedule = battle.Schedule();
+    ASSERT_GE(schedule.size(), 3u);
+    RunUntilSpawned(3);
+    ASSERT_GE(battle.Spawned(), 3);
+    std::map<Lane, int32_t> seen;
+    for (int32_t i = 0; i < battle.Spawned(); ++i)
+    {
+        const auto& record = battle.Monsters()[size_t(i)];
+        EXPECT_EQ(record.id, schedule[size_t(i)].monster->id);
+        EXPECT_EQ(record.lane, schedule[size_t(i)].lane);
+        EXPECT_GE(battle.Seconds() + 1e-9, schedule[size_t(i)].time);
+        LaneController* lane = LevelController::GetLane(record.lane);
+        ASSERT_NE(lane, nullptr);
+        BattleMonster* brain = lane->GetMonster(seen[record.lane]++);
+        ASSERT_NE(brain, nullptr) << i;
+        EXPECT_EQ(brain->info()->id, record.id);
+        EXPECT_LE(lane->GetDistanceOnLane(brain->transform()->Position()), 1.0f) << "near its lane's start";
+    }
+}
+
+TEST_F(BattleSetupTest, MonstersLeaveTheirLaneWhenTheyDieReachTheTowerOrAreDisposed)
+{
+    BattleSetup& battle = Play(FirstQuest, 3);
+    RunUntilSpawned(3);
+    std::vector<BattleUnit*> live = LiveMonsters();
+    ASSERT_GE(live.size(), 3u);
+    auto onLane = [](BattleUnit* unit)
+    {
+        LaneController* lane = unit->GetLaneController();
+        for (int32_t i = 0; lane && i < lane->MonstersCount(); ++i)
+            if (lane->GetMonster(i) == unit->Brain()) return true;
+        return false;
+    };
+    for (BattleUnit* unit : live)
+        EXPECT_TRUE(onLane(unit));
+
+    BattleUnit* slain = live[0];
+    BattleUnit* arriving = live[1];
+    BattleUnit* disposed = live[2];
+    slain->Brain()->Kill();
+    EXPECT_FALSE(onLane(slain));
+    EXPECT_EQ(battle.Killed(), 1);
+    EXPECT_EQ(battle.LastDeathFrame(), battle.Frames());
+
+    // At its lane's end a monster dies as having reached the tower.
+    LaneController* lane = arriving->GetLaneController();
+    arriving->GetObject()->SetPosition(lane->PointEnd()->Position());
+    runtime->Step(1.0 / 60);
+    EXPECT_FALSE(arriving->Brain()->IsAlive());
+    EXPECT_FALSE(onLane(arriving));
+    EXPECT_EQ(battle.Reached(), 1);
+    EXPECT_EQ(battle.Killed(), 1);
+
+    BattleMonster* disposedBrain = disposed->Brain();
+    LaneController* disposedLane = disposed->GetLaneController();
+    disposed->Dispose();
+    for (int32_t i = 0; i < disposedLane->MonstersCount(); ++i)
+        EXPECT_NE(disposedLane->GetMonster(i), disposedBrain);
+    EXPECT_EQ(battle.Killed(), 1);
+
+    // The dead dissolve, then go back to the unit pool.
+    const int64_t died = battle.LastDeathFrame();
+    RunFor(battle.Seconds() + 8);
+    for (BattleUnit* unit : {slain, arriving, disposed})
+    {
+        EXPECT_FALSE(unit->Initialized());
+        EXPECT_TRUE(unit->InPool());
+    }
+    for (const auto& record : battle.Monsters())
+        if (record.deathFrame >= 0)
+        {
+            EXPECT_GT(record.returnFrame, record.deathFrame + 60) << record.id << ": returned before it dissolved";
+        }
+    EXPECT_GE(died, 0);
+}
+
+TEST_F(BattleSetupTest, RefusesWhatItCannotPlay)
+{
+    for (const char* id : {"C03D01L01", "C01D04L01", "C01D01L99", "C00D01L01", "C1D01L01", "c01d01l01", "C01D01L01x"})
+        EXPECT_EQ(Quest(id), nullptr) << id;
+    ASSERT_NE(Quest("C02D02L01"), nullptr);
+
+    const BattleSetup::QuestLevel* quest = Quest(FirstQuest);
+    ASSERT_NE(quest, nullptr);
+    BattleSetup::QuestLevel noScene = *quest;
+    noScene.scene = {};
+    BattleSetup::QuestLevel noLevel = *quest;
+    noLevel.level = {};
+    BattleSetup::QuestLevel sceneNowhere = *quest;
+    sceneNowhere.scene.guid = "00000000-0000-0000-0000-000000000000";
+    for (const auto& [level, result, text] :
+         {std::tuple{&noScene, BattleSetup::StartResult::NoScene, BattleSetup::NoSceneText},
+          std::tuple{&noLevel, BattleSetup::StartResult::NoLevel, BattleSetup::NoLevelText},
+          std::tuple{&sceneNowhere, BattleSetup::StartResult::NoScene, BattleSetup::NoSceneText}})
+    {
+        BattleSetup other;
+        log.Clear();
+        EXPECT_EQ(other.Start(*Configuration(), *level), result);
+        EXPECT_FALSE(other.Running());
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, Engine::Format(text, quest->id)));
+        EXPECT_EQ(LevelController::Current(), nullptr);
+    }
+
+    BattleSetup& battle = Play(FirstQuest, 1);
+    BattleSetup second;
+    EXPECT_EQ(second.Start(*Configuration(), *quest), BattleSetup::StartResult::AlreadyRunning);
+    EXPECT_TRUE(battle.Running());
+}
+
+// What a battle of one seed comes to.
+struct Outcome
+{
+    int32_t spawned, killed, reached;
+    std::vector<float> hp;
+    int64_t lastDeath;
+    bool operator==(const Outcome&) const = default;
+};
+
+TEST_F(BattleSetupTest, ABattleFromContentIsOneSeedsAndEveryDeadUnitReturnsToItsPool)
+{
+    auto play = [&](uint64_t seed)
+    {
+        BattleSetup& battle = Play(FirstQuest, seed);
+        RunFor(75);
+        Outcome outcome{battle.Spawned(), battle.Killed(), battle.Reached(), {}, battle.LastDeathFrame()};
+        for (const auto& tower : battle.Towers())
+            outcome.hp.push_back(tower.hp);
+        // The last to die have had their time to dissolve.
+        RunFor(battle.Seconds() + 8);
+        for (const auto& record : battle.Monsters())
+        {
+            if (record.deathFrame >= 0 && record.deathFrame <= outcome.lastDeath)
+            {
+                EXPECT_GT(record.returnFrame, record.deathFrame) << record.id << " died but never went back";
+            }
+        }
+        battle.Stop();
+        EXPECT_EQ(BattleUnit::units.size(), 0u);
+        return outcome;
+    };
+    const Outcome first = play(11);
+    EXPECT_GT(first.spawned, 0);
+    EXPECT_GT(first.killed, 0) << "the towers kill no monster";
+    EXPECT_EQ(first.hp.size(), 4u);
+    EXPECT_EQ(play(11), first);
+    play(12); // another seed may give another battle
+}
+
+} // namespace
