@@ -42,6 +42,13 @@ struct BattleSetupTest : BattleTest::SampleBattleFixture
                 live.push_back(unit);
         return live;
     }
+    std::vector<TowerController*> Towers() const
+    {
+        std::vector<TowerController*> towers;
+        for (size_t i = 0; setup && setup->TowerUnit(i); ++i)
+            towers.push_back(setup->TowerUnit(i)->GetObject()->Parent()->GetComponent<TowerController>());
+        return towers;
+    }
     void RunUntilSpawned(int32_t count)
     {
         while (setup->Spawned() < count && setup->Waiting() > 0)
@@ -77,30 +84,47 @@ TEST_F(BattleSetupTest, PlaysTheQuestLevelsSceneWithTheConfigurationsTowersOnIts
         EXPECT_FLOAT_EQ(towers[i].hp, unit->Brain()->HPMaxFloat()) << i;
     }
 
-    // Every monster starts at its lane's far end and enters its lane's list in spawn order.
+    // Every monster comes to life at its lane's far end and enters its lane's
+    // list last, as the schedule says.
     const auto& schedule = battle.Schedule();
     ASSERT_GE(schedule.size(), 3u);
-    RunUntilSpawned(3);
-    ASSERT_GE(battle.Spawned(), 3);
-    std::map<Lane, int32_t> seen;
-    for (int32_t i = 0; i < battle.Spawned(); ++i)
+    size_t checked = 0;
+    while (checked < 3 && battle.Waiting() > 0)
     {
-        const auto& record = battle.Monsters()[size_t(i)];
-        EXPECT_EQ(record.id, schedule[size_t(i)].monster->id);
-        EXPECT_EQ(record.lane, schedule[size_t(i)].lane);
-        EXPECT_GE(battle.Seconds() + 1e-9, schedule[size_t(i)].time);
-        LaneController* lane = LevelController::GetLane(record.lane);
-        ASSERT_NE(lane, nullptr);
-        BattleMonster* brain = lane->GetMonster(seen[record.lane]++);
-        ASSERT_NE(brain, nullptr) << i;
-        EXPECT_EQ(brain->info()->id, record.id);
-        EXPECT_LE(lane->GetDistanceOnLane(brain->transform()->Position()), 1.0f) << "near its lane's start";
+        runtime->Step(1.0 / 60);
+        std::map<Lane, std::vector<size_t>> fresh;
+        for (; checked < size_t(battle.Spawned()); ++checked)
+        {
+            const auto& record = battle.Monsters()[checked];
+            EXPECT_EQ(record.id, schedule[checked].monster->id);
+            EXPECT_EQ(record.lane, schedule[checked].lane);
+            EXPECT_GE(battle.Seconds() + 1e-9, schedule[checked].time);
+            EXPECT_LT(battle.Seconds() - 1.0 / 30, schedule[checked].time) << "spawned late";
+            fresh[record.lane].push_back(checked);
+        }
+        for (const auto& [flag, indexes] : fresh)
+        {
+            LaneController* lane = LevelController::GetLane(flag);
+            ASSERT_NE(lane, nullptr);
+            const int32_t first = lane->MonstersCount() - int32_t(indexes.size());
+            ASSERT_GE(first, 0);
+            for (size_t k = 0; k < indexes.size(); ++k)
+            {
+                BattleMonster* brain = lane->GetMonster(first + int32_t(k));
+                EXPECT_EQ(brain->info()->id, battle.Monsters()[indexes[k]].id);
+                EXPECT_NEAR(lane->GetDistanceOnLane(brain->transform()->Position()), 0, 0.05f);
+            }
+        }
     }
+    EXPECT_GE(checked, 3u);
 }
 
 TEST_F(BattleSetupTest, MonstersLeaveTheirLaneWhenTheyDieReachTheTowerOrAreDisposed)
 {
     BattleSetup& battle = Play(FirstQuest, 3);
+    // Silent towers: the monsters live until the test ends them.
+    for (TowerController* tower : Towers())
+        tower->forceSilent = true;
     RunUntilSpawned(3);
     std::vector<BattleUnit*> live = LiveMonsters();
     ASSERT_GE(live.size(), 3u);
