@@ -1,6 +1,7 @@
 #include "battle/setup/BattleSetup.h"
 
 #include <cctype>
+#include <map>
 
 #include "battle/clock/TimeManager.h"
 #include "battle/lanes/BattleScene.h"
@@ -8,6 +9,7 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
 #include "config/Monster.h"
@@ -135,7 +137,9 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
         Engine::Log::Error(Engine::Format(NoSceneText, quest.id));
         return StartResult::NoScene;
     }
+    // Before anything of the battle draws: the scene, the towers, the schedule.
     if (options.seed) Engine::Random::InitState(*options.seed);
+    options.seed.reset();
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (runtime) sceneRef.LoadScene(Engine::LoadSceneMode::Additive);
     Engine::Scene* loaded = runtime ? NewestScene(*runtime, path) : nullptr;
@@ -144,42 +148,65 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
         Engine::Log::Error(Engine::Format(SceneNotLoadedText, quest.id, path));
         return StartResult::SceneNotLoaded;
     }
-    std::vector<LevelController*> levels = SceneComponents<LevelController>(*loaded);
+    std::vector<TowerEntry> towerUnits;
+    for (const auto& entry : configuration.towers.towers)
+    {
+        const auto& record = entry.tower.Get();
+        towerUnits.push_back({entry.id, record ? record->towerMonster.Get() : nullptr});
+    }
+    questId = quest.id;
+    const StartResult result = Start(*loaded, std::move(towerUnits), BattleSpawnSchedule::Roll(*level), options);
+    if (result == StartResult::NoLanes) runtime->UnloadSceneAsync(loaded);
+    return result;
+}
+
+BattleSetup::StartResult BattleSetup::Start(Engine::Scene& loaded, std::vector<TowerEntry> towerUnits,
+                                            std::vector<BattleSpawn> spawns, Options options)
+{
+    if (running || current)
+    {
+        Engine::Log::Error(Engine::Format(AlreadyRunningText, loaded.Path()));
+        return StartResult::AlreadyRunning;
+    }
+    if (questId.empty()) questId = loaded.Path();
+    std::vector<LevelController*> levels = SceneComponents<LevelController>(loaded);
     if (levels.empty() || (levels.front()->CollectLanes(), levels.front()->lanes.empty()))
     {
-        Engine::Log::Error(Engine::Format(NoLanesText, quest.id, path));
-        runtime->UnloadSceneAsync(loaded);
+        Engine::Log::Error(Engine::Format(NoLanesText, questId, loaded.Path()));
         return StartResult::NoLanes;
     }
-
-    questId = quest.id;
-    scene = loaded;
-    scenePath = path;
+    if (options.seed) Engine::Random::InitState(*options.seed);
+    Engine::Runtime& runtime = *Engine::Runtime::Current();
+    scene = &loaded;
     LevelController::SetCurrent(levels.front());
-    std::vector<PlayerController*> players = SceneComponents<PlayerController>(*loaded);
+    std::vector<PlayerController*> players = SceneComponents<PlayerController>(loaded);
     PlayerController::SetInstance(players.empty() ? nullptr : players.front());
 
-    // The configuration's towers go onto the scene's tower objects in order.
-    std::vector<TowerController*> objects = SceneComponents<TowerController>(*loaded);
+    // Every unit the battle needs is made before it starts.
+    std::map<std::string, int32_t> skins;
+    for (const BattleSpawn& spawn : spawns)
+        if (spawn.monster) ++skins[spawn.monster->skinTemplate];
+    WarmPools(int32_t(spawns.size() + towerUnits.size()), skins);
+
+    // The towers go onto the scene's tower objects in order.
+    std::vector<TowerController*> objects = SceneComponents<TowerController>(loaded);
     for (TowerController* object : objects)
         object->lane = LevelController::GetLane(object->laneType);
-    const auto& entries = configuration.towers.towers;
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (size_t i = 0; i < towerUnits.size(); ++i)
     {
         if (i >= objects.size())
         {
-            Engine::Log::Warning(Engine::Format(NoTowerObjectText, quest.id, entries[i].id));
+            Engine::Log::Warning(Engine::Format(NoTowerObjectText, questId, towerUnits[i].id));
             continue;
         }
         auto tower = std::make_unique<Tower>();
-        tower->id = entries[i].id;
+        tower->id = towerUnits[i].id;
         tower->controller = objects[i];
-        const auto& record = entries[i].tower.Get();
-        std::shared_ptr<const Data::Monster> monster = record ? record->towerMonster.Get() : nullptr;
+        const std::shared_ptr<const Data::Monster>& monster = towerUnits[i].monster;
         BattleUnit* unit = monster ? ObjectPoolBattleUnit::Pool() : nullptr;
         if (!unit)
         {
-            Engine::Log::Error(Engine::Format(NoTowerUnitText, quest.id, entries[i].id));
+            Engine::Log::Error(Engine::Format(NoTowerUnitText, questId, towerUnits[i].id));
             towers.push_back(std::move(tower));
             continue;
         }
@@ -197,7 +224,7 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
         towers.push_back(std::move(tower));
     }
 
-    schedule = BattleSpawnSchedule::Roll(*level);
+    schedule = std::move(spawns);
     nextSpawn = 0;
     if (options.timeScale > 0)
         TimeManager::SetTimeScaleMax(options.timeScale);
@@ -208,8 +235,8 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
     unitListener = BattleUnit::OnBattleUnitInitialized.Add([this](BattleUnit* unit) { OnUnitInitialized(unit); });
     summonListener = BattleEffectSummon::OnSummonAny.Add(
         [this](BattleEffectSummon*, BattleMonster* summon) { OnSummoned(summon); });
-    Engine::Object* object = runtime->CreateObject(ObjectName);
-    runtime->MoveObjectToScene(object, loaded);
+    Engine::Object* object = runtime.CreateObject(ObjectName);
+    runtime.MoveObjectToScene(object, &loaded);
     object->AddComponent<BattleSetupFrame>()->owner = this;
     driver = object;
 
@@ -218,6 +245,18 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
     running = true;
     current = this;
     return StartResult::Started;
+}
+
+void BattleSetup::WarmPools(int32_t units, const std::map<std::string, int32_t>& skins)
+{
+    // Taken all at once (the stored first, then new ones) and given back.
+    std::vector<BattleUnit*> taken;
+    for (int32_t i = 0; i < units; ++i)
+        if (BattleUnit* unit = ObjectPoolBattleUnit::Pool()) taken.push_back(unit);
+    for (BattleUnit* unit : taken)
+        ObjectPoolBattleUnit::Push(unit);
+    for (const auto& [name, count] : skins)
+        if (!name.empty()) ObjectPoolMonsterSkin::Instance()->Preload(name, count);
 }
 
 void BattleSetup::Stop()
@@ -258,6 +297,7 @@ void BattleSetup::Unload()
         if (LevelController::Current() == level) LevelController::SetCurrent(nullptr);
     for (const auto& player : SceneComponents<PlayerController>(*scene))
         if (PlayerController::Instance() == player) PlayerController::SetInstance(nullptr);
+    questId.clear();
     // Out of play at once; the objects go with the unload on a later frame.
     for (Engine::Object* root : scene->Roots())
         root->SetActive(false);
@@ -312,26 +352,33 @@ void BattleSetup::Frame()
 void BattleSetup::SpawnDue()
 {
     const double now = Seconds();
-    while (nextSpawn < schedule.size() && schedule[nextSpawn].time <= now)
+    while (running && nextSpawn < schedule.size() && schedule[nextSpawn].time <= now)
     {
         const BattleSpawn& spawn = schedule[nextSpawn++];
-        LaneController* lane = LevelController::GetLane(spawn.lane);
-        if (!lane)
-        {
-            Engine::Log::Warning(Engine::Format(NoLaneText, spawn.monster->id, ToText(spawn.lane)));
-            continue;
-        }
-        BattleUnit* unit = ObjectPoolBattleUnit::Pool();
-        if (!unit) continue;
-        const Engine::Vector3 start = lane->GetPositionForDistanceOnLane(0);
-        unit->GetObject()->SetName(spawn.monster->id);
-        unit->GetObject()->SetPosition(start);
-        const size_t index = follows.size();
-        unit->Initialize(spawn.monster, Data::TeamMember::Monsters, UnitLevel, nullptr, nullptr, 0);
-        if (BattleUnitNavigation* navigation = unit->Navigation())
-            navigation->SyncRotation(start + Engine::Vector3(0, 0, -1), true);
-        if (index < follows.size() && follows[index]->unit.Get() == unit) JoinLane(index, spawn.lane);
+        Spawn(spawn.monster, spawn.lane, 0);
     }
+}
+
+BattleUnit* BattleSetup::Spawn(std::shared_ptr<const Data::Monster> monster, Lane lane, float distanceOnLane)
+{
+    if (!running || !monster) return nullptr;
+    LaneController* controller = LevelController::GetLane(lane);
+    if (!controller)
+    {
+        Engine::Log::Warning(Engine::Format(NoLaneText, monster->id, ToText(lane)));
+        return nullptr;
+    }
+    BattleUnit* unit = ObjectPoolBattleUnit::Pool();
+    if (!unit) return nullptr;
+    const Engine::Vector3 start = controller->GetPositionForDistanceOnLane(distanceOnLane);
+    unit->GetObject()->SetName(monster->id);
+    unit->GetObject()->SetPosition(start);
+    const size_t index = follows.size();
+    unit->Initialize(std::move(monster), Data::TeamMember::Monsters, UnitLevel, nullptr, nullptr, 0);
+    if (BattleUnitNavigation* navigation = unit->Navigation())
+        navigation->SyncRotation(start + Engine::Vector3(0, 0, -1), true);
+    if (index < follows.size() && follows[index]->unit.Get() == unit) JoinLane(index, lane);
+    return unit;
 }
 
 void BattleSetup::KillArrived()

@@ -24,6 +24,7 @@
 // clears the scene statics. One battle at a time.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,12 +132,34 @@ class BattleSetup
     // nothing. No message.
     static const QuestLevel* FindQuest(const Data::Configuration& configuration, std::string_view questId);
 
-    // Everything but Started is logged and leaves nothing behind.
+    // A unit for one of the scene's tower objects: the tower's id and its unit's definition.
+    struct TowerEntry
+    {
+        std::string id;
+        std::shared_ptr<const Data::Monster> monster;
+    };
+
+    // The quest level's battle. Everything but Started is logged and leaves
+    // nothing behind.
     StartResult Start(const Data::Configuration& configuration, const QuestLevel& quest, Options options);
     StartResult Start(const Data::Configuration& configuration, const QuestLevel& quest)
     {
         return Start(configuration, quest, Options{});
     }
+    // A battle on a scene already loaded (it is unloaded by Stop), with these
+    // tower units and this spawn list: what the quest form does once it has
+    // them, for callers without a configuration (benchmarks). NoLanes leaves
+    // the scene loaded.
+    StartResult Start(Engine::Scene& loaded, std::vector<TowerEntry> towerUnits, std::vector<BattleSpawn> spawns,
+                      Options options);
+    // A monster of the battle now, at that distance along its lane (0: its
+    // far end), followed as the spawned ones are; none (logged) without that
+    // lane in the scene, or while no battle runs.
+    BattleUnit* Spawn(std::shared_ptr<const Data::Monster> monster, Lane lane, float distanceOnLane = 0);
+    // At least `units` units in the unit pool and, per skin template name,
+    // that many skins in the skin pool, so a battle creates none while it runs.
+    // Start does it for the towers and the spawn list.
+    static void WarmPools(int32_t units, const std::map<std::string, int32_t>& skins);
     void Stop();
     bool Running() const { return running; }
     // The running battle; none between battles.
@@ -185,7 +208,6 @@ class BattleSetup
     bool running = false;
     std::string questId;
     Engine::Scene* scene = nullptr;
-    std::string scenePath;
     Engine::Handle<Engine::Object> driver;
     std::vector<BattleSpawn> schedule;
     size_t nextSpawn = 0;

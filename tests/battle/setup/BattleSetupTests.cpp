@@ -84,6 +84,9 @@ TEST_F(BattleSetupTest, PlaysTheQuestLevelsSceneWithTheConfigurationsTowersOnIts
         EXPECT_FLOAT_EQ(towers[i].hp, unit->Brain()->HPMaxFloat()) << i;
     }
 
+    EXPECT_GE(ObjectPoolBattleUnit::Instance()->StoredCount(), int32_t(battle.Schedule().size()))
+        << "the unit pool holds every monster the battle will spawn";
+
     // Every monster comes to life at its lane's far end and enters its lane's
     // list last, as the schedule says.
     const auto& schedule = battle.Schedule();
@@ -162,20 +165,23 @@ TEST_F(BattleSetupTest, MonstersLeaveTheirLaneWhenTheyDieReachTheTowerOrAreDispo
         EXPECT_NE(disposedLane->GetMonster(i), disposedBrain);
     EXPECT_EQ(battle.Killed(), 1);
 
-    // The dead dissolve, then go back to the unit pool.
-    const int64_t died = battle.LastDeathFrame();
-    RunFor(battle.Seconds() + 8);
-    for (BattleUnit* unit : {slain, arriving, disposed})
+    EXPECT_TRUE(disposed->InPool());
+
+    // The dead dissolve for a while, then go back to the unit pool.
+    std::vector<const BattleSetup::MonsterRecord*> dead;
+    for (const auto& record : battle.Monsters())
+        if (record.deathFrame >= 0) dead.push_back(&record);
+    ASSERT_EQ(dead.size(), 2u);
+    const double limit = battle.Seconds() + 10;
+    while (battle.Seconds() < limit && (dead[0]->returnFrame < 0 || dead[1]->returnFrame < 0))
+        runtime->Step(1.0 / 60);
+    for (const auto* record : dead)
+        EXPECT_GT(record->returnFrame, record->deathFrame + 60) << record->id << ": not dissolved first";
+    for (BattleUnit* unit : {slain, arriving})
     {
         EXPECT_FALSE(unit->Initialized());
         EXPECT_TRUE(unit->InPool());
     }
-    for (const auto& record : battle.Monsters())
-        if (record.deathFrame >= 0)
-        {
-            EXPECT_GT(record.returnFrame, record.deathFrame + 60) << record.id << ": returned before it dissolved";
-        }
-    EXPECT_GE(died, 0);
 }
 
 TEST_F(BattleSetupTest, RefusesWhatItCannotPlay)
