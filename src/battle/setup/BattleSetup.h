@@ -2,16 +2,18 @@
 // One battle of a quest level, set up and run without the battle flow: the
 // tests, the benchmark and the host's --battle play a level through it.
 //
-// Start loads the level's battle scene (additively, through its scene
-// reference), installs the scene's level and player controllers as the
-// current ones, gives each tower object its lane, puts the configuration's
-// towers' units on the scene's tower objects in order (team Player, level 1,
-// each on its tower's lane), rolls the spawn list (BattleSpawnSchedule: when,
-// which and on which lane) and sets the battle's speed. From then on a
-// component of its own runs on every frame: it spawns each monster that is
-// due at its lane's start (team Monsters, level 1), enters it into its lane's
-// list, and kills each monster that has reached its lane's end (counted as
-// reached, not as killed; nothing here damages the player).
+// Start restarts the engine's random from the seed when one is given, loads
+// the level's battle scene (additively, through its scene reference), rolls
+// the spawn list (BattleSpawnSchedule: when, which and on which lane), fills
+// the unit and skin pools for the whole battle, installs the scene's level and
+// player controllers as the current ones, gives each tower object its lane,
+// puts the configuration's towers' units on the scene's tower objects in
+// order (team Player, level 1, each on its tower's lane) and sets the battle's
+// speed. From then on a component of its own runs on every frame: it spawns
+// each monster that is due at its lane's far end (team Monsters, level 1),
+// enters it into its lane's list, and kills each monster that has reached its
+// lane's end (counted as reached, not as killed; nothing here damages the
+// player). Level difficulty effects and mutations are not applied.
 //
 // Every monster unit of the battle is followed, summons included (a summon
 // joins its summoner's lane): it leaves its lane's list when it dies or is
