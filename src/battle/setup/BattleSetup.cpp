@@ -156,6 +156,7 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
     }
     questId = quest.id;
     const StartResult result = Start(*loaded, std::move(towerUnits), BattleSpawnSchedule::Roll(*level), options);
+    if (result != StartResult::Started) questId.clear();
     if (result == StartResult::NoLanes) runtime->UnloadSceneAsync(loaded);
     return result;
 }

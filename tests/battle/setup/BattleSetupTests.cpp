@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleEffectSummon.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/setup/SampleBattleFixture.h"
@@ -182,6 +183,36 @@ TEST_F(BattleSetupTest, MonstersLeaveTheirLaneWhenTheyDieReachTheTowerOrAreDispo
         EXPECT_FALSE(unit->Initialized());
         EXPECT_TRUE(unit->InPool());
     }
+}
+
+TEST_F(BattleSetupTest, ASummonJoinsItsSummonersLane)
+{
+    BattleSetup& battle = Play(FirstQuest, 3);
+    for (TowerController* tower : Towers())
+        tower->forceSilent = true;
+    RunUntilSpawned(1);
+    std::vector<BattleUnit*> live = LiveMonsters();
+    ASSERT_FALSE(live.empty());
+    BattleUnit* summoner = live.front();
+    auto row = Row(Data::EffectType::Summon, Data::PropertyType::HP, 0);
+    row->summonID = "5a0a62cb-d7e8-5454-af7d-2d0d2481fc47"; // the sample's whelp
+    row->summonCount = 1;
+    row->summonsMax = 1;
+    auto effect = std::dynamic_pointer_cast<BattleEffectSummon>(Make(row, summoner->Brain()));
+    ASSERT_NE(effect, nullptr);
+    BattleUnit* whelp = effect->Summon(summoner->GetObject()->Position());
+    ASSERT_NE(whelp, nullptr);
+
+    const auto& record = battle.Monsters().back();
+    EXPECT_TRUE(record.summoned);
+    EXPECT_EQ(record.lane, summoner->GetLaneFlag());
+    LaneController* lane = summoner->GetLaneController();
+    ASSERT_NE(lane, nullptr);
+    EXPECT_EQ(whelp->GetLaneController(), lane);
+    EXPECT_EQ(lane->GetMonster(lane->MonstersCount() - 1), whelp->Brain()) << "entered its lane last";
+    whelp->Brain()->Kill();
+    EXPECT_EQ(battle.Killed(), 1);
+    EXPECT_EQ(lane->GetMonster(lane->MonstersCount() - 1), summoner->Brain());
 }
 
 TEST_F(BattleSetupTest, RefusesWhatItCannotPlay)
