@@ -177,6 +177,13 @@ BattleSetup::StartResult BattleSetup::Start(Engine::Scene& loaded, std::vector<T
         return StartResult::NoLanes;
     }
     if (options.seed) Engine::Random::InitState(*options.seed);
+    // A new battle: what the last one read is forgotten.
+    towers.clear();
+    monsters.clear();
+    follows.clear();
+    living.clear();
+    killed = reached = 0;
+    lastDeathFrame = -1;
     Engine::Runtime& runtime = *Engine::Runtime::Current();
     scene = &loaded;
     LevelController::SetCurrent(levels.front());
@@ -384,10 +391,12 @@ BattleUnit* BattleSetup::Spawn(std::shared_ptr<const Data::Monster> monster, Lan
 
 void BattleSetup::KillArrived()
 {
-    // A death may bring new units (a death summon): they are followed from the next frame on.
-    for (size_t i = 0, n = follows.size(); i < n; ++i)
+    // Only the living are walked, so a long battle costs what its living cost.
+    std::erase_if(living, [this](size_t i) { return follows[i]->dead || follows[i]->returned; });
+    // A death may bring new units (a death summon): they are looked at from the next frame on.
+    for (size_t k = 0, n = living.size(); k < n; ++k)
     {
-        Follow& follow = *follows[i];
+        Follow& follow = *follows[living[k]];
         LaneController* lane = follow.lane.Get();
         BattleUnit* unit = follow.unit.Get();
         BattleMonster* brain = follow.brain.Get();
@@ -420,6 +429,7 @@ void BattleSetup::OnUnitInitialized(BattleUnit* unit)
     follow->death = brain->OnDeathFinal.Add([this, index](BattleMonster*) { OnDied(index); });
     follow->disposed = unit->OnDispozed.Add([this, index](bool) { OnReturned(index); });
     follows.push_back(std::move(follow));
+    living.push_back(index);
     MonsterRecord record;
     record.id = brain->info() ? brain->info()->id : std::string();
     record.spawnFrame = BattleFrame();

@@ -216,6 +216,8 @@ class BattleSetup
     std::vector<std::unique_ptr<Tower>> towers;
     std::vector<MonsterRecord> monsters;
     std::vector<std::unique_ptr<Follow>> follows;
+    // Indexes of the follows not yet dead or returned, in spawn order.
+    std::vector<size_t> living;
     int32_t killed = 0;
     int32_t reached = 0;
     int64_t lastDeathFrame = -1;

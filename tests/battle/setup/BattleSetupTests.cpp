@@ -280,6 +280,18 @@ TEST_F(BattleSetupTest, ABattleFromContentIsOneSeedsAndEveryDeadUnitReturnsToIts
         return outcome;
     };
     const Outcome first = play(11);
+    // The same set-up object plays the same battle again.
+    {
+        const auto* quest = Quest(FirstQuest);
+        BattleSetup::Options options;
+        options.seed = 11;
+        ASSERT_EQ(setup->Start(*Configuration(), *quest, options), BattleSetup::StartResult::Started);
+        RunFor(75);
+        EXPECT_EQ(setup->Killed(), first.killed);
+        EXPECT_EQ(setup->Spawned(), first.spawned);
+        EXPECT_EQ(setup->LastDeathFrame(), first.lastDeath);
+        setup->Stop();
+    }
     EXPECT_GT(first.spawned, 0);
     EXPECT_GT(first.killed, 0) << "the towers kill no monster";
     EXPECT_EQ(first.hp.size(), 4u);
