@@ -10,6 +10,7 @@
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
+#include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
 #include "config/Monster.h"
@@ -280,6 +281,8 @@ void BattleSetup::Stop()
     unitListener = summonListener = 0;
     // Returns during the disposal are still recorded.
     BattleUnit::DisposeAll();
+    // Then the shots still in flight, which find no living unit to hit.
+    SkillCastProjectile::ReturnAll();
     running = false;
     current = nullptr;
     // A unit the disposal did not reach is no longer followed (and not counted as returned).

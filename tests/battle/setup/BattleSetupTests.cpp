@@ -14,6 +14,7 @@
 #include "battle/model/BattleEffectSummon.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/setup/SampleBattleFixture.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
@@ -277,6 +278,7 @@ TEST_F(BattleSetupTest, ABattleFromContentIsOneSeedsAndEveryDeadUnitReturnsToIts
         }
         battle.Stop();
         EXPECT_EQ(BattleUnit::units.size(), 0u);
+        EXPECT_TRUE(SkillCastProjectile::actives().empty()) << "a shot of the battle still flies";
         return outcome;
     };
     const Outcome first = play(11);
