@@ -276,6 +276,10 @@ TEST_F(BattleSetupTest, ABattleFromContentIsOneSeedsAndEveryDeadUnitReturnsToIts
                 EXPECT_GT(record.returnFrame, record.deathFrame) << record.id << " died but never went back";
             }
         }
+        // No error in the battle: the dead dissolved (a skin without a materials
+        // handler logs one and is only disposed late).
+        for (const std::string& error : log.Texts(Engine::LogLevel::Error))
+            ADD_FAILURE() << error;
         battle.Stop();
         EXPECT_EQ(BattleUnit::units.size(), 0u);
         EXPECT_TRUE(SkillCastProjectile::actives().empty()) << "a shot of the battle still flies";
