@@ -65,7 +65,6 @@ Engine::Scene* NewestScene(Engine::Runtime& runtime, const std::string& path)
     return newest;
 }
 
-
 template <class T> std::vector<T*> SceneComponents(Engine::Scene& scene)
 {
     std::vector<T*> found;
@@ -142,8 +141,11 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
     if (options.seed) Engine::Random::InitState(*options.seed);
     options.seed.reset();
     Engine::Runtime* runtime = Engine::Runtime::Current();
+    Engine::Scene* earlier = runtime ? NewestScene(*runtime, path) : nullptr;
     if (runtime) sceneRef.LoadScene(Engine::LoadSceneMode::Additive);
     Engine::Scene* loaded = runtime ? NewestScene(*runtime, path) : nullptr;
+    // Only a new copy is this battle's scene.
+    if (loaded == earlier) loaded = nullptr;
     if (!loaded)
     {
         Engine::Log::Error(Engine::Format(SceneNotLoadedText, quest.id, path));
