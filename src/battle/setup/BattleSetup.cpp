@@ -306,16 +306,18 @@ void BattleSetup::Unload()
         Engine::Destroy(object);
     }
     driver.Reset();
-    for (const auto& level : SceneComponents<LevelController>(*scene))
-        if (LevelController::Current() == level) LevelController::SetCurrent(nullptr);
-    for (const auto& player : SceneComponents<PlayerController>(*scene))
-        if (PlayerController::Instance() == player) PlayerController::SetInstance(nullptr);
     questId.clear();
+    Engine::Scene* loaded = scene.Get();
+    scene.Reset();
+    if (!loaded) return;
+    for (const auto& level : SceneComponents<LevelController>(*loaded))
+        if (LevelController::Current() == level) LevelController::SetCurrent(nullptr);
+    for (const auto& player : SceneComponents<PlayerController>(*loaded))
+        if (PlayerController::Instance() == player) PlayerController::SetInstance(nullptr);
     // Out of play at once; the objects go with the unload on a later frame.
-    for (Engine::Object* root : scene->Roots())
+    for (Engine::Object* root : loaded->Roots())
         root->SetActive(false);
-    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->UnloadSceneAsync(scene);
-    scene = nullptr;
+    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->UnloadSceneAsync(loaded);
 }
 
 int64_t BattleSetup::BattleFrame() const

@@ -209,7 +209,8 @@ class BattleSetup
 
     bool running = false;
     std::string questId;
-    Engine::Scene* scene = nullptr;
+    // Read as none once the scene (or the runtime) is gone.
+    Engine::Handle<Engine::Scene> scene;
     Engine::Handle<Engine::Object> driver;
     std::vector<BattleSpawn> schedule;
     size_t nextSpawn = 0;
