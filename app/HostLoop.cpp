@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
@@ -13,6 +14,8 @@
 #include "assets/net/AWSHelper.h"
 #include "battle/BattleComponents.h"
 #include "battle/services/BattleHooks.h"
+#include "battle/setup/BattleSetup.h"
+#include "config/RootSettings.h"
 #include "foundation/audio/AudioManager.h"
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/FoundationComponents.h"
@@ -23,6 +26,7 @@
 #include "foundation/services/ServiceHooks.h"
 #include "foundation/ui/ESS.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/PlatformInfo.h"
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
@@ -41,6 +45,30 @@ constexpr const char* AudioNotStartedText =
     "ravik: audio manager loaded; the music and sound switches apply on its first frame, which did not run\n";
 constexpr const char* NoAudioText =
     "ravik: no audio manager (template {0} not loaded); the music and sound switches do nothing\n";
+
+// The one line that ends a --battle run.
+std::string BattleSummary(const HostOptions& options, const BattleCore::BattleSetup& battle)
+{
+    std::string towers;
+    for (const auto& tower : battle.Towers())
+        towers += (towers.empty() ? "" : ", ") + tower.id + " " + Engine::Numbers::Fixed(tower.hp, 1);
+    return Engine::Format(BattleLine, options.battle, options.seed, battle.Spawned(), battle.Killed(),
+                          battle.Reached(), towers, battle.Frames(), Engine::Numbers::Fixed(battle.Seconds(), 3));
+}
+
+// Why a quest level could not be played, as a line.
+std::string BattleRefusal(const HostOptions& options, const std::string& questId,
+                          BattleCore::BattleSetup::StartResult result)
+{
+    using R = BattleCore::BattleSetup::StartResult;
+    switch (result)
+    {
+    case R::NoLevel: return Engine::Format(BattleNoLevelLine, options.battle, questId);
+    case R::NoScene: return Engine::Format(BattleNoSceneLine, options.battle, questId);
+    case R::NoLanes: return Engine::Format(BattleNoLanesLine, options.battle, questId);
+    default: return Engine::Format(BattleSceneNotLoadedLine, options.battle, questId);
+    }
+}
 
 const char* OnOff(bool on)
 {
@@ -133,10 +161,49 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
                               Ravik::AudioManager::VolumeMusic(), OnOff(Ravik::SettingsManager::SFXOn()),
                               Ravik::AudioManager::VolumeSFX()));
     };
-    int64_t frames = FramesToRun(options);
+    // --battle: once the configuration is there, the battle plays; the loop
+    // then runs until the battle has had its frames or game seconds.
+    std::unique_ptr<BattleCore::BattleSetup> battle;
+    const bool battleAsked = !options.battle.empty();
+    bool battleEnded = false;
+    auto startBattleOnce = [&] {
+        if (!battleAsked || battle || !result.battleError.empty() || !configurationTried) return;
+        auto configuration = Ravik::RootSettings::Configuration();
+        if (!result.configurationLoaded || !configuration)
+        {
+            result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
+            return;
+        }
+        const auto* quest = BattleCore::BattleSetup::FindQuest(*configuration, options.battle);
+        if (!quest)
+        {
+            result.battleError = Engine::Format(BattleNoQuestLine, options.battle);
+            return;
+        }
+        auto setup = std::make_unique<BattleCore::BattleSetup>();
+        BattleCore::BattleSetup::Options battleOptions;
+        battleOptions.seed = options.seed;
+        const auto started = setup->Start(*configuration, *quest, battleOptions);
+        if (started != BattleCore::BattleSetup::StartResult::Started)
+        {
+            result.battleError = BattleRefusal(options, quest->id, started);
+            return;
+        }
+        battle = std::move(setup);
+    };
+    auto battleDone = [&] {
+        if (!battle) return false;
+        return options.frames >= 0 ? battle->Frames() >= options.frames : battle->Seconds() >= options.seconds - 1e-9;
+    };
+    // Without content there is no configuration to play from.
+    if (battleAsked && !content.Result().started)
+        result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
+    // The content synchronisation ends by its deadline, so a battle asked for
+    // starts or is refused within bounded frames.
+    int64_t frames = battleAsked ? MaxFrames : FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();
-    for (; result.frames < frames; ++result.frames)
+    for (; result.frames < frames && result.battleError.empty() && !battleEnded; ++result.frames)
     {
         for (const HostTap& tap : options.taps)
             if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
@@ -144,6 +211,13 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         if (audioToReport) reportAudio();
         loadConfigurationOnce();
         loadAudioOnce();
+        startBattleOnce();
+        if (battleDone())
+        {
+            ++result.frames;
+            battleEnded = true;
+            break;
+        }
         if (Engine::PlatformInfo::QuitRequested())
         {
             ++result.frames;
@@ -157,6 +231,13 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         // run out many times faster than real time.
         if (Engine::HttpClient::Main().PendingCount() > 0)
             Engine::HttpClient::Main().WaitForActivity(FrameWait(options.frameTime));
+    }
+    if (battle)
+    {
+        battle->Stop();
+        result.battlePlayed = battleEnded;
+        report(BattleSummary(options, *battle));
+        battle.reset();
     }
     if (audioToReport) report(AudioNotStartedText);
     progress.Finish(runtime, options.frameTime);

@@ -34,7 +34,21 @@ struct HostRunResult
     bool audioManagerLoaded = false;  // the audio manager came from its content template
     bool quitRequested = false;       // the game asked to quit; the loop stopped there
     int32_t quitExitCode = 0;
+    bool battlePlayed = false;        // --battle: the battle ran its frames or seconds
+    std::string battleError;          // --battle: the line saying why it could not be played
 };
+
+// The --battle result line and the lines for a battle that cannot be played.
+inline constexpr const char* BattleLine =
+    "ravik: battle {0}: seed {1}, monsters spawned {2}, killed {3}, reached the towers {4}, tower HP [{5}], "
+    "frames {6}, game seconds {7}\n";
+inline constexpr const char* BattleNoConfigurationLine = "ravik: battle {0}: no configuration loaded to play it from\n";
+inline constexpr const char* BattleNoQuestLine = "ravik: battle {0}: the configuration has no such quest level\n";
+inline constexpr const char* BattleNoLevelLine = "ravik: battle {0}: quest level {1} names no level\n";
+inline constexpr const char* BattleNoSceneLine = "ravik: battle {0}: quest level {1} has no scene\n";
+inline constexpr const char* BattleSceneNotLoadedLine = "ravik: battle {0}: the scene of quest level {1} did not load\n";
+inline constexpr const char* BattleNoLanesLine = "ravik: battle {0}: the scene of quest level {1} has no lanes\n";
+inline constexpr const char* BattleNotReachedLine = "ravik: battle {0}: the configuration did not load within the frames run\n";
 
 // Frames asked for by --frames, or --seconds at the frame time (rounded).
 int64_t FramesToRun(const HostOptions& options);

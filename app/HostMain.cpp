@@ -104,6 +104,7 @@ int RunHost(const std::vector<std::string>& args, const HostConsole& console)
         console.err(NotStartedError);
         return 1;
     }
+    if (!run.battleError.empty()) console.err(run.battleError);
     bool noContent = false;
     if (run.contentStarted)
     {
@@ -133,7 +134,7 @@ int RunHost(const std::vector<std::string>& args, const HostConsole& console)
         console.err(SettingsNotSavedError);
         return 1;
     }
-    if (noContent) return 1;
+    if (noContent || !run.battleError.empty()) return 1;
     return run.quitRequested ? run.quitExitCode : 0;
 }
 

@@ -6,7 +6,7 @@
 //
 // Exit status: 0 for a run that did what it was asked (or the game's own quit
 // status), 1 when the run failed (the data folder, the engine, no content at
-// all, the settings not saved), 2 for a command line the host cannot use.
+// all, the settings not saved, a --battle that could not be played), 2 for a command line the host cannot use.
 
 #include <functional>
 #include <string>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ContentSync.h"
+#include "battle/setup/BattleSetup.h"
 #include "online/CloudSettings.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -42,6 +43,8 @@ std::string HostUsage()
            "  --cloud-region R      the cloud database's region (default eu-west-1)\n"
            "  --cloud-keys FILE     cloud key file in the data folder\n"
            "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
+           "  --battle ID        once the configuration has loaded, play quest ID (as C01D01L01) with the\n"
+           "                     battle set-up; --frames / --seconds count from the battle's first frame\n"
            "  --help             this text\n";
 }
 
@@ -194,6 +197,17 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.taps.push_back({*frame, static_cast<float>(*x), static_cast<float>(*y)});
+        }
+        else if (a == "--battle")
+        {
+            if (!value(o.battle))
+                return std::nullopt;
+            int32_t chapter = -1, difficulty = -1, level = -1;
+            if (!BattleCore::BattleSetup::ReadQuestId(o.battle, chapter, difficulty, level))
+            {
+                error = "--battle takes a quest id such as C01D01L01, not '" + o.battle + "'";
+                return std::nullopt;
+            }
         }
         else if (a == "--log-level")
         {

@@ -48,6 +48,10 @@ struct HostOptions
     std::string cloudRegion;
     std::string cloudKeyFile;
     std::vector<HostTap> taps;
+    // A quest id ("C01D01L01") to play with the battle set-up once the
+    // configuration has loaded; --frames / --seconds then count the battle's
+    // frames / game seconds from its first frame. Empty: no battle.
+    std::string battle;
     bool help = false;
 };
 

@@ -105,6 +105,13 @@ TEST(HostCommandLine, ExitStatusAndFirstErrorLine)
         {{"--frames", "600", "--content-server", "{server}"}, Before::EarlierContent, 0,
          "[error] ravik: the content server's latest version is unknown (HTTP/1.1 500 Internal Server Error)",
          "[warning] ravik: no content manifest could be had; the held content version {held} is used"},
+        // A battle: an id that does not read is refused; one naming no level, or no content to play from, ends the run.
+        {{"--battle", "C1D01L01"}, Before::Nothing, 2,
+         "ravik: --battle takes a quest id such as C01D01L01, not 'C1D01L01'", ""},
+        {{"--battle", "C09D01L01"}, Before::Nothing, 1, "ravik: battle C09D01L01: the configuration has no such quest level",
+         ""},
+        {{"--battle", "C01D01L01", "--no-content"}, Before::Nothing, 1,
+         "ravik: battle C01D01L01: no configuration loaded to play it from", ""},
     };
     RavikTest::LoopbackHttpServer server;
     server.Set("/android/latestVersion.txt", RavikTest::Reply(500));
