@@ -11,6 +11,7 @@
 #include "battle/ai/AITowerSearch.h"
 #include "battle/ai/BattleUnitAIHelper.h"
 #include "battle/lanes/BattleScene.h"
+#include "battle/support/LaneRig.h"
 #include "battle/model/BMInit.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/services/BattleHooks.h"
@@ -40,15 +41,7 @@ struct World
         runtime.Start();
         Engine::Random::InitState(3);
         for (int i = 0; i < 4; ++i)
-        {
-            Engine::Object* o = runtime.CreateObject("Lane");
-            o->SetPosition(Vector3(-7.5f + 5 * i, 0, 15));
-            auto* lane = o->AddComponent<LaneController>();
-            lane->size = Vector3(4, 2, 30);
-            runtime.CreateObject("End", o)->SetLocalPosition(Vector3(0, 0, -15));
-            lane->pointEnd = "End";
-            lanes.push_back(lane);
-        }
+            lanes.push_back(BattleTest::AddLane(runtime, nullptr, Lane::None, Vector3(-7.5f + 5 * i, 0, 15), Vector3(4, 2, 30)));
         auto definition = std::make_shared<Data::Monster>();
         definition->properties.list.emplace_back(Data::PropertyType::HP, 10.0f);
         for (int i = 0; i < count; ++i)

@@ -21,6 +21,7 @@
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/support/UnitFixture.h"
+#include "battle/support/LaneRig.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/battle/AIBehaviours.h"
 #include "config/fakes/SampleRecords.h"
@@ -54,20 +55,7 @@ struct MonsterRules : BattleTest::UnitFixture
         extraTemplates["Maelon/Templates/Projectiles_SkillCast/aura"] =
             R"({"components":[{"type":"SkillCastProjectile"},{"type":"SphereCollider","fields":{"radius":0.5,"isTrigger":true}}]})";
         UnitFixture::SetUp();
-        Engine::Object* level = runtime->CreateObject("Level");
-        for (int i = 0; i < 4; ++i)
-        {
-            Engine::Object* o = runtime->CreateObject("Lane", level);
-            o->SetPosition(Vector3(i * 5.0f, 0, 10));
-            auto* lane = o->AddComponent<LaneController>();
-            lane->lane = LaneFlags[i];
-            lane->size = Vector3(4, 2, 20);
-            runtime->CreateObject("End", o)->SetLocalPosition(Vector3(0, 0, -10));
-            lane->pointEnd = "End";
-            lanes.push_back(lane);
-        }
-        LevelController::SetCurrent(level->AddComponent<LevelController>());
-        LevelController::Current()->CollectLanes();
+        lanes = BattleTest::InstallLevel(*runtime, 4, 0, 5, Vector3(4, 2, 20));
     }
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/engine/Object.h"
 #include "battle/support/BattleFixture.h"
+#include "battle/support/LaneRig.h"
 
 namespace
 {
@@ -25,15 +26,7 @@ struct MonsterSearch : BattleTest::BattleFixture
         BattleFixture::SetUp();
         const Lane flags[] = {Lane::Lane_I, Lane::Lane_II};
         for (int i = 0; i < 2; ++i)
-        {
-            Engine::Object* o = runtime->CreateObject("Lane");
-            o->SetPosition(Vector3(i * 5.0f, 0, 10));
-            lanes[i] = o->AddComponent<LaneController>();
-            lanes[i]->lane = flags[i];
-            lanes[i]->size = Vector3(4, 2, 20);
-            runtime->CreateObject("End", o)->SetLocalPosition(Vector3(0, 0, -10));
-            lanes[i]->pointEnd = "End";
-        }
+            lanes[i] = BattleTest::AddLane(*runtime, nullptr, flags[i], Vector3(i * 5.0f, 0, 10), Vector3(4, 2, 20));
         skill.target = Data::SkillTarget::Friendly_Self;
     }
     BattleMonster& Walker(float distanceOnLane, int lane = 0, float hp = 1)

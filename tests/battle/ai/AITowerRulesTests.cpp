@@ -16,6 +16,7 @@
 #include "battle/projectiles/SkillCastProjectileLauncher.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/support/UnitFixture.h"
+#include "battle/support/LaneRig.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Monster.h"
 #include "config/battle/AIBehaviours.h"
@@ -48,21 +49,7 @@ struct TowerAI : UnitFixture
     void SetUp() override
     {
         UnitFixture::SetUp();
-        Engine::Object* level = runtime->CreateObject("Level");
-        const Lane flags[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III};
-        for (int i = 0; i < 3; ++i)
-        {
-            Engine::Object* laneObject = runtime->CreateObject("Lane", level);
-            laneObject->SetPosition(Vector3(-5.0f + 5.0f * i, 0, 10));
-            auto* lane = laneObject->AddComponent<LaneController>();
-            lane->lane = flags[i];
-            lane->size = Vector3(4, 2, 20);
-            runtime->CreateObject("End", laneObject)->SetLocalPosition(Vector3(0, 0, -10));
-            lane->pointEnd = "End";
-            lanes.push_back(lane);
-        }
-        LevelController::SetCurrent(level->AddComponent<LevelController>());
-        LevelController::Current()->CollectLanes();
+        lanes = BattleTest::InstallLevel(*runtime, 3, -5, 5, Vector3(4, 2, 20));
         towerObject = runtime->CreateObject("Tower");
         towerObject->SetPosition(Vector3(0, 0, -1));
         tower = towerObject->AddComponent<TowerController>();

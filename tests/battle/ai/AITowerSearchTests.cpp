@@ -10,6 +10,7 @@
 #include "config/battle/Skill.h"
 #include "platform/engine/Object.h"
 #include "battle/support/BattleFixture.h"
+#include "battle/support/LaneRig.h"
 
 namespace
 {
@@ -24,14 +25,7 @@ struct TowerSearch : BattleTest::BattleFixture
     {
         BattleFixture::SetUp();
         for (int i = 0; i < 2; ++i)
-        {
-            Engine::Object* o = runtime->CreateObject("Lane");
-            o->SetPosition(Vector3(i * 5.0f, 0, 10));
-            lanes[i] = o->AddComponent<LaneController>();
-            lanes[i]->size = Vector3(4, 2, 20);
-            runtime->CreateObject("End", o)->SetLocalPosition(Vector3(0, 0, -10));
-            lanes[i]->pointEnd = "End";
-        }
+            lanes[i] = BattleTest::AddLane(*runtime, nullptr, Lane::None, Vector3(i * 5.0f, 0, 10), Vector3(4, 2, 20));
     }
     BattleMonster& Tower()
     {

@@ -23,6 +23,7 @@
 #include "platform/engine/Time.h"
 #include "battle/support/BattleFixture.h"
 #include "battle/support/UnitFixture.h"
+#include "battle/support/LaneRig.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "support/TestSupport.h"
 
@@ -61,13 +62,7 @@ struct AIDriver : BattleTest::BattleFixture
         BattleFixture::SetUp();
         CountingAI::journal = &journal;
         CountingAI::Install();
-        Engine::Object* laneObject = runtime->CreateObject("Lane");
-        laneObject->SetPosition(Vector3(0, 0, 10));
-        lane = laneObject->AddComponent<LaneController>();
-        lane->lane = Lane::Lane_I;
-        lane->size = Vector3(2, 1, 20);
-        runtime->CreateObject("End", laneObject)->SetLocalPosition(Vector3(0, 0, -10));
-        lane->pointEnd = "End";
+        lane = BattleTest::AddLane(*runtime, nullptr, Lane::Lane_I, Vector3(0, 0, 10), Vector3(2, 1, 20));
     }
     void TearDown() override
     {
@@ -216,13 +211,7 @@ TEST_F(AIDriverOnUnits, TheTemplatesDriverFollowsEachLifeOfItsUnit)
 TEST_F(AIDriverOnUnits, MoveToTowerWalksStraightDownTheUnitsLane)
 {
     Engine::Object* level = runtime->CreateObject("Level");
-    Engine::Object* laneObject = runtime->CreateObject("Lane", level);
-    laneObject->SetPosition(Vector3(4, 0, 10));
-    auto* lane = laneObject->AddComponent<LaneController>();
-    lane->lane = Lane::Lane_II;
-    lane->size = Vector3(2, 1, 20);
-    runtime->CreateObject("End", laneObject)->SetLocalPosition(Vector3(0, 0, -10));
-    lane->pointEnd = "End";
+    auto* lane = BattleTest::AddLane(*runtime, level, Lane::Lane_II, Vector3(4, 0, 10), Vector3(2, 1, 20));
     LevelController::SetCurrent(level->AddComponent<LevelController>());
     LevelController::Current()->CollectLanes();
 
