@@ -158,6 +158,7 @@ BattleSetup::StartResult BattleSetup::Start(const Data::Configuration& configura
         towerUnits.push_back({entry.id, record ? record->towerMonster.Get() : nullptr});
     }
     questId = quest.id;
+    if (!options.player) options.player = configuration.general.player.Get();
     const StartResult result = Start(*loaded, std::move(towerUnits), BattleSpawnSchedule::Roll(*level), options);
     if (result != StartResult::Started) questId.clear();
     if (result == StartResult::NoLanes) runtime->UnloadSceneAsync(loaded);
@@ -197,7 +198,26 @@ BattleSetup::StartResult BattleSetup::Start(Engine::Scene& loaded, std::vector<T
     std::map<std::string, int32_t> skins;
     for (const BattleSpawn& spawn : spawns)
         if (spawn.monster) ++skins[spawn.monster->skinTemplate];
-    WarmPools(int32_t(spawns.size() + towerUnits.size()), skins);
+    PlayerController* player = PlayerController::Instance();
+    const bool placePlayer = player && options.player;
+    if (placePlayer) ++skins[options.player->skinTemplate];
+    WarmPools(int32_t(spawns.size() + towerUnits.size() + (placePlayer ? 1 : 0)), skins);
+
+    // The player's unit stands on the player controller's object: the mana a
+    // behaviour reads, the passive skills the player wears.
+    playerUnit.Reset();
+    if (placePlayer)
+        if (BattleUnit* unit = ObjectPoolBattleUnit::Pool())
+        {
+            Engine::Object* object = unit->GetObject();
+            object->SetParent(player->GetObject(), false);
+            object->SetLocalPosition(Engine::Vector3());
+            object->SetLocalRotation(Engine::Quaternion::Identity());
+            object->SetName(options.player->id);
+            unit->Initialize(options.player, Data::TeamMember::Player, UnitLevel, nullptr, nullptr, 0);
+            player->unit = unit;
+            playerUnit = unit;
+        }
 
     // The towers go onto the scene's tower objects in order.
     std::vector<TowerController*> objects = SceneComponents<TowerController>(loaded);
@@ -270,6 +290,8 @@ void BattleSetup::WarmPools(int32_t units, const std::map<std::string, int32_t>&
         if (!name.empty()) ObjectPoolMonsterSkin::Instance()->Preload(name, count);
 }
 
+BattleUnit* BattleSetup::PlayerUnit() const { return playerUnit.Get(); }
+
 void BattleSetup::Stop()
 {
     if (!running) return;
@@ -313,7 +335,10 @@ void BattleSetup::Unload()
     for (const auto& level : SceneComponents<LevelController>(*loaded))
         if (LevelController::Current() == level) LevelController::SetCurrent(nullptr);
     for (const auto& player : SceneComponents<PlayerController>(*loaded))
+    {
+        player->unit = nullptr;
         if (PlayerController::Instance() == player) PlayerController::SetInstance(nullptr);
+    }
     // Out of play at once; the objects go with the unload on a later frame.
     for (Engine::Object* root : loaded->Roots())
         root->SetActive(false);

@@ -96,6 +96,10 @@ class BattleSetup
         // so what ran before (a new player's progress, content) draws nothing
         // from the battle's sequence.
         std::optional<uint64_t> seed;
+        // The player's unit definition, placed on the scene's player
+        // controller (none: no player unit). The quest form takes the
+        // configuration's when none is given.
+        std::shared_ptr<const Data::Monster> player;
     };
 
     // One monster unit of the battle, in the order they came to life.
@@ -185,6 +189,8 @@ class BattleSetup
     std::vector<TowerRecord> Towers() const;
     const std::vector<BattleSpawn>& Schedule() const { return schedule; }
     BattleUnit* TowerUnit(size_t index) const;
+    // The player's unit on the scene's player controller; none without one.
+    BattleUnit* PlayerUnit() const;
 
     // One frame of the battle; its component calls it.
     void Frame();
@@ -212,6 +218,7 @@ class BattleSetup
     // Read as none once the scene (or the runtime) is gone.
     Engine::Handle<Engine::Scene> scene;
     Engine::Handle<Engine::Object> driver;
+    Engine::Handle<BattleUnit> playerUnit;
     std::vector<BattleSpawn> schedule;
     size_t nextSpawn = 0;
     std::vector<std::unique_ptr<Tower>> towers;

@@ -86,6 +86,16 @@ TEST_F(BattleSetupTest, PlaysTheQuestLevelsSceneWithTheConfigurationsTowersOnIts
         EXPECT_FLOAT_EQ(towers[i].hp, unit->Brain()->HPMaxFloat()) << i;
     }
 
+    // The player's unit stands on the player controller, with the configuration's definition.
+    BattleUnit* player = battle.PlayerUnit();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(PlayerController::Instance()->unit, player);
+    EXPECT_EQ(player->GetObject()->Parent(), PlayerController::Instance()->GetObject());
+    EXPECT_EQ(player->Brain()->info(), Configuration()->general.player.Get());
+    EXPECT_EQ(player->Brain()->Team(), Data::TeamMember::Player);
+    EXPECT_FLOAT_EQ(player->Brain()->ManaActualFloat(), Configuration()->general.player.Get()->startMana);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error).front();
+
     EXPECT_GE(ObjectPoolBattleUnit::Instance()->StoredCount(), int32_t(battle.Schedule().size()))
         << "the unit pool holds every monster the battle will spawn";
 

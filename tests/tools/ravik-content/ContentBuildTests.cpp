@@ -299,6 +299,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
                                                        "Maelon/Templates/MonsterSkins/ogre.json",
                                                        "Maelon/Templates/MonsterSkins/orc.json",
+                                                       "Maelon/Templates/MonsterSkins/player.json",
                                                        "Maelon/Templates/MonsterSkins/skeleton_archer.json",
                                                        "Maelon/Templates/MonsterSkins/tower_archer.json",
                                                        "Maelon/Templates/MonsterSkins/tower_fire.json",
