@@ -5,12 +5,14 @@
 // object and takes it back on Return.
 //
 // The base owns the launch: where the object starts (by the skill's rocket
-// type), whether it is parented to a unit, whether and how it flies (homing on
-// a target, or to a point or along a direction on the physics step), the
-// injection of the skill's custom parameters into the fields a class declares,
-// the live list, the link to the caster's death, the launch events and the
-// return to the pool. A concrete ability decides what happens on launch, on the
-// battle clock's effect tick, on contact and at the end.
+// type), whether it is parented to a unit's bottom effects anchor, whether and
+// how it flies (homing on a target, or to a point or along a direction on the
+// physics step, at the skill's synergised speed and life span), the injection
+// of the skill's custom parameters into the fields a class declares (every
+// kind through the caster's SkillParameter synergies), the live list, the link
+// to the caster's death, the launch events and the return to the pool. A
+// concrete ability decides what happens on launch, on the battle clock's
+// effect tick, on contact and at the end.
 //
 // Launch order, for every launch operation: store the skill and placement
 // data, compute the origin, LaunchInit (parameters, live list, caster-death
@@ -162,6 +164,7 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     void Return();
 
     const Data::Skill* Definition() const;
+    // The launching skill's speed and life span through its caster's synergies.
     float RocketMoveSpeed() const;
     float RocketLifeSpan() const;
 

@@ -1,22 +1,31 @@
-// Casts whose skill has a projectile, end to end: the unit casts, the skill
-// takes the shot from its pool, the installed launcher launches it, it flies
-// on the physics step, hits through the skill and goes back to its pool.
+// Projectiles among scene units from the content's unit template. Casts end
+// to end: the unit casts, the skill takes the shot from its pool, the
+// installed launcher launches it, it flies on the physics step, hits through
+// the skill and goes back to its pool. Shots placed on units, and the trigger
+// relay among units.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/projectiles/SkillCastProjectileCollisions.h"
+#include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/support/HomingShot.h"
 #include "battle/support/UnitFixture.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/battle/Skill.h"
 #include "config/battle/SkillSlots.h"
+#include "foundation/helpers/LayerHelper.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/Collider.h"
 
 namespace
 {
@@ -29,6 +38,8 @@ using Data::SkillTarget;
 using Data::SkillTargeting;
 
 constexpr const char* ShotName = "homing";
+// The base projectile with a trigger and a relay on it.
+constexpr const char* AreaName = "area";
 
 struct Launches : BattleTest::UnitFixture
 {
@@ -37,11 +48,15 @@ struct Launches : BattleTest::UnitFixture
         HomingShot::Register();
         extraTemplates[std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName] =
             std::string(R"({"components":[{"type":")") + HomingShot::ComponentName + R"("}]})";
+        extraTemplates[std::string("Maelon/Templates/Projectiles_SkillCast/") + AreaName] =
+            R"({"components":[{"type":"SkillCastProjectile"},{"type":"SphereCollider","fields":{"radius":0.5,)"
+            R"("isTrigger":true}},{"type":"SkillCastProjectileCollisions"}]})";
         UnitFixture::SetUp();
     }
     void TearDown() override
     {
         SkillCastProjectile::ReturnAll();
+        skills.clear();
         UnitFixture::TearDown();
     }
     // A Main sting that homes at 10 a second and burns 4 HP a second for 2 seconds.
@@ -60,6 +75,21 @@ struct Launches : BattleTest::UnitFixture
         archer->properties.list.emplace_back(PropertyType::DamageOverTime_, 1.0f);
         return WithSlot(archer, Data::SkillSlot::Main, sting);
     }
+    // A skill of the caster whose rocket is the area projectile.
+    BattleSkill& AreaSkill(BattleUnit& caster, Data::RocketType type)
+    {
+        auto definition = SkillDef("area", SkillTargeting::AutoTarget, SkillTarget::Hostile);
+        definition->rocketType = type;
+        definition->rocketCastEffect = AreaName;
+        return *skills.emplace_back(std::make_unique<BattleSkill>(definition, caster.Brain()));
+    }
+    static SkillCastProjectile* Area() { return ObjectPoolSkillCastProjectile::Instance()->Pool(AreaName); }
+    BattleUnit* Placed(Data::TeamMember team, Engine::Vector3 at)
+    {
+        BattleUnit* unit = Spawn(Monster(), team);
+        unit->Trans()->SetPosition(at);
+        return unit;
+    }
     int Stored() const { return ObjectPoolSkillCastProjectile::Instance()->StoredCount(ShotName); }
     // Casts the sting at the target and returns the shot it launched.
     SkillCastProjectile* Shoot(BattleUnit& archer, BattleUnit& target)
@@ -71,6 +101,8 @@ struct Launches : BattleTest::UnitFixture
         EXPECT_EQ(SkillCastProjectile::actives().size(), 1u);
         return SkillCastProjectile::actives().empty() ? nullptr : SkillCastProjectile::actives().back();
     }
+
+    std::vector<std::unique_ptr<BattleSkill>> skills;
 };
 
 TEST_F(Launches, ACastShotComesFromThePoolHitsThroughTheSkillAndIsReused)
@@ -143,6 +175,70 @@ TEST_F(Launches, AShotEndedBeforeItArrivesHitsNothingAndStillGoesBack)
         BattleUnit::DisposeAll();
         Step(200);
     }
+}
+
+TEST_F(Launches, AShotOnAUnitSitsUnderItsBottomEffectsAnchor)
+{
+    BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 0));
+    BattleUnit* orc = Placed(Data::TeamMember::Monsters, Engine::Vector3(0, 0, 4));
+    Step(2);
+    for (const auto& [type, under] :
+         {std::pair{Data::RocketType::OnCaster, archer}, std::pair{Data::RocketType::OnTarget, orc}})
+    {
+        Engine::Object* anchor = under->TransformEffectsBottom();
+        ASSERT_NE(anchor, nullptr);
+        ASSERT_NE(anchor, under->Trans());
+        SkillCastProjectile* shot = Area();
+        shot->LaunchTarget(AreaSkill(*archer, type), *orc->Brain());
+        EXPECT_EQ(shot->trans()->Parent(), anchor) << Data::ToText(type);
+        EXPECT_EQ(shot->trans()->LocalPosition(), Engine::Vector3()) << Data::ToText(type);
+        SkillCastProjectile::ReturnAll();
+    }
+}
+
+TEST_F(Launches, TheRelayReportsLivingValidUnitsOnceAndTrackedRocketsThatEndInside)
+{
+    BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 30));
+    BattleUnit* enemy = Placed(Data::TeamMember::Monsters, Engine::Vector3(0, 0, 0));
+    BattleUnit* dead = Placed(Data::TeamMember::Monsters, Engine::Vector3(0.2f, 0, 0));
+    Placed(Data::TeamMember::Player, Engine::Vector3(-0.2f, 0, 0)); // a friend of the caster
+    Step(2);
+    dead->Brain()->Kill();
+    SkillCastProjectile* shot = Area();
+    auto* relay = shot->GetObject()->GetComponent<SkillCastProjectileCollisions>();
+    ASSERT_NE(relay, nullptr);
+    EXPECT_FALSE(relay->Enabled());
+    shot->LaunchPoint(AreaSkill(*archer, Data::RocketType::OnPoint), Engine::Vector3(0, 0, 10));
+
+    // While disabled nothing changes.
+    shot->trans()->SetPosition(Engine::Vector3());
+    Step(2); // at least one physics step
+    EXPECT_TRUE(relay->targets.empty());
+    shot->trans()->SetPosition(Engine::Vector3(0, 0, 10));
+    Step(2);
+
+    std::vector<std::string> seen;
+    relay->Init(
+        shot, [&](BattleMonster* m) { seen.push_back(m == enemy->Brain() ? "enemy+" : "other+"); },
+        [&](BattleMonster* m) { seen.push_back(m == enemy->Brain() ? "enemy-" : "other-"); },
+        [&](SkillCastProjectile*) { seen.push_back("rocket+"); },
+        [&](SkillCastProjectile*) { seen.push_back("rocket-"); });
+    shot->trans()->SetPosition(Engine::Vector3());
+    Step(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"enemy+"})) << "neither the dead one nor the friend";
+    relay->OnTriggerEnter(*enemy->Skin()->GetObject()->GetComponent<Engine::Collider>());
+    EXPECT_EQ(seen.size(), 1u) << "entering again without leaving: once";
+
+    // Another projectile on the "Rocket" layer comes in and ends its launch inside.
+    SkillCastProjectile* other = Area();
+    other->GetObject()->SetLayer(Kelvo::LayerHelper::Int(Kelvo::Layers::Rocket));
+    other->LaunchPoint(AreaSkill(*archer, Data::RocketType::OnPoint), Engine::Vector3(0, 0, 0.3f));
+    Step(2);
+    EXPECT_EQ(seen.back(), "rocket+");
+    SkillCastProjectile::ReturnAll();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "rocket-"), 1);
+    EXPECT_TRUE(relay->rockets.empty());
+    EXPECT_TRUE(relay->targets.empty()) << "returned: the relay is off and cleared";
 }
 
 } // namespace
