@@ -84,6 +84,7 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
 
 BattleSkill::~BattleSkill()
 {
+    SkillCastProjectile::ForgetSkill(this);
     if (cooldownTick) TimeManager::OnUpdate.Remove(cooldownTick);
     for (auto* list : {&effects, &conditionEffects})
         for (const auto& effect : *list)

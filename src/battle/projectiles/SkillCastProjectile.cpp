@@ -451,6 +451,13 @@ void SkillCastProjectile::ReturnAll()
     }
 }
 
+void SkillCastProjectile::ForgetSkill(const BattleSkill* skill)
+{
+    if (!skill) return;
+    for (SkillCastProjectile* p : Actives())
+        if (p->launchSkill == skill) p->launchSkill = nullptr;
+}
+
 // --- Slow time ---
 
 void SkillCastProjectile::AddSlowTime(SkillCastProjectile* rock)
@@ -486,21 +493,11 @@ void SkillCastProjectile::RemoveSlowTime(SkillCastProjectile* rock)
 
 // --- Parameters ---
 
-void SkillCastProjectile::SetProjectileParameterValue(std::string_view name, const Kelvo::JSON::JSONValueGeneric& value)
+namespace
 {
-    for (ParameterField& f : parameterFields)
-    {
-        if (f.name != name) continue;
-        std::visit(
-            [&](auto* field)
-            {
-                using T = std::remove_pointer_t<decltype(field)>;
-                if (const T* v = std::get_if<T>(&value)) *field = *v;
-            },
-            f.field);
-        return;
-    }
-    const std::string text = std::visit(
+std::string GenericText(const Kelvo::JSON::JSONValueGeneric& value)
+{
+    return std::visit(
         [](const auto& v) -> std::string
         {
             using V = std::decay_t<decltype(v)>;
@@ -510,7 +507,28 @@ void SkillCastProjectile::SetProjectileParameterValue(std::string_view name, con
             else return Engine::Format("{0}", v);
         },
         value);
-    Engine::Log::Error(Engine::Format(ParameterNotFoundText, name, text));
+}
+} // namespace
+
+void SkillCastProjectile::SetProjectileParameterValue(std::string_view name, const Kelvo::JSON::JSONValueGeneric& value)
+{
+    for (ParameterField& f : parameterFields)
+    {
+        if (f.name != name) continue;
+        const bool written = std::visit(
+            [&](auto* field)
+            {
+                using T = std::remove_pointer_t<decltype(field)>;
+                const T* v = std::get_if<T>(&value);
+                if (v) *field = *v;
+                return v != nullptr;
+            },
+            f.field);
+        if (!written)
+            Engine::Log::Error(Engine::Format(ParameterKindText, name, GenericText(value), Kelvo::JSON::ToText(f.type)));
+        return;
+    }
+    Engine::Log::Error(Engine::Format(ParameterNotFoundText, name, GenericText(value)));
 }
 
 } // namespace BattleCore

@@ -68,6 +68,9 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     static constexpr const char* NoSlowModeText = "Skill has NO slow mode active!";
     static constexpr const char* NotContainedText = "Skill is NOT contained!";
     static constexpr const char* ParameterNotFoundText = "SetProjectileParameterValue({0}, {1}) NOT found!";
+    // {0} the name, {1} the value, {2} the parameter's kind.
+    static constexpr const char* ParameterKindText =
+        "SetProjectileParameterValue({0}, {1}): the parameter is a {2}; left unchanged.";
     // {0} the skill id, {1} the speed.
     static constexpr const char* NoSpeedText =
         "SkillCastProjectile[{0}] rocketMoveSpeed {1} is not above 0: the flight ends at once.";
@@ -130,12 +133,17 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     static bool IsLive(const BattleSkill* skill, const BattleMonster* caster);
     // From the last to the first: LaunchEnd, then Return.
     static void ReturnAll();
+    // The battle skill going away: its live projectiles let go of it, so one
+    // that outlives its skill (its caster's unit reused) reads skill() as null
+    // instead of a freed skill; its flight goes on and its end touches no skill.
+    static void ForgetSkill(const BattleSkill* skill);
 
     void AddSlowTime(SkillCastProjectile* rock);
     void RemoveSlowTime(SkillCastProjectile* rock);
 
     // Sets one attributed field by its parameter name (needs the field map of
-    // the first launch); an unknown name logs and changes nothing.
+    // the first launch); an unknown name, or a value of another kind than the
+    // parameter's, logs and changes nothing.
     void SetProjectileParameterValue(std::string_view name, const Kelvo::JSON::JSONValueGeneric& value);
     // The attributed fields, collected on the first launch.
     const ParameterFields& projectileParameterFields() const { return parameterFields; }

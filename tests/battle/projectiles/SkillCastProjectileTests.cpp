@@ -103,6 +103,10 @@ struct Projectiles : BattleTest::BattleFixture
 
     BattleSkill& Skill(RocketType type, float speed, float lifeSpan, const std::string& params = "")
     {
+        return *skills.emplace_back(std::make_unique<BattleSkill>(Def(type, speed, lifeSpan, params), &Caster()));
+    }
+    static std::shared_ptr<Data::Skill> Def(RocketType type, float speed, float lifeSpan, const std::string& params = "")
+    {
         auto def = std::make_shared<Data::Skill>();
         def->id = "shot_skill";
         def->rocketType = type;
@@ -111,7 +115,7 @@ struct Projectiles : BattleTest::BattleFixture
         def->rocketCastEffect = "shot";
         def->rocketCustomParams = params;
         def->target = Data::SkillTarget::Hostile;
-        return *skills.emplace_back(std::make_unique<BattleSkill>(def, &Caster()));
+        return def;
     }
     BattleMonster& Caster()
     {
@@ -285,6 +289,20 @@ TEST_F(Projectiles, FlightFaultsEndTheLaunch)
     EXPECT_NEAR(shot->trans()->Position().x, 0.0f, 1e-4f);
 }
 
+TEST_F(Projectiles, AProjectileOutlivingItsSkillFliesOnWithoutIt)
+{
+    auto skill = std::make_unique<BattleSkill>(Def(RocketType::CasterToPoint, 5, 0), &Caster());
+    ProbeShot* shot = Take();
+    shot->LaunchPoint(*skill, Vector3(0, 0, 3));
+    Physics(5);
+    skill.reset(); // its unit's brain went
+    EXPECT_EQ(shot->skill(), nullptr);
+    EXPECT_TRUE(shot->InProgress());
+    Physics(40);
+    EXPECT_NEAR(shot->trans()->Position().z, 3.0f, 1e-4f);
+    EXPECT_TRUE(shot->InPool());
+}
+
 TEST_F(Projectiles, CasterDeathEndsAndReturnsOnlyWithDestroyOnDeath)
 {
     for (bool destroyOnDeath : {true, false})
@@ -407,4 +425,7 @@ TEST_F(Projectiles, ParametersComeFromTheDefinitionOnEveryLaunch)
     EXPECT_EQ(shot->count, 9);
     shot->SetProjectileParameterValue("speed", 1.5f);
     EXPECT_TRUE(log.Contains("SetProjectileParameterValue(speed, 1.5) NOT found!"));
+    shot->SetProjectileParameterValue("count", 2.5f);
+    EXPECT_EQ(shot->count, 9);
+    EXPECT_TRUE(log.Contains(Engine::Format(SkillCastProjectile::ParameterKindText, "count", 2.5f, "Int")));
 }
