@@ -46,8 +46,7 @@ struct Launches : BattleTest::UnitFixture
     void SetUp() override
     {
         HomingShot::Register();
-        extraTemplates[std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName] =
-            std::string(R"({"components":[{"type":")") + HomingShot::ComponentName + R"("}]})";
+        extraTemplates[std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName] = HomingShot::Template();
         extraTemplates[std::string("Maelon/Templates/Projectiles_SkillCast/") + AreaName] =
             R"({"components":[{"type":"SkillCastProjectile"},{"type":"SphereCollider","fields":{"radius":0.5,)"
             R"("isTrigger":true}},{"type":"SkillCastProjectileCollisions"}]})";
