@@ -75,9 +75,10 @@ struct Launches : BattleTest::UnitFixture
         return WithSlot(archer, Data::SkillSlot::Main, sting);
     }
     // A skill of the caster whose rocket is the area projectile.
-    BattleSkill& AreaSkill(BattleUnit& caster, Data::RocketType type)
+    BattleSkill& AreaSkill(BattleUnit& caster, Data::RocketType type,
+                           SkillTargeting targeting = SkillTargeting::AutoTarget)
     {
-        auto definition = SkillDef("area", SkillTargeting::AutoTarget, SkillTarget::Hostile);
+        auto definition = SkillDef("area", targeting, SkillTarget::Hostile);
         definition->rocketType = type;
         definition->rocketCastEffect = AreaName;
         return *skills.emplace_back(std::make_unique<BattleSkill>(definition, caster.Brain()));
@@ -174,6 +175,44 @@ TEST_F(Launches, AShotEndedBeforeItArrivesHitsNothingAndStillGoesBack)
         BattleUnit::DisposeAll();
         Step(200);
     }
+}
+
+TEST_F(Launches, EachCastFormReachesItsLaunch)
+{
+    BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 0));
+    BattleUnit* orc = Placed(Data::TeamMember::Monsters, Engine::Vector3(0, 0, 4));
+    Step(2);
+    const Engine::Vector3 ground(2, 0, 3);
+    struct Case
+    {
+        const char* name;
+        SkillTargeting targeting;
+        Data::RocketType rocket;
+        int call; // 0 CastAuto(orc), 1 Cast(ground)
+        Engine::Vector3 point;
+        bool atOrc;
+    };
+    const Engine::Vector3 ahead = archer->Trans()->TransformPoint(Engine::Vector3(0, 0, 1));
+    for (const Case& c :
+         {Case{"free", SkillTargeting::Free, Data::RocketType::CasterToLookingDirection, 0, ahead, false},
+          Case{"target", SkillTargeting::AutoTarget, Data::RocketType::CasterToTarget, 0, orc->Trans()->Position(), true},
+          Case{"chest", SkillTargeting::AutoTarget, Data::RocketType::CasterToTargetPosition, 0, orc->ChestPosition(), false},
+          Case{"point", SkillTargeting::Point, Data::RocketType::CasterToPoint, 1, ground, false}})
+    {
+        BattleSkill& skill = AreaSkill(*archer, c.rocket, c.targeting);
+        if (c.call == 0)
+            skill.CastAuto(orc->Brain());
+        else
+            skill.Cast(ground);
+        ASSERT_EQ(SkillCastProjectile::actives().size(), 1u) << c.name;
+        SkillCastProjectile* shot = SkillCastProjectile::actives()[0];
+        EXPECT_EQ(shot->skill(), &skill) << c.name;
+        EXPECT_TRUE(shot->InProgress()) << c.name;
+        EXPECT_EQ(shot->target(), c.atOrc ? orc->Brain() : nullptr) << c.name;
+        EXPECT_LT(Engine::Vector3::Distance(shot->point, c.point), 1e-5f) << c.name;
+        SkillCastProjectile::ReturnAll();
+    }
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }
 
 TEST_F(Launches, AShotOnAUnitSitsUnderItsBottomEffectsAnchor)
