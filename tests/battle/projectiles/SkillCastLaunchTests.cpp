@@ -215,6 +215,104 @@ TEST_F(Launches, EachCastFormReachesItsLaunch)
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }
 
+TEST_F(Launches, PlacementAndOriginFollowTheRocketTypeOfEachLaunch)
+{
+    using Data::RocketType;
+    BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(1, 0, 0));
+    BattleUnit* orc = Placed(Data::TeamMember::Monsters, Engine::Vector3(1, 0, 6));
+    Step(2);
+    const Engine::Vector3 ground(4, 0, 2);
+    const Engine::Vector3 caster = archer->Trans()->Position();
+    const Engine::Vector3 foe = orc->Trans()->Position();
+    const Engine::Vector3 spawn = archer->SpownBone()->Position();
+    ASSERT_GT(Engine::Vector3::Distance(spawn, caster), 0.1f);
+    enum Where
+    {
+        Caster,
+        Foe,
+        Ground,
+        Spawn,
+        Stays, // where the shot was: the launch does not place it
+        CasterAnchor,
+        FoeAnchor,
+    };
+    struct Case
+    {
+        RocketType type;
+        bool atPoint; // LaunchPoint(ground), else LaunchTarget(orc)
+        bool fromSpawn;
+        Where at;
+        bool refused;
+    };
+    const Case cases[] = {
+        {RocketType::None, false, false, Stays, true},
+        {RocketType::OnCaster, false, false, CasterAnchor, false},
+        {RocketType::CasterToPoint, false, false, Stays, true},
+        {RocketType::CasterToTarget, false, false, Caster, false},
+        {RocketType::CasterToTarget, false, true, Spawn, false},
+        {RocketType::OnTarget, false, false, FoeAnchor, false},
+        {RocketType::OnPoint, false, false, Stays, true},
+        {RocketType::CasterPosition, false, false, Caster, false},
+        {RocketType::TargetPosition, false, false, Foe, false},
+        {RocketType::TargetPosition, false, true, Spawn, false},
+        {RocketType::CasterToTargetPosition, false, false, Caster, false},
+        {RocketType::PointToPoint, false, false, Stays, true},
+        {RocketType::OnCaster, true, false, Stays, true},
+        {RocketType::CasterToPoint, true, false, Caster, false},
+        {RocketType::CasterToPoint, true, true, Spawn, false},
+        {RocketType::OnTarget, true, false, Stays, true},
+        {RocketType::OnPoint, true, false, Ground, false},
+        {RocketType::CasterPosition, true, false, Caster, false},
+        {RocketType::CasterToTargetPosition, true, false, Caster, false},
+    };
+    const Engine::Vector3 parked(-7, 0, -7);
+    for (const Case& c : cases)
+    {
+        const std::string name = std::string(Data::ToText(c.type)) + (c.atPoint ? " at a point" : " at a unit") +
+                                 (c.fromSpawn ? " from the spawn bone" : "");
+        log.Clear();
+        BattleSkill& skill = AreaSkill(*archer, c.type);
+        const_cast<Data::Skill&>(*skill.Info()).rocketStartInSpawnPoint = c.fromSpawn;
+        SkillCastProjectile* shot = Area();
+        shot->trans()->SetPosition(parked);
+        if (c.atPoint)
+            shot->LaunchPoint(skill, ground);
+        else
+            shot->LaunchTarget(skill, *orc->Brain());
+        EXPECT_TRUE(shot->InProgress()) << name << ": refused or not, the launch starts";
+        const auto refusal = std::string(c.atPoint ? SkillCastProjectile::BadLaunchPointText
+                                                   : SkillCastProjectile::BadLaunchTargetText) +
+                             Data::ToText(c.type);
+        EXPECT_EQ(log.Contains(Engine::LogLevel::Error, refusal), c.refused) << name;
+        Engine::Object* parent = shot->trans()->Parent();
+        switch (c.at)
+        {
+        case CasterAnchor: EXPECT_EQ(parent, archer->TransformEffectsBottom()) << name; break;
+        case FoeAnchor: EXPECT_EQ(parent, orc->TransformEffectsBottom()) << name; break;
+        default:
+        {
+            const Engine::Vector3 expected = c.at == Caster ? caster
+                                             : c.at == Foe  ? foe
+                                             : c.at == Ground ? ground
+                                             : c.at == Spawn  ? spawn
+                                                              : parked;
+            EXPECT_LT(Engine::Vector3::Distance(shot->trans()->Position(), expected), 1e-4f) << name;
+        }
+        }
+        if (!c.refused && c.at != CasterAnchor && c.at != FoeAnchor)
+        {
+            EXPECT_LT(Engine::Vector3::Distance(shot->origin(), shot->trans()->Position()), 1e-4f)
+                << name << ": placed at its origin";
+        }
+        // Without a rocket type there is no origin either.
+        EXPECT_EQ(log.Contains(Engine::LogLevel::Error,
+                               Engine::Format(SkillCastProjectile::OriginUnimplementedText, "None")),
+                  c.type == RocketType::None)
+            << name;
+        SkillCastProjectile::ReturnAll();
+    }
+}
+
 TEST_F(Launches, AShotOnAUnitSitsUnderItsBottomEffectsAnchor)
 {
     BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 0));

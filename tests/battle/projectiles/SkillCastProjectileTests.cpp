@@ -234,6 +234,21 @@ TEST_F(Projectiles, PointAndDirectionFlights)
     }
 }
 
+TEST_F(Projectiles, APointToPointLaunchFliesFromItsStartWhateverTheRocketType)
+{
+    ProbeShot* shot = Take();
+    shot->returnOnEnd = false;
+    shot->LaunchPointToPoint(Skill(RocketType::OnCaster, 5, 0), Vector3(5, 0, 0), Vector3(5, 0, 3));
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_EQ(shot->origin(), Vector3(5, 0, 0));
+    EXPECT_EQ(shot->trans()->Position(), Vector3(5, 0, 0));
+    Physics(31); // 3 at 5 a second, after the first waiting step
+    EXPECT_NEAR(Vector3::Distance(shot->trans()->Position(), Vector3(5, 0, 3)), 0.0f, 1e-4f);
+    Physics(1);
+    EXPECT_FALSE(shot->InProgress());
+    shot->Recall();
+}
+
 TEST_F(Projectiles, SlowTimeLeavesAHomingFlightAndRefusesBadRequests)
 {
     BattleMonster& enemy = Enemy(Vector3(0, 0, 4));
