@@ -63,7 +63,8 @@ SkillCastProjectile* SkillCastProjectileCollisions::RocketOf(Engine::Collider& o
 
 void SkillCastProjectileCollisions::OnTriggerEnter(Engine::Collider& other)
 {
-    if (!skill || !proj || !proj->InProgress()) return;
+    // A projectile that let go of its skill (the skill went away) ends the binding too.
+    if (!skill || !proj || !proj->InProgress() || proj->skill() != skill) return;
     if (BattleMonster* unit = MonsterOf(other))
     {
         if (std::find(targets.begin(), targets.end(), unit) == targets.end() && unit->IsAlive() &&

@@ -377,4 +377,24 @@ TEST_F(Launches, TheRelayReportsLivingValidUnitsOnceAndTrackedRocketsThatEndInsi
     EXPECT_TRUE(relay->targets.empty()) << "returned: the relay is off and cleared";
 }
 
+TEST_F(Launches, ARelayWhoseSkillWentAwayReportsNothing)
+{
+    BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 30));
+    Placed(Data::TeamMember::Monsters, Engine::Vector3(0, 0, 0));
+    Step(2);
+    auto definition = SkillDef("area", SkillTargeting::AutoTarget, SkillTarget::Hostile);
+    definition->rocketType = Data::RocketType::OnPoint;
+    auto skill = std::make_unique<BattleSkill>(definition, archer->Brain());
+    SkillCastProjectile* shot = Area();
+    shot->LaunchPoint(*skill, Engine::Vector3(0, 0, 10));
+    auto* relay = shot->GetObject()->GetComponent<SkillCastProjectileCollisions>();
+    int entered = 0;
+    relay->Init(shot, [&](BattleMonster*) { ++entered; }, nullptr, nullptr, nullptr);
+    skill.reset();
+    shot->trans()->SetPosition(Engine::Vector3());
+    Step(2);
+    EXPECT_EQ(entered, 0);
+    EXPECT_TRUE(relay->targets.empty());
+}
+
 } // namespace
