@@ -20,8 +20,9 @@
 // LaunchStart (in progress, collider on, OnLaunchStart, registered with the
 // skill), then start the flight the placement chose.
 //
-// Flights whose speed decides when they end (homing, and to a point with no
-// life span) end at once, logged, when the skill's speed is 0 or less. A
+// A flight reads the skill's speed and life span once, when it starts. Flights
+// whose speed decides when they end (homing, and to a point with no life
+// span) end at once, logged, when that speed is 0 or less. A
 // homing flight whose target is no longer initialised flies on to the
 // target's last known position and ends there.
 
