@@ -9,6 +9,7 @@
 #include "battle/model/SkillProjectileLauncher.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/projectiles/ProjectileParameterAttribute.h"
+#include "battle/unit/BattleUnit.h"
 #include "config/battle/SkillTargetingHelper.h"
 #include "foundation/services/TextLookup.h"
 #include "platform/Log.h"
@@ -49,10 +50,11 @@ float RadiusOf(const BattleMonster& unit)
     return unit.info() ? unit.info()->radius : 0.0f;
 }
 
-// Where a launch "to the target's chest" aims: the scene unit's chest once it
-// has one, its position until then.
+// Where a launch "to the target's chest" aims: its scene unit's chest; the
+// unit's position without a scene unit.
 Engine::Vector3 ChestPosition(const BattleMonster& unit)
 {
+    if (const BattleUnit* body = unit.Behaviour()) return body->ChestPosition();
     return PositionOf(unit);
 }
 } // namespace
@@ -84,6 +86,7 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
 
 BattleSkill::~BattleSkill()
 {
+    SkillCastProjectile::ForgetSkill(this);
     if (cooldownTick) TimeManager::OnUpdate.Remove(cooldownTick);
     for (auto* list : {&effects, &conditionEffects})
         for (const auto& effect : *list)

@@ -8,6 +8,7 @@
 #include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/skin/BattleUnitSkin3D.h"
+#include "battle/unit/BattleUnit.h"
 #include "config/battle/Skill.h"
 #include "config/battle/SynergyEnums.h"
 #include "foundation/json/JSONClass.h"
@@ -42,8 +43,15 @@ Engine::Object* SpawnReference(const BattleMonster* unit)
     return t;
 }
 
-// Where effect objects sit on a unit: its bottom effects anchor.
-Engine::Object* EffectsBottomOf(const BattleMonster* unit) { return unit ? unit->transform() : nullptr; }
+// Where effect objects sit on a unit: its scene unit's bottom effects anchor;
+// the unit's own transform without a scene unit or an anchor.
+Engine::Object* EffectsBottomOf(const BattleMonster* unit)
+{
+    if (!unit) return nullptr;
+    if (const BattleUnit* body = unit->Behaviour())
+        if (Engine::Object* anchor = body->TransformEffectsBottom()) return anchor;
+    return unit->transform();
+}
 
 float PhysicsStep() { return static_cast<float>(Engine::Time::FixedDeltaTime()); }
 
@@ -78,17 +86,9 @@ const Data::Skill* SkillCastProjectile::Definition() const
     return launchSkill ? launchSkill->Info().get() : nullptr;
 }
 
-float SkillCastProjectile::RocketMoveSpeed() const
-{
-    const Data::Skill* d = Definition();
-    return d ? d->rocketMoveSpeed : 0.0f;
-}
+float SkillCastProjectile::RocketMoveSpeed() const { return launchSkill ? launchSkill->rocketMoveSpeed() : 0.0f; }
 
-float SkillCastProjectile::RocketLifeSpan() const
-{
-    const Data::Skill* d = Definition();
-    return d ? d->rocketLifeSpan : 0.0f;
-}
+float SkillCastProjectile::RocketLifeSpan() const { return launchSkill ? launchSkill->rocketLifeSpan() : 0.0f; }
 
 Vector3 SkillCastProjectile::destination() const
 {
@@ -186,9 +186,7 @@ void SkillCastProjectile::InjectParameters()
         if (values)
             if (Kelvo::JSON::JSONNodePtr node = values->GetIfPresent(f.name)) text = node->AsString();
         current.Set(f.type, text);
-        if (caster && f.type == ValueType::Float)
-            current.SetAsFloat(caster->EffectSynergyzed(current.AsFloat(), Data::SynergyMode::SkillParameter,
-                                                        launchSkill->ID(), f.name));
+        if (caster) caster->EffectSynergyzed(current, Data::SynergyMode::SkillParameter, launchSkill->ID(), f.name);
         std::visit(
             [&](auto* field)
             {
@@ -453,6 +451,13 @@ void SkillCastProjectile::ReturnAll()
     }
 }
 
+void SkillCastProjectile::ForgetSkill(const BattleSkill* skill)
+{
+    if (!skill) return;
+    for (SkillCastProjectile* p : Actives())
+        if (p->launchSkill == skill) p->launchSkill = nullptr;
+}
+
 // --- Slow time ---
 
 void SkillCastProjectile::AddSlowTime(SkillCastProjectile* rock)
@@ -488,21 +493,11 @@ void SkillCastProjectile::RemoveSlowTime(SkillCastProjectile* rock)
 
 // --- Parameters ---
 
-void SkillCastProjectile::SetProjectileParameterValue(std::string_view name, const Kelvo::JSON::JSONValueGeneric& value)
+namespace
 {
-    for (ParameterField& f : parameterFields)
-    {
-        if (f.name != name) continue;
-        std::visit(
-            [&](auto* field)
-            {
-                using T = std::remove_pointer_t<decltype(field)>;
-                if (const T* v = std::get_if<T>(&value)) *field = *v;
-            },
-            f.field);
-        return;
-    }
-    const std::string text = std::visit(
+std::string GenericText(const Kelvo::JSON::JSONValueGeneric& value)
+{
+    return std::visit(
         [](const auto& v) -> std::string
         {
             using V = std::decay_t<decltype(v)>;
@@ -512,7 +507,28 @@ void SkillCastProjectile::SetProjectileParameterValue(std::string_view name, con
             else return Engine::Format("{0}", v);
         },
         value);
-    Engine::Log::Error(Engine::Format(ParameterNotFoundText, name, text));
+}
+} // namespace
+
+void SkillCastProjectile::SetProjectileParameterValue(std::string_view name, const Kelvo::JSON::JSONValueGeneric& value)
+{
+    for (ParameterField& f : parameterFields)
+    {
+        if (f.name != name) continue;
+        const bool written = std::visit(
+            [&](auto* field)
+            {
+                using T = std::remove_pointer_t<decltype(field)>;
+                const T* v = std::get_if<T>(&value);
+                if (v) *field = *v;
+                return v != nullptr;
+            },
+            f.field);
+        if (!written)
+            Engine::Log::Error(Engine::Format(ParameterKindText, name, GenericText(value), Kelvo::JSON::ToText(f.type)));
+        return;
+    }
+    Engine::Log::Error(Engine::Format(ParameterNotFoundText, name, GenericText(value)));
 }
 
 } // namespace BattleCore

@@ -5,12 +5,14 @@
 // object and takes it back on Return.
 //
 // The base owns the launch: where the object starts (by the skill's rocket
-// type), whether it is parented to a unit, whether and how it flies (homing on
-// a target, or to a point or along a direction on the physics step), the
-// injection of the skill's custom parameters into the fields a class declares,
-// the live list, the link to the caster's death, the launch events and the
-// return to the pool. A concrete ability decides what happens on launch, on the
-// battle clock's effect tick, on contact and at the end.
+// type), whether it is parented to a unit's bottom effects anchor, whether and
+// how it flies (homing on a target, or to a point or along a direction on the
+// physics step, at the skill's synergised speed and life span), the injection
+// of the skill's custom parameters into the fields a class declares (every
+// kind through the caster's SkillParameter synergies), the live list, the link
+// to the caster's death, the launch events and the return to the pool. A
+// concrete ability decides what happens on launch, on the battle clock's
+// effect tick, on contact and at the end.
 //
 // Launch order, for every launch operation: store the skill and placement
 // data, compute the origin, LaunchInit (parameters, live list, caster-death
@@ -18,8 +20,9 @@
 // LaunchStart (in progress, collider on, OnLaunchStart, registered with the
 // skill), then start the flight the placement chose.
 //
-// Flights whose speed decides when they end (homing, and to a point with no
-// life span) end at once, logged, when the skill's speed is 0 or less. A
+// A flight reads the skill's speed and life span once, when it starts. Flights
+// whose speed decides when they end (homing, and to a point with no life
+// span) end at once, logged, when that speed is 0 or less. A
 // homing flight whose target is no longer initialised flies on to the
 // target's last known position and ends there.
 
@@ -66,6 +69,9 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     static constexpr const char* NoSlowModeText = "Skill has NO slow mode active!";
     static constexpr const char* NotContainedText = "Skill is NOT contained!";
     static constexpr const char* ParameterNotFoundText = "SetProjectileParameterValue({0}, {1}) NOT found!";
+    // {0} the name, {1} the value, {2} the parameter's kind.
+    static constexpr const char* ParameterKindText =
+        "SetProjectileParameterValue({0}, {1}): the parameter is a {2}; left unchanged.";
     // {0} the skill id, {1} the speed.
     static constexpr const char* NoSpeedText =
         "SkillCastProjectile[{0}] rocketMoveSpeed {1} is not above 0: the flight ends at once.";
@@ -128,12 +134,17 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     static bool IsLive(const BattleSkill* skill, const BattleMonster* caster);
     // From the last to the first: LaunchEnd, then Return.
     static void ReturnAll();
+    // The battle skill going away: its live projectiles let go of it, so one
+    // that outlives its skill (its caster's unit reused) reads skill() as null
+    // instead of a freed skill; its flight goes on and its end touches no skill.
+    static void ForgetSkill(const BattleSkill* skill);
 
     void AddSlowTime(SkillCastProjectile* rock);
     void RemoveSlowTime(SkillCastProjectile* rock);
 
     // Sets one attributed field by its parameter name (needs the field map of
-    // the first launch); an unknown name logs and changes nothing.
+    // the first launch); an unknown name, or a value of another kind than the
+    // parameter's, logs and changes nothing.
     void SetProjectileParameterValue(std::string_view name, const Kelvo::JSON::JSONValueGeneric& value);
     // The attributed fields, collected on the first launch.
     const ParameterFields& projectileParameterFields() const { return parameterFields; }
@@ -162,6 +173,7 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     void Return();
 
     const Data::Skill* Definition() const;
+    // The launching skill's speed and life span through its caster's synergies.
     float RocketMoveSpeed() const;
     float RocketLifeSpan() const;
 

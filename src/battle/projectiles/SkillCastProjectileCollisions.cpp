@@ -7,8 +7,6 @@
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/unit/BattleUnit.h"
-#include "config/battle/Skill.h"
-#include "config/battle/SkillTargetingHelper.h"
 #include "foundation/helpers/LayerHelper.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Collider.h"
@@ -54,10 +52,7 @@ BattleMonster* SkillCastProjectileCollisions::MonsterOf(Engine::Collider& other)
     Engine::Object* object = other.GetObject();
     if (!object->GetComponent<BattleUnitSkin3D>()) return nullptr;
     BattleUnit* unit = object->GetComponentInParent<BattleUnit>(true);
-    if (!unit) return nullptr;
-    for (BattleMonster* body : BattleMonster::bodies)
-        if (body->Behaviour() == unit) return body;
-    return nullptr;
+    return unit ? unit->Brain() : nullptr;
 }
 
 SkillCastProjectile* SkillCastProjectileCollisions::RocketOf(Engine::Collider& other)
@@ -68,13 +63,12 @@ SkillCastProjectile* SkillCastProjectileCollisions::RocketOf(Engine::Collider& o
 
 void SkillCastProjectileCollisions::OnTriggerEnter(Engine::Collider& other)
 {
-    if (!skill || !proj || !proj->InProgress()) return;
+    // A projectile that let go of its skill (the skill went away) ends the binding too.
+    if (!skill || !proj || !proj->InProgress() || proj->skill() != skill) return;
     if (BattleMonster* unit = MonsterOf(other))
     {
-        const Data::Skill* d = skill->Info().get();
-        const BattleMonster* caster = skill->Caster();
-        if (std::find(targets.begin(), targets.end(), unit) == targets.end() && unit->IsAlive() && d && caster &&
-            Data::SkillTargetingHelper::IsValidTarget(d->target, *caster, *unit))
+        if (std::find(targets.begin(), targets.end(), unit) == targets.end() && unit->IsAlive() &&
+            skill->IsValidTarget(unit))
         {
             targets.push_back(unit);
             if (OnMonsterEnter) OnMonsterEnter(unit);

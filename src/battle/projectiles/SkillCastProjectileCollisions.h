@@ -5,7 +5,7 @@
 // they are alive and valid targets of the skill; each is reported once until
 // it leaves. A tracked projectile that ends its launch inside is reported as
 // leaving at once. Disabled (its state cleared) between uses; contacts while
-// disabled change nothing.
+// disabled, or after its projectile let go of the skill, change nothing.
 
 #include <functional>
 #include <vector>

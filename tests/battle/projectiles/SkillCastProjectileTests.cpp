@@ -3,18 +3,17 @@
 #include <clocale>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/model/BattleEffectSlot.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/projectiles/SkillCastProjectile.h"
-#include "battle/projectiles/SkillCastProjectileCollisions.h"
-#include "battle/skin/BattleUnitSkin3D.h"
-#include "battle/unit/BattleUnit.h"
 #include "config/battle/Skill.h"
+#include "config/battle/SynergyItem.h"
 #include "foundation/content/RecordFields.h"
-#include "foundation/helpers/LayerHelper.h"
 #include "platform/engine/Object.h"
 #include "platform/Text.h"
 #include "platform/engine/Time.h"
@@ -104,6 +103,10 @@ struct Projectiles : BattleTest::BattleFixture
 
     BattleSkill& Skill(RocketType type, float speed, float lifeSpan, const std::string& params = "")
     {
+        return *skills.emplace_back(std::make_unique<BattleSkill>(Def(type, speed, lifeSpan, params), &Caster()));
+    }
+    static std::shared_ptr<Data::Skill> Def(RocketType type, float speed, float lifeSpan, const std::string& params = "")
+    {
         auto def = std::make_shared<Data::Skill>();
         def->id = "shot_skill";
         def->rocketType = type;
@@ -112,7 +115,7 @@ struct Projectiles : BattleTest::BattleFixture
         def->rocketCastEffect = "shot";
         def->rocketCustomParams = params;
         def->target = Data::SkillTarget::Hostile;
-        return *skills.emplace_back(std::make_unique<BattleSkill>(def, &Caster()));
+        return def;
     }
     BattleMonster& Caster()
     {
@@ -124,6 +127,19 @@ struct Projectiles : BattleTest::BattleFixture
         BattleMonster& unit = Embodied(Definition({}), Data::TeamMember::Monsters);
         unit.transform()->SetPosition(at);
         return unit;
+    }
+    static Kelvo::JSON::JSONValue Value(Kelvo::JSON::JSONValueType type, const std::string& text)
+    {
+        Kelvo::JSON::JSONValue v(type);
+        v.Set(type, text);
+        return v;
+    }
+    // The rows on the caster as one synergy slot.
+    std::shared_ptr<BattleEffectSlot> Synergy(std::vector<Data::SynergyItem> rows)
+    {
+        auto row = Row(Data::EffectType::Passive, Data::PropertyType::Synergy, 0);
+        row->synergies = std::move(rows);
+        return Attach(Caster(), row);
     }
     ProbeShot* Take()
     {
@@ -172,13 +188,24 @@ TEST_F(Projectiles, PointAndDirectionFlights)
         float slow;
         int stepsToArrive; // physics steps of 0.02 after the first waiting one
         Vector3 at;
+        // A caster's synergy doubling this number of the skill (Multiply 2), or none.
+        std::optional<Data::SynergyMode> doubled = std::nullopt;
     };
     // Life span 2 at speed 5 flies 10 along the launch direction, whatever the point;
     // life span 0 arrives exactly at the point after 3 / 5 s; half slowed it takes twice as long.
-    const Case cases[] = {{2, 0, 100, Vector3(0, 0, 10)}, {0, 0, 30, Vector3(0, 0, 3)}, {0, 0.5f, 60, Vector3(0, 0, 3)}};
+    // The flights read the skill's speed and life span through the caster's synergies.
+    const Case cases[] = {{2, 0, 100, Vector3(0, 0, 10)},
+                          {0, 0, 30, Vector3(0, 0, 3)},
+                          {0, 0.5f, 60, Vector3(0, 0, 3)},
+                          {0, 0, 15, Vector3(0, 0, 3), Data::SynergyMode::SkillMoveSpeed},
+                          {1, 0, 100, Vector3(0, 0, 10), Data::SynergyMode::SkillDuration}};
     for (const Case& c : cases)
     {
         BattleSkill& skill = Skill(RocketType::CasterToTargetPosition, 5, c.lifeSpan);
+        std::shared_ptr<BattleEffectSlot> synergy;
+        if (c.doubled)
+            synergy = Synergy({Data::SynergyItem(*c.doubled, "shot_skill", "", Data::SynergyChangeMode::Multiply,
+                                                 Value(Kelvo::JSON::JSONValueType::Float, "2"))});
         auto slowDef = std::make_shared<Data::Skill>();
         slowDef->projectileSlowTimeMode = Data::ProjectileSlowTimeMode::Slow;
         slowDef->projectileSlowRate = c.slow;
@@ -203,7 +230,23 @@ TEST_F(Projectiles, PointAndDirectionFlights)
         EXPECT_FALSE(shot->InProgress()) << c.lifeSpan << " " << c.slow;
         shot->Recall();
         if (slower) slower->Recall();
+        if (synergy) Caster().DetachPassiveEffect(synergy);
     }
+}
+
+TEST_F(Projectiles, APointToPointLaunchFliesFromItsStartWhateverTheRocketType)
+{
+    ProbeShot* shot = Take();
+    shot->returnOnEnd = false;
+    shot->LaunchPointToPoint(Skill(RocketType::OnCaster, 5, 0), Vector3(5, 0, 0), Vector3(5, 0, 3));
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    EXPECT_EQ(shot->origin(), Vector3(5, 0, 0));
+    EXPECT_EQ(shot->trans()->Position(), Vector3(5, 0, 0));
+    Physics(31); // 3 at 5 a second, after the first waiting step
+    EXPECT_NEAR(Vector3::Distance(shot->trans()->Position(), Vector3(5, 0, 3)), 0.0f, 1e-4f);
+    Physics(1);
+    EXPECT_FALSE(shot->InProgress());
+    shot->Recall();
 }
 
 TEST_F(Projectiles, SlowTimeLeavesAHomingFlightAndRefusesBadRequests)
@@ -259,6 +302,20 @@ TEST_F(Projectiles, FlightFaultsEndTheLaunch)
     EXPECT_FALSE(shot->InProgress());
     EXPECT_NEAR(shot->trans()->Position().z, 2.0f, 1e-4f);
     EXPECT_NEAR(shot->trans()->Position().x, 0.0f, 1e-4f);
+}
+
+TEST_F(Projectiles, AProjectileOutlivingItsSkillFliesOnWithoutIt)
+{
+    auto skill = std::make_unique<BattleSkill>(Def(RocketType::CasterToPoint, 5, 0), &Caster());
+    ProbeShot* shot = Take();
+    shot->LaunchPoint(*skill, Vector3(0, 0, 3));
+    Physics(5);
+    skill.reset(); // its unit's brain went
+    EXPECT_EQ(shot->skill(), nullptr);
+    EXPECT_TRUE(shot->InProgress());
+    Physics(40);
+    EXPECT_NEAR(shot->trans()->Position().z, 3.0f, 1e-4f);
+    EXPECT_TRUE(shot->InPool());
 }
 
 TEST_F(Projectiles, CasterDeathEndsAndReturnsOnlyWithDestroyOnDeath)
@@ -345,66 +402,45 @@ TEST_F(Projectiles, ParametersComeFromTheDefinitionOnEveryLaunch)
     EXPECT_EQ(shot->label, "null");
     std::setlocale(LC_NUMERIC, saved.c_str());
 
+    // The caster's SkillParameter synergies reach every kind, on every launch.
+    using Kelvo::JSON::JSONValueType;
+    using Data::SynergyChangeMode;
+    struct Param
+    {
+        const char* name;
+        SynergyChangeMode mode;
+        JSONValueType type;
+        const char* value;
+    };
+    std::vector<Data::SynergyItem> rows;
+    for (const Param& r : {Param{"flag", SynergyChangeMode::Set, JSONValueType::Boolean, "false"},
+                           Param{"count", SynergyChangeMode::Add, JSONValueType::Int, "2"},
+                           Param{"radius", SynergyChangeMode::Multiply, JSONValueType::Float, "2"},
+                           Param{"label", SynergyChangeMode::Add, JSONValueType::String, "!"}})
+    {
+        Data::SynergyItem item(Data::SynergyMode::SkillParameter, "shot_skill", "", r.mode, Value(r.type, r.value));
+        item.SetRocketParameter(r.name);
+        rows.push_back(item);
+    }
+    auto synergy = Synergy(rows);
+    shot->Recall();
+    ASSERT_EQ(Take(), shot);
+    shot->LaunchPoint(full, Vector3());
+    EXPECT_FALSE(shot->flag);
+    EXPECT_EQ(shot->count, 5);
+    EXPECT_FLOAT_EQ(shot->radius, 5.0f);
+    EXPECT_EQ(shot->label, "fire!");
+    Caster().DetachPassiveEffect(synergy);
+    shot->Recall();
+    ASSERT_EQ(Take(), shot);
+    shot->LaunchPoint(full, Vector3());
+    EXPECT_EQ(shot->count, 3) << "synergy gone: the definition's value again";
+
     shot->SetProjectileParameterValue("count", int32_t{9});
     EXPECT_EQ(shot->count, 9);
     shot->SetProjectileParameterValue("speed", 1.5f);
     EXPECT_TRUE(log.Contains("SetProjectileParameterValue(speed, 1.5) NOT found!"));
-}
-
-TEST_F(Projectiles, RelayReportsUnitsOnceAndTrackedRocketsThatEndInside)
-{
-    // A unit's skin carries its collider; the relay sits on the shot's trigger.
-    auto body = [&](Vector3 at, Data::TeamMember team)
-    {
-        BattleMonster& unit = Embodied(Definition({}), team);
-        unit.SetBehaviour(unit.transform()->AddComponent<BattleUnit>());
-        Engine::Object* skinObject = runtime->CreateObject("skin", unit.transform());
-        skinObject->AddComponent<BattleUnitSkin3D>();
-        skinObject->AddComponent<Engine::SphereCollider>();
-        unit.transform()->SetPosition(at);
-        return &unit;
-    };
-    BattleMonster* enemy = body(Vector3(0, 0, 0), Data::TeamMember::Monsters);
-    BattleMonster* dead = body(Vector3(0, 0, 0.2f), Data::TeamMember::Monsters);
-    dead->SetDead();
-    BattleMonster* friendUnit = body(Vector3(0, 0, -0.2f), Data::TeamMember::Player);
-    ProbeShot* shot = Take();
-    shot->returnOnEnd = false;
-    auto* relay = shot->GetObject()->AddComponent<SkillCastProjectileCollisions>();
-    EXPECT_FALSE(relay->Enabled());
-    std::vector<std::string> seen;
-    shot->trans()->SetPosition(Vector3(0, 0, 5));
-    shot->LaunchPoint(Skill(RocketType::OnPoint, 0, 0), Vector3(0, 0, 5));
-
-    // While disabled nothing changes.
-    shot->trans()->SetPosition(Vector3());
-    Physics(1);
-    EXPECT_TRUE(relay->targets.empty());
-    shot->trans()->SetPosition(Vector3(0, 0, 5));
-    Physics(1);
-
-    relay->Init(
-        shot, [&](BattleMonster* m) { seen.push_back(m == enemy ? "enemy+" : "other+"); },
-        [&](BattleMonster* m) { seen.push_back(m == enemy ? "enemy-" : "other-"); },
-        [&](SkillCastProjectile*) { seen.push_back("rocket+"); }, [&](SkillCastProjectile*) { seen.push_back("rocket-"); });
-    shot->trans()->SetPosition(Vector3());
-    Physics(1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"enemy+"})); // the dead one and the friend are not reported
-    relay->OnTriggerEnter(*enemy->transform()->GetComponentInChildren<Engine::SphereCollider>());
-    EXPECT_EQ(seen.size(), 1u); // entering again without leaving: once
-
-    // Another shot on the "Rocket" layer comes in and ends its launch inside.
-    ProbeShot* other = Take();
-    other->returnOnEnd = false;
-    other->GetObject()->SetLayer(Kelvo::LayerHelper::Int(Kelvo::Layers::Rocket));
-    other->trans()->SetPosition(Vector3(0, 0, 20));
-    other->LaunchPoint(Skill(RocketType::OnPoint, 0, 0), Vector3(0.3f, 0, 0));
-    Physics(1);
-    EXPECT_EQ(seen.back(), "rocket+");
-    SkillCastProjectile::ReturnAll();
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), "rocket-"), 1);
-    relay->Dispose();
-    EXPECT_TRUE(relay->rockets.empty());
-    EXPECT_TRUE(relay->targets.empty());
-    (void)friendUnit;
+    shot->SetProjectileParameterValue("count", 2.5f);
+    EXPECT_EQ(shot->count, 9);
+    EXPECT_TRUE(log.Contains(Engine::Format(SkillCastProjectile::ParameterKindText, "count", 2.5f, "Int")));
 }

@@ -5,6 +5,8 @@
 // its launch. Ended early (its caster died, the waves stopped) it hits nothing.
 // A template names it by ComponentName once Register() has run.
 
+#include <string>
+
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/projectiles/SkillCastProjectile.h"
@@ -26,6 +28,9 @@ class HomingShot : public BattleCore::SkillCastProjectile
     HomingShot(const HomingShot& other) : SkillCastProjectile(other) {}
 
     static void Register() { Kelvo::Content::RecordFields::RegisterComponent<HomingShot>(ComponentName); }
+    // An object template of the shot alone, for the folder
+    // "Maelon/Templates/Projectiles_SkillCast".
+    static std::string Template() { return std::string(R"({"components":[{"type":")") + ComponentName + R"("}]})"; }
 
     KELVO_RECORD_DERIVED(HomingShot, SkillCastProjectile)
 
