@@ -378,25 +378,22 @@ void RegisterMonsters()
     Register<Data::AISummoner>([blinker](const Data::AISummoner& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
                                { blinker(ai, unit, helper); });
 
+    // Both warlocks: far enough along and from the tower while the player holds
+    // enough (cards or mana); no walk after a cast.
+    auto warlock = [](const auto& ai, BattleUnit& unit, BattleUnitAIHelper& helper, bool playerHoldsEnough)
+    {
+        if (!Alive(unit)) return;
+        if (helper.DistanceOnLane() > ai.minDistanceOnLane && helper.DistanceToTower() > ai.minDistanceToTower &&
+            playerHoldsEnough && TryCast(unit, ai.skillSlot, {}, Plain))
+            return;
+        Walk(unit, helper);
+    };
     Register<Data::AIWarlock>(
-        [](const Data::AIWarlock& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
-        {
-            if (!Alive(unit)) return;
-            if (helper.DistanceOnLane() > ai.minDistanceOnLane && helper.DistanceToTower() > ai.minDistanceToTower &&
-                PlayerCards() >= ai.castOnMinPlayerCardsCount && TryCast(unit, ai.skillSlot, {}, Plain))
-                return;
-            Walk(unit, helper);
-        });
-
+        [warlock](const Data::AIWarlock& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
+        { warlock(ai, unit, helper, PlayerCards() >= ai.castOnMinPlayerCardsCount); });
     Register<Data::AIWarlockManaBased>(
-        [](const Data::AIWarlockManaBased& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
-        {
-            if (!Alive(unit)) return;
-            if (helper.DistanceOnLane() > ai.minDistanceOnLane && helper.DistanceToTower() > ai.minDistanceToTower &&
-                PlayerMana() >= ai.castOnMinPlayerMana && TryCast(unit, ai.skillSlot, {}, Plain))
-                return;
-            Walk(unit, helper);
-        });
+        [warlock](const Data::AIWarlockManaBased& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
+        { warlock(ai, unit, helper, PlayerMana() >= ai.castOnMinPlayerMana); });
 
     Register<Data::AIZombie>(
         [](const Data::AIZombie& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
