@@ -1,0 +1,372 @@
+// The battle's headline figure: microseconds per frame of a running battle.
+// The sample battle scene (four lanes, four tower objects, the walkable
+// plane), one tower unit on each tower object firing its Main skill (a damage
+// over time) at the nearest monster in its cone, and 50, 200 or 1,000 monsters
+// through the warmed unit pool, spread over the lanes and walking them to the
+// towers. Each monster has a Main skill and wears six passive stat slots, one
+// conditional and one over-time slot. Behaviours run through the units' AI
+// drivers. Fixed frame time 1/60 s at time scale 1.2, effect tick included,
+// headless; one run is 600 frames, timed whole.
+//
+// Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of 200.
+// Every run of one size must end in the same battle state (the digest counter
+// and the check after the run), so an optimisation that changes the battle
+// shows here.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "battle/BattleComponents.h"
+#include "battle/ai/AITowerSearch.h"
+#include "battle/ai/BattleUnitAIHelper.h"
+#include "battle/clock/TimeManager.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleEffectSlot.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
+#include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/services/BattleHooks.h"
+#include "battle/support/SkinTemplates.h"
+#include "battle/support/TemplateLoader.h"
+#include "battle/unit/BattleUnit.h"
+#include "config/Monster.h"
+#include "config/RootSettings.h"
+#include "config/battle/AI.h"
+#include "config/battle/Effect.h"
+#include "config/battle/Skill.h"
+#include "foundation/content/ObjectTreeData.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/storage/BuiltinResources.h"
+
+namespace
+{
+
+using namespace BattleCore;
+using Data::EffectType;
+using Data::PropertyType;
+using Data::SkillTarget;
+using Data::SkillTargeting;
+
+constexpr int Frames = 600;
+constexpr double FrameTime = 1.0 / 60;
+constexpr float TimeScale = 1.2f;
+constexpr uint32_t Seed = 11;
+constexpr float TowerCone = 45;
+
+std::string SourceText(const std::string& path)
+{
+    std::ifstream in(std::string(RAVIK_BENCH_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The bench's behaviours: a monster walks its lane to the tower; a tower
+// turns to nothing but fires its Main skill at the nearest monster in its cone.
+class BenchWalker : public Data::AI
+{
+};
+class BenchTower : public Data::AI
+{
+};
+
+void RegisterBehaviours()
+{
+    Data::AI::RegisterRule<BenchWalker>(
+        {{},
+         [](const Data::AI&, BattleUnit& unit, BattleUnitAIHelper& helper)
+         {
+             if (unit.Brain()->IsAlive() && !helper.IsMoving() && !unit.IsCasting()) helper.MoveToTower(0);
+         },
+         {}});
+    Data::AI::RegisterRule<BenchTower>(
+        {{},
+         [](const Data::AI&, BattleUnit& unit, BattleUnitAIHelper&)
+         {
+             BattleMonster& tower = *unit.Brain();
+             if (!tower.IsAlive()) return;
+             BattleMonster* target = AITowerSearch::Cone(tower, TowerCone);
+             if (target != tower.Target()) tower.SetTarget(target);
+             if (tower.CanAutoAttackTarget()) unit.UseSkillMain();
+         },
+         {}});
+}
+
+Data::Effect Row(EffectType type, PropertyType property, float value, SkillTarget target, float duration = 0)
+{
+    Data::Effect row;
+    row.type = type;
+    row.property = property;
+    row.value = value;
+    row.target = target;
+    row.duration = duration;
+    return row;
+}
+
+std::shared_ptr<Data::Skill> SkillDef(std::string id, SkillTargeting targeting, SkillTarget target, float cooldown,
+                                      float range, std::vector<Data::Effect> rows)
+{
+    auto skill = std::make_shared<Data::Skill>();
+    skill->id = std::move(id);
+    skill->targeting = targeting;
+    skill->target = target;
+    skill->cooldown = cooldown;
+    skill->castRange = range;
+    skill->effects = std::move(rows);
+    return skill;
+}
+
+// A walker: HP 30, speed 1, a melee Main skill, and a passive skill worn at
+// once with six stat rows, a conditional row (a small heal when hit) and an
+// over-time row (regeneration).
+std::shared_ptr<Data::Monster> MonsterDefinition()
+{
+    auto monster = std::make_shared<Data::Monster>();
+    monster->id = "walker";
+    monster->skinTemplate = "orc";
+    monster->radius = 0.5f;
+    monster->shadowRadius = 1;
+    monster->targetingRadius = 1;
+    for (auto [type, value] : {std::pair{PropertyType::HP, 30.0f}, {PropertyType::AttackSpeed, 1.0f},
+                               {PropertyType::MoveSpeed, 1.0f}, {PropertyType::Power, 5.0f}})
+        monster->properties.list.emplace_back(type, value);
+    monster->skillsActive.Add(Data::SkillSlot::Main,
+                              SkillDef("bite", SkillTargeting::AutoTarget, SkillTarget::Hostile, 1, 1,
+                                       {Row(EffectType::Immediate, PropertyType::HP, -1, SkillTarget::Hostile)}));
+    std::vector<Data::Effect> rows;
+    for (PropertyType stat : {PropertyType::Power_, PropertyType::DamageReduction_, PropertyType::AttackSpeed_,
+                              PropertyType::MoveSpeed_, PropertyType::HPRegen, PropertyType::ResistSlow_})
+        rows.push_back(Row(EffectType::Passive, stat, stat == PropertyType::MoveSpeed_ ? 0.0f : 0.01f,
+                           SkillTarget::Self));
+    Data::Effect heal = Row(EffectType::Immediate, PropertyType::HP, 0.25f, SkillTarget::Self);
+    Data::Effect onHit = Row(EffectType::PassiveConditional, PropertyType::HP, 0, SkillTarget::Self);
+    onHit.condition = Data::EffectCondition::OnGetHit;
+    onHit.conditionEffectID = heal.ID();
+    rows.push_back(onHit);
+    rows.push_back(Row(EffectType::PassiveOverTime, PropertyType::HP, 0.1f, SkillTarget::Self, 1000));
+    auto aura = SkillDef("aura", SkillTargeting::AutoSelf, SkillTarget::Self, 0, 0, std::move(rows));
+    aura->conditionEffects = {heal};
+    monster->skillsPassive.emplace_back(aura);
+    monster->ai = Data::RecordRef<Data::AI>(std::make_shared<BenchWalker>());
+    return monster;
+}
+
+// A tower: a ranged Main skill putting a three-second poison on its target.
+std::shared_ptr<Data::Monster> TowerDefinition()
+{
+    auto tower = std::make_shared<Data::Monster>();
+    tower->id = "tower";
+    tower->skinTemplate = "orc";
+    tower->radius = 1;
+    for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
+                               {PropertyType::Power, 10.0f}, {PropertyType::DamageOverTime_, 1.0f}})
+        tower->properties.list.emplace_back(type, value);
+    tower->skillsActive.Add(
+        Data::SkillSlot::Main,
+        SkillDef("poison_shot", SkillTargeting::AutoTarget, SkillTarget::Hostile, 0.5f, 40,
+                 {Row(EffectType::PassiveOverTime, PropertyType::HP, -4, SkillTarget::Hostile, 3)}));
+    auto ai = std::make_shared<BenchTower>();
+    ai->updateSkipFrames = 0;
+    tower->ai = Data::RecordRef<Data::AI>(ai);
+    return tower;
+}
+
+// FNV-1a over the battle's state: every unit of bodies with its HP, mana,
+// position and slot count, then the frame.
+class Digest
+{
+  public:
+    template <typename T> void Add(T value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes)
+        {
+            hash ^= b;
+            hash *= 1099511628211ull;
+        }
+    }
+    uint64_t Value() const { return hash; }
+
+  private:
+    uint64_t hash = 14695981039346656037ull;
+};
+
+struct Battle
+{
+    explicit Battle(int monsters)
+    {
+        Engine::Log::SetConsoleEnabled(false);
+        BattleHooks::Install();
+        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
+        loader = BattleTest::TemplateLoader::Install({
+            {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
+            {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
+        });
+        RegisterBehaviours();
+        Engine::Random::InitState(Seed);
+        runtime = std::make_unique<Engine::Runtime>();
+        runtime->Start();
+        Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, "Battle",
+                                                      SourceText("content/Maelon/Scenes/Battle.scene"),
+                                                      "Battle.scene");
+        runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
+        TimeManager::SetTimeScaleMax(TimeScale);
+        TimeManager::SetTimeScaleFraction(1);
+        runtime->Step(FrameTime);
+        monster = MonsterDefinition();
+        tower = TowerDefinition();
+        Warm(monsters);
+        static const char* const towerObjects[] = {"Tower_I", "Tower_II", "Tower_III", "Tower_IV"};
+        for (const char* name : towerObjects)
+        {
+            Engine::Object* place = runtime->FindObject(name);
+            BattleUnit* unit = ObjectPoolBattleUnit::Pool();
+            unit->Trans()->SetPosition(place->Position());
+            unit->Initialize(tower, Data::TeamMember::Player, 1, nullptr, nullptr, 0);
+            unit->SetLane(place->GetComponent<TowerController>()->laneType);
+            towers.push_back(unit);
+        }
+        static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
+        for (int i = 0; i < monsters; ++i)
+        {
+            const Lane lane = lanes[i % 4];
+            LaneController* controller = LevelController::GetLane(lane);
+            BattleUnit* unit = ObjectPoolBattleUnit::Pool();
+            Engine::Vector3 at = controller->GetPositionForDistanceOnLane(Engine::Random::Range(0.0f, 20.0f));
+            at.x += Engine::Random::Range(-1.5f, 1.5f);
+            unit->Trans()->SetPosition(at);
+            unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
+            unit->SetLane(lane);
+            controller->AddMonster(unit->Brain());
+        }
+        runtime->Step(FrameTime);
+    }
+    ~Battle()
+    {
+        BattleUnit::DisposeAll();
+        LevelController::SetCurrent(nullptr);
+        runtime.reset();
+        Data::AI::RegisterRule<BenchWalker>({});
+        Data::AI::RegisterRule<BenchTower>({});
+        Kelvo::ContentLoader::Install(nullptr);
+        BattleHooks::Uninstall();
+        Engine::BuiltinResources::Clear();
+        Ravik::RootSettings::Reset();
+        Engine::Random::ResetSource();
+    }
+    // Every unit the battle will take, made once and back in the pool.
+    void Warm(int monsters)
+    {
+        std::vector<BattleUnit*> taken;
+        for (int i = 0; i < monsters + 4; ++i)
+        {
+            BattleUnit* unit = ObjectPoolBattleUnit::Pool();
+            unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
+            taken.push_back(unit);
+        }
+        for (BattleUnit* unit : taken)
+            unit->Dispose();
+        runtime->Step(FrameTime);
+    }
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            runtime->Step(FrameTime);
+    }
+    uint64_t State() const
+    {
+        Digest d;
+        for (const BattleMonster* unit : BattleMonster::bodies)
+        {
+            d.Add(static_cast<int32_t>(unit->Team()));
+            d.Add(unit->HPFraction());
+            d.Add(unit->ManaFraction());
+            d.Add(unit->EffectsPassiveCount());
+            d.Add(unit->EffectsLinkedCount());
+            if (const Engine::Object* body = unit->transform())
+            {
+                const Engine::Vector3 p = body->Position();
+                d.Add(p.x);
+                d.Add(p.z);
+            }
+        }
+        d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
+        return d.Value();
+    }
+    int Alive() const
+    {
+        int count = 0;
+        for (const BattleMonster* unit : BattleMonster::bodies)
+            count += unit->Team() == Data::TeamMember::Monsters && unit->IsAlive();
+        return count;
+    }
+    // Monsters below full HP: the towers hit.
+    int Hurt() const
+    {
+        int count = 0;
+        for (const BattleMonster* unit : BattleMonster::bodies)
+            count += unit->Team() == Data::TeamMember::Monsters && unit->HPFraction() < 1;
+        return count;
+    }
+
+    std::shared_ptr<BattleTest::TemplateLoader> loader;
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::shared_ptr<Data::Monster> monster;
+    std::shared_ptr<Data::Monster> tower;
+    std::vector<BattleUnit*> towers;
+};
+
+void BattleFrames(benchmark::State& state)
+{
+    const int monsters = static_cast<int>(state.range(0));
+    uint64_t digest = 0;
+    int alive = 0;
+    int hurt = 0;
+    int slots = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            auto battle = std::make_unique<Battle>(monsters);
+            for (const BattleMonster* unit : BattleMonster::bodies)
+                if (unit->Team() == Data::TeamMember::Monsters)
+                {
+                    slots = unit->EffectsPassiveCount() + unit->EffectsLinkedCount();
+                    break;
+                }
+            state.ResumeTiming();
+            battle->Run(Frames);
+            state.PauseTiming();
+            const uint64_t now = battle->State();
+            if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
+            digest = now;
+            alive = battle->Alive();
+            hurt = battle->Hurt();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["alive"] = alive;
+    state.counters["hurt"] = hurt;
+    state.counters["slots"] = slots;
+    state.counters["digest"] = static_cast<double>(digest % 1000000007ull);
+}
+BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
