@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,11 +80,23 @@ class Object final : public Trackable
 
     // --- Transform ---
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 v) { localPosition = v; }
+    void SetLocalPosition(Vector3 v)
+    {
+        localPosition = v;
+        WorldChanged();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q; }
+    void SetLocalRotation(Quaternion q)
+    {
+        localRotation = q;
+        WorldChanged();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 v) { localScale = v; }
+    void SetLocalScale(Vector3 v)
+    {
+        localScale = v;
+        WorldChanged();
+    }
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
@@ -119,6 +132,18 @@ class Object final : public Trackable
     template <typename T>
     void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
     void AttachComponent(std::unique_ptr<Component> component);
+    // Called on every change of the component list.
+    void ComponentsChanged() { lookups.clear(); }
+    // Called on every change of the local transform or the parent: the world
+    // transform of this object and its descendants is computed again on the
+    // next read. A stale object's descendants are all stale, so the walk stops
+    // at one.
+    void WorldChanged()
+    {
+        if (world.valid) InvalidateWorld();
+    }
+    void InvalidateWorld();
+    void UpdateWorld() const;
 
     Runtime* runtime;
     std::string name;
@@ -126,9 +151,25 @@ class Object final : public Trackable
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;
     std::vector<std::unique_ptr<Component>> components;
+    // GetComponent's answers (the cast pointer, or null) by requested type, so
+    // a per-frame lookup does not cast through every component again; emptied
+    // whenever the component list changes.
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups;
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
+    // The world transform as the parent chain gives it, kept until the local
+    // transform of this object or an ancestor changes; each value is the one
+    // the same formula computes from the parent's, so reads are bit for bit
+    // what a walk up the hierarchy gives.
+    struct World
+    {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        bool valid = false;
+    };
+    mutable World world;
     int layer = 0;
     bool activeSelf = true;
     bool destroyPending = false;   // it or an ancestor is to be destroyed
@@ -169,9 +210,18 @@ template <typename T, typename... Args> T* Object::AddComponent(Args&&... args)
 
 template <typename T> T* Object::GetComponent() const
 {
+    const std::type_info* type = &typeid(T);
+    for (const auto& [asked, found] : lookups)
+        if (asked == type) return static_cast<T*>(found);
+    T* result = nullptr;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+        {
+            result = t;
+            break;
+        }
+    lookups.emplace_back(type, result);
+    return result;
 }
 
 template <typename T> std::vector<T*> Object::GetComponents() const
