@@ -1,12 +1,13 @@
 // The battle's headline figure: microseconds per frame of a running battle.
 // The sample battle scene (four lanes, four tower objects, the walkable
 // plane), one tower unit on each tower object firing its Main skill (a damage
-// over time) at the nearest monster in its cone, and 50, 200 or 1,000 monsters
-// through the warmed unit pool, spread over the lanes and walking them to the
-// towers. Each monster has a Main skill and wears six passive stat slots, one
-// conditional and one over-time slot. Behaviours run through the units' AI
-// drivers. Fixed frame time 1/60 s at time scale 1.2, effect tick included,
-// headless; one run is 600 frames, timed whole.
+// over time, carried by the tests' homing shot) at the monsters of its lane,
+// and 50, 200 or 1,000 monsters through the warmed unit pool, spread over the
+// lanes and walking them to the towers. Each monster has a Main skill and
+// wears six passive stat slots, one conditional and one over-time slot. The
+// game's behaviours run through the units' AI drivers. Fixed frame time
+// 1/60 s at time scale 1.2, effect tick included, pools warmed, headless; one
+// run is 600 frames, timed whole.
 //
 // Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of 200.
 // Every run of one size must end in the same battle state (the digest counter
@@ -26,21 +27,21 @@
 #include <vector>
 
 #include "battle/BattleComponents.h"
-#include "battle/ai/AITowerSearch.h"
-#include "battle/ai/BattleUnitAIHelper.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffectSlot.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/services/BattleHooks.h"
+#include "battle/support/HomingShot.h"
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
-#include "config/battle/AI.h"
+#include "config/battle/AIBehaviours.h"
 #include "config/battle/Effect.h"
 #include "config/battle/Skill.h"
 #include "foundation/content/ObjectTreeData.h"
@@ -62,7 +63,9 @@ constexpr int Frames = 600;
 constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
 constexpr uint32_t Seed = 11;
-constexpr float TowerCone = 45;
+constexpr const char* ShotName = "poison_shot";
+// More shots than the four towers ever have in flight at once.
+constexpr int ShotsWarmed = 16;
 
 std::string SourceText(const std::string& path)
 {
@@ -70,37 +73,6 @@ std::string SourceText(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The bench's behaviours: a monster walks its lane to the tower; a tower
-// turns to nothing but fires its Main skill at the nearest monster in its cone.
-class BenchWalker : public Data::AI
-{
-};
-class BenchTower : public Data::AI
-{
-};
-
-void RegisterBehaviours()
-{
-    Data::AI::RegisterRule<BenchWalker>(
-        {{},
-         [](const Data::AI&, BattleUnit& unit, BattleUnitAIHelper& helper)
-         {
-             if (unit.Brain()->IsAlive() && !helper.IsMoving() && !unit.IsCasting()) helper.MoveToTower(0);
-         },
-         {}});
-    Data::AI::RegisterRule<BenchTower>(
-        {{},
-         [](const Data::AI&, BattleUnit& unit, BattleUnitAIHelper&)
-         {
-             BattleMonster& tower = *unit.Brain();
-             if (!tower.IsAlive()) return;
-             BattleMonster* target = AITowerSearch::Cone(tower, TowerCone);
-             if (target != tower.Target()) tower.SetTarget(target);
-             if (tower.CanAutoAttackTarget()) unit.UseSkillMain();
-         },
-         {}});
 }
 
 Data::Effect Row(EffectType type, PropertyType property, float value, SkillTarget target, float duration = 0)
@@ -158,11 +130,12 @@ std::shared_ptr<Data::Monster> MonsterDefinition()
     auto aura = SkillDef("aura", SkillTargeting::AutoSelf, SkillTarget::Self, 0, 0, std::move(rows));
     aura->conditionEffects = {heal};
     monster->skillsPassive.emplace_back(aura);
-    monster->ai = Data::RecordRef<Data::AI>(std::make_shared<BenchWalker>());
+    monster->ai = Data::RecordRef<Data::AI>(std::make_shared<Data::AIDefault>());
     return monster;
 }
 
-// A tower: a ranged Main skill putting a three-second poison on its target.
+// A tower: a Bombarda whose Main skill launches a homing shot putting a
+// three-second poison on its target.
 std::shared_ptr<Data::Monster> TowerDefinition()
 {
     auto tower = std::make_shared<Data::Monster>();
@@ -172,13 +145,13 @@ std::shared_ptr<Data::Monster> TowerDefinition()
     for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
                                {PropertyType::Power, 10.0f}, {PropertyType::DamageOverTime_, 1.0f}})
         tower->properties.list.emplace_back(type, value);
-    tower->skillsActive.Add(
-        Data::SkillSlot::Main,
-        SkillDef("poison_shot", SkillTargeting::AutoTarget, SkillTarget::Hostile, 0.5f, 40,
-                 {Row(EffectType::PassiveOverTime, PropertyType::HP, -4, SkillTarget::Hostile, 3)}));
-    auto ai = std::make_shared<BenchTower>();
-    ai->updateSkipFrames = 0;
-    tower->ai = Data::RecordRef<Data::AI>(ai);
+    auto shot = SkillDef("poison_shot", SkillTargeting::Target, SkillTarget::Hostile, 0.5f, 40,
+                         {Row(EffectType::PassiveOverTime, PropertyType::HP, -4, SkillTarget::Hostile, 3)});
+    shot->rocketType = Data::RocketType::CasterToTarget;
+    shot->rocketCastEffect = ShotName;
+    shot->rocketMoveSpeed = 15;
+    tower->skillsActive.Add(Data::SkillSlot::Main, shot);
+    tower->ai = Data::RecordRef<Data::AI>(std::make_shared<Data::AITowerBombarda>());
     return tower;
 }
 
@@ -213,8 +186,10 @@ struct Battle
         loader = BattleTest::TemplateLoader::Install({
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
             {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
+            {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName,
+             std::string(R"({"components":[{"type":")") + BattleTest::HomingShot::ComponentName + R"("}]})"},
         });
-        RegisterBehaviours();
+        BattleTest::HomingShot::Register();
         Engine::Random::InitState(Seed);
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
@@ -233,9 +208,9 @@ struct Battle
         {
             Engine::Object* place = runtime->FindObject(name);
             BattleUnit* unit = ObjectPoolBattleUnit::Pool();
-            unit->Trans()->SetPosition(place->Position());
+            unit->Trans()->SetParent(place, false);
+            unit->Trans()->SetLocalPosition(Engine::Vector3());
             unit->Initialize(tower, Data::TeamMember::Player, 1, nullptr, nullptr, 0);
-            unit->SetLane(place->GetComponent<TowerController>()->laneType);
             towers.push_back(unit);
         }
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
@@ -250,6 +225,8 @@ struct Battle
             unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
             unit->SetLane(lane);
             controller->AddMonster(unit->Brain());
+            BattleMonster* brain = unit->Brain();
+            unit->OnDispozed.Add([controller, brain](bool) { controller->RemoveMonster(brain); });
         }
         runtime->Step(FrameTime);
     }
@@ -258,8 +235,6 @@ struct Battle
         BattleUnit::DisposeAll();
         LevelController::SetCurrent(nullptr);
         runtime.reset();
-        Data::AI::RegisterRule<BenchWalker>({});
-        Data::AI::RegisterRule<BenchTower>({});
         Kelvo::ContentLoader::Install(nullptr);
         BattleHooks::Uninstall();
         Engine::BuiltinResources::Clear();
@@ -278,6 +253,7 @@ struct Battle
         }
         for (BattleUnit* unit : taken)
             unit->Dispose();
+        ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
         runtime->Step(FrameTime);
     }
     void Run(int frames)

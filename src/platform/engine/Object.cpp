@@ -205,8 +205,7 @@ Vector3 Object::Position() const
 
 void Object::SetPosition(Vector3 value)
 {
-    localPosition = parent ? parent->InverseTransformPoint(value) : value;
-    WorldChanged();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
 }
 
 Quaternion Object::Rotation() const
@@ -217,8 +216,7 @@ Quaternion Object::Rotation() const
 
 void Object::SetRotation(Quaternion value)
 {
-    localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * value : value;
-    WorldChanged();
+    SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * value : value);
 }
 
 Vector3 Object::LossyScale() const

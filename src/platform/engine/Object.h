@@ -7,6 +7,7 @@
 // of Runtime.h). Hold them through Handle<Object>; a raw pointer is good only
 // within the current callback.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,18 +83,21 @@ class Object final : public Trackable
     Vector3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(Vector3 v)
     {
+        if (SameBits(localPosition, v)) return;
         localPosition = v;
         WorldChanged();
     }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion q)
     {
+        if (SameBits(localRotation, q)) return;
         localRotation = q;
         WorldChanged();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 v)
     {
+        if (SameBits(localScale, v)) return;
         localScale = v;
         WorldChanged();
     }
@@ -144,6 +148,12 @@ class Object final : public Trackable
     }
     void InvalidateWorld();
     void UpdateWorld() const;
+    // Setting a value bit for bit equal to the current one changes nothing (the
+    // math types' == is approximate, so it cannot tell).
+    template <typename T> static bool SameBits(const T& a, const T& b)
+    {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
 
     Runtime* runtime;
     std::string name;
