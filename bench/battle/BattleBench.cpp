@@ -1,13 +1,13 @@
-// The battle's headline figure: microseconds per frame of a running battle.
-// The sample battle scene (four lanes, four tower objects, the walkable
-// plane), one tower unit on each tower object firing its Main skill (a damage
-// over time, carried by the tests' homing shot) at the monsters of its lane,
-// and 50, 200 or 1,000 monsters through the warmed unit pool, spread over the
-// lanes and walking them to the towers. Each monster has a Main skill and
-// wears six passive stat slots, one conditional and one over-time slot. The
-// game's behaviours run through the units' AI drivers. Fixed frame time
-// 1/60 s at time scale 1.2, effect tick included, pools warmed, headless; one
-// run is 600 frames, timed whole.
+// The battle's headline figure: microseconds per frame of a running battle,
+// played by the battle set-up on the sample battle scene (four lanes, four
+// tower objects, the walkable plane): one tower unit on each tower object
+// firing its Main skill (a damage over time, carried by the tests' homing
+// shot) at the monsters of its lane, and 50, 200 or 1,000 monsters placed by
+// the set-up from its warmed pools, spread over the lanes and walking them to
+// the towers. Each monster has a Main skill and wears six passive stat slots,
+// one conditional and one over-time slot. The game's behaviours run through
+// the units' AI drivers. Fixed frame time 1/60 s at time scale 1.2, effect
+// tick included, pools warmed, headless; one run is 600 frames, timed whole.
 //
 // Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of 200.
 // Every run of one size must end in the same battle state (the digest counter
@@ -26,19 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleComponents.h"
-#include "battle/clock/TimeManager.h"
-#include "battle/lanes/BattleScene.h"
-#include "battle/model/BattleEffectSlot.h"
 #include "battle/model/BattleMonster.h"
-#include "battle/model/BattleSkill.h"
-#include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/services/BattleHooks.h"
+#include "battle/setup/BattleSetup.h"
 #include "battle/support/HomingShot.h"
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
-#include "battle/unit/BattleUnit.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
 #include "config/battle/AIBehaviours.h"
@@ -48,6 +42,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
 #include "platform/storage/BuiltinResources.h"
 
 namespace
@@ -62,7 +57,8 @@ using Data::SkillTargeting;
 constexpr int Frames = 600;
 constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
-constexpr uint32_t Seed = 11;
+constexpr uint64_t Seed = 11;
+constexpr int Towers = 4;
 constexpr const char* ShotName = "poison_shot";
 // More shots than the four towers ever have in flight at once.
 constexpr int ShotsWarmed = 16;
@@ -155,8 +151,9 @@ std::shared_ptr<Data::Monster> TowerDefinition()
     return tower;
 }
 
-// FNV-1a over the battle's state: every unit of bodies with its HP, mana,
-// position and slot count, then the frame.
+// FNV-1a over the battle's state: every unit of bodies with its team, HP,
+// mana, slot counts and position, then the kills, the monsters that reached
+// their lane's end and the frame of the last death.
 class Digest
 {
   public:
@@ -186,75 +183,40 @@ struct Battle
         loader = BattleTest::TemplateLoader::Install({
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
             {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
-            {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName,
-             std::string(R"({"components":[{"type":")") + BattleTest::HomingShot::ComponentName + R"("}]})"},
+            {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
         });
         BattleTest::HomingShot::Register();
-        Engine::Random::InitState(Seed);
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, "Battle",
                                                       SourceText("content/Maelon/Scenes/Battle.scene"),
                                                       "Battle.scene");
-        runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
-        TimeManager::SetTimeScaleMax(TimeScale);
-        TimeManager::SetTimeScaleFraction(1);
-        runtime->Step(FrameTime);
+        Engine::Scene* scene = runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
         monster = MonsterDefinition();
         tower = TowerDefinition();
-        Warm(monsters);
-        static const char* const towerObjects[] = {"Tower_I", "Tower_II", "Tower_III", "Tower_IV"};
-        for (const char* name : towerObjects)
-        {
-            Engine::Object* place = runtime->FindObject(name);
-            BattleUnit* unit = ObjectPoolBattleUnit::Pool();
-            unit->Trans()->SetParent(place, false);
-            unit->Trans()->SetLocalPosition(Engine::Vector3());
-            unit->Initialize(tower, Data::TeamMember::Player, 1, nullptr, nullptr, 0);
-            towers.push_back(unit);
-        }
+        BattleSetup::WarmPools(monsters + Towers, {{"orc", monsters + Towers}});
+        ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
+        std::vector<BattleSetup::TowerEntry> towers;
+        for (const char* id : {"tower_i", "tower_ii", "tower_iii", "tower_iv"})
+            towers.push_back({id, tower});
+        BattleSetup::Options options;
+        options.timeScale = TimeScale;
+        options.seed = Seed;
+        if (!scene || battle.Start(*scene, std::move(towers), {}, options) != BattleSetup::StartResult::Started)
+            throw std::runtime_error("the battle did not start");
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
-        {
-            const Lane lane = lanes[i % 4];
-            LaneController* controller = LevelController::GetLane(lane);
-            BattleUnit* unit = ObjectPoolBattleUnit::Pool();
-            Engine::Vector3 at = controller->GetPositionForDistanceOnLane(Engine::Random::Range(0.0f, 20.0f));
-            at.x += Engine::Random::Range(-1.5f, 1.5f);
-            unit->Trans()->SetPosition(at);
-            unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
-            unit->SetLane(lane);
-            controller->AddMonster(unit->Brain());
-            BattleMonster* brain = unit->Brain();
-            unit->OnDispozed.Add([controller, brain](bool) { controller->RemoveMonster(brain); });
-        }
-        runtime->Step(FrameTime);
+            battle.Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
     }
     ~Battle()
     {
-        BattleUnit::DisposeAll();
-        LevelController::SetCurrent(nullptr);
+        battle.Stop();
         runtime.reset();
         Kelvo::ContentLoader::Install(nullptr);
         BattleHooks::Uninstall();
         Engine::BuiltinResources::Clear();
         Ravik::RootSettings::Reset();
         Engine::Random::ResetSource();
-    }
-    // Every unit the battle will take, made once and back in the pool.
-    void Warm(int monsters)
-    {
-        std::vector<BattleUnit*> taken;
-        for (int i = 0; i < monsters + 4; ++i)
-        {
-            BattleUnit* unit = ObjectPoolBattleUnit::Pool();
-            unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
-            taken.push_back(unit);
-        }
-        for (BattleUnit* unit : taken)
-            unit->Dispose();
-        ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
-        runtime->Step(FrameTime);
     }
     void Run(int frames)
     {
@@ -279,14 +241,10 @@ struct Battle
             }
         }
         d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
+        d.Add(battle.Killed());
+        d.Add(battle.Reached());
+        d.Add(battle.LastDeathFrame());
         return d.Value();
-    }
-    int Alive() const
-    {
-        int count = 0;
-        for (const BattleMonster* unit : BattleMonster::bodies)
-            count += unit->Team() == Data::TeamMember::Monsters && unit->IsAlive();
-        return count;
     }
     // Monsters below full HP: the towers hit.
     int Hurt() const
@@ -301,14 +259,15 @@ struct Battle
     std::unique_ptr<Engine::Runtime> runtime;
     std::shared_ptr<Data::Monster> monster;
     std::shared_ptr<Data::Monster> tower;
-    std::vector<BattleUnit*> towers;
+    BattleSetup battle;
 };
 
 void BattleFrames(benchmark::State& state)
 {
     const int monsters = static_cast<int>(state.range(0));
     uint64_t digest = 0;
-    int alive = 0;
+    int killed = 0;
+    int reached = 0;
     int hurt = 0;
     int slots = 0;
     for (auto _ : state)
@@ -328,7 +287,8 @@ void BattleFrames(benchmark::State& state)
             const uint64_t now = battle->State();
             if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
             digest = now;
-            alive = battle->Alive();
+            killed = battle->battle.Killed();
+            reached = battle->battle.Reached();
             hurt = battle->Hurt();
         }
         state.ResumeTiming();
@@ -336,7 +296,8 @@ void BattleFrames(benchmark::State& state)
     state.counters["frame_us"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["alive"] = alive;
+    state.counters["killed"] = killed;
+    state.counters["reached"] = reached;
     state.counters["hurt"] = hurt;
     state.counters["slots"] = slots;
     state.counters["digest"] = static_cast<double>(digest % 1000000007ull);

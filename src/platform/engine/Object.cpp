@@ -173,20 +173,16 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
     return true;
 }
 
-void Object::InvalidateWorld()
-{
-    world.valid = false;
-    for (auto& child : children)
-        child->WorldChanged();
-}
-
 void Object::UpdateWorld() const
 {
     if (parent)
     {
-        world.position = parent->TransformPoint(localPosition);
-        world.rotation = parent->Rotation() * localRotation;
-        world.scale = Vector3::Scale(parent->LossyScale(), localScale);
+        parent->EnsureWorld();
+        const World& up = parent->world;
+        // The parent's TransformPoint, rotation product and scale product.
+        world.position = up.position + up.rotation * Vector3::Scale(localPosition, up.scale);
+        world.rotation = up.rotation * localRotation;
+        world.scale = Vector3::Scale(up.scale, localScale);
     }
     else
     {
@@ -194,12 +190,13 @@ void Object::UpdateWorld() const
         world.rotation = localRotation;
         world.scale = localScale;
     }
+    world.stamp = transformClock;
     world.valid = true;
 }
 
 Vector3 Object::Position() const
 {
-    if (!world.valid) UpdateWorld();
+    EnsureWorld();
     return world.position;
 }
 
@@ -210,7 +207,7 @@ void Object::SetPosition(Vector3 value)
 
 Quaternion Object::Rotation() const
 {
-    if (!world.valid) UpdateWorld();
+    EnsureWorld();
     return world.rotation;
 }
 
@@ -221,13 +218,13 @@ void Object::SetRotation(Quaternion value)
 
 Vector3 Object::LossyScale() const
 {
-    if (!world.valid) UpdateWorld();
+    EnsureWorld();
     return world.scale;
 }
 
 Vector3 Object::TransformPoint(Vector3 local) const
 {
-    if (!world.valid) UpdateWorld();
+    EnsureWorld();
     return world.position + world.rotation * Vector3::Scale(local, world.scale);
 }
 

@@ -7,6 +7,7 @@
 // of Runtime.h). Hold them through Handle<Object>; a raw pointer is good only
 // within the current callback.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -138,15 +139,24 @@ class Object final : public Trackable
     void AttachComponent(std::unique_ptr<Component> component);
     // Called on every change of the component list.
     void ComponentsChanged() { lookups.clear(); }
-    // Called on every change of the local transform or the parent: the world
-    // transform of this object and its descendants is computed again on the
-    // next read. A stale object's descendants are all stale, so the walk stops
-    // at one.
-    void WorldChanged()
+    // Called on every change of the local transform or the parent: stamps the
+    // change, so the remembered world transform of this object and of its
+    // descendants (each compares the stamps up its parent chain) is computed
+    // again on its next read. A write touches nothing below the object.
+    void WorldChanged() { changed = ++transformClock; }
+    // The remembered world transform is from after every change of this
+    // object and its ancestors.
+    bool WorldCurrent() const
     {
-        if (world.valid) InvalidateWorld();
+        if (!world.valid) return false;
+        for (const Object* o = this; o; o = o->parent)
+            if (o->changed > world.stamp) return false;
+        return true;
     }
-    void InvalidateWorld();
+    void EnsureWorld() const
+    {
+        if (!WorldCurrent()) UpdateWorld();
+    }
     void UpdateWorld() const;
     // Setting a value bit for bit equal to the current one changes nothing (the
     // math types' == is approximate, so it cannot tell).
@@ -171,15 +181,20 @@ class Object final : public Trackable
     // The world transform as the parent chain gives it, kept until the local
     // transform of this object or an ancestor changes; each value is the one
     // the same formula computes from the parent's, so reads are bit for bit
-    // what a walk up the hierarchy gives.
+    // what a walk up the hierarchy gives. Main thread only, as every object.
     struct World
     {
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;
+        // The clock when it was computed.
+        uint64_t stamp = 0;
         bool valid = false;
     };
     mutable World world;
+    // The clock at the last change of the local transform or the parent.
+    uint64_t changed = 0;
+    static inline uint64_t transformClock = 0;
     int layer = 0;
     bool activeSelf = true;
     bool destroyPending = false;   // it or an ancestor is to be destroyed
