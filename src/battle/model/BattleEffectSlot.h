@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "config/battle/PropertyEnums.h"
+
 namespace BattleCore
 {
 
@@ -20,13 +22,14 @@ class BattleEffectSlot : public std::enable_shared_from_this<BattleEffectSlot>
     {
     }
     BattleEffectSlot(BattleMonster* target, std::shared_ptr<BattleEffect> effect, float timeLeft, int32_t castId,
-                     bool enabled)
-        : target(target), effect(std::move(effect)), timeLeft(timeLeft), castId(castId), enabled(enabled)
-    {
-    }
+                     bool enabled);
 
     BattleMonster* target;
+    // Never replaced: the slot belongs to this one effect.
     std::shared_ptr<BattleEffect> effect;
+    // The effect's property, read once, so that a stat read passes the slots of
+    // other properties without reaching their effects.
+    Data::PropertyType property;
     float timeLeft;
     int32_t castId;
     bool enabled;

@@ -25,9 +25,28 @@ namespace
 {
 constexpr float Largest = std::numeric_limits<float>::max();
 
+// The value when it is of that sign (PropertyValueTypeHelper::IsOfType), else 0;
+// inline, as stats are read several times per unit and frame.
 float BySign(float value, PropertyValueType sign)
 {
-    return Data::PropertyValueTypeHelper::IsOfType(sign, value) ? value : 0.0f;
+    switch (sign)
+    {
+    case PropertyValueType::All:
+        return value;
+    case PropertyValueType::Positive:
+        return value > 0 ? value : 0.0f;
+    case PropertyValueType::Negative:
+        return value < 0 ? value : 0.0f;
+    }
+    return 0.0f;
+}
+
+// The list's first value of that type, 0 without one (PropertyList's read).
+float ValueOf(const Data::PropertyList& properties, PropertyType type)
+{
+    for (const Data::Property& p : properties.list)
+        if (p.type == type) return p.value;
+    return 0.0f;
 }
 } // namespace
 
@@ -60,12 +79,12 @@ void BattleMonster::SumEffects(const std::array<PropertyType, N>& types, Sums* s
     for (const auto& slot : effectsPassive)
     {
         if (!slot->enabled) continue;
-        const BattleEffect& effect = *slot->effect;
-        const PropertyType property = effect.property();
+        const PropertyType property = slot->property;
         size_t index = 0;
         while (index < N && types[index] != property)
             ++index;
         if (index == N) continue;
+        const BattleEffect& effect = *slot->effect;
         if (!Data::EffectTypeHelper::IsStatable(effect.type())) continue;
         if (silenced && !effect.ignoreSilence()) continue;
         const float v = effect.EffectValue(nullptr, nullptr, nullptr);
@@ -79,7 +98,7 @@ void BattleMonster::SumEffects(const std::array<PropertyType, N>& types, Sums* s
 float BattleMonster::ValBase(PropertyType type, PropertyValueType sign) const
 {
     if (!definition) return 0;
-    return BySign(definition->properties[type].value, sign);
+    return BySign(ValueOf(definition->properties, type), sign);
 }
 
 float BattleMonster::Actual(PropertyType type, PropertyValueType sign, const Sums& sums) const
@@ -90,7 +109,7 @@ float BattleMonster::Actual(PropertyType type, PropertyValueType sign, const Sum
     else if (type == PT::ResistSilence_)
         effects = resistSilence;
     else
-        effects = sums.Of(sign) + BySign(balance[type].value, sign);
+        effects = sums.Of(sign) + BySign(ValueOf(balance, type), sign);
     return Clamp(type, ValBase(type, sign) + effects);
 }
 
@@ -100,7 +119,7 @@ float BattleMonster::ValEffect(PropertyType type, PropertyValueType sign) const
     if (type == PT::ResistSilence_) return resistSilence;
     Sums sums[1];
     SumEffects(std::array<PropertyType, 1>{type}, sums);
-    return sums[0].Of(sign) + BySign(balance[type].value, sign);
+    return sums[0].Of(sign) + BySign(ValueOf(balance, type), sign);
 }
 
 float BattleMonster::ValActual(PropertyType type, PropertyValueType sign) const

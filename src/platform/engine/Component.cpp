@@ -91,4 +91,18 @@ void Component::MarkIdlePass(uint8_t pass)
         runtime.passIdle[orderIndex] |= pass;
 }
 
+void Component::SetActivated(bool value)
+{
+    activated = value;
+    if (!owner) return;
+    Runtime& runtime = owner->GetRuntime();
+    if (orderIndex < runtime.componentsInOrder.size() && runtime.componentsInOrder[orderIndex] == this)
+    {
+        if (value)
+            runtime.passIdle[orderIndex] &= static_cast<uint8_t>(~Dormant);
+        else
+            runtime.passIdle[orderIndex] |= Dormant;
+    }
+}
+
 } // namespace Engine

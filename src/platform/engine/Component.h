@@ -100,7 +100,11 @@ class Component : public Trackable
     static constexpr uint8_t IdleFrame = 2;
     static constexpr uint8_t IdleLateFrame = 4;
     static constexpr uint8_t FirstFrameGiven = 8;
+    // Not activated: every pass skips it without reading the component.
+    static constexpr uint8_t Dormant = 16;
     void MarkIdlePass(uint8_t pass);
+    // Sets `activated` and its Dormant bit together.
+    void SetActivated(bool value);
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 
     Object* owner = nullptr;

@@ -2,31 +2,22 @@
 
 namespace Engine
 {
+namespace Detail
+{
+constinit SlotTable slotTable;
+} // namespace Detail
+
 namespace
 {
-struct Slot
+Detail::SlotTable& Table()
 {
-    Trackable* thing = nullptr;
-    uint32_t generation = 1;
-};
-
-struct SlotTable
-{
-    std::vector<Slot> slots;
-    std::vector<uint32_t> free;
-    std::size_t live = 0;
-};
-
-SlotTable& Table()
-{
-    static SlotTable table;
-    return table;
+    return Detail::slotTable;
 }
 } // namespace
 
 Trackable::Trackable()
 {
-    SlotTable& t = Table();
+    Detail::SlotTable& t = Table();
     if (t.free.empty())
     {
         t.slots.push_back({});
@@ -37,7 +28,7 @@ Trackable::Trackable()
         slotIndex = t.free.back();
         t.free.pop_back();
     }
-    Slot& s = t.slots[slotIndex];
+    Detail::Slot& s = t.slots[slotIndex];
     s.thing = this;
     slotGeneration = s.generation;
     ++t.live;
@@ -47,8 +38,8 @@ Trackable::Trackable(const Trackable&) : Trackable() {}
 
 Trackable::~Trackable()
 {
-    SlotTable& t = Table();
-    Slot& s = t.slots[slotIndex];
+    Detail::SlotTable& t = Table();
+    Detail::Slot& s = t.slots[slotIndex];
     s.thing = nullptr;
     // Skip 0 on wrap-around: it is the null handle's generation.
     if (++s.generation == 0) s.generation = 1;
@@ -58,14 +49,6 @@ Trackable::~Trackable()
 
 namespace Detail
 {
-Trackable* ResolveSlot(uint32_t index, uint32_t generation)
-{
-    SlotTable& t = Table();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
-    return s.generation == generation ? s.thing : nullptr;
-}
-
 std::size_t LiveSlotCount()
 {
     return Table().live;

@@ -32,8 +32,28 @@ class Trackable
 
 namespace Detail
 {
+struct Slot
+{
+    Trackable* thing = nullptr;
+    uint32_t generation = 1;
+};
+struct SlotTable
+{
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+    std::size_t live = 0;
+};
+// Every slot; constant-initialised, so trackables made during static
+// initialisation find it ready. Read inline: handles resolve on every use.
+extern constinit SlotTable slotTable;
+
 // Looks up a live slot; null when the generation no longer matches.
-Trackable* ResolveSlot(uint32_t index, uint32_t generation);
+inline Trackable* ResolveSlot(uint32_t index, uint32_t generation)
+{
+    if (index >= slotTable.slots.size()) return nullptr;
+    const Slot& s = slotTable.slots[index];
+    return s.generation == generation ? s.thing : nullptr;
+}
 std::size_t LiveSlotCount();
 } // namespace Detail
 

@@ -24,7 +24,9 @@ Object::~Object()
 {
     // Children first, then own components, so nothing outlives its parent.
     children.clear();
+    ComponentsChanged();
     components.clear();
+    ComponentsChanged();
 }
 
 bool Object::ActiveInHierarchy() const
@@ -150,6 +152,7 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
     auto owned = std::move(*it);
     from.erase(it);
     parent = newParent;
+    WorldChanged();
     Scene* newScene = newParent ? newParent->scene : scene;
     (newParent ? newParent->children : newScene->roots).push_back(std::move(owned));
     runtime->SetSceneOfTree(this, newScene);
@@ -159,6 +162,7 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         localScale = parent ? InverseScale(worldScale, parent->LossyScale()) : worldScale;
+        WorldChanged();
     }
     if (!IsTemplate())
     {
@@ -169,39 +173,64 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
     return true;
 }
 
-Vector3 Object::Position() const
+void Object::UpdateWorld() const
 {
-    return parent ? parent->TransformPoint(localPosition) : localPosition;
+    if (parent)
+    {
+        parent->EnsureWorld();
+        const World& up = parent->world;
+        // The parent's TransformPoint, rotation product and scale product.
+        world.position = up.position + up.rotation * Vector3::Scale(localPosition, up.scale);
+        world.rotation = up.rotation * localRotation;
+        world.scale = Vector3::Scale(up.scale, localScale);
+    }
+    else
+    {
+        world.position = localPosition;
+        world.rotation = localRotation;
+        world.scale = localScale;
+    }
+    world.stamp = transformClock;
+    world.valid = true;
 }
 
-void Object::SetPosition(Vector3 world)
+Vector3 Object::Position() const
 {
-    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    EnsureWorld();
+    return world.position;
+}
+
+void Object::SetPosition(Vector3 value)
+{
+    SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
 }
 
 Quaternion Object::Rotation() const
 {
-    return parent ? parent->Rotation() * localRotation : localRotation;
+    EnsureWorld();
+    return world.rotation;
 }
 
-void Object::SetRotation(Quaternion world)
+void Object::SetRotation(Quaternion value)
 {
-    localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * world : world;
+    SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * value : value);
 }
 
 Vector3 Object::LossyScale() const
 {
-    return parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    EnsureWorld();
+    return world.scale;
 }
 
 Vector3 Object::TransformPoint(Vector3 local) const
 {
-    return Position() + Rotation() * Vector3::Scale(local, LossyScale());
+    EnsureWorld();
+    return world.position + world.rotation * Vector3::Scale(local, world.scale);
 }
 
-Vector3 Object::InverseTransformPoint(Vector3 world) const
+Vector3 Object::InverseTransformPoint(Vector3 point) const
 {
-    return InverseScale(Quaternion::Inverse(Rotation()) * (world - Position()), LossyScale());
+    return InverseScale(Quaternion::Inverse(Rotation()) * (point - Position()), LossyScale());
 }
 
 Component* Object::ComponentAt(int index) const
@@ -214,6 +243,7 @@ void Object::AttachComponent(std::unique_ptr<Component> component)
     Component* c = component.get();
     c->owner = this;
     components.push_back(std::move(component));
+    ComponentsChanged();
     runtime->ComponentAttached(c);
 }
 

@@ -7,10 +7,13 @@
 // of Runtime.h). Hold them through Handle<Object>; a raw pointer is good only
 // within the current callback.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,11 +82,26 @@ class Object final : public Trackable
 
     // --- Transform ---
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 v) { localPosition = v; }
+    void SetLocalPosition(Vector3 v)
+    {
+        if (SameBits(localPosition, v)) return;
+        localPosition = v;
+        WorldChanged();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q; }
+    void SetLocalRotation(Quaternion q)
+    {
+        if (SameBits(localRotation, q)) return;
+        localRotation = q;
+        WorldChanged();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 v) { localScale = v; }
+    void SetLocalScale(Vector3 v)
+    {
+        if (SameBits(localScale, v)) return;
+        localScale = v;
+        WorldChanged();
+    }
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
@@ -119,6 +137,33 @@ class Object final : public Trackable
     template <typename T>
     void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
     void AttachComponent(std::unique_ptr<Component> component);
+    // Called on every change of the component list.
+    void ComponentsChanged() { lookups.clear(); }
+    // Called on every change of the local transform or the parent: stamps the
+    // change, so the remembered world transform of this object and of its
+    // descendants (each compares the stamps up its parent chain) is computed
+    // again on its next read. A write touches nothing below the object.
+    void WorldChanged() { changed = ++transformClock; }
+    // The remembered world transform is from after every change of this
+    // object and its ancestors.
+    bool WorldCurrent() const
+    {
+        if (!world.valid) return false;
+        for (const Object* o = this; o; o = o->parent)
+            if (o->changed > world.stamp) return false;
+        return true;
+    }
+    void EnsureWorld() const
+    {
+        if (!WorldCurrent()) UpdateWorld();
+    }
+    void UpdateWorld() const;
+    // Setting a value bit for bit equal to the current one changes nothing (the
+    // math types' == is approximate, so it cannot tell).
+    template <typename T> static bool SameBits(const T& a, const T& b)
+    {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
 
     Runtime* runtime;
     std::string name;
@@ -126,9 +171,30 @@ class Object final : public Trackable
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;
     std::vector<std::unique_ptr<Component>> components;
+    // GetComponent's answers (the cast pointer, or null) by requested type, so
+    // a per-frame lookup does not cast through every component again; emptied
+    // whenever the component list changes.
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups;
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
+    // The world transform as the parent chain gives it, kept until the local
+    // transform of this object or an ancestor changes; each value is the one
+    // the same formula computes from the parent's, so reads are bit for bit
+    // what a walk up the hierarchy gives. Main thread only, as every object.
+    struct World
+    {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        // The clock when it was computed.
+        uint64_t stamp = 0;
+        bool valid = false;
+    };
+    mutable World world;
+    // The clock at the last change of the local transform or the parent.
+    uint64_t changed = 0;
+    static inline uint64_t transformClock = 0;
     int layer = 0;
     bool activeSelf = true;
     bool destroyPending = false;   // it or an ancestor is to be destroyed
@@ -169,9 +235,18 @@ template <typename T, typename... Args> T* Object::AddComponent(Args&&... args)
 
 template <typename T> T* Object::GetComponent() const
 {
+    const std::type_info* type = &typeid(T);
+    for (const auto& [asked, found] : lookups)
+        if (asked == type) return static_cast<T*>(found);
+    T* result = nullptr;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+        {
+            result = t;
+            break;
+        }
+    lookups.emplace_back(type, result);
+    return result;
 }
 
 template <typename T> std::vector<T*> Object::GetComponents() const

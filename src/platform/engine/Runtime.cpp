@@ -202,7 +202,7 @@ template <typename F> void Runtime::ForEachActiveComponent(uint8_t pass, F&& cal
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)
     {
-        if (passIdle[i] & pass) continue;
+        if (passIdle[i] & (pass | Component::Dormant)) continue;
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && c->firstFrameDone) Guarded([&] { call(c); });
     }
@@ -234,7 +234,7 @@ void Runtime::Step(double unscaledFrameTime)
     size_t n = componentsInOrder.size();
     for (size_t i = 0; i < n; ++i)
     {
-        if (passIdle[i] & Component::FirstFrameGiven) continue;
+        if (passIdle[i] & (Component::FirstFrameGiven | Component::Dormant)) continue;
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && !c->firstFrameDone)
         {
@@ -329,7 +329,7 @@ void Runtime::ComponentAttached(Component* c)
     c->destroyPending = o->destroyPending;
     c->orderIndex = componentsInOrder.size();
     componentsInOrder.push_back(c);
-    passIdle.push_back(0);
+    passIdle.push_back(Component::Dormant);
     if (creationDepth > 0)
     {
         pendingCreation.push_back(c);
@@ -362,7 +362,7 @@ void Runtime::UpdateComponentActivation(Component* c)
     bool should = c->live && !c->destroyPending && c->enabled && objectActive;
     if (!objectActive) routines->StopAll(c);
     if (should == c->activated) return;
-    c->activated = should;
+    c->SetActivated(should);
     if (should)
         Guarded([&] { c->OnActivate(); });
     else
@@ -422,6 +422,7 @@ void Runtime::Destroy(Component* component)
     if (o && o->IsTemplate())
     {
         std::erase_if(o->components, [component](const auto& p) { return p.get() == component; });
+        o->ComponentsChanged();
         return;
     }
     component->destroyRequested = true;
@@ -439,6 +440,7 @@ std::unique_ptr<Object> Runtime::Detach(Object* object)
     auto owned = std::move(*it);
     list.erase(it);
     object->parent = nullptr;
+    object->WorldChanged();
     return owned;
 }
 
@@ -462,7 +464,7 @@ void Runtime::DestroyNow(Object* object)
         if (Component* c = h.Get(); c && c->activated)
         {
             routines->StopAll(c);
-            c->activated = false;
+            c->SetActivated(false);
             Guarded([&] { c->OnDeactivate(); });
         }
     for (auto& h : list)
@@ -487,14 +489,16 @@ void Runtime::DestroyComponentNow(Component* c)
     routines->StopAll(c);
     if (c->activated)
     {
-        c->activated = false;
+        c->SetActivated(false);
         Guarded([&] { c->OnDeactivate(); });
     }
     Handle<Component> h(c);
     if (h && c->live) Guarded([&] { c->OnDestroyed(); });
     if (!h) return;
     RemoveFromOrder(c);
-    std::erase_if(c->owner->components, [c](const auto& p) { return p.get() == c; });
+    Object* owner = c->owner;
+    std::erase_if(owner->components, [c](const auto& p) { return p.get() == c; });
+    owner->ComponentsChanged();
 }
 
 void Runtime::RunSafePoint()
@@ -562,6 +566,7 @@ Object* Runtime::CloneTree(const Object& original, Object* parent, CloneMap& map
     copy->localPosition = original.localPosition;
     copy->localRotation = original.localRotation;
     copy->localScale = original.localScale;
+    copy->WorldChanged();
     copy->layer = original.layer;
     for (const auto& c : original.components)
     {

@@ -1,3 +1,7 @@
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -220,6 +224,63 @@ TEST(LifecycleTest, TransformFollowsParent)
     EXPECT_EQ(child->Layer(), 0);
     child->SetLayer(5);
     EXPECT_EQ(child->Layer(), 5);
+}
+
+// World transforms and component lookups are remembered between reads; every
+// change below must show in the next read exactly as in a tree built afresh.
+TEST(LifecycleTest, RememberedReadsFollowEveryChange)
+{
+    Runtime runtime;
+    auto build = [&runtime](const char* name)
+    {
+        Object* a = runtime.CreateObject(name);
+        Object* b = runtime.CreateObject("B", a);
+        Object* c = runtime.CreateObject("C", b);
+        a->SetLocalPosition({1, 2, 3});
+        b->SetLocalRotation({0, 0.38268343f, 0, 0.92387953f});
+        b->SetLocalScale({2, 1, 3});
+        c->SetLocalPosition({0.5f, 0, -4});
+        return std::vector<Object*>{a, b, c};
+    };
+    auto same = [](Object* x, Object* y)
+    {
+        for (auto [p, q] : {std::pair{x->Position(), y->Position()}, {x->LossyScale(), y->LossyScale()}})
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << x->Name();
+        const Quaternion r = x->Rotation(), s = y->Rotation();
+        EXPECT_TRUE(r.x == s.x && r.y == s.y && r.z == s.z && r.w == s.w) << x->Name();
+    };
+    auto kept = build("Kept");
+    for (Object* o : kept)
+        (void)o->Position();
+    using Change = std::function<void(std::vector<Object*>&)>;
+    const std::vector<Change> changes = {
+        [](auto& t) { t[0]->SetPosition({-3, 0, 7}); },
+        [](auto& t) { t[0]->SetRotation({0, 0, 0.70710678f, 0.70710678f}); },
+        [](auto& t) { t[1]->SetLocalScale({1, 4, 1}); },
+        [](auto& t) { t[2]->SetLocalRotation({0.5f, 0.5f, 0.5f, 0.5f}); },
+        [](auto& t) { t[2]->SetParent(t[0], false); },
+        [](auto& t) { t[1]->SetParent(nullptr); },
+    };
+    for (size_t k = 0; k < changes.size(); ++k)
+    {
+        changes[k](kept);
+        // The same changes on a tree never read in between.
+        auto rebuilt = build("Rebuilt");
+        for (size_t done = 0; done <= k; ++done)
+            changes[done](rebuilt);
+        for (size_t i = 0; i < kept.size(); ++i)
+            same(kept[i], rebuilt[i]);
+    }
+
+    Object* holder = kept[0];
+    EXPECT_EQ(holder->GetComponent<Marker>(), nullptr);
+    auto* marker = holder->AddComponent<Marker>();
+    EXPECT_EQ(holder->GetComponent<Marker>(), marker) << "a lookup that found nothing finds a later component";
+    EXPECT_EQ(holder->GetComponent<Component>(), marker);
+    runtime.Destroy(marker);
+    runtime.Step(0);
+    EXPECT_EQ(holder->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(holder->GetComponent<Component>(), nullptr);
 }
 
 TEST(LifecycleTest, ChildMovedAwayBeforeTheSafePointSurvives)

@@ -1,0 +1,309 @@
+// The battle's headline figure: microseconds per frame of a running battle,
+// played by the battle set-up on the sample battle scene (four lanes, four
+// tower objects, the walkable plane): one tower unit on each tower object
+// firing its Main skill (a damage over time, carried by the tests' homing
+// shot) at the monsters of its lane, and 50, 200 or 1,000 monsters placed by
+// the set-up from its warmed pools, spread over the lanes and walking them to
+// the towers. Each monster has a Main skill and wears six passive stat slots,
+// one conditional and one over-time slot. The game's behaviours run through
+// the units' AI drivers. Fixed frame time 1/60 s at time scale 1.2, effect
+// tick included, pools warmed, headless; one run is 600 frames, timed whole.
+//
+// Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of 200.
+// Every run of one size must end in the same battle state (the digest counter
+// and the check after the run), so an optimisation that changes the battle
+// shows here.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "battle/model/BattleMonster.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/services/BattleHooks.h"
+#include "battle/setup/BattleSetup.h"
+#include "battle/support/HomingShot.h"
+#include "battle/support/SkinTemplates.h"
+#include "battle/support/TemplateLoader.h"
+#include "config/Monster.h"
+#include "config/RootSettings.h"
+#include "config/battle/AIBehaviours.h"
+#include "config/battle/Effect.h"
+#include "config/battle/Skill.h"
+#include "foundation/content/ObjectTreeData.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/storage/BuiltinResources.h"
+
+namespace
+{
+
+using namespace BattleCore;
+using Data::EffectType;
+using Data::PropertyType;
+using Data::SkillTarget;
+using Data::SkillTargeting;
+
+constexpr int Frames = 600;
+constexpr double FrameTime = 1.0 / 60;
+constexpr float TimeScale = 1.2f;
+constexpr uint64_t Seed = 11;
+constexpr int Towers = 4;
+constexpr const char* ShotName = "poison_shot";
+// More shots than the four towers ever have in flight at once.
+constexpr int ShotsWarmed = 16;
+
+std::string SourceText(const std::string& path)
+{
+    std::ifstream in(std::string(RAVIK_BENCH_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Data::Effect Row(EffectType type, PropertyType property, float value, SkillTarget target, float duration = 0)
+{
+    Data::Effect row;
+    row.type = type;
+    row.property = property;
+    row.value = value;
+    row.target = target;
+    row.duration = duration;
+    return row;
+}
+
+std::shared_ptr<Data::Skill> SkillDef(std::string id, SkillTargeting targeting, SkillTarget target, float cooldown,
+                                      float range, std::vector<Data::Effect> rows)
+{
+    auto skill = std::make_shared<Data::Skill>();
+    skill->id = std::move(id);
+    skill->targeting = targeting;
+    skill->target = target;
+    skill->cooldown = cooldown;
+    skill->castRange = range;
+    skill->effects = std::move(rows);
+    return skill;
+}
+
+// A walker: HP 30, speed 1, a melee Main skill, and a passive skill worn at
+// once with six stat rows, a conditional row (a small heal when hit) and an
+// over-time row (regeneration).
+std::shared_ptr<Data::Monster> MonsterDefinition()
+{
+    auto monster = std::make_shared<Data::Monster>();
+    monster->id = "walker";
+    monster->skinTemplate = "orc";
+    monster->radius = 0.5f;
+    monster->shadowRadius = 1;
+    monster->targetingRadius = 1;
+    for (auto [type, value] : {std::pair{PropertyType::HP, 30.0f}, {PropertyType::AttackSpeed, 1.0f},
+                               {PropertyType::MoveSpeed, 1.0f}, {PropertyType::Power, 5.0f}})
+        monster->properties.list.emplace_back(type, value);
+    monster->skillsActive.Add(Data::SkillSlot::Main,
+                              SkillDef("bite", SkillTargeting::AutoTarget, SkillTarget::Hostile, 1, 1,
+                                       {Row(EffectType::Immediate, PropertyType::HP, -1, SkillTarget::Hostile)}));
+    std::vector<Data::Effect> rows;
+    for (PropertyType stat : {PropertyType::Power_, PropertyType::DamageReduction_, PropertyType::AttackSpeed_,
+                              PropertyType::MoveSpeed_, PropertyType::HPRegen, PropertyType::ResistSlow_})
+        rows.push_back(Row(EffectType::Passive, stat, stat == PropertyType::MoveSpeed_ ? 0.0f : 0.01f,
+                           SkillTarget::Self));
+    Data::Effect heal = Row(EffectType::Immediate, PropertyType::HP, 0.25f, SkillTarget::Self);
+    Data::Effect onHit = Row(EffectType::PassiveConditional, PropertyType::HP, 0, SkillTarget::Self);
+    onHit.condition = Data::EffectCondition::OnGetHit;
+    onHit.conditionEffectID = heal.ID();
+    rows.push_back(onHit);
+    rows.push_back(Row(EffectType::PassiveOverTime, PropertyType::HP, 0.1f, SkillTarget::Self, 1000));
+    auto aura = SkillDef("aura", SkillTargeting::AutoSelf, SkillTarget::Self, 0, 0, std::move(rows));
+    aura->conditionEffects = {heal};
+    monster->skillsPassive.emplace_back(aura);
+    monster->ai = Data::RecordRef<Data::AI>(std::make_shared<Data::AIDefault>());
+    return monster;
+}
+
+// A tower: a Bombarda whose Main skill launches a homing shot putting a
+// three-second poison on its target.
+std::shared_ptr<Data::Monster> TowerDefinition()
+{
+    auto tower = std::make_shared<Data::Monster>();
+    tower->id = "tower";
+    tower->skinTemplate = "orc";
+    tower->radius = 1;
+    for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
+                               {PropertyType::Power, 10.0f}, {PropertyType::DamageOverTime_, 1.0f}})
+        tower->properties.list.emplace_back(type, value);
+    auto shot = SkillDef("poison_shot", SkillTargeting::Target, SkillTarget::Hostile, 0.5f, 40,
+                         {Row(EffectType::PassiveOverTime, PropertyType::HP, -4, SkillTarget::Hostile, 3)});
+    shot->rocketType = Data::RocketType::CasterToTarget;
+    shot->rocketCastEffect = ShotName;
+    shot->rocketMoveSpeed = 15;
+    tower->skillsActive.Add(Data::SkillSlot::Main, shot);
+    tower->ai = Data::RecordRef<Data::AI>(std::make_shared<Data::AITowerBombarda>());
+    return tower;
+}
+
+// FNV-1a over the battle's state: every unit of bodies with its team, HP,
+// mana, slot counts and position, then the kills, the monsters that reached
+// their lane's end and the frame of the last death.
+class Digest
+{
+  public:
+    template <typename T> void Add(T value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes)
+        {
+            hash ^= b;
+            hash *= 1099511628211ull;
+        }
+    }
+    uint64_t Value() const { return hash; }
+
+  private:
+    uint64_t hash = 14695981039346656037ull;
+};
+
+struct Battle
+{
+    explicit Battle(int monsters)
+    {
+        Engine::Log::SetConsoleEnabled(false);
+        BattleHooks::Install();
+        Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
+        loader = BattleTest::TemplateLoader::Install({
+            {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
+            {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
+            {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
+        });
+        BattleTest::HomingShot::Register();
+        runtime = std::make_unique<Engine::Runtime>();
+        runtime->Start();
+        Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, "Battle",
+                                                      SourceText("content/Maelon/Scenes/Battle.scene"),
+                                                      "Battle.scene");
+        Engine::Scene* scene = runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
+        monster = MonsterDefinition();
+        tower = TowerDefinition();
+        BattleSetup::WarmPools(monsters + Towers, {{"orc", monsters + Towers}});
+        ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
+        std::vector<BattleSetup::TowerEntry> towers;
+        for (const char* id : {"tower_i", "tower_ii", "tower_iii", "tower_iv"})
+            towers.push_back({id, tower});
+        BattleSetup::Options options;
+        options.timeScale = TimeScale;
+        options.seed = Seed;
+        if (!scene || battle.Start(*scene, std::move(towers), {}, options) != BattleSetup::StartResult::Started)
+            throw std::runtime_error("the battle did not start");
+        static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
+        for (int i = 0; i < monsters; ++i)
+            battle.Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+    }
+    ~Battle()
+    {
+        battle.Stop();
+        runtime.reset();
+        Kelvo::ContentLoader::Install(nullptr);
+        BattleHooks::Uninstall();
+        Engine::BuiltinResources::Clear();
+        Ravik::RootSettings::Reset();
+        Engine::Random::ResetSource();
+    }
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            runtime->Step(FrameTime);
+    }
+    uint64_t State() const
+    {
+        Digest d;
+        for (const BattleMonster* unit : BattleMonster::bodies)
+        {
+            d.Add(static_cast<int32_t>(unit->Team()));
+            d.Add(unit->HPFraction());
+            d.Add(unit->ManaFraction());
+            d.Add(unit->EffectsPassiveCount());
+            d.Add(unit->EffectsLinkedCount());
+            if (const Engine::Object* body = unit->transform())
+            {
+                const Engine::Vector3 p = body->Position();
+                d.Add(p.x);
+                d.Add(p.z);
+            }
+        }
+        d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
+        d.Add(battle.Killed());
+        d.Add(battle.Reached());
+        d.Add(battle.LastDeathFrame());
+        return d.Value();
+    }
+    // Monsters below full HP: the towers hit.
+    int Hurt() const
+    {
+        int count = 0;
+        for (const BattleMonster* unit : BattleMonster::bodies)
+            count += unit->Team() == Data::TeamMember::Monsters && unit->HPFraction() < 1;
+        return count;
+    }
+
+    std::shared_ptr<BattleTest::TemplateLoader> loader;
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::shared_ptr<Data::Monster> monster;
+    std::shared_ptr<Data::Monster> tower;
+    BattleSetup battle;
+};
+
+void BattleFrames(benchmark::State& state)
+{
+    const int monsters = static_cast<int>(state.range(0));
+    uint64_t digest = 0;
+    int killed = 0;
+    int reached = 0;
+    int hurt = 0;
+    int slots = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            auto battle = std::make_unique<Battle>(monsters);
+            for (const BattleMonster* unit : BattleMonster::bodies)
+                if (unit->Team() == Data::TeamMember::Monsters)
+                {
+                    slots = unit->EffectsPassiveCount() + unit->EffectsLinkedCount();
+                    break;
+                }
+            state.ResumeTiming();
+            battle->Run(Frames);
+            state.PauseTiming();
+            const uint64_t now = battle->State();
+            if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
+            digest = now;
+            killed = battle->battle.Killed();
+            reached = battle->battle.Reached();
+            hurt = battle->Hurt();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["killed"] = killed;
+    state.counters["reached"] = reached;
+    state.counters["hurt"] = hurt;
+    state.counters["slots"] = slots;
+    state.counters["digest"] = static_cast<double>(digest % 1000000007ull);
+}
+BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
