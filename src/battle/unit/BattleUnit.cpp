@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
@@ -1010,7 +1011,7 @@ void BattleUnit::OnFirstFrame()
 
 void BattleUnit::OnFrame()
 {
-    if (BattleUnitNumbersUI* numbers = NumbersUI()) numbers->GetObject()->SetRotation(Engine::Quaternion::Identity());
+    if (BattleUnitNumbersUI* numbers = NumbersUI()) FaceWorld(numbers->GetObject());
     if (!brain || !brain->IsAlive()) return;
     if (queuedAction.type == QueuedActionType::Move && !LockedPosition())
     {
@@ -1025,8 +1026,29 @@ void BattleUnit::OnLateFrame()
 {
     if (!brain) return;
     for (Engine::Object* t : {TransformCameraOriented(), TransformEffectsBottom(), TransformEffectsTop()})
-        if (t) t->SetRotation(Engine::Quaternion::Identity());
+        if (t) FaceWorld(t);
     brain->Update();
+}
+
+void BattleUnit::FaceWorld(Engine::Object* part)
+{
+    Engine::Object* self = GetObject();
+    if (part->Parent() != self)
+    {
+        part->SetRotation(Engine::Quaternion::Identity());
+        return;
+    }
+    // Four parts per unit per frame, and a walking unit rarely turns: the local
+    // rotation that cancels the unit's is worked out once per change of the
+    // unit's rotation (the same expression SetRotation evaluates, so the same bits).
+    const Engine::Quaternion rotation = self->Rotation();
+    if (!faceWorldValid || std::memcmp(&rotation, &faceWorldFrom, sizeof rotation) != 0)
+    {
+        faceWorldFrom = rotation;
+        faceWorldLocal = Engine::Quaternion::Inverse(rotation) * Engine::Quaternion::Identity();
+        faceWorldValid = true;
+    }
+    part->SetLocalRotation(faceWorldLocal);
 }
 
 // --- Reads ---

@@ -291,6 +291,8 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
                  KELVO_FIELD(monsterID), KELVO_FIELD(team))
 
   private:
+    // Keeps a camera-facing part (directly below the unit: cheaply) at a world rotation of identity.
+    void FaceWorld(Engine::Object* part);
     // Brain handlers.
     void OnDeath();
     void OnDamaged(HitInfo* hit);
@@ -373,6 +375,10 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     std::array<Engine::ListenerId, 9> brainListeners{};
     std::array<Engine::ListenerId, 3> skinListeners{};
     std::array<Engine::ListenerId, 2> navigationListeners{};
+    // The camera-facing parts' local rotation for the unit's rotation faceWorldFrom.
+    Engine::Quaternion faceWorldFrom;
+    Engine::Quaternion faceWorldLocal;
+    bool faceWorldValid = false;
 };
 
 } // namespace BattleCore
