@@ -47,7 +47,7 @@ void ConeAndAim(const Data::AITower& ai, BattleUnit& unit, BattleUnitAIHelper& h
 
 // The target choice of each class.
 void ChooseTarget(const Data::AITower& ai, TowerKind kind, BattleUnit& unit, BattleUnitAIHelper& helper,
-                  const TowerController& tower)
+                  TowerController& tower)
 {
     BattleMonster* target = helper.Target();
     if (!helper.HasTowerTurnEffect)
@@ -56,7 +56,7 @@ void ChooseTarget(const Data::AITower& ai, TowerKind kind, BattleUnit& unit, Bat
         helper.SetTarget(AITowerRules::FindNearestTargetOnTheLane(unit, helper));
         return;
     }
-    if (!tower.hasTargetsOnLane)
+    if (!tower.hasTargetsOnLane())
     {
         bool search = !target;
         if (kind == TowerKind::Ballista) search = search || target->IsDead();
@@ -126,8 +126,6 @@ void Update(const Data::AITower& ai, TowerKind kind, float degreesPerSecond, Bat
     if (kind != TowerKind::Ballista)
         if (BattleMonster* target = helper.Target(); target && target->IsDead()) helper.SetTarget(nullptr);
 
-    // The flag follows the lane's list where it is read, whoever fills the list.
-    if (LaneController* lane = tower->GetLane()) tower->hasTargetsOnLane = lane->MonstersCount() > 0;
     ChooseTarget(ai, kind, unit, helper, *tower);
 
     const float step = degreesPerSecond * static_cast<float>(Engine::Time::DeltaTime());
@@ -154,8 +152,6 @@ void AITowerRules::Initialize(const Data::AITower& ai, BattleUnit& unit, BattleU
     if (!marker && tower) marker = tower->GetObject()->GetComponentInChildren<TowerTurnMarker>(true);
     helper.SetTurn(marker ? marker->GetObject() : nullptr);
     if (tower && !helper.laneController()) helper.SetLaneController(tower->GetLane());
-    // A pooled unit's driver may still name the last unit it shot in a former life.
-    helper.SetLastAttackedTarget(nullptr);
 }
 
 void AITowerRules::OnUpdate(BattleUnitAIHelper& helper)

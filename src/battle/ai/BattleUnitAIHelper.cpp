@@ -68,6 +68,7 @@ void BattleUnitAIHelper::OnUnitDisposed()
 {
     tower = nullptr;
     targetMonster.Reset();
+    lastAttacked.Reset();
     turn.Reset();
     TargetRotation.reset();
     SyncedRotation = false;

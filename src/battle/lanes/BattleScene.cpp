@@ -149,4 +149,10 @@ LaneController* TowerController::GetLane()
     return lane;
 }
 
+bool TowerController::hasTargetsOnLane()
+{
+    LaneController* own = GetLane();
+    return own && own->MonstersCount() > 0;
+}
+
 } // namespace BattleCore

@@ -135,13 +135,14 @@ class TowerController : public Engine::Component
     Lane laneType = Lane::None;
     bool simulateShooting = false;
     bool forceSilent = false;
-    // True while monsters are on its lane.
-    bool hasTargetsOnLane = false;
 
     // Its lane controller: set by the battle set-up, else found by laneType
     // through the current level controller on first use.
     LaneController* lane = nullptr;
     LaneController* GetLane();
+    // True while monsters are on its lane: read from the lane's list, so it
+    // holds whoever fills or empties the list.
+    bool hasTargetsOnLane();
 
     // The tower behaviour sets itself here.
     const Data::AI* ai = nullptr;

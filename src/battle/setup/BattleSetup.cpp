@@ -92,7 +92,6 @@ struct BattleSetup::Tower
 {
     std::string id;
     Engine::Handle<BattleUnit> unit;
-    Engine::Handle<TowerController> controller;
     float hp = 0;
 };
 
@@ -232,7 +231,6 @@ BattleSetup::StartResult BattleSetup::Start(Engine::Scene& loaded, std::vector<T
         }
         auto tower = std::make_unique<Tower>();
         tower->id = towerUnits[i].id;
-        tower->controller = objects[i];
         const std::shared_ptr<const Data::Monster>& monster = towerUnits[i].monster;
         BattleUnit* unit = monster ? ObjectPoolBattleUnit::Pool() : nullptr;
         if (!unit)
@@ -386,7 +384,6 @@ void BattleSetup::Frame()
     if (!running) return;
     SpawnDue();
     KillArrived();
-    UpdateTowerTargets();
 }
 
 void BattleSetup::SpawnDue()
@@ -438,16 +435,6 @@ void BattleSetup::KillArrived()
         brain->Kill();
         follow.reaching = false;
     }
-}
-
-void BattleSetup::UpdateTowerTargets()
-{
-    for (const auto& tower : towers)
-        if (TowerController* controller = tower->controller.Get())
-        {
-            LaneController* lane = controller->GetLane();
-            controller->hasTargetsOnLane = lane && lane->MonstersCount() > 0;
-        }
 }
 
 void BattleSetup::OnUnitInitialized(BattleUnit* unit)

@@ -207,7 +207,6 @@ class BattleSetup
     void OnReturned(size_t index);
     void SpawnDue();
     void KillArrived();
-    void UpdateTowerTargets();
     int64_t BattleFrame() const;
     void Unload();
 

@@ -145,7 +145,7 @@ TEST_F(TowerAI, BombardaAndSkullShootTheMonsterOfTheirLaneNearestTheTower)
         Monster(0, Left, 2);
         const float hp = first->HPActualFloat();
         Advance(1.5);
-        EXPECT_TRUE(tower->hasTargetsOnLane);
+        EXPECT_TRUE(tower->hasTargetsOnLane());
         EXPECT_EQ(helper->Target(), first);
         ASSERT_EQ(shots.size(), 2u) << "one shot per second of cooldown";
         EXPECT_EQ(shots[0], first);
@@ -159,7 +159,7 @@ TEST_F(TowerAI, BombardaAndSkullShootTheMonsterOfTheirLaneNearestTheTower)
         // With the lane emptied the flag follows and the tower holds fire.
         lanes[1]->ClearMonsters();
         Advance(1.5);
-        EXPECT_FALSE(tower->hasTargetsOnLane);
+        EXPECT_FALSE(tower->hasTargetsOnLane());
         EXPECT_EQ(helper->Target(), nullptr);
         EXPECT_EQ(shots.size(), 2u);
         BattleUnit::DisposeAll();
