@@ -18,6 +18,7 @@
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/support/SkinTemplates.h"
+#include "battle/support/UnitFixture.h"
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/ObjectTreeData.h"
 #include "foundation/services/FolderContentLoader.h"
@@ -45,7 +46,6 @@ struct SampleTemplates : ::testing::Test
     void SetUp() override
     {
         Engine::Random::InitState(5);
-        Kelvo::Content::RegisterEngineComponents();
         Kelvo::Content::RegisterEngineComponents();
         BattleCore::RegisterComponents();
         Kelvo::ContentLoader::Install(std::make_shared<Kelvo::FolderContentLoader>(
@@ -137,12 +137,7 @@ TEST_F(SampleTemplates, TheUnitTemplateWalksAndShowsNumbers)
 
 TEST_F(SampleTemplates, TheBattleSceneHasWalkableLaneGround)
 {
-    std::ifstream in(RavikTest::SourceDir() / "content/Maelon/Scenes/Battle.scene");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(Kelvo::Content::ObjectTreeData::RegisterScene(runtime, "Maelon/Scenes/Battle", text.str(),
-                                                              "Maelon/Scenes/Battle.scene"));
-    ASSERT_NE(runtime.LoadScene("Battle"), nullptr);
+    ASSERT_NE(BattleTest::LoadSampleBattleScene(runtime, Engine::LoadSceneMode::Single), nullptr);
     auto* surface = runtime.FindComponentOfType<Engine::NavSurface>();
     ASSERT_NE(surface, nullptr);
     ASSERT_FALSE(surface->Rects().empty());

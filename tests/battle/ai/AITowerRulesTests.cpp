@@ -395,10 +395,7 @@ struct SampleTowers : BattleTest::BattleFixture
         records->ReadFolder<Data::AI>("AI");
         records->ReadFolder<Data::Skill>("Skills");
         monsters = records->ReadFolder<Data::Monster>("Monsters");
-        ASSERT_TRUE(Kelvo::Content::ObjectTreeData::RegisterScene(
-            *runtime, "Maelon/Scenes/Battle", BattleTest::ContentText("Maelon/Scenes/Battle.scene"),
-            "Maelon/Scenes/Battle.scene"));
-        ASSERT_NE(runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive), nullptr);
+        ASSERT_NE(BattleTest::LoadSampleBattleScene(*runtime), nullptr);
         runtime->Step(1.0 / 60);
         ASSERT_NE(LevelController::Current(), nullptr);
     }

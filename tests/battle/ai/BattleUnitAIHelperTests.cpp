@@ -293,12 +293,7 @@ TEST(AIContent, TheSampleBattleSceneHoldsFourLanesTowersAndTurnMarkers)
     BattleCore::RegisterComponents();
     Engine::Runtime runtime;
     runtime.Start();
-    std::ifstream in(RavikTest::SourceDir() / "content/Maelon/Scenes/Battle.scene");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(Kelvo::Content::ObjectTreeData::RegisterScene(runtime, "Maelon/Scenes/Battle", text.str(),
-                                                              "Maelon/Scenes/Battle.scene"));
-    ASSERT_NE(runtime.LoadScene("Battle"), nullptr);
+    ASSERT_NE(BattleTest::LoadSampleBattleScene(runtime, Engine::LoadSceneMode::Single), nullptr);
     runtime.Step(0.02);
     ASSERT_NE(LevelController::Current(), nullptr);
     ASSERT_EQ(LevelController::Current()->lanes.size(), 4u);

@@ -24,12 +24,7 @@ using namespace BattleCore;
 
 struct BattleSetupSceneTest : BattleTest::UnitFixture
 {
-    Engine::Scene* LoadBattleScene()
-    {
-        EXPECT_TRUE(Kelvo::Content::ObjectTreeData::RegisterScene(
-            *runtime, "Battle", BattleTest::ContentText("Maelon/Scenes/Battle.scene"), "Battle.scene"));
-        return runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
-    }
+    Engine::Scene* LoadBattleScene() { return BattleTest::LoadSampleBattleScene(*runtime); }
 };
 
 TEST_F(BattleSetupSceneTest, PlaysOnASceneOfItsCallersWithItsTowersAndSpawns)

@@ -18,6 +18,7 @@
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
 #include "battle/unit/BattleUnit.h"
+#include "foundation/content/ObjectTreeData.h"
 #include "foundation/services/LL.h"
 #include "foundation/services/LanguageSettings.h"
 #include "platform/engine/Time.h"
@@ -32,6 +33,18 @@ inline std::string ContentText(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The sample battle scene, registered under its content path as the game's
+// content registers it, then loaded (beside what runs, or alone).
+inline Engine::Scene* LoadSampleBattleScene(Engine::Runtime& runtime,
+                                            Engine::LoadSceneMode mode = Engine::LoadSceneMode::Additive)
+{
+    if (!Kelvo::Content::ObjectTreeData::RegisterScene(runtime, "Maelon/Scenes/Battle",
+                                                       ContentText("Maelon/Scenes/Battle.scene"),
+                                                       "Maelon/Scenes/Battle.scene"))
+        return nullptr;
+    return runtime.LoadScene("Battle", mode);
 }
 
 // A skin whose model has no materials handler.
