@@ -104,19 +104,9 @@ float PlayerMana()
     return brain && brain->IsAlive() ? brain->ManaActualFloat() : 0.0f;
 }
 
-// The rule of one class: its Initialize and OnUpdate on the class's own record.
-template <class K>
-void Register(std::function<void(const K&, BattleUnit&, BattleUnitAIHelper&)> update,
-              std::function<void(const K&, BattleUnit&, BattleUnitAIHelper&)> initialize = {})
+template <class K> void Register(AI::Step<K> update, AI::Step<K> initialize = {})
 {
-    AI::Rule rule;
-    if (initialize)
-        rule.initialize = [initialize](const AI& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
-        { initialize(static_cast<const K&>(ai), unit, helper); };
-    if (update)
-        rule.onUpdate = [update](const AI& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
-        { update(static_cast<const K&>(ai), unit, helper); };
-    AI::RegisterRule<K>(std::move(rule));
+    AI::RegisterStepsOf<K>(std::move(update), std::move(initialize));
 }
 
 // --- Bosses ---

@@ -192,21 +192,18 @@ void AITowerRules::UpdateSkull(const Data::AITowerSkull& ai, BattleUnit& unit, B
 
 namespace
 {
-template <class K> Data::AI::Rule TowerRule(void (*update)(const K&, BattleUnit&, BattleUnitAIHelper&))
+template <class K> void RegisterTower(void (*update)(const K&, BattleUnit&, BattleUnitAIHelper&))
 {
-    return {[](const Data::AI& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
-            { AITowerRules::Initialize(static_cast<const K&>(ai), unit, helper); },
-            [update](const Data::AI& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
-            { update(static_cast<const K&>(ai), unit, helper); },
-            {}};
+    Data::AI::RegisterStepsOf<K>(update, [](const K& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
+                              { AITowerRules::Initialize(ai, unit, helper); });
 }
 } // namespace
 
 void RegisterTowerAIRules()
 {
-    Data::AI::RegisterRule<Data::AITowerBallista>(TowerRule<Data::AITowerBallista>(&AITowerRules::UpdateBallista));
-    Data::AI::RegisterRule<Data::AITowerBombarda>(TowerRule<Data::AITowerBombarda>(&AITowerRules::UpdateBombarda));
-    Data::AI::RegisterRule<Data::AITowerSkull>(TowerRule<Data::AITowerSkull>(&AITowerRules::UpdateSkull));
+    RegisterTower<Data::AITowerBallista>(&AITowerRules::UpdateBallista);
+    RegisterTower<Data::AITowerBombarda>(&AITowerRules::UpdateBombarda);
+    RegisterTower<Data::AITowerSkull>(&AITowerRules::UpdateSkull);
 }
 
 } // namespace BattleCore

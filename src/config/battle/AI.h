@@ -64,6 +64,19 @@ class AI : public Asset
     static void DeclareKinds(Kelvo::Content::RecordKinds::List<AI>& kinds);
     // Installs (or, with an empty rule, removes) the rule of class K.
     template <class K> static void RegisterRule(Rule rule) { SetRule(std::type_index(typeid(K)), std::move(rule)); }
+    // The same from functions that take the class's own record (either may be empty).
+    template <class K> using Step = std::function<void(const K&, BattleUnit&, BattleUnitAIHelper&)>;
+    template <class K> static void RegisterStepsOf(Step<K> onUpdate, Step<K> initialize = {})
+    {
+        Rule rule;
+        if (initialize)
+            rule.initialize = [initialize](const AI& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
+            { initialize(static_cast<const K&>(ai), unit, helper); };
+        if (onUpdate)
+            rule.onUpdate = [onUpdate](const AI& ai, BattleUnit& unit, BattleUnitAIHelper& helper)
+            { onUpdate(static_cast<const K&>(ai), unit, helper); };
+        RegisterRule<K>(std::move(rule));
+    }
     static void SetRule(std::type_index type, Rule rule);
 
     KELVO_RECORD_DERIVED(AI, Asset, KELVO_FIELD(updateSkipFrames))
