@@ -104,7 +104,9 @@ std::string Utils::ShortCount(float count)
 
 int64_t Utils::Miliseconds()
 {
-    return static_cast<int64_t>(static_cast<double>(NetworkDateTime::Now().Ticks()) * 0.0001);
+    // Whole ticks divided exactly: today's tick counts are beyond a double's
+    // integer precision, so a product in double could land a millisecond late.
+    return NetworkDateTime::Now().Ticks() / 10000;
 }
 
 std::string Utils::StringFillWithZeros(int32_t value, int32_t length)
