@@ -206,8 +206,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     auto battleFrameDone = [&] {
         if (!battle) return;
         digest.AddFrame();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - battleWallStart).count();
-        if (progressLine.Due(wall)) errors(progressLine.Line(battle->Frames(), battle->Seconds(), battle->Alive()));
+        const auto wall = std::chrono::steady_clock::now() - battleWallStart;
+        if (progressLine.Due(std::chrono::duration<double>(wall).count()))
+            errors(progressLine.Line(battle->Frames(), battle->Seconds(), battle->Alive()));
     };
     auto battleDone = [&] {
         if (!battle) return false;
