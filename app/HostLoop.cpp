@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BattleProgressLine.h"
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostProgress.h"
@@ -13,6 +14,7 @@
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
 #include "battle/BattleComponents.h"
+#include "battle/BattleDigest.h"
 #include "battle/services/BattleHooks.h"
 #include "battle/setup/BattleSetup.h"
 #include "config/RootSettings.h"
@@ -47,13 +49,14 @@ constexpr const char* NoAudioText =
     "ravik: no audio manager (template {0} not loaded); the music and sound switches do nothing\n";
 
 // The one line that ends a --battle run.
-std::string BattleSummary(const HostOptions& options, const BattleCore::BattleSetup& battle)
+std::string BattleSummary(const HostOptions& options, const BattleCore::BattleSetup& battle, uint64_t digest)
 {
     std::string towers;
     for (const auto& tower : battle.Towers())
         towers += (towers.empty() ? "" : ", ") + tower.id + " " + Engine::Numbers::Fixed(tower.hp, 1);
     return Engine::Format(BattleLine, options.battle, options.seed, battle.Spawned(), battle.Killed(),
-                          battle.Reached(), towers, battle.Frames(), Engine::Numbers::Fixed(battle.Seconds(), 3));
+                          battle.Reached(), towers, battle.Frames(), Engine::Numbers::Fixed(battle.Seconds(), 3),
+                          BattleCore::BattleDigest::Hex(digest));
 }
 
 // Why a quest level could not be played, as a line.
@@ -90,7 +93,8 @@ int64_t FramesToRun(const HostOptions& options)
     return static_cast<int64_t>(std::llround(options.seconds / options.frameTime));
 }
 
-HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write, bool terminal)
+HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write, bool terminal,
+                           std::function<void(std::string_view)> errors)
 {
     HostRunResult result;
     Kelvo::ServiceHooks::Install();
@@ -119,11 +123,14 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
                                                               Engine::DeviceClock::UtcNow());
             Engine::Log::Message(Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
         });
-    if (!write)
-        write = [](std::string_view text) {
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            std::fflush(stdout);
+    auto standard = [](std::FILE* stream) {
+        return [stream](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stream);
+            std::fflush(stream);
         };
+    };
+    if (!write) write = standard(stdout);
+    if (!errors) errors = standard(stderr);
     // A start-up reads the manifests its own data folder holds.
     Kelvo::AssetSystem::Manifest::ForgetLoaded();
     // Built-in resources ship with the build: a content server changes the bundles, not them.
@@ -166,6 +173,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     std::unique_ptr<BattleCore::BattleSetup> battle;
     const bool battleAsked = !options.battle.empty();
     bool battleEnded = false;
+    BattleCore::BattleDigest digest;
+    BattleProgressLine progressLine(options.battle, options.frames, options.seconds);
+    auto battleWallStart = std::chrono::steady_clock::now();
     auto startBattleOnce = [&] {
         if (!battleAsked || battle || !result.battleError.empty() || !configurationTried) return;
         auto configuration = Ravik::RootSettings::Configuration();
@@ -190,6 +200,15 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             return;
         }
         battle = std::move(setup);
+        battleWallStart = std::chrono::steady_clock::now();
+    };
+    // Each battle frame goes into the digest; a long run says how far it is.
+    auto battleFrameDone = [&] {
+        if (!battle) return;
+        digest.AddFrame();
+        const auto wall = std::chrono::steady_clock::now() - battleWallStart;
+        if (progressLine.Due(std::chrono::duration<double>(wall).count()))
+            errors(progressLine.Line(battle->Frames(), battle->Seconds(), battle->Alive()));
     };
     auto battleDone = [&] {
         if (!battle) return false;
@@ -208,6 +227,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         for (const HostTap& tap : options.taps)
             if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
         runtime.Step(options.frameTime);
+        battleFrameDone();
         if (audioToReport) reportAudio();
         loadConfigurationOnce();
         loadAudioOnce();
@@ -236,7 +256,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     {
         battle->Stop();
         result.battlePlayed = battleEnded;
-        report(BattleSummary(options, *battle));
+        report(BattleSummary(options, *battle, digest.Value()));
         battle.reset();
     }
     if (audioToReport) report(AudioNotStartedText);

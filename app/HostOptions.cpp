@@ -44,7 +44,9 @@ std::string HostUsage()
            "  --cloud-keys FILE     cloud key file in the data folder\n"
            "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
            "  --battle ID        once the configuration has loaded, play quest ID (as C01D01L01) with the\n"
-           "                     battle set-up; --frames / --seconds count from the battle's first frame\n"
+           "                     battle set-up; --frames / --seconds count from the battle's first frame;\n"
+           "                     " + std::string(LongestBattleText) + ";\n"
+           "                     a run longer than a few seconds tells its progress on standard error\n"
            "  --help             this text\n";
 }
 

@@ -124,7 +124,7 @@ void BattleEffectLinked::TimeCountDown(float period)
         Dettach(*slot);
     }
     Update(period);
-    for (size_t i = items.size(); i-- > 0;)
+    for (size_t i = Timed() ? items.size() : 0; i-- > 0;)
     {
         if (i >= items.size()) continue;
         items[i]->DecreaseTime(period);

@@ -88,8 +88,9 @@ void BattleMonster::Initialize(const BMInit& init)
 
     if (transform())
     {
-        effectTick = TimeManager::OnUpdateEffects.Add([this](float dt) { OnEffectsUpdate(dt); });
-        frameTick = TimeManager::OnUpdate.Add([this](float dt) { OnUpdate(dt); });
+        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &BattleMonster::effectTick,
+                               &BattleMonster::OnEffectsUpdate);
+        TimeManager::Subscribe(TimeManager::OnUpdate, *this, &BattleMonster::frameTick, &BattleMonster::OnUpdate);
         ticking = true;
     }
 

@@ -22,7 +22,6 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
 
 namespace BattleCore
 {
@@ -180,6 +179,8 @@ BattleSetup::StartResult BattleSetup::Start(Engine::Scene& loaded, std::vector<T
         return StartResult::NoLanes;
     }
     if (options.seed) Engine::Random::InitState(*options.seed);
+    // Before any unit of the battle comes to life: their schedules count battle frames.
+    TimeManager::StartBattle();
     // A new battle: what the last one read is forgotten.
     towers.clear();
     monsters.clear();
@@ -269,8 +270,6 @@ BattleSetup::StartResult BattleSetup::Start(Engine::Scene& loaded, std::vector<T
     object->AddComponent<BattleSetupFrame>()->owner = this;
     driver = object;
 
-    startFrameCount = Engine::Time::FrameCount();
-    startTime = Engine::Time::TimeSinceStart();
     running = true;
     current = this;
     return StartResult::Started;
@@ -345,12 +344,12 @@ void BattleSetup::Unload()
 
 int64_t BattleSetup::BattleFrame() const
 {
-    return running ? Engine::Time::FrameCount() - startFrameCount : endFrames;
+    return running ? TimeManager::BattleFrames() : endFrames;
 }
 
 int64_t BattleSetup::Frames() const { return BattleFrame(); }
 
-double BattleSetup::Seconds() const { return running ? Engine::Time::TimeSinceStart() - startTime : endSeconds; }
+double BattleSetup::Seconds() const { return running ? TimeManager::BattleSeconds() : endSeconds; }
 
 int32_t BattleSetup::Alive() const
 {

@@ -19,8 +19,8 @@
 // joins its summoner's lane): it leaves its lane's list when it dies or is
 // disposed, and its death and its return to the unit pool are recorded.
 // Frames and seconds count from the battle's first frame (the first one
-// stepped after Start) on the engine's scaled clock; nothing reads the wall
-// clock, and every draw comes from the engine's seeded random.
+// stepped after Start) on the battle clock, which Start restarts; nothing
+// reads the wall clock, and every draw comes from the engine's seeded random.
 //
 // Stop (also on destruction) disposes every unit, unloads the scene and
 // clears the scene statics. One battle at a time.
@@ -228,8 +228,6 @@ class BattleSetup
     int32_t killed = 0;
     int32_t reached = 0;
     int64_t lastDeathFrame = -1;
-    int64_t startFrameCount = 0;
-    double startTime = 0;
     int64_t endFrames = 0;
     double endSeconds = 0;
     Engine::ListenerId unitListener = 0;
