@@ -90,12 +90,14 @@ void ReadRefusal(const Engine::HttpRequest& request, CloudAnswer& answer)
                             : Between(body, "<Message>", "</Message>");
 }
 
-// Scrubs what signs from a text a service echoed back.
+// Scrubs what signs from a text a service echoed back. Texts shorter than this
+// (test keys, say) cannot be told apart from ordinary words and are left.
+constexpr size_t ShortestSecret = 8;
 std::string Redact(std::string text, const std::vector<std::string>& secrets)
 {
     for (const auto& secret : secrets)
     {
-        if (secret.empty()) continue;
+        if (secret.size() < ShortestSecret) continue;
         for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
         {
             text.replace(at, secret.size(), CloudCalls::RedactedText);
@@ -157,7 +159,8 @@ struct Attempt : std::enable_shared_from_this<Attempt>
             [self = shared_from_this(), hidden, sentWith](const std::shared_ptr<Engine::HttpRequest>& r)
             {
                 CloudAnswer answer = CloudCalls::Read(r, self->call.jsonAnswer);
-                answer.message = Redact(std::move(answer.message), hidden);
+                if (r->Result() == Engine::HttpResult::ProtocolError)
+                    answer.message = Redact(std::move(answer.message), hidden);
                 if (answer.error == CloudErrorKind::ExpiredToken && sentWith && !self->retried &&
                     self->credentials->Expire(*sentWith))
                 {

@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "foundation/json/JSON.h"
+#include "online/CognitoIdentityClient.h"
+#include "online/DynamoDBClient.h"
+#include "online/LambdaClient.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/net/Url.h"
@@ -75,9 +78,9 @@ const char* CloudSettings::ServiceName(CloudService service)
 {
     switch (service)
     {
-    case CloudService::Database: return "dynamodb";
-    case CloudService::Function: return "lambda";
-    case CloudService::Identity: return "cognito-identity";
+    case CloudService::Database: return DynamoDBClient::ServiceName;
+    case CloudService::Function: return LambdaClient::ServiceName;
+    case CloudService::Identity: return CognitoIdentityClient::ServiceName;
     }
     return "";
 }

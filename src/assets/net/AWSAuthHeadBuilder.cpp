@@ -217,7 +217,8 @@ std::string AWSAuthHeadBuilder::Authorization(std::string_view URL, Method metho
     Lg(Engine::Format(CanonicalHeadersLog, canonicalHeaders));
 
     std::string canonicalRequest = std::string(MethodName(method)) + "\n" + CanonicalUri(URL, serviceName) + "\n" +
-                                   CanonicalQuery(URL, serviceName) + "\n" + canonicalHeaders + "\n" + signedHeaders + "\n" + PayloadEncoded(payload);
+                                   CanonicalQuery(URL, serviceName) + "\n" + canonicalHeaders + "\n" +
+                                   signedHeaders + "\n" + PayloadEncoded(payload);
     Lg(Engine::Format(CanonicalRequestLog, canonicalRequest));
 
     std::string date = ShortDate(dateTime);
