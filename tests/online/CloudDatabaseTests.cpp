@@ -44,24 +44,15 @@ struct CloudDatabase : CloudFixture
 
     DynamoDBClient::ReadResult Query(const DynamoDBClient::QueryRequest& request)
     {
-        Answers<DynamoDBClient::ReadResult> answers;
-        client->Query(request, answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : DynamoDBClient::ReadResult{};
+        return Run<DynamoDBClient::ReadResult>([&](auto done) { client->Query(request, done); });
     }
     DynamoDBClient::ReadResult Scan(const DynamoDBClient::ScanRequest& request)
     {
-        Answers<DynamoDBClient::ReadResult> answers;
-        client->Scan(request, answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : DynamoDBClient::ReadResult{};
+        return Run<DynamoDBClient::ReadResult>([&](auto done) { client->Scan(request, done); });
     }
     CloudAnswer Call(const char* operation, const std::string& request)
     {
-        Answers<CloudAnswer> answers;
-        client->Call(operation, Json(request), answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : CloudAnswer{};
+        return Run<CloudAnswer>([&](auto done) { client->Call(operation, Json(request), done); });
     }
 
     // Every page of a read, each asked with the previous page's key.

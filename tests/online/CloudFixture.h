@@ -82,6 +82,14 @@ struct CloudFixture : ::testing::Test
         }
         return true;
     }
+    // Starts a call with a collecting callback and steps frames until its one answer came.
+    template <typename Result, typename Start> Result Run(Start start)
+    {
+        Answers<Result> answers;
+        start(answers.Callback());
+        EXPECT_TRUE(Await(answers));
+        return answers.Count() ? answers.Last() : Result{};
+    }
     // Frames until the collector got `count` answers, then a few more to show no second one comes.
     template <typename T> bool Await(const Answers<T>& answers, size_t count = 1)
     {

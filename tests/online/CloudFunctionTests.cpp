@@ -22,10 +22,7 @@ struct CloudFunction : CloudFixture
 {
     LambdaClient::InvokeResult Invoke(const LambdaClient& client, const std::string& payload)
     {
-        Answers<LambdaClient::InvokeResult> answers;
-        client.Invoke(Function, payload, answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : LambdaClient::InvokeResult{};
+        return Run<LambdaClient::InvokeResult>([&](auto done) { client.Invoke(Function, payload, done); });
     }
     static std::shared_ptr<StaticCredentials> Pair(const std::string& access, const std::string& secret)
     {

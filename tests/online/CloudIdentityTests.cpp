@@ -96,17 +96,11 @@ struct CloudIdentity : CloudFixture
         const DynamoDBClient client({database.Url(), Region, player});
         DynamoDBClient::ScanRequest scan;
         scan.tableName = "RavikRemoteConfig";
-        Answers<DynamoDBClient::ReadResult> answers;
-        client.Scan(scan, answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : DynamoDBClient::ReadResult{};
+        return Run<DynamoDBClient::ReadResult>([&](auto done) { client.Scan(scan, done); });
     }
     std::optional<AWSCredentials> Credentials()
     {
-        Answers<std::optional<AWSCredentials>> answers;
-        player->GetCredentials(answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : std::nullopt;
+        return Run<std::optional<AWSCredentials>>([&](auto done) { player->GetCredentials(done); });
     }
 };
 

@@ -177,13 +177,6 @@ struct CloudSigningLive : CloudFixture
 {
     RavikTest::MotoServer& moto = RavikTest::MotoServer::Shared();
 
-    template <typename Result, typename Start> Result Run(Start start)
-    {
-        Answers<Result> answers;
-        start(answers.Callback());
-        EXPECT_TRUE(Await(answers));
-        return answers.Count() ? answers.Last() : Result{};
-    }
     CloudAnswer Scan(const AWSCredentials& credentials)
     {
         DynamoDBClient client({moto.Endpoint(), Region, std::make_shared<StaticCredentials>(credentials)});
