@@ -1,6 +1,7 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -72,21 +73,23 @@ std::string WithoutExtension(std::string_view path)
 
 // The first index from `from` (below n) whose pass flags have none of the
 // `skip` bits, or n. Most components have nothing to do in most passes, so the
-// flags are read eight at a time and a run of components with nothing to do
-// is passed by at once.
-size_t NextWithWork(const std::vector<uint8_t>& flags, size_t from, size_t n, uint8_t skip)
+// flags are read eight at a time: the lowest zero byte of the masked word is
+// the next component with work.
+inline size_t NextWithWork(const std::vector<uint8_t>& flags, size_t from, size_t n, uint8_t skip)
 {
+    static_assert(std::endian::native == std::endian::little, "flags[i] is the word's lowest byte");
     constexpr uint64_t Ones = 0x0101010101010101ull;
     constexpr uint64_t Highs = 0x8080808080808080ull;
     size_t i = from;
-    while (i + 8 <= n)
+    for (; i + 8 <= n; i += 8)
     {
         uint64_t word;
         std::memcpy(&word, flags.data() + i, sizeof word);
         const uint64_t skipped = word & (Ones * skip);
-        // A zero byte is a component with work in this pass.
-        if (((skipped - Ones) & ~skipped & Highs) != 0) break;
-        i += 8;
+        // The lowest set bit marks the lowest zero byte exactly (a borrow only
+        // marks bytes above a zero one).
+        const uint64_t zeros = (skipped - Ones) & ~skipped & Highs;
+        if (zeros != 0) return i + static_cast<size_t>(std::countr_zero(zeros) >> 3);
     }
     while (i < n && (flags[i] & skip))
         ++i;
