@@ -136,7 +136,7 @@ void BattleEffectLinked::TimeCountDown(float period)
     Update(period);
     // Slots live apart on the heap: the ones a few steps ahead are fetched
     // while this one counts down.
-    constexpr size_t Ahead = 8;
+    constexpr size_t Ahead = 32;
     for (size_t i = items.size(); i-- > 0;)
     {
         if (i >= items.size()) continue;
