@@ -72,6 +72,15 @@ enum class SkillType : int32_t
 
 class BattleMonster : public Engine::Trackable, public IMovable
 {
+    // What every frame and every search over the bodies reads first (alive,
+    // team, where, HP), kept together at the front of the object.
+    bool initialized = false;
+    bool isDead = false;
+    Data::TeamMember team = Data::TeamMember::Player;
+    Engine::Handle<Engine::Object> unitTransform;
+    float hpFraction = 1;
+    float manaFraction = 1;
+
   public:
     static constexpr const char* AlreadyInitializedText = "BattleMonster.Initialize already initialized!";
     static constexpr const char* AlreadyDeinitializedText = "BattleMonster.Initialize already deinitialized!";
@@ -537,8 +546,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
     void ReportMissingCriticalDamage() const;
     float SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
                                  std::string_view effectId) const;
-    float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
-                               std::string_view effectId, SynergyMemo& memo) const;
+    // The memo's slow path, kept out of its callers' way.
+    [[gnu::cold]] float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
+                                             std::string_view effectId, SynergyMemo& memo) const;
     // A new value from a run-wide counter at every change of the synergy slots,
     // so no two states of any two units share one.
     void SynergySlotsChanged()
@@ -560,25 +570,19 @@ class BattleMonster : public Engine::Trackable, public IMovable
     std::string id;
     std::shared_ptr<const Data::Monster> definition;
     BattleEffectSummon* summon = nullptr;
-    Engine::Handle<Engine::Object> unitTransform;
     BattleUnit* behaviour = nullptr;
     BattleSkill* pickedSkill = nullptr;
     Engine::Handle<BattleMonster> lastCastUnit;
     std::vector<std::shared_ptr<BattleEffectSlot>> effectsPassive;
     std::vector<std::shared_ptr<BattleEffectSlot>> effectsLinked;
-    bool isDead = false;
     // The death sequence ran for this life.
     bool deathDone = false;
-    Data::TeamMember team = Data::TeamMember::Player;
     Engine::Handle<BattleMonster> parent;
     Engine::Handle<BattleMonster> target;
     int32_t level = 0;
     Data::PropertyList balance;
-    float hpFraction = 1;
-    float manaFraction = 1;
     float resistSilence = 0;
     int32_t silence = 0;
-    bool initialized = false;
     Engine::Handle<BattleMonster> lastAttackTarget;
 
     Engine::ListenerId effectTick = 0;
