@@ -88,6 +88,10 @@ class BattleEffectLinked : public BattleEffect
 
     // Every application of this effect, on any unit, in put-on order.
     std::vector<std::shared_ptr<BattleEffectSlot>> items;
+    // Every unit of items was alive at the last tick's walk, and how many
+    // lives had ended then (see TimeCountDown).
+    bool targetsAlive = false;
+    uint64_t livesEndedSeen = 0;
     bool CountdownSubscribed() const { return countdown != 0; }
 
   protected:
