@@ -9,9 +9,12 @@
 #include "assets/Settings.h"
 #include "assets/Utils.h"
 #include "assets/net/WebHelper.h"
-#include "platform/FileBytes.h"
+#include "foundation/services/MainThreadDispatcher.h"
+#include "platform/Log.h"
+#include "platform/WorkerPool.h"
 #include "platform/content/BundleCache.h"
 #include "platform/content/BundleFile.h"
+#include "platform/engine/Runtime.h"
 #include "platform/net/HttpRequest.h"
 
 namespace Kelvo::AssetSystem::Assets
@@ -25,14 +28,6 @@ constexpr const char* UnsafeBundleText = "not a bundle the cache can hold";
 const char* TrueFalse(bool value)
 {
     return value ? "True" : "False";
-}
-
-// Lower-case hex SHA-256 of a file; nothing when it cannot be read.
-std::optional<std::string> FileSha256(const std::filesystem::path& file)
-{
-    auto bytes = Engine::ReadFileBytes(file);
-    if (!bytes) return std::nullopt;
-    return Engine::Sha256Text(*bytes);
 }
 
 std::string Lower(std::string text)
@@ -50,6 +45,17 @@ void Later(std::function<void()> work)
         ManagerBehaviour::CallOnNextUpdate(std::move(work));
     else
         work();
+}
+
+// The main-thread dispatcher that worker results come back through. A frame
+// loop started without the start-up hooks (tools, tests) gets one here; there
+// is none without a frame loop.
+bool DispatcherReady()
+{
+    if (MainThreadDispatcher::Instance()) return true;
+    if (!Engine::Runtime::Current()) return false;
+    MainThreadDispatcher::Initialize();
+    return MainThreadDispatcher::Instance() != nullptr;
 }
 
 } // namespace
@@ -131,34 +137,36 @@ void Downloader::DownloadProgress::Attempt()
 void Downloader::DownloadProgress::Open()
 {
     auto self = shared_from_this();
-    auto& cache = Engine::BundleCache::Device();
-    std::string path = Utils::GetBundleCachePath(bundleName, hash);
-    if (sha256)
-    {
-        auto digest = FileSha256(path);
-        if (!digest || *digest != *sha256)
-        {
-            Log::Error(DigestMismatchError, bundleName, version);
-            cache.ClearVersion(bundleName, hash);
-            // Through the frame loop, like a failed open, so retries never nest.
-            Later([self] { self->AttemptFailed(nullptr); });
-            return;
-        }
-    }
+    std::filesystem::path path = Utils::GetBundleCachePath(bundleName, hash);
     // A checksum of 0 means the manifest gives none.
     std::optional<uint32_t> expected = crc != 0 ? std::optional<uint32_t>(crc) : std::nullopt;
-    Engine::BundleFile::OpenAsync(path, expected,
-                                  [self](std::shared_ptr<Engine::BundleFile> bundle)
-                                  {
-                                      if (!bundle)
-                                      {
-                                          Engine::BundleCache::Device().ClearVersion(self->bundleName,
-                                                                                     self->hash);
-                                          self->AttemptFailed(nullptr);
-                                          return;
-                                      }
-                                      self->Finish(std::move(bundle), true);
-                                  });
+    auto check = [path, expected, sha256 = sha256] { return Engine::BundleFile::TryOpen(path, expected, sha256); };
+    // Reading, hashing and unpacking a bundle take longer than a frame and would
+    // hold up every transfer the main thread drives: a worker does them, once
+    // each, and hands the result back through the dispatcher.
+    if (!DispatcherReady())
+    {
+        Opened(check());
+        return;
+    }
+    bool queued = Engine::WorkerPool::Shared().SubmitThen(
+        check, [self](Engine::BundleFile::OpenResult result) { self->Opened(std::move(result)); });
+    if (!queued) Opened(check()); // the pool is shutting down
+}
+
+void Downloader::DownloadProgress::Opened(Engine::BundleFile::OpenResult result)
+{
+    if (!result.bundle)
+    {
+        if (result.digestMismatch)
+            Log::Error(DigestMismatchError, bundleName, version);
+        else
+            Engine::Log::Error(result.error);
+        Engine::BundleCache::Device().ClearVersion(bundleName, hash);
+        AttemptFailed(nullptr);
+        return;
+    }
+    Finish(std::move(result.bundle), true);
 }
 
 void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle)

@@ -9,8 +9,10 @@
 // it is transferred through the web request runner (signed when the content
 // comes from the server) and stored in the cache; then the cached file is
 // checked against the SHA-256 the manifest lists (when it lists one) and opened
-// with its CRC. A failed check or open removes that cached version and the
-// download is attempted again, 4 attempts in all. A transfer that fails while
+// with its CRC, on a worker thread that reads and hashes it once, the result
+// coming back through the main-thread dispatcher. A failed check or open
+// removes that cached version and the download is attempted again, 4 attempts
+// in all. A transfer that fails while
 // the runner's error hook is installed is the hook's affair (start-up retries
 // it); without a hook it counts as a failed attempt.
 //
@@ -31,6 +33,7 @@
 
 #include "assets/ILoad.h"
 #include "assets/net/UWRTracker.h"
+#include "platform/content/BundleFile.h"
 #include "platform/content/ContentHash.h"
 
 namespace Kelvo::AssetSystem::Assets
@@ -93,6 +96,7 @@ class Downloader
         void Download(QueueCompletion queueCompletion);
         void Attempt();
         void Open();
+        void Opened(Engine::BundleFile::OpenResult result);
         void AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle);
         void Finish(std::shared_ptr<Engine::BundleFile> bundle, bool ok);
 

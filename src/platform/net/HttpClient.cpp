@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/AsciiText.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/net/Url.h"
@@ -304,16 +305,26 @@ struct HttpClient::Impl
 
 HttpClient::HttpClient(HttpSettings settings) : settings(std::move(settings)), impl(std::make_unique<Impl>()) {}
 
-HttpClient::~HttpClient() = default;
-
 namespace
 {
 HttpClient* mainClient = nullptr;
 }
 
+HttpClient::~HttpClient()
+{
+    if (this == mainClient) MainThread::SetWaker(nullptr);
+}
+
 HttpClient& HttpClient::Main()
 {
+    // The hand-over's state is made first so that it outlives the client, whose
+    // destructor takes the waker out again.
+    static const bool handOverFirst = (MainThread::SetWaker(nullptr), true);
     static HttpClient client;
+    // Work handed to the main thread ends the frame loop's wait for sockets.
+    static const bool waking = (MainThread::SetWaker([] { curl_multi_wakeup(client.impl->multi); }), true);
+    (void)handOverFirst;
+    (void)waking;
     mainClient = &client;
     return client;
 }
@@ -503,7 +514,7 @@ bool HttpClient::FollowRedirect(HttpTransfer& t)
 
 void HttpClient::WaitForActivity(std::chrono::milliseconds timeout)
 {
-    if (impl->active.empty() || !impl->finished.empty())
+    if (!impl->finished.empty() || (impl->active.empty() && MainThread::Awaited() == 0))
         return;
     int events = 0;
     curl_multi_poll(impl->multi, nullptr, 0, static_cast<int>(timeout.count()), &events);
