@@ -5,9 +5,11 @@
 // the host's concurrentDownloads. Each round runs both, the order alternating.
 //
 // Reported: MB/s (10^6 bytes of bundle files per second) of each, their ratio
-// (host / reference, the goal being at least 1) and the share of the sync's
-// wall time the host's main thread spent on the CPU (the goal being at most
-// 0.1). The time Google Benchmark shows is the host's sync.
+// (host / reference, the goal being at least 1), the share of the sync's wall
+// time the host's main thread spent on the CPU (the goal being at most 0.1)
+// and the same share of the reference's one thread, which does nothing but the
+// transfers. Each round is printed too. The time Google Benchmark shows is the
+// host's sync.
 //
 //   build/bench/assets/bench_bundle_sync
 //
@@ -297,7 +299,7 @@ void BundleSync(benchmark::State& state)
     const int parallel = AS::Settings().concurrentDownloads;
     const double megabytes = static_cast<double>(content.bundleBytes) / 1e6;
 
-    double hostWall = 0, hostCpu = 0, referenceWall = 0;
+    double hostWall = 0, hostCpu = 0, referenceWall = 0, referenceCpu = 0;
     int rounds = 0;
     for (auto _ : state)
     {
@@ -325,6 +327,7 @@ void BundleSync(benchmark::State& state)
         hostWall += host.wall;
         hostCpu += host.mainCpu;
         referenceWall += reference.wall;
+        referenceCpu += reference.mainCpu;
         ++rounds;
     }
     if (rounds == 0) return;
@@ -332,6 +335,7 @@ void BundleSync(benchmark::State& state)
     state.counters["reference_MB/s"] = megabytes * rounds / referenceWall;
     state.counters["ratio"] = referenceWall / hostWall;
     state.counters["main_share"] = hostCpu / hostWall;
+    state.counters["reference_share"] = referenceCpu / referenceWall;
     state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes) * rounds);
 }
 

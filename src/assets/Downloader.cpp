@@ -1,6 +1,7 @@
 #include "assets/Downloader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 #include "assets/Log.h"
@@ -45,6 +46,21 @@ void Later(std::function<void()> work)
         ManagerBehaviour::CallOnNextUpdate(std::move(work));
     else
         work();
+}
+
+// Writes a downloaded bundle whole; a partial file is removed.
+bool WriteWhole(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok)
+    {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    return ok;
 }
 
 // The main-thread dispatcher that worker results come back through. A frame
@@ -104,13 +120,11 @@ void Downloader::DownloadProgress::Attempt()
                                      (bundleName + "." + std::to_string(version) + "." + hash.ToText());
     std::error_code ec;
     std::filesystem::create_directories(incoming.parent_path(), ec);
+    // The body comes into memory: writing it to the cache is the worker's, with
+    // the check, so the main thread only drives the transfer.
     auto item = std::make_shared<Networking::UWRItem>(
-        [address = address, incoming](Networking::UWRItem::RequestContinuation deliver)
-        {
-            auto request = Engine::HttpRequest::Get(address);
-            request->SetDownloadFile(incoming);
-            Utils::PrepareRequestAsync(request, std::move(deliver));
-        });
+        [address = address](Networking::UWRItem::RequestContinuation deliver)
+        { Utils::PrepareRequestAsync(Engine::HttpRequest::Get(address), std::move(deliver)); });
     tracker = Networking::WebHelper::UWR(
         item,
         [self, incoming](const std::shared_ptr<Networking::UWRItem>& done)
@@ -121,52 +135,65 @@ void Downloader::DownloadProgress::Attempt()
                 self->AttemptFailed(nullptr);
                 return;
             }
-            bool stored = Engine::BundleCache::Device().StoreFile(self->bundleName, self->hash, incoming).ok;
-            std::error_code removeError;
-            std::filesystem::remove(incoming, removeError);
-            if (!stored)
-            {
-                Log::Error(StoreFailedError, self->bundleName, self->version);
-                self->AttemptFailed(nullptr);
-                return;
-            }
-            self->Open();
+            self->Open(Downloaded{done->UWR(), incoming});
         });
 }
 
-void Downloader::DownloadProgress::Open()
+void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
 {
     auto self = shared_from_this();
-    std::filesystem::path path = Utils::GetBundleCachePath(bundleName, hash);
+    std::string path = Utils::GetBundleCachePath(bundleName, hash);
     // A checksum of 0 means the manifest gives none.
     std::optional<uint32_t> expected = crc != 0 ? std::optional<uint32_t>(crc) : std::nullopt;
-    auto check = [path, expected, sha256 = sha256] { return Engine::BundleFile::TryOpen(path, expected, sha256); };
-    // Reading, hashing and unpacking a bundle take longer than a frame and would
-    // hold up every transfer the main thread drives: a worker does them, once
-    // each, and hands the result back through the dispatcher.
-    if (!DispatcherReady())
+    // Writing or reading, hashing and unpacking a bundle take longer than a
+    // frame and would hold up every transfer the main thread drives: a worker
+    // does each once and hands the result back through the dispatcher. Nothing
+    // touches the finished request meanwhile.
+    auto check = [path, expected, sha256 = sha256, downloaded]
     {
-        Opened(check());
-        return;
-    }
-    bool queued = Engine::WorkerPool::Shared().SubmitThen(
-        check, [self](Engine::BundleFile::OpenResult result) { self->Opened(std::move(result)); });
-    if (!queued) Opened(check()); // the pool is shutting down
+        Checked checked;
+        if (!downloaded)
+        {
+            checked.open = Engine::BundleFile::TryOpen(path, expected, sha256);
+            return checked;
+        }
+        const auto& body = downloaded->request->ResponseBody();
+        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256);
+        checked.stored = !checked.open.bundle || WriteWhole(downloaded->incoming, body);
+        return checked;
+    };
+    auto opened = [self, downloaded](Checked checked) { self->Opened(std::move(checked), downloaded); };
+    if (!DispatcherReady() || !Engine::WorkerPool::Shared().SubmitThen(check, opened))
+        opened(check()); // no frame loop, or the pool is shutting down
 }
 
-void Downloader::DownloadProgress::Opened(Engine::BundleFile::OpenResult result)
+void Downloader::DownloadProgress::Opened(Checked checked, const std::optional<Downloaded>& downloaded)
 {
-    if (!result.bundle)
+    auto& cache = Engine::BundleCache::Device();
+    auto& bundle = checked.open.bundle;
+    if (bundle && downloaded)
+        checked.stored = checked.stored && cache.StoreFile(bundleName, hash, downloaded->incoming).ok;
+    if (downloaded)
     {
-        if (result.digestMismatch)
-            Log::Error(DigestMismatchError, bundleName, version);
-        else
-            Engine::Log::Error(result.error);
-        Engine::BundleCache::Device().ClearVersion(bundleName, hash);
-        AttemptFailed(nullptr);
+        std::error_code ec;
+        std::filesystem::remove(downloaded->incoming, ec);
+    }
+    if (bundle && checked.stored)
+    {
+        Finish(std::move(bundle), true);
         return;
     }
-    Finish(std::move(result.bundle), true);
+    if (!checked.stored)
+    {
+        bundle->Unload();
+        Log::Error(StoreFailedError, bundleName, version);
+    }
+    else if (checked.open.digestMismatch)
+        Log::Error(DigestMismatchError, bundleName, version);
+    else
+        Engine::Log::Error(checked.open.error);
+    cache.ClearVersion(bundleName, hash);
+    AttemptFailed(nullptr);
 }
 
 void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle)

@@ -59,7 +59,6 @@ std::atomic<size_t>& AwaitedCount()
     return count;
 }
 
-
 ReceiverSlot& Slot()
 {
     static ReceiverSlot slot;

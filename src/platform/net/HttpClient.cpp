@@ -29,6 +29,8 @@ constexpr const char* AbortedText = "Request aborted";
 constexpr const char* SetupFailedText = "Could not start the request";
 constexpr const char* WriteFailedText = "Cannot write the download file {0}: {1}";
 constexpr const char* TooManyRedirectsText = "Too many redirects (more than {0})";
+// The most memory an announced body length reserves up front.
+constexpr curl_off_t MaxReservedBody = curl_off_t(256) << 20;
 // Local reads of packaged content use file addresses.
 constexpr const char* AllowedProtocols = "http,https,file";
 
@@ -203,6 +205,14 @@ struct HttpTransfer
         }
         else
         {
+            // A body of announced length grows once, not by doubling copies.
+            if (request.responseBody.empty())
+            {
+                curl_off_t announced = -1;
+                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                if (announced > 0 && announced <= MaxReservedBody)
+                    request.responseBody.reserve(static_cast<size_t>(announced));
+            }
             request.responseBody.insert(request.responseBody.end(), reinterpret_cast<std::uint8_t*>(data),
                                         reinterpret_cast<std::uint8_t*>(data) + length);
         }
