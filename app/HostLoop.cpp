@@ -86,6 +86,16 @@ std::chrono::milliseconds FrameWait(double frameTime)
 
 } // namespace
 
+void WaitForNextFrame(double frameTime)
+{
+    // While requests are in flight or a worker's result is on its way (a bundle
+    // being checked), wait for them up to one frame's length (an answer ends
+    // the wait at once): a server or a check slower than the frame loop must not
+    // see the content deadline, counted in game time, run out many times faster
+    // than real time, nor keep the main thread spinning.
+    Engine::HttpClient::Main().WaitForActivity(FrameWait(frameTime));
+}
+
 int64_t FramesToRun(const HostOptions& options)
 {
     if (options.frames >= 0) return options.frames;
@@ -245,12 +255,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             result.quitExitCode = Engine::PlatformInfo::QuitExitCode();
             break;
         }
-        // While requests are in flight, wait for their sockets up to one frame's
-        // length (an answer ends the wait at once): a server slower than the
-        // frame loop must not see the content deadline, counted in game time,
-        // run out many times faster than real time.
-        if (Engine::HttpClient::Main().PendingCount() > 0)
-            Engine::HttpClient::Main().WaitForActivity(FrameWait(options.frameTime));
+        WaitForNextFrame(options.frameTime);
     }
     if (battle)
     {

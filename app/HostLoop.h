@@ -52,6 +52,8 @@ inline constexpr const char* BattleSceneNotLoadedLine = "ravik: battle {0}: the 
 inline constexpr const char* BattleNoLanesLine = "ravik: battle {0}: the scene of quest level {1} has no lanes\n";
 inline constexpr const char* BattleNotReachedLine = "ravik: battle {0}: the configuration did not load within the frames run\n";
 
+// What the host does between two frames of `frameTime` seconds.
+void WaitForNextFrame(double frameTime);
 // Frames asked for by --frames, or --seconds at the frame time (rounded).
 int64_t FramesToRun(const HostOptions& options);
 // `write` receives the content synchronisation's progress text (stdout by
