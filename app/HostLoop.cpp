@@ -27,6 +27,7 @@
 #include "foundation/services/NetworkDateTime.h"
 #include "foundation/services/ServiceHooks.h"
 #include "foundation/ui/ESS.h"
+#include "online/OnlineHooks.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/PlatformInfo.h"
@@ -102,6 +103,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::AssetSystem::RegisterHostStartupHooks();
     Ravik::RenderHooks::Install();
     BattleCore::BattleHooks::Install();
+    Ravik::OnlineHooks::Install();
     // Templates and scenes written as data keep the components they name.
     Kelvo::Content::RegisterEngineComponents();
     Kelvo::Content::RegisterFoundationComponents();
