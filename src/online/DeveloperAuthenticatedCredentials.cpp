@@ -1,5 +1,6 @@
 #include "online/DeveloperAuthenticatedCredentials.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>

@@ -12,9 +12,8 @@
 // the answer, or as a failure once the request has run for longer than the
 // HTTP client's connect and low-speed time-outs together, twice over (an answer
 // that trickles in is never cut off by those). Its callback runs once, on the
-// main thread. Make instances with std::make_shared.
+// main thread. Main thread; make instances with std::make_shared.
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -46,7 +45,7 @@ class DeveloperAuthenticatedCredentials final : public IdentityPoolCredentials
 
     // The synchronous refresh is not supported: throws std::logic_error(UnimplementedText).
     std::optional<IdentityState> RefreshIdentity();
-    // Any thread; see the top of this file. No state: the request failed
+    // See the top of this file. No state: the request failed
     // ("Error: {0}" logged), the answer holds an "error" member (nothing
     // logged), or it lacks the identity id or the token (logged).
     void RefreshIdentityAsync(RefreshDone done) override;

@@ -9,12 +9,13 @@
 // A component on the persistent object "[Facebook]FacebookAuth", created by the
 // start-up hook or by a FacebookAuthLoader in a scene. Main thread.
 
+#include "online/PersistentService.h"
 #include "platform/engine/Component.h"
 
 namespace Ravik
 {
 
-class FacebookAuth final : public Engine::Component
+class FacebookAuth final : public PersistentService<FacebookAuth>
 {
   public:
     static constexpr const char* ObjectName = "[Facebook]FacebookAuth";
@@ -22,15 +23,9 @@ class FacebookAuth final : public Engine::Component
     static constexpr const char* InitFailedText = "Failed to Initialize the Facebook SDK";
 
     // Start-up hook: creates the instance.
-    static void Initialize();
-    // The live instance, created when a runtime runs; null without one.
-    static FacebookAuth* Instance();
+    static void Initialize() { Instance(); }
 
     void OnCreate() override;
-    void OnDestroyed() override;
-
-  private:
-    static FacebookAuth* instance;
 };
 
 // A scene's way to make sure the FacebookAuth instance exists.

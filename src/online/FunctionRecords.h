@@ -48,9 +48,6 @@ class Input
 // An input record of one mode.
 template <FunctionMode M> class InputOf : public Input
 {
-  public:
-    static constexpr FunctionMode FixedMode = M;
-
   protected:
     FunctionMode Mode() const override { return M; }
 

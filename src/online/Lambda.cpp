@@ -6,8 +6,6 @@
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
 
 namespace Ravik::AWS
 {
@@ -21,34 +19,9 @@ std::function<std::string()>& VersionSource()
 }
 } // namespace
 
-Lambda* Lambda::instance = nullptr;
-
-void Lambda::Initialize()
-{
-    Instance();
-}
-
-Lambda* Lambda::Instance()
-{
-    if (instance) return instance;
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return nullptr;
-    return runtime->EnsureSingleton<Lambda>(ObjectName);
-}
-
-void Lambda::OnCreate()
-{
-    if (!instance) instance = this;
-}
-
-void Lambda::OnDestroyed()
-{
-    if (instance == this) instance = nullptr;
-}
-
 void Lambda::UnloadClient()
 {
-    if (instance) instance->cached.Unload();
+    if (Lambda* lambda = Existing()) lambda->cached.Unload();
 }
 
 std::string Lambda::FunctionNameFor(std::string_view version)

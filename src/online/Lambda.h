@@ -23,13 +23,13 @@
 
 #include "online/FunctionRecords.h"
 #include "online/LambdaClient.h"
+#include "online/PersistentService.h"
 #include "online/PlayerClient.h"
-#include "platform/engine/Component.h"
 
 namespace Ravik::AWS
 {
 
-class Lambda final : public Engine::Component
+class Lambda final : public PersistentService<Lambda>
 {
   public:
     static constexpr const char* ObjectName = "[AWS]Lambda";
@@ -43,9 +43,7 @@ class Lambda final : public Engine::Component
     template <class TOutput> using Callback = std::function<void(bool, std::shared_ptr<TOutput>)>;
 
     // Start-up hook: creates the instance.
-    static void Initialize();
-    // The live instance, created when a runtime runs; null without one.
-    static Lambda* Instance();
+    static void Initialize() { Instance(); }
 
     static void FunctionGetUserLogins(const InputGetUserLogins& input, Callback<OutputGetUserLogins> callback);
     static void FunctionCheckFacebookAccountStatus(const InputCheckFacebookLoginStatus& input,
@@ -71,9 +69,6 @@ class Lambda final : public Engine::Component
     std::shared_ptr<LambdaClient> client() { return cached.Get(); }
     bool HoldsClient() const { return cached.Held(); }
 
-    void OnCreate() override;
-    void OnDestroyed() override;
-
   private:
     template <class TOutput, class TInput> static void Call(const TInput& input, Callback<TOutput> callback);
     // Invokes the function with the payload on the main thread; `done` gets the
@@ -81,7 +76,6 @@ class Lambda final : public Engine::Component
     static void Invoke(std::string payload,
                        std::function<void(Kelvo::JSON::JSONClassPtr, const std::string&)> done);
 
-    static Lambda* instance;
     PlayerClient<LambdaClient> cached{CloudService::Function};
 };
 

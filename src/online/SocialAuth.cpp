@@ -4,7 +4,6 @@
 #include "platform/PlatformInfo.h"
 #include "platform/Text.h"
 #include "platform/engine/Handle.h"
-#include "platform/engine/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace Ravik
@@ -15,36 +14,16 @@ using Engine::PlatformSignIn;
 using Engine::SignInStatus;
 using Engine::StoredSettings;
 
-SocialAuth* SocialAuth::instance = nullptr;
-
-void SocialAuth::Load()
-{
-    Instance();
-}
-
-SocialAuth* SocialAuth::Instance()
-{
-    if (instance) return instance;
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return nullptr;
-    return runtime->EnsureSingleton<SocialAuth>(ObjectName);
-}
-
 void SocialAuth::OnCreate()
 {
-    if (!instance) instance = this;
+    PersistentService::OnCreate();
     if (PlatformInfo::Platform() == Engine::RuntimePlatform::Android && !PlatformInfo::IsEditor())
         PlatformSignIn::Configure({/*requestIdToken*/ true, /*debugLog*/ PlatformInfo::IsDebugBuild()});
 }
 
-void SocialAuth::OnDestroyed()
-{
-    if (instance == this) instance = nullptr;
-}
-
 bool SocialAuth::Authenticated()
 {
-    return instance && instance->authenticated;
+    return Existing() && Existing()->authenticated;
 }
 
 std::optional<std::string> SocialAuth::UserName()
@@ -55,7 +34,7 @@ std::optional<std::string> SocialAuth::UserName()
 
 std::optional<std::string> SocialAuth::UserIdToken()
 {
-    return instance ? instance->userIdToken : std::nullopt;
+    return Existing() ? Existing()->userIdToken : std::nullopt;
 }
 
 void SocialAuth::LoginAsync(Callback callback)

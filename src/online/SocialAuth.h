@@ -22,13 +22,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "online/PersistentService.h"
 #include "platform/social/PlatformSignIn.h"
 
 namespace Ravik
 {
 
-class SocialAuth final : public Engine::Component
+class SocialAuth final : public PersistentService<SocialAuth>
 {
   public:
     static constexpr const char* ObjectName = "SocialAuth";
@@ -39,9 +39,7 @@ class SocialAuth final : public Engine::Component
     using Callback = std::function<void()>;
 
     // Start-up hook: creates the instance.
-    static void Load();
-    // The live instance, created when a runtime runs; null without one.
-    static SocialAuth* Instance();
+    static void Load() { Instance(); }
 
     static bool Authenticated();
     // The stored name, read again on every call; none when absent.
@@ -52,7 +50,6 @@ class SocialAuth final : public Engine::Component
     static void LoginForcedAsync(Callback callback);
 
     void OnCreate() override;
-    void OnDestroyed() override;
 
   private:
     void Login(Callback callback, bool interactive);
@@ -62,7 +59,6 @@ class SocialAuth final : public Engine::Component
     // Stores the name and flushes; an empty one deletes the key.
     static void SetUserName(std::string_view name);
 
-    static SocialAuth* instance;
     bool authenticated = false;
     bool authenticating = false;
     bool usedRetryInternalError = false;
