@@ -34,6 +34,8 @@
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
+#include "platform/social/PlatformSignIn.h"
+#include "platform/social/SocialSdk.h"
 #include "platform/time/DeviceClock.h"
 #include "platform/ui/PointerInput.h"
 
@@ -108,6 +110,10 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::Content::RegisterEngineComponents();
     Kelvo::Content::RegisterFoundationComponents();
     BattleCore::RegisterComponents();
+    // Each run is a new start of the game: the social SDK uninitialised, no
+    // platform account signed in.
+    Engine::SocialSdk::Reset();
+    Engine::PlatformSignIn::Reset();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;
