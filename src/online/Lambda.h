@@ -38,7 +38,7 @@ class Lambda final : public PersistentService<Lambda>
     static constexpr const char* InvokeFailedText = "Lambda: the invocation of {0} failed: {1}";
     static constexpr const char* FunctionFailedText = "Lambda: {0} failed inside the function ({1})";
     static constexpr const char* BadAnswerText = "Lambda: the answer of {0} is not its record";
-    static constexpr const char* NoRuntimeText = "Lambda: no engine runtime is running";
+    static constexpr const char* NoRuntimeText = "no engine runtime is running";
 
     template <class TOutput> using Callback = std::function<void(bool, std::shared_ptr<TOutput>)>;
 

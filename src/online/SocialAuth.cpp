@@ -1,5 +1,7 @@
 #include "online/SocialAuth.h"
 
+#include <utility>
+
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/Text.h"
