@@ -110,6 +110,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::Content::RegisterEngineComponents();
     Kelvo::Content::RegisterFoundationComponents();
     BattleCore::RegisterComponents();
+    Ravik::RegisterOnlineComponents();
     // Each run is a new start of the game: the social SDK uninitialised, no
     // platform account signed in.
     Engine::SocialSdk::Reset();

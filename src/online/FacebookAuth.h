@@ -9,6 +9,7 @@
 // A component on the persistent object "[Facebook]FacebookAuth", created by the
 // start-up hook or by a FacebookAuthLoader in a scene. Main thread.
 
+#include "foundation/json/Record.h"
 #include "online/PersistentService.h"
 #include "platform/engine/Component.h"
 
@@ -33,6 +34,8 @@ class FacebookAuthLoader final : public Engine::Component
 {
   public:
     void OnCreate() override { FacebookAuth::Initialize(); }
+
+    KELVO_RECORD(FacebookAuthLoader)
 };
 
 } // namespace Ravik

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/content/RecordFields.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
 #include "online/SocialAuth.h"
@@ -42,6 +43,11 @@ void OnlineHooks::Uninstall()
 bool OnlineHooks::Installed()
 {
     return !Tokens().empty();
+}
+
+void RegisterOnlineComponents()
+{
+    Kelvo::Content::RecordFields::RegisterComponent<FacebookAuthLoader>("FacebookAuthLoader");
 }
 
 } // namespace Ravik

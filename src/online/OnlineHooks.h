@@ -17,4 +17,8 @@ class OnlineHooks
     static bool Installed();
 };
 
+// Registers the online components that scenes written as data may name
+// ("FacebookAuthLoader").
+void RegisterOnlineComponents();
+
 } // namespace Ravik

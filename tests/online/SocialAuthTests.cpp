@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/content/ComponentRegistry.h"
+#include "foundation/json/JSON.h"
 #include "foundation/services/MainThreadDispatcher.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
@@ -275,8 +277,15 @@ TEST_F(SignInTest, TheSocialSdkIsActivatedOnceItIsInitialised)
     Reset();
     StartRuntime();
     SocialSdk::SetInitSucceeds(false);
-    auto* loader = runtime->CreateObject("Scene Loader")->AddComponent<Ravik::FacebookAuthLoader>();
-    ASSERT_TRUE(loader);
+    // Through the loader a scene written as data names.
+    Ravik::RegisterOnlineComponents();
+    const auto* factory = Kelvo::Content::ComponentRegistry::Find("FacebookAuthLoader");
+    ASSERT_TRUE(factory);
+    std::vector<std::string> problems;
+    auto* loader = (*factory)(*runtime->CreateObject("Scene Loader"), Kelvo::JSON::JSONNode::Parse("{}"),
+                              [&](std::string_view field, std::string_view) { problems.emplace_back(field); });
+    ASSERT_TRUE(dynamic_cast<Ravik::FacebookAuthLoader*>(loader));
+    EXPECT_TRUE(problems.empty());
     EXPECT_TRUE(FacebookAuth::Instance());
     Frames();
     EXPECT_EQ(SocialSdk::Activations(), 0);
