@@ -1,7 +1,5 @@
 #include "online/OnlineHooks.h"
 
-#include <vector>
-
 #include "foundation/content/RecordFields.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
@@ -13,36 +11,31 @@ namespace Ravik
 
 namespace
 {
-std::vector<int>& Tokens()
+Engine::StartupHookSet& Hooks()
 {
-    static std::vector<int> tokens;
-    return tokens;
+    static Engine::StartupHookSet hooks;
+    return hooks;
 }
 } // namespace
 
 void OnlineHooks::Install()
 {
-    if (Installed()) return;
-    using Engine::StartupHooks;
     using Engine::StartupTiming;
-    Tokens().push_back(StartupHooks::Register(StartupTiming::AfterSceneLoad, AWS::Lambda::ObjectName,
-                                              &AWS::Lambda::Initialize));
-    Tokens().push_back(
-        StartupHooks::Register(StartupTiming::AfterSceneLoad, SocialAuth::ObjectName, &SocialAuth::Load));
-    Tokens().push_back(StartupHooks::Register(StartupTiming::AfterSceneLoad, FacebookAuth::ObjectName,
-                                              &FacebookAuth::Initialize));
+    Hooks().Install({
+        {StartupTiming::AfterSceneLoad, AWS::Lambda::ObjectName, &AWS::Lambda::Initialize},
+        {StartupTiming::AfterSceneLoad, SocialAuth::ObjectName, &SocialAuth::Load},
+        {StartupTiming::AfterSceneLoad, FacebookAuth::ObjectName, &FacebookAuth::Initialize},
+    });
 }
 
 void OnlineHooks::Uninstall()
 {
-    for (int token : Tokens())
-        Engine::StartupHooks::Unregister(token);
-    Tokens().clear();
+    Hooks().Uninstall();
 }
 
 bool OnlineHooks::Installed()
 {
-    return !Tokens().empty();
+    return Hooks().Installed();
 }
 
 void RegisterOnlineComponents()
