@@ -27,12 +27,15 @@
 #include "foundation/services/NetworkDateTime.h"
 #include "foundation/services/ServiceHooks.h"
 #include "foundation/ui/ESS.h"
+#include "online/OnlineHooks.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/PlatformInfo.h"
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
+#include "platform/social/PlatformSignIn.h"
+#include "platform/social/SocialSdk.h"
 #include "platform/time/DeviceClock.h"
 #include "platform/ui/PointerInput.h"
 
@@ -112,10 +115,16 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::AssetSystem::RegisterHostStartupHooks();
     Ravik::RenderHooks::Install();
     BattleCore::BattleHooks::Install();
+    Ravik::OnlineHooks::Install();
     // Templates and scenes written as data keep the components they name.
     Kelvo::Content::RegisterEngineComponents();
     Kelvo::Content::RegisterFoundationComponents();
     BattleCore::RegisterComponents();
+    Ravik::RegisterOnlineComponents();
+    // Each run is a new start of the game: the social SDK uninitialised, no
+    // platform account signed in.
+    Engine::SocialSdk::Reset();
+    Engine::PlatformSignIn::Reset();
     Engine::Runtime runtime;
     runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
     if (!runtime.Start(HostSceneName)) return result;

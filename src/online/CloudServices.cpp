@@ -2,6 +2,7 @@
 
 #include "online/DynamoDB.h"
 #include "online/JSONDiffCheckerV2.h"
+#include "online/Lambda.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
@@ -37,7 +38,7 @@ void CloudServices::UnloadDatabaseClient()
 
 void CloudServices::UnloadFunctionClient()
 {
-    // No function client is built yet: nothing is held.
+    AWS::Lambda::UnloadClient();
 }
 
 void CloudServices::PullPlayerRank(int32_t, int32_t, std::function<void(bool, int32_t, int32_t)> callback)

@@ -1,7 +1,7 @@
 #pragma once
 // The online services the save document uses, as far as they are built: the
-// cloud table's create and update, the generation, and the document diff. The
-// identity, the function client, the ads and the leaderboards answer as their
+// cloud table's create and update, the generation, the cloud clients and the
+// document diff. The identity, the ads and the leaderboards answer as their
 // stand-ins do (logged, failure) until they are built.
 
 #include "progress/OnlineServices.h"

@@ -57,6 +57,20 @@ CloudSettingsValues& Change()
     return Values();
 }
 
+// Keeps `address` in `slot` when it is allowed (empty turns its service off);
+// a refused one is logged and leaves the service off.
+bool TakeAddress(std::string_view address, std::string& slot)
+{
+    if (!address.empty() && !CloudSettings::IsAllowedEndpoint(address))
+    {
+        Engine::Log::Error(Engine::Format(CloudSettings::RefusedEndpointText, Engine::AddressForLog(address)));
+        slot.clear();
+        return false;
+    }
+    slot = std::string(address);
+    return true;
+}
+
 std::string Member(const Kelvo::JSON::JSONClassPtr& keys, const char* name)
 {
     return keys->ContainsKey(name) ? keys[name]->AsString() : std::string();
@@ -101,14 +115,25 @@ bool CloudSettings::IsAllowedEndpoint(std::string_view url)
 bool CloudSettings::SetEndpoint(CloudService service, std::string_view endpoint)
 {
     auto& slot = Change().endpoints[static_cast<size_t>(service)];
-    if (!endpoint.empty() && !IsAllowedEndpoint(endpoint))
-    {
-        Engine::Log::Error(Engine::Format(RefusedEndpointText, Engine::AddressForLog(endpoint)));
-        slot = std::string();
-        return false;
-    }
-    slot = std::string(endpoint);
-    return true;
+    std::string taken;
+    const bool allowed = TakeAddress(endpoint, taken);
+    slot = std::move(taken);
+    return allowed;
+}
+
+bool CloudSettings::SetAccountHost(AccountEndpoint endpoint, std::string_view host)
+{
+    return TakeAddress(host, Change().accountHosts[static_cast<size_t>(endpoint)]);
+}
+
+void CloudSettings::SetIdentityPool(std::string pool)
+{
+    Change().identityPool = std::move(pool);
+}
+
+void CloudSettings::SetDeveloperProvider(std::string provider)
+{
+    Change().developerProvider = std::move(provider);
 }
 
 void CloudSettings::SetRegion(std::string_view region)

@@ -10,7 +10,9 @@
 // "RAVIK_CLOUD_READONLY_ACCESS_KEY", "RAVIK_CLOUD_READONLY_SECRET_KEY",
 // "RAVIK_CLOUD_IDENTITY_ID") on first use, or from a key file in the data folder
 // ({"accessKey":..,"secretKey":..,"readOnlyAccessKey":..,"readOnlySecretKey":..,
-// "identityId":..}). No secret is ever logged or shown. Main thread.
+// "identityId":..}). Also the hosts of the four account endpoints, the identity
+// pool and the developer provider's name, empty until set. No secret is ever
+// logged or shown. Main thread.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +33,15 @@ enum class CloudService
     Identity,
 };
 
+// The game's own HTTP endpoints in front of the account function.
+enum class AccountEndpoint
+{
+    DeveloperAuthentication,
+    GooglePlayGames,
+    AppleId,
+    DeleteUserAccount,
+};
+
 struct CloudSettingsValues
 {
     // By CloudService; none set: the regional endpoint.
@@ -41,6 +52,12 @@ struct CloudSettingsValues
     std::string readOnlyAccessKey;
     std::string readOnlySecretKey;
     std::string identityId;
+    // By AccountEndpoint: scheme and host (the path is the build's); empty: off.
+    std::array<std::string, 4> accountHosts;
+    // The identity pool the developer authentication's identities belong to.
+    std::string identityPool;
+    // The developer provider's login name, as the linked-login list names it.
+    std::string developerProvider;
 };
 
 class CloudSettings
@@ -72,6 +89,10 @@ class CloudSettings
     static void SetKeys(std::string accessKey, std::string secretKey);
     static void SetReadOnlyKeys(std::string accessKey, std::string secretKey);
     static void SetIdentityId(std::string identityId);
+    // Takes the host when it is allowed, like SetEndpoint (empty: that endpoint is off).
+    static bool SetAccountHost(AccountEndpoint endpoint, std::string_view host);
+    static void SetIdentityPool(std::string pool);
+    static void SetDeveloperProvider(std::string provider);
     // Reads a key file from the data folder; a missing or unreadable file, or
     // one without a complete pair, logs an error naming only the file and
     // changes nothing.

@@ -6,6 +6,7 @@
 #include "foundation/json/JSONData.h"
 #include "online/CloudSettings.h"
 #include "online/DynamoDBUpdateItemCreator.h"
+#include "online/PlayerClient.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
@@ -20,15 +21,9 @@ using Kelvo::JSON::JSONClassPtr;
 namespace
 {
 
-struct CachedClient
+PlayerClient<DynamoDBClient>& Cached()
 {
-    std::shared_ptr<DynamoDBClient> client;
-    uint64_t settingsVersion = 0;
-};
-
-CachedClient& Cached()
-{
-    static CachedClient cached;
+    static PlayerClient<DynamoDBClient> cached(CloudService::Database);
     return cached;
 }
 
@@ -134,20 +129,12 @@ void DynamoDB::Clear()
 
 std::shared_ptr<DynamoDBClient> DynamoDB::Client()
 {
-    CachedClient& cached = Cached();
-    if (!cached.client || cached.settingsVersion != CloudSettings::Version())
-    {
-        cached.client = std::make_shared<DynamoDBClient>(CloudClientConfig{
-            CloudSettings::Endpoint(CloudService::Database), CloudSettings::Current().region,
-            CloudSettings::PlayerCredentials()});
-        cached.settingsVersion = CloudSettings::Version();
-    }
-    return cached.client;
+    return Cached().Get();
 }
 
 void DynamoDB::UnloadClient()
 {
-    Cached().client.reset();
+    Cached().Unload();
 }
 
 } // namespace Ravik::AWS

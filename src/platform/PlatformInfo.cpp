@@ -15,7 +15,7 @@ struct Facts
 {
     RuntimePlatform platform = RuntimePlatform::Android;
     bool playing = true;
-    bool developmentBuild = false;
+    // One fact: the engine's development builds are its debug builds.
     bool debugBuild = false;
     std::string deviceId = DefaultDeviceId;
     Engine::SystemLanguage language = Engine::SystemLanguage::English;
@@ -156,11 +156,11 @@ void PlatformInfo::SetIsPlaying(bool playing)
 }
 bool PlatformInfo::IsDevelopmentBuild()
 {
-    return State().developmentBuild;
+    return State().debugBuild;
 }
 void PlatformInfo::SetDevelopmentBuild(bool value)
 {
-    State().developmentBuild = value;
+    State().debugBuild = value;
 }
 bool PlatformInfo::IsDebugBuild()
 {

@@ -107,10 +107,12 @@ class PlatformInfo
     // In a player build always true; in the editor only while in play mode.
     static bool IsPlaying();
     static void SetIsPlaying(bool playing);
-    static bool IsDevelopmentBuild();
-    static void SetDevelopmentBuild(bool value);
+    // A debug build: one flag, answered under both names and set by both
+    // setters, so the readers of either never disagree.
     static bool IsDebugBuild();
     static void SetDebugBuild(bool value);
+    static bool IsDevelopmentBuild();
+    static void SetDevelopmentBuild(bool value);
 
     static const std::string& DeviceUniqueIdentifier();
     static void SetDeviceUniqueIdentifier(std::string id);

@@ -88,10 +88,11 @@ TEST(HostCommandLine, ExitStatusAndFirstErrorLine)
          "ravik: --seconds 1E+300 at a frame time of 1E-300 s asks for more frames than can be run", ""},
         {{"--frame-time", "nan"}, Before::Nothing, 2, "ravik: --frame-time takes a positive number of seconds, not 'nan'", ""},
         {{"--frames", "2", "--no-content"}, Before::Nothing, 0, "", ""},
+        // Every run starts the social SDK anew, uninitialised.
         {{"--frames", "2", "--no-content", "--log-level", "message"}, Before::Nothing, 0,
+         "[message] FacebookAuth: the SDK is initialised: False",
          "[message] NetworkDateTime: no time server is set; the device clock is used, time is not "
-         "network-synchronised",
-         ""},
+         "network-synchronised"},
         {{"--frames", "2", "--content", "{data}/nowhere"}, Before::Nothing, 0,
          "[warning] ravik: no packaged content at {data}/nowhere; content is not synchronised", ""},
         {{"--frames", "2", "--content", "{data}/nowhere", "--log-level", "error"}, Before::Nothing, 0, "", ""},

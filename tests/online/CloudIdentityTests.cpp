@@ -6,9 +6,7 @@
 #include "online/CognitoIdentityClient.h"
 #include "online/DynamoDBClient.h"
 #include "online/IdentityPoolCredentials.h"
-#include "online/LambdaClient.h"
 #include "platform/MainThreadQueue.h"
-#include "support/AccountEndpoints.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MotoServer.h"
 
@@ -21,7 +19,6 @@ using Ravik::AWS::CognitoIdentityClient;
 using Ravik::AWS::DynamoDBClient;
 using Ravik::AWS::IdentityPoolCredentials;
 using Ravik::AWS::IdentityState;
-using Ravik::AWS::LambdaClient;
 using RavikTest::Reply;
 using RavikTest::ScriptedResponse;
 
@@ -220,82 +217,4 @@ TEST_F(CloudIdentity, AFailedRefreshOrExchangeSendsNothing)
                      "IdentityPoolCredentials: GetCredentialsForIdentity failed: NotAuthorizedException: "
                      "Invalid login token. [redacted]"));
     EXPECT_EQ(database.RequestCount(), 0u);
-}
-
-namespace
-{
-
-// The game's developer login: the account endpoint's mode 1 answers the
-// identity and a token (as the identity service's own refresh will).
-struct DeveloperLogin final : IdentityPoolCredentials
-{
-    std::string endpoint;
-    std::string uid;
-
-    DeveloperLogin(std::string endpoint, std::string uid) : endpoint(std::move(endpoint)), uid(std::move(uid))
-    {
-    }
-
-    void RefreshIdentityAsync(RefreshDone done) override
-    {
-        auto request =
-            Engine::HttpRequest::Post(endpoint, R"({"mode":1,"uid":")" + uid + R"("})", "application/json");
-        Engine::HttpClient::Main().Send(
-            request,
-            [done](const std::shared_ptr<Engine::HttpRequest>& r)
-            {
-                auto answer =
-                    r->Result() == Engine::HttpResult::Success ? JSONNode::Parse(r->ResponseText()) : nullptr;
-                if (!answer || !answer["error"]->AsString().empty()) return done(std::nullopt);
-                done(IdentityState{answer["identityId"]->AsString(), answer["token"]->AsString()});
-            });
-    }
-};
-
-using CloudIdentityLive = CloudFixture;
-
-} // namespace
-
-// Signed end to end: the stand-in's session credentials, checked by the emulator.
-TEST_F(CloudIdentityLive, TheSignedPathRunsEndToEndThroughTheAccountStandIn)
-{
-    auto& moto = RavikTest::MotoServer::Shared();
-    RAVIK_REQUIRE_MOTO(moto);
-    ASSERT_TRUE(moto.EnsureGameTables(Region));
-    ASSERT_TRUE(moto.UseSimpleLambda());
-    RavikTest::AccountEndpoints accounts(moto, Region);
-    ASSERT_TRUE(accounts.Ready());
-    CloudSettings::SetEndpoint(CloudService::Identity, accounts.Url());
-
-    auto player = std::make_shared<DeveloperLogin>(accounts.Url("/default/debug"), "device-e2e");
-    const DynamoDBClient database({moto.Endpoint(), Region, player});
-    const LambdaClient function({moto.Endpoint(), Region, player});
-    Answers<CloudAnswer> written;
-    database.Call(
-        "PutItem",
-        JSONNode::Parse(R"({"TableName":"RavikUserProgress","Item":{"id":{"S":"e2e"},"power":{"N":"7"}}})")
-            ->AsObject(),
-        written.Callback());
-    ASSERT_TRUE(Await(written));
-    EXPECT_TRUE(written.Last().Succeeded()) << written.Last().Describe();
-    EXPECT_EQ(written.Last().status, 200);
-    EXPECT_TRUE(written.Last().request->RequestHeader("x-amz-security-token"));
-    Answers<LambdaClient::InvokeResult> invoked;
-    function.Invoke("FunctionRavikUnified", R"({"mode":10})", invoked.Callback());
-    ASSERT_TRUE(Await(invoked));
-    EXPECT_EQ(invoked.Last().statusCode, 200) << invoked.Last().answer.Describe();
-    // One exchange served both.
-    EXPECT_EQ(accounts.Exchanges(), 1u);
-    EXPECT_EQ(player->IdentityId(), accounts.IdentityOf("device-e2e"));
-
-    // The same account key keeps its identity; another gets its own.
-    auto again = std::make_shared<DeveloperLogin>(accounts.Url("/default/debug"), "device-e2e");
-    auto other = std::make_shared<DeveloperLogin>(accounts.Url("/default/debug"), "device-other");
-    Answers<std::optional<AWSCredentials>> credentials;
-    again->GetCredentials(credentials.Callback());
-    other->GetCredentials(credentials.Callback());
-    ASSERT_TRUE(Await(credentials, 2));
-    EXPECT_EQ(again->IdentityId(), player->IdentityId());
-    EXPECT_NE(other->IdentityId(), player->IdentityId());
-    EXPECT_FALSE(other->IdentityId().empty());
 }

@@ -61,14 +61,21 @@ TEST_F(PlatformInfoTest, PlatformKindsAndFlags)
     EXPECT_EQ(Format("{0} {1}", RuntimePlatform::IPhonePlayer, SystemLanguage::German),
               "IPhonePlayer German");
 
+    // A debug build is one fact: either setter sets it, both names answer it.
+    for (auto set : {&PlatformInfo::SetDevelopmentBuild, &PlatformInfo::SetDebugBuild})
+    {
+        set(true);
+        EXPECT_TRUE(PlatformInfo::IsDevelopmentBuild());
+        EXPECT_TRUE(PlatformInfo::IsDebugBuild());
+        set(false);
+        EXPECT_FALSE(PlatformInfo::IsDevelopmentBuild());
+        EXPECT_FALSE(PlatformInfo::IsDebugBuild());
+    }
+
     PlatformInfo::SetIsPlaying(false);
-    PlatformInfo::SetDevelopmentBuild(true);
-    PlatformInfo::SetDebugBuild(true);
     PlatformInfo::SetDeviceUniqueIdentifier("device-42");
     PlatformInfo::SetSystemLanguage(SystemLanguage::French);
     EXPECT_FALSE(PlatformInfo::IsPlaying());
-    EXPECT_TRUE(PlatformInfo::IsDevelopmentBuild());
-    EXPECT_TRUE(PlatformInfo::IsDebugBuild());
     EXPECT_EQ(PlatformInfo::DeviceUniqueIdentifier(), "device-42");
     EXPECT_EQ(PlatformInfo::SystemLanguage(), SystemLanguage::French);
 }

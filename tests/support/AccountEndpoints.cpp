@@ -1,5 +1,7 @@
 #include "support/AccountEndpoints.h"
 
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 namespace RavikTest
@@ -37,7 +39,9 @@ AccountEndpoints::AccountEndpoints(MotoServer& moto, std::string region)
 {
     if (!moto.Running()) return;
     pool = moto.CreateIdentityPool("ravik-players", DeveloperProvider, this->region).value_or("");
-    roleArn = moto.CreateFullAccessRole("ravik-player").value_or("");
+    // Roles are named uniquely: several stand-ins share one emulator.
+    static std::atomic<int> made{0};
+    roleArn = moto.CreateFullAccessRole("ravik-player-" + std::to_string(++made)).value_or("");
     server.SetHandler("", [this](const RecordedRequest& request) { return Answer(request); });
 }
 
@@ -64,21 +68,33 @@ ScriptedResponse AccountEndpoints::Answer(const RecordedRequest& request)
     switch (input["mode"].get<int>())
     {
     case 1:
-        return Authenticate(Text(input, "uid"));
+        return Authenticate(Text(input, "uid"), Text(input, "secret"));
     case 9:
-        return LoginOrLink(Text(input, "defaultUDID"), Text(input, "googleUserIdToken"));
+        return LoginOrLink(Text(input, "defaultUDID"), Text(input, "googleUserIdToken"), Text(input, "secret"));
     case 11:
-        return LoginOrLink(Text(input, "defaultUDID"), Text(input, "appleUserIdentifier"));
+        return LoginOrLink(Text(input, "defaultUDID"), Text(input, "appleUserIdentifier"), Text(input, "secret"));
     case 12:
-        return Delete(Text(input, "udid"));
+        return Delete(Text(input, "udid"), Text(input, "secret"));
     default:
         return Json(400, {{"error", "mode not served here"}});
     }
 }
 
-ScriptedResponse AccountEndpoints::Authenticate(const std::string& uid)
+std::optional<std::string> AccountEndpoints::Prove(const std::string& udid, const std::string& secret)
+{
+    if (secret.empty()) return "the account's secret is missing";
+    auto bound = secrets.emplace(udid, secret).first;
+    if (bound->second != secret) return "the account's secret does not match";
+    return std::nullopt;
+}
+
+ScriptedResponse AccountEndpoints::Authenticate(const std::string& uid, const std::string& secret)
 {
     if (uid.empty()) return Json(200, {{"error", "uid missing"}});
+    {
+        std::lock_guard lock(mutex);
+        if (auto refused = Prove(uid, secret)) return Json(200, {{"error", *refused}});
+    }
     const std::string known = IdentityOf(uid);
     json request = {{"IdentityPoolId", pool}, {"Logins", {{DeveloperProvider, uid}}}};
     if (!known.empty()) request["IdentityId"] = known;
@@ -92,11 +108,11 @@ ScriptedResponse AccountEndpoints::Authenticate(const std::string& uid)
     std::lock_guard lock(mutex);
     identities.emplace(uid, identity);
     tokens[token] = identities[uid];
-    return Json(200, {{"error", ""}, {"identityId", identities[uid]}, {"token", token}});
+    return Json(200, {{"identityId", identities[uid]}, {"token", token}});
 }
 
-ScriptedResponse AccountEndpoints::LoginOrLink(const std::string& defaultUdid,
-                                               const std::string& platformToken)
+ScriptedResponse AccountEndpoints::LoginOrLink(const std::string& defaultUdid, const std::string& platformToken,
+                                               const std::string& secret)
 {
     if (platformToken.empty()) return Json(200, {{"error", "no platform account"}});
     std::lock_guard lock(mutex);
@@ -105,15 +121,20 @@ ScriptedResponse AccountEndpoints::LoginOrLink(const std::string& defaultUdid,
     {
         if (defaultUdid.empty())
             return Json(200, {{"error", "the platform account is linked to no account"}});
+        if (auto refused = Prove(defaultUdid, secret)) return Json(200, {{"error", *refused}});
         owner = platforms.emplace(platformToken, defaultUdid).first;
     }
-    return Json(200, {{"error", ""}, {"udid", owner->second}});
+    return Json(200, {{"error", ""}, {"udid", owner->second}, {"secret", secrets[owner->second]}});
 }
 
-ScriptedResponse AccountEndpoints::Delete(const std::string& udid)
+ScriptedResponse AccountEndpoints::Delete(const std::string& udid, const std::string& secret)
 {
     std::lock_guard lock(mutex);
-    if (identities.erase(udid) == 0) return Json(200, {{"error", "no such account"}});
+    auto bound = secrets.find(udid);
+    if (bound == secrets.end()) return Json(200, {{"error", "no such account"}});
+    if (bound->second != secret) return Json(200, {{"error", "the account's secret does not match"}});
+    secrets.erase(bound);
+    identities.erase(udid);
     std::erase_if(platforms, [&](const auto& entry) { return entry.second == udid; });
     return Json(200, json{{"error", ""}});
 }

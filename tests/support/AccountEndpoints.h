@@ -9,9 +9,18 @@
 // its own map. Each authentication mints a fresh login token; an exchange with
 // a valid token answers session credentials of a role in the emulator, which
 // the emulator checks on every signed request (security token included).
+//
+// It keeps the game's account rule: an account key's first authentication
+// binds the "secret" sent with it, and every later authentication, link and
+// deletion of that key must send the same secret. A platform login of a known
+// platform account answers the owner's key and secret (the platform account
+// proves the owner); linking a new one needs the device key's secret. A
+// successful authentication answers without an "error" member, a refusal with
+// one.
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +49,12 @@ class AccountEndpoints
 
   private:
     ScriptedResponse Answer(const RecordedRequest& request);
-    ScriptedResponse Authenticate(const std::string& uid);
-    ScriptedResponse LoginOrLink(const std::string& defaultUdid, const std::string& platformToken);
-    ScriptedResponse Delete(const std::string& udid);
+    ScriptedResponse Authenticate(const std::string& uid, const std::string& secret);
+    ScriptedResponse LoginOrLink(const std::string& defaultUdid, const std::string& platformToken,
+                                 const std::string& secret);
+    ScriptedResponse Delete(const std::string& udid, const std::string& secret);
+    // Binds the secret at a key's first use, else checks it; the refusal's text when it fails.
+    std::optional<std::string> Prove(const std::string& udid, const std::string& secret);
     ScriptedResponse Exchange(const std::string& body);
 
     MotoServer& moto;
@@ -53,6 +65,7 @@ class AccountEndpoints
     std::map<std::string, std::string> identities; // account key -> identity id
     std::map<std::string, std::string> tokens;     // login token -> identity id
     std::map<std::string, std::string> platforms;  // platform account -> account key
+    std::map<std::string, std::string> secrets;    // account key -> its bound secret
     size_t exchanges = 0;
     LoopbackHttpServer server;
 };

@@ -449,6 +449,22 @@ void LoopbackHttpServer::Serve(int socket)
                 body.remove_prefix(first);
                 text.clear();
             }
+            if (response.trickle.count() > 0)
+            {
+                if (!connection.SendAll(text))
+                    goto done;
+                text.clear();
+                for (; !body.empty(); body.remove_prefix(1))
+                {
+                    {
+                        std::unique_lock lock(mutex);
+                        if (changed.wait_for(lock, response.trickle, [this] { return stopping; }))
+                            goto done;
+                    }
+                    if (!connection.SendAll(body.substr(0, 1)))
+                        goto done;
+                }
+            }
             if (!connection.SendAll(text + std::string(body)))
                 goto done;
         }

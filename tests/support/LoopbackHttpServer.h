@@ -41,6 +41,9 @@ struct ScriptedResponse
     std::optional<std::size_t> holdAfterBodyBytes;
     // Close the connection after the answer.
     bool closeConnection = false;
+    // Above zero: the body goes out one byte per interval (an answer that
+    // trickles in), until it is whole or the server stops.
+    std::chrono::milliseconds trickle{0};
 };
 
 // Shorthands for scripts: an answer, and the same answer held back.

@@ -1,7 +1,5 @@
 #include "foundation/services/ServiceHooks.h"
 
-#include <vector>
-
 #include "foundation/services/MainThreadDispatcher.h"
 #include "foundation/services/NetworkDateTime.h"
 #include "platform/engine/Runtime.h"
@@ -11,34 +9,30 @@ namespace Kelvo
 
 namespace
 {
-std::vector<int>& Tokens()
+Engine::StartupHookSet& Hooks()
 {
-    static std::vector<int> tokens;
-    return tokens;
+    static Engine::StartupHookSet hooks;
+    return hooks;
 }
 } // namespace
 
 void ServiceHooks::Install()
 {
-    if (Installed()) return;
-    using Engine::StartupHooks;
     using Engine::StartupTiming;
-    Tokens().push_back(StartupHooks::Register(
-        StartupTiming::BeforeSceneLoad, MainThreadDispatcher::ObjectName, &MainThreadDispatcher::Initialize));
-    Tokens().push_back(StartupHooks::Register(StartupTiming::BeforeSceneLoad, NetworkDateTime::ObjectName,
-                                              &NetworkDateTime::Initialize));
+    Hooks().Install({
+        {StartupTiming::BeforeSceneLoad, MainThreadDispatcher::ObjectName, &MainThreadDispatcher::Initialize},
+        {StartupTiming::BeforeSceneLoad, NetworkDateTime::ObjectName, &NetworkDateTime::Initialize},
+    });
 }
 
 void ServiceHooks::Uninstall()
 {
-    for (int token : Tokens())
-        Engine::StartupHooks::Unregister(token);
-    Tokens().clear();
+    Hooks().Uninstall();
 }
 
 bool ServiceHooks::Installed()
 {
-    return !Tokens().empty();
+    return Hooks().Installed();
 }
 
 } // namespace Kelvo

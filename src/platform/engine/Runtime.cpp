@@ -131,6 +131,20 @@ void StartupHooks::Unregister(int token)
     std::erase_if(GlobalHooks(), [token](const GlobalHook& h) { return h.token == token; });
 }
 
+void StartupHookSet::Install(std::vector<Hook> hooks)
+{
+    if (Installed()) return;
+    for (Hook& hook : hooks)
+        tokens.push_back(StartupHooks::Register(hook.timing, std::move(hook.name), std::move(hook.run)));
+}
+
+void StartupHookSet::Uninstall()
+{
+    for (int token : tokens)
+        StartupHooks::Unregister(token);
+    tokens.clear();
+}
+
 // ---------------------------------------------------------------------------
 // Construction
 

@@ -77,6 +77,26 @@ class StartupHooks
     static void Unregister(int token);
 };
 
+// A subsystem's start-up hooks, installed and removed together.
+class StartupHookSet
+{
+  public:
+    struct Hook
+    {
+        StartupTiming timing;
+        std::string name;
+        std::function<void()> run;
+    };
+
+    // Registers the hooks, unless the set is installed already.
+    void Install(std::vector<Hook> hooks);
+    void Uninstall();
+    bool Installed() const { return !tokens.empty(); }
+
+  private:
+    std::vector<int> tokens;
+};
+
 class Runtime
 {
   public:

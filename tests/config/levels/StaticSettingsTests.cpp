@@ -16,6 +16,7 @@
 #include "config/levels/StaticConfiguration.h"
 #include "config/levels/StatsInfoConfiguration.h"
 #include "foundation/json/Deserializer.h"
+#include "foundation/services/R.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/render/RenderSettings.h"
@@ -94,8 +95,15 @@ TEST(StaticConfiguration, RankRefreshFollowsTheBuildKind)
 {
     StaticConfiguration settings;
     EXPECT_EQ(settings.RankRefreshDelaySeconds(), 600);
-    Engine::PlatformInfo::SetDevelopmentBuild(true);
-    EXPECT_EQ(settings.RankRefreshDelaySeconds(), 30);
+    // Whichever setter marks the debug build, the debug interval comes exactly
+    // where the developer switches are honoured.
+    for (auto set : {&Engine::PlatformInfo::SetDevelopmentBuild, &Engine::PlatformInfo::SetDebugBuild})
+        for (bool debug : {true, false})
+        {
+            set(debug);
+            EXPECT_EQ(settings.RankRefreshDelaySeconds(), debug ? 30 : 600);
+            EXPECT_EQ(Ravik::R::DeveloperSwitchesHonoured(), debug);
+        }
     Engine::PlatformInfo::Reset();
     EXPECT_EQ(settings.rankMaxPlayersCount, 50);
 }

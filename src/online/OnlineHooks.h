@@ -1,0 +1,24 @@
+#pragma once
+// Registers the start-up hooks of the online services, so every engine runtime
+// creates them after the first scene's objects and before their first frame:
+// the function client's "[AWS]Lambda", the platform sign-in's "SocialAuth"
+// and the social SDK's "[Facebook]FacebookAuth".
+
+namespace Ravik
+{
+
+class OnlineHooks
+{
+  public:
+    // Idempotent.
+    static void Install();
+    // Removes the hooks again (tests).
+    static void Uninstall();
+    static bool Installed();
+};
+
+// Registers the online components that scenes written as data may name
+// ("FacebookAuthLoader").
+void RegisterOnlineComponents();
+
+} // namespace Ravik
