@@ -63,6 +63,8 @@ public:
     };
     Iterator begin() const { return Iterator(list.data()); }
     Iterator end() const { return Iterator(list.data() + list.size()); }
+    // The element's place, for readers that only compare (bare values stay bare).
+    const Detail::NodeCell& PlaceAt(size_t index) const { return list[index]; }
 
     void Reserve(size_t n) { list.reserve(n); }
 

@@ -98,6 +98,16 @@ public:
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, slots.size()); }
 
+    // Calls f(name, place) for every member in enumeration order; a bare value
+    // stays bare (see Detail::NodeCell), for readers that only compare.
+    template <class F>
+    void ForEachPlace(F&& f) const
+    {
+        for (const Slot& s : slots)
+            if (s.nextFree == Used)
+                f(s.name, s.value);
+    }
+
     // Room for `n` members without reallocating.
     void Reserve(size_t n);
 

@@ -160,6 +160,14 @@ public:
     }
     // Node()->Type() without making the node.
     NodeType Type() const;
+    // Readers that only compare values (the cloud diff) read a parsed
+    // document's bare values without making nodes of them:
+    // AsString's text of the value, appended; false (nothing appended) for a
+    // null or a container.
+    bool AppendString(std::string& out) const;
+    // Both places hold bare values of one kind and equal value (false says
+    // nothing: the texts may still be equal).
+    bool SameBareValue(const NodeCell& other) const;
     void Stringify(std::string& builder, bool pretty, int indent) const;
     // The compact text of this place.
     void WriteCompact(TextOut& out) const;
