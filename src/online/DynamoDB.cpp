@@ -88,6 +88,15 @@ void Send(const char* operation, const JSONClassPtr& body, std::function<void(An
     if (!sent) Engine::MainThread::Post([done] { done({false, "the request was not sent", {}}); });
 }
 
+// Counts the changes of the stored generation (set or forgotten). An answer
+// writes the generation only while none happened since its request was made:
+// after DynamoDB.Clear the generation belongs to the state installed since.
+uint64_t& GenerationChanges()
+{
+    static uint64_t count = 0;
+    return count;
+}
+
 void LogFailure(const char* operation, const Answer& answer)
 {
     Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation,
@@ -104,6 +113,7 @@ int32_t DynamoDB::Generation()
 
 void DynamoDB::SetGeneration(int32_t value)
 {
+    ++GenerationChanges();
     Engine::Log::Message(Engine::Format(GenerationSetText, value));
     Engine::StoredSettings::SetInt(keyGeneration, value);
     Engine::StoredSettings::Flush();
@@ -111,7 +121,8 @@ void DynamoDB::SetGeneration(int32_t value)
 
 void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(CreatePlayerResult)> callback)
 {
-    Engine::MainThread::Post([item, callback] {
+    const uint64_t changes = GenerationChanges();
+    Engine::MainThread::Post([item, callback, changes] {
         const std::string& identity = CloudSettings::Current().identityId;
         if (identity.empty())
         {
@@ -137,10 +148,10 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
             return;
         }
         attributes->Set(Key_UserProgressGeneration, generation);
-        Send("PutItem", request, [callback](Answer answer) {
+        Send("PutItem", request, [callback, changes](Answer answer) {
             if (answer.success)
             {
-                SetGeneration(1);
+                if (changes == GenerationChanges()) SetGeneration(1);
                 callback(CreatePlayerResult::Success);
                 return;
             }
@@ -157,8 +168,9 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
     if (!Engine::StoredSettings::HasKey(keyGeneration) || Generation() < 0)
         throw std::runtime_error(OnlineServices::UpdateWithoutGenerationText);
     const int32_t generation = Generation();
+    const uint64_t generationChanges = GenerationChanges();
     auto shared = std::make_shared<std::vector<DiffPath>>(std::move(changes));
-    Engine::MainThread::Post([shared, generation, callback] {
+    Engine::MainThread::Post([shared, generation, generationChanges, callback] {
         const std::string& identity = CloudSettings::Current().identityId;
         if (identity.empty())
         {
@@ -168,10 +180,10 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
         }
         auto request = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest(
             TableName_UserProgress, IDKey_UserProgress, identity, Key_UserProgressGeneration, generation, *shared);
-        Send("UpdateItem", request, [callback](Answer answer) {
+        Send("UpdateItem", request, [callback, generation, generationChanges](Answer answer) {
             if (answer.success)
             {
-                SetGeneration(Generation() + 1);
+                if (generationChanges == GenerationChanges()) SetGeneration(generation + 1);
                 callback(ProgressPushGenerationResult::Success);
                 return;
             }
@@ -184,6 +196,7 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
 
 void DynamoDB::Clear()
 {
+    ++GenerationChanges();
     if (!Engine::StoredSettings::HasKey(keyGeneration)) return;
     Engine::StoredSettings::DeleteKey(keyGeneration);
     Engine::StoredSettings::Flush();

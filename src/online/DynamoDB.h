@@ -4,7 +4,10 @@
 // attributes plus a "generation" write counter. The create is refused when an
 // item exists; an update applies a change list only while the item's
 // generation equals the one stored on the device ("user_progress_generation"),
-// and raises it by one. Requests are JSON POSTs signed with Signature Version 4
+// and raises it by one. An answer stores the new generation only while the
+// stored one was neither set nor cleared since the request was made, so a
+// push answered after a reset never writes over the state installed since.
+// Requests are JSON POSTs signed with Signature Version 4
 // (service "dynamodb") through the engine's HTTP client.
 //
 // Operations may be called from any thread: each queues its work to the main

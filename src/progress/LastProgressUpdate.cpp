@@ -55,7 +55,7 @@ void LastProgressUpdate::SetData(Kelvo::JSON::JSONClassPtr object, std::string t
     cache.object = std::move(object);
     cache.text = text;
     Engine::StoredSettings::SetString(Key, text);
-    Engine::StoredSettings::Flush();
+    Engine::StoredSettings::FlushInBackground();
 }
 
 void LastProgressUpdate::Clear()

@@ -5,7 +5,9 @@
 
 #include "config/Configuration.h"
 #include "config/DropEntity.h"
+#include "config/EquipmentHelpers.h"
 #include "config/Item.h"
+#include "config/ItemRarityHelper.h"
 #include "config/RootSettings.h"
 #include "foundation/json/Deserializer.h"
 #include "foundation/json/JSONData.h"
@@ -74,6 +76,15 @@ Engine::Event<PlayerTaskType, int32_t>& TaskCountedEvent()
 {
     static Engine::Event<PlayerTaskType, int32_t> event;
     return event;
+}
+
+// Counts the replacements of the local progress (Set and Clear). A push
+// answered after one belongs to a document that is gone: its answer must not
+// become the snapshot or the behind state of the document installed since.
+uint64_t& Replacements()
+{
+    static uint64_t count = 0;
+    return count;
 }
 
 // Every top-level member of `target` as a change, and every member only the
@@ -189,7 +200,7 @@ Progress& Progress::instance()
             }
             catch (const std::exception& e)
             {
-                loaded = Recover(text, e.what());
+                loaded = Recover(text, Kelvo::JSON::ErrorText(e));
                 recovered = true;
             }
         }
@@ -229,6 +240,8 @@ std::shared_ptr<Progress> Progress::Recover(const std::string& storedText, const
 
 std::shared_ptr<Progress> Progress::FromText(std::string_view text)
 {
+    // A text that is not UTF-8 would load and then fail every push.
+    if (auto problem = Engine::Utf8Problem(text)) throw std::runtime_error(*problem);
     JSONNodePtr tree = JSONNode::Parse(text);
     if (!tree || !tree->AsObject()) throw std::runtime_error("the stored progress is not a JSON object");
     return Kelvo::JSON::Deserializer::Deserialize<Progress>(tree);
@@ -397,6 +410,7 @@ bool Progress::refresh()
 void Progress::Set(std::shared_ptr<Progress> progress, bool resetLastState)
 {
     if (!progress) return;
+    ++Replacements();
     Held() = progress;
     if (resetLastState)
         LastProgressUpdate::SetData(std::make_shared<JSONClass>());
@@ -408,6 +422,7 @@ void Progress::Set(std::shared_ptr<Progress> progress, bool resetLastState)
 
 void Progress::Clear(ClearPurpose purpose)
 {
+    ++Replacements();
     Held().reset();
     OnlineServices& online = OnlineServices::Instance();
     online.ClearCloudGeneration();
@@ -568,15 +583,38 @@ bool Progress::RemoveSkillCards(const Data::Skill& skill, int32_t count)
 
 int32_t Progress::_PlayerPower() const
 {
-    // The equipped items' terms are not added yet.
     int32_t result = 1;
-    result += skills_.SkillsPower();
-    if (auto configuration = Config())
-        if (const auto& balance = configuration->Balance())
+    auto configuration = Config();
+    const auto& balance = configuration ? configuration->Balance() : nullptr;
+    if (balance)
+        // Each equipped item: its level by its equipment type, and its rarity.
+        for (Data::EquipmentSlot slot : Data::EquipmentSlotHelper::Values())
         {
-            result += static_cast<int32_t>(balance->playerPowerTalents.Evaluate(talents_.PointsUsed()));
-            result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));
+            const std::string id = items_.getItemIDInSlot(slot);
+            const ItemPtr item = id.empty() ? nullptr : items_.findItemByID(id);
+            if (!item) continue;
+            const auto source = ItemSource(*item);
+            const Data::EquipmentType type = source ? source->equipmentType : Data::EquipmentType::Any;
+            const Kelvo::RoundedCurve* curve = nullptr;
+            switch (type)
+            {
+            case Data::EquipmentType::Armor: curve = &balance->playerPowerItemsLevelArmor; break;
+            case Data::EquipmentType::Gear: curve = &balance->playerPowerItemsLevelGear; break;
+            case Data::EquipmentType::Trinket: curve = &balance->playerPowerItemsLevelTrinket; break;
+            case Data::EquipmentType::Weapon1: curve = &balance->playerPowerItemsLevelWeapon1; break;
+            case Data::EquipmentType::Weapon2: curve = &balance->playerPowerItemsLevelWeapon2; break;
+            default: Engine::Log::Error(Engine::Format(UnimplementedText, type)); break;
+            }
+            if (curve) result += static_cast<int32_t>(curve->Evaluate(item->Level()));
+            result += static_cast<int32_t>(balance->playerPowerItemsRarity.Evaluate(
+                Data::ItemRarityHelper::GetIndex(item->Rarity(), item->Stars(), *balance)));
         }
+    result += skills_.SkillsPower();
+    if (balance)
+    {
+        result += static_cast<int32_t>(balance->playerPowerTalents.Evaluate(talents_.PointsUsed()));
+        result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));
+    }
     return result;
 }
 
@@ -668,7 +706,8 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
     else
     {
         StoredSettings::SetString(KeyPlayerProgress, *text);
-        StoredSettings::Flush();
+        // The disk write of a large document must not hold up the frame.
+        StoredSettings::FlushInBackground();
         lastSavedText = std::move(*text);
         lastSavedObject = object;
         written = true;
@@ -719,15 +758,18 @@ void Progress::_SaveToServer(SyncCallback callback)
     }
     isServerSyncing = true;
     std::shared_ptr<Progress> self = weak_from_this().lock();
-    Save(true, [self, this, callback](const JSONClassPtr& saved) { ContinuePush(saved, callback); });
+    const uint64_t replacements = Replacements();
+    Save(true, [self, this, callback, replacements](const JSONClassPtr& saved) {
+        ContinuePush(saved, callback, replacements);
+    });
 }
 
-void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
+void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, uint64_t replacements)
 {
     if (!saved)
     {
         Engine::Log::Error(Engine::Format(PushFailedText, "the document was not saved"));
-        FinishPush(false, nullptr, callback);
+        FinishPush(false, nullptr, callback, replacements);
         return;
     }
     auto work = std::make_shared<PushWork>();
@@ -736,7 +778,7 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
     work->simulated = !(R::ServerSyncReadWrite() && R::ServerSyncWrite());
     work->services = OnlineServices::Shared();
     std::shared_ptr<Progress> self = weak_from_this().lock();
-    auto done = [self, this, work, callback]() {
+    auto done = [self, this, work, callback, replacements]() {
         if (work->snapshotCorrupt) Engine::Log::Error(Engine::Format(SnapshotCorruptText, work->error));
         switch (work->plan)
         {
@@ -747,33 +789,39 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
             ReportPush(ServerSyncResult::Error, callback);
             return;
         case PushPlan::Create:
-            work->services->CreatePlayerProgress(work->saved, [self, this, work, callback](CreatePlayerResult result) {
-                if (result == CreatePlayerResult::ConditionFailed) Engine::Log::Error(AlreadyExistsText);
-                FinishPush(result == CreatePlayerResult::Success, work->saved, callback);
-            });
+            work->services->CreatePlayerProgress(
+                work->saved, [self, this, work, callback, replacements](CreatePlayerResult result) {
+                    if (result == CreatePlayerResult::ConditionFailed) Engine::Log::Error(AlreadyExistsText);
+                    FinishPush(result == CreatePlayerResult::Success, work->saved, callback, replacements);
+                });
             return;
         case PushPlan::Update:
             try
             {
                 work->services->UpdatePlayerProgress(
-                    std::move(work->changes), [self, this, work, callback](ProgressPushGenerationResult result) {
+                    std::move(work->changes),
+                    [self, this, work, callback, replacements](ProgressPushGenerationResult result) {
                         if (result == ProgressPushGenerationResult::ConditionFailed)
                         {
                             Engine::Log::Error(PushConditionFailedText);
-                            isBehindBlockPushing = true;
+                            // A refusal answered after Set or Clear says nothing of
+                            // the document installed since.
+                            const bool replaced = Replacements() != replacements;
+                            if (!replaced) isBehindBlockPushing = true;
                             if (callback) callback(ServerSyncResult::ErrorBehind);
-                            ProgressUpdateFailedEvent().Raise();
+                            if (!replaced) ProgressUpdateFailedEvent().Raise();
                             Engine::Log::Message(Engine::Format(SaveToServerSuccessfulText, false));
                             isServerSyncing = false;
                             return;
                         }
-                        FinishPush(result == ProgressPushGenerationResult::Success, work->saved, callback);
+                        FinishPush(result == ProgressPushGenerationResult::Success, work->saved, callback,
+                                   replacements);
                     });
             }
             catch (const std::exception& e)
             {
                 Engine::Log::Error(e.what());
-                FinishPush(false, work->saved, callback);
+                FinishPush(false, work->saved, callback, replacements);
             }
             return;
         }
@@ -785,10 +833,13 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
     }
 }
 
-void Progress::FinishPush(bool success, const JSONClassPtr& saved, const SyncCallback& callback)
+void Progress::FinishPush(bool success, const JSONClassPtr& saved, const SyncCallback& callback,
+                          uint64_t replacements)
 {
     Engine::Log::Message(Engine::Format(SaveToServerSuccessfulText, success));
-    if (success && saved)
+    if (success && saved && Replacements() != replacements)
+        Engine::Log::Warning(PushOfReplacedText);
+    else if (success && saved)
         LastProgressUpdate::SetData(saved, saved == lastSavedObject ? lastSavedText : std::string());
     ReportPush(success ? ServerSyncResult::Success : ServerSyncResult::Error, callback);
 }

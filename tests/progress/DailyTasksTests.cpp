@@ -146,6 +146,7 @@ TEST_F(DailyTasksTest, CountsReachTheirTasksAndLoginsStopAtTheTarget)
     std::filesystem::remove(DailyTasksStorage::FilePath());
     ASSERT_TRUE(P().general()._AddGold(150));
     EXPECT_EQ(Tasks::GetTaskProgress(PlayerTaskType::AquireGold), 150);
+    ProgressTest::StorageWritten();
     ASSERT_TRUE(std::filesystem::exists(DailyTasksStorage::FilePath()));
     EXPECT_EQ(DailyTasksStorage::Load()->tasksProgress.size(), 2u);
 }
