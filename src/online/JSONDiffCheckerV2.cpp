@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
@@ -244,10 +245,10 @@ namespace
 // The same result in one walk over both trees, so that only the changes ever
 // become paths. Values are compared where their containers hold them, so the
 // bare values of a parsed document never become nodes. Members pair by name:
-// in enumeration order when both objects list the same names, through an
-// index of one side's names otherwise, and in path order (names ignoring
-// case) when a name holds an upper-case letter; the changes are put in path
-// order at the end. It gives up (and the sorting walk runs) where member
+// in enumeration order when both objects list the same names (none two equal
+// ignoring case), through an index of one side's names when no name holds an
+// upper-case letter, and in path order (names ignoring case) otherwise; the
+// changes are put in path order at the end. It gives up (and the sorting walk runs) where member
 // names differ only in case: inside one object, or between the documents at a
 // pair of containers.
 class MatchedWalk
@@ -277,9 +278,9 @@ class MatchedWalk
         const Place* place;
     };
 
-    static Kind KindOf(const Place& place)
+    static Kind KindOf(NodeType type)
     {
-        switch (place.Type())
+        switch (type)
         {
         case NodeType::Object: return Kind::Object;
         case NodeType::Array: return Kind::Array;
@@ -289,17 +290,17 @@ class MatchedWalk
 
     // Data compare by their texts (numbers with "," read as "."); a null
     // equals only another null.
-    bool SameData(const Place& a, const Place& b)
+    bool SameData(const Place& a, NodeType typeA, const Place& b, NodeType typeB)
     {
-        const bool nullA = a.Type() == NodeType::Null, nullB = b.Type() == NodeType::Null;
+        const bool nullA = typeA == NodeType::Null, nullB = typeB == NodeType::Null;
         if (nullA || nullB) return nullA && nullB;
         if (a.SameBareValue(b)) return true;
         textA.clear();
         textB.clear();
         a.AppendString(textA);
         b.AppendString(textB);
-        if (a.Type() == NodeType::Number) std::replace(textA.begin(), textA.end(), ',', '.');
-        if (b.Type() == NodeType::Number) std::replace(textB.begin(), textB.end(), ',', '.');
+        if (typeA == NodeType::Number) std::replace(textA.begin(), textA.end(), ',', '.');
+        if (typeB == NodeType::Number) std::replace(textB.begin(), textB.end(), ',', '.');
         return textA == textB;
     }
 
@@ -314,9 +315,11 @@ class MatchedWalk
     {
         if (old && now)
         {
-            const Kind a = KindOf(*old), b = KindOf(*now);
+            const NodeType typeA = old->Type(), typeB = now->Type();
+            const Kind a = KindOf(typeA), b = KindOf(typeB);
             if (a == Kind::Data && b == Kind::Data)
-                return SameData(*old, *now) ? PathState::Unmodified : Emit(out, *now, PathState::Modified);
+                return SameData(*old, typeA, *now, typeB) ? PathState::Unmodified
+                                                          : Emit(out, *now, PathState::Modified);
             // Under names differing in case, the members of either side sort
             // under a path of their own.
             if (caseDiffers)
@@ -342,11 +345,41 @@ class MatchedWalk
         return members;
     }
 
+    static bool HasUpper(const std::string& name)
+    {
+        for (char c : name)
+            if (c >= 'A' && c <= 'Z') return true;
+        return false;
+    }
     static bool HasUpper(const std::vector<Member>& members)
     {
         for (const Member& m : members)
-            for (char c : *m.name)
-                if (c >= 'A' && c <= 'Z') return true;
+            if (HasUpper(*m.name)) return true;
+        return false;
+    }
+    // Two names of one object equal ignoring case. Only a name with an
+    // upper-case letter can equal another one so (distinct names without one
+    // stay distinct); a large object compares its names folded.
+    static bool HasCaseTwins(const std::vector<Member>& members)
+    {
+        if (members.size() > 16)
+        {
+            std::unordered_set<std::string> folded;
+            folded.reserve(members.size());
+            for (const Member& m : members)
+            {
+                std::string name = *m.name;
+                std::transform(name.begin(), name.end(), name.begin(), Fold);
+                if (!folded.insert(std::move(name)).second) return true;
+            }
+            return false;
+        }
+        for (size_t i = 0; i < members.size(); ++i)
+            if (HasUpper(*members[i].name))
+                for (size_t j = 0; j < members.size(); ++j)
+                    if (j != i && members[j].name->size() == members[i].name->size() &&
+                        CompareIgnoringCase(*members[j].name, *members[i].name) == 0)
+                        return true;
         return false;
     }
 
@@ -381,13 +414,15 @@ class MatchedWalk
         {
             const std::vector<Member>& a = Members(static_cast<const JSONClass&>(*old.Node()), 0);
             const std::vector<Member>& b = Members(static_cast<const JSONClass&>(*now.Node()), 1);
-            if (HasUpper(a) || HasUpper(b))
-                VisitInPathOrder(a, b, visit);
-            else if (a.size() == b.size() &&
-                     std::equal(a.begin(), a.end(), b.begin(), [](const Member& x, const Member& y) { return *x.name == *y.name; }))
+            const bool sameNames =
+                a.size() == b.size() &&
+                std::equal(a.begin(), a.end(), b.begin(), [](const Member& x, const Member& y) { return *x.name == *y.name; });
+            if (sameNames && !HasCaseTwins(a))
                 for (size_t i = 0; i < a.size() && !refused; ++i) visit(*a[i].name, a[i].place, b[i].place, false);
-            else
+            else if (!HasUpper(a) && !HasUpper(b))
                 VisitByIndex(a, b, visit);
+            else
+                VisitInPathOrder(a, b, visit);
         }
         if (refused) return PathState::Unmodified;
         if (keptMember || !anyMember) return PathState::Unmodified;

@@ -11,6 +11,7 @@
 #include "config/RootSettings.h"
 #include "foundation/json/Deserializer.h"
 #include "foundation/json/JSONData.h"
+#include "foundation/json/NodePool.h"
 #include "foundation/json/Serializer.h"
 #include "foundation/json/VersionHolder.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -78,6 +79,15 @@ Engine::Event<PlayerTaskType, int32_t>& TaskCountedEvent()
     return event;
 }
 
+// A finished save's tree, dropped on a worker: freeing the tree of a large
+// document takes milliseconds, and a tree built as one document (see
+// StartSave) gives its memory back whole from any thread.
+void DropOnWorker(JSONClassPtr tree)
+{
+    if (!tree) return;
+    if (!Engine::WorkerPool::Shared().Submit([tree]() mutable { tree.reset(); })) tree.reset();
+}
+
 // Counts the replacements of the local progress (Set and Clear). A push
 // answered after one belongs to a document that is gone: its answer must not
 // become the snapshot or the behind state of the document installed since.
@@ -114,6 +124,8 @@ struct Progress::PushWork
     std::vector<DiffPath> changes;
     std::string error;
     bool snapshotCorrupt = false;
+    // The count of completed saves when the push took its object.
+    uint64_t completedSaves = 0;
 
     void Run()
     {
@@ -635,8 +647,6 @@ void Progress::SetBlockSaving(bool value)
 
 void Progress::Save(bool force, SaveCallback callback)
 {
-    const int32_t powerNow = _PlayerPower();
-    if (power != powerNow) power = powerNow;
     if (blockSaving && !force)
     {
         saveRequired = true;
@@ -655,10 +665,18 @@ void Progress::Save(bool force, SaveCallback callback)
 
 void Progress::StartSave(bool force)
 {
+    // The power is stored as it stands when the document is converted (a
+    // request that only marks a follow-up, as every count in a battle does,
+    // would compute it for nothing).
+    power = _PlayerPower();
     JSONClassPtr object;
     try
     {
-        object = ToJSON();
+        {
+            // Built for this save only and dropped whole when it is written.
+            Kelvo::JSON::Detail::DocumentScope scope;
+            object = ToJSON();
+        }
         if (!object) throw std::runtime_error("the document gave no tree");
         object->Set(BuildVersionKey, std::make_shared<Kelvo::JSON::JSONData>(Kelvo::VersionHolder::VersionMajor()));
         object->Set(BuildSubversionKey, std::make_shared<Kelvo::JSON::JSONData>(Kelvo::VersionHolder::VersionMinor()));
@@ -687,15 +705,14 @@ void Progress::StartSave(bool force)
             return {std::nullopt, e.what()};
         }
     };
-    auto done = [self, this, force, object](Converted converted) {
-        CompleteSave(force, std::move(converted.text), object, std::move(converted.error));
+    auto done = [self, this, force, object](Converted converted) mutable {
+        CompleteSave(force, std::move(converted.text), std::move(object), std::move(converted.error));
     };
     if (!Engine::WorkerPool::Shared().SubmitThen(std::move(work), std::move(done)))
         Later([self, this, force] { CompleteSave(force, std::nullopt, nullptr, "the worker pool is shut down"); });
 }
 
-void Progress::CompleteSave(bool force, std::optional<std::string> text, const JSONClassPtr& object,
-                            std::string error)
+void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONClassPtr object, std::string error)
 {
     const bool current = Held().get() == this;
     bool written = false;
@@ -705,11 +722,10 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
         Engine::Log::Warning(SaveDroppedText);
     else
     {
-        StoredSettings::SetString(KeyPlayerProgress, *text);
+        StoredSettings::TakeString(KeyPlayerProgress, std::move(*text));
         // The disk write of a large document must not hold up the frame.
         StoredSettings::FlushInBackground();
-        lastSavedText = std::move(*text);
-        lastSavedObject = object;
+        ++completedSaves;
         written = true;
     }
     isSaving = false;
@@ -718,6 +734,7 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
         // The follow-up keeps the completed save's force: after an unforced one
         // it only marks again while saving is blocked. The callbacks wait for it.
         saveRequired = false;
+        DropOnWorker(std::move(object));
         Save(force);
         return;
     }
@@ -725,6 +742,7 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
     auto callbacks = std::exchange(saveCallback, {});
     for (auto& callback : callbacks)
         callback(written ? object : nullptr);
+    DropOnWorker(std::move(object));
 }
 
 // ---- Cloud push ---------------------------------------------------------------
@@ -769,10 +787,12 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
     if (!saved)
     {
         Engine::Log::Error(Engine::Format(PushFailedText, "the document was not saved"));
-        FinishPush(false, nullptr, callback, replacements);
+        FinishPush(false, nullptr, 0, callback, replacements);
         return;
     }
     auto work = std::make_shared<PushWork>();
+    // The stored text is this object's while no later save completed.
+    work->completedSaves = completedSaves;
     work->snapshotText = LastProgressUpdate::DataAsString();
     work->saved = saved;
     work->simulated = !(R::ServerSyncReadWrite() && R::ServerSyncWrite());
@@ -792,7 +812,8 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
             work->services->CreatePlayerProgress(
                 work->saved, [self, this, work, callback, replacements](CreatePlayerResult result) {
                     if (result == CreatePlayerResult::ConditionFailed) Engine::Log::Error(AlreadyExistsText);
-                    FinishPush(result == CreatePlayerResult::Success, work->saved, callback, replacements);
+                    FinishPush(result == CreatePlayerResult::Success, work->saved, work->completedSaves, callback,
+                               replacements);
                 });
             return;
         case PushPlan::Update:
@@ -814,14 +835,14 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
                             isServerSyncing = false;
                             return;
                         }
-                        FinishPush(result == ProgressPushGenerationResult::Success, work->saved, callback,
-                                   replacements);
+                        FinishPush(result == ProgressPushGenerationResult::Success, work->saved,
+                                   work->completedSaves, callback, replacements);
                     });
             }
             catch (const std::exception& e)
             {
                 Engine::Log::Error(e.what());
-                FinishPush(false, work->saved, callback, replacements);
+                FinishPush(false, work->saved, work->completedSaves, callback, replacements);
             }
             return;
         }
@@ -833,14 +854,14 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
     }
 }
 
-void Progress::FinishPush(bool success, const JSONClassPtr& saved, const SyncCallback& callback,
+void Progress::FinishPush(bool success, const JSONClassPtr& saved, uint64_t savedAt, const SyncCallback& callback,
                           uint64_t replacements)
 {
     Engine::Log::Message(Engine::Format(SaveToServerSuccessfulText, success));
     if (success && saved && Replacements() != replacements)
         Engine::Log::Warning(PushOfReplacedText);
     else if (success && saved)
-        LastProgressUpdate::SetData(saved, saved == lastSavedObject ? lastSavedText : std::string());
+        LastProgressUpdate::SetData(saved, savedAt == completedSaves ? GetRaw() : std::string());
     ReportPush(success ? ServerSyncResult::Success : ServerSyncResult::Error, callback);
 }
 

@@ -253,12 +253,13 @@ class Progress : public std::enable_shared_from_this<Progress>
     static std::shared_ptr<Progress> Load();
     static std::shared_ptr<Progress> Recover(const std::string& storedText, const std::string& why);
     void StartSave(bool force);
-    void CompleteSave(bool force, std::optional<std::string> text, const Kelvo::JSON::JSONClassPtr& object,
+    void CompleteSave(bool force, std::optional<std::string> text, Kelvo::JSON::JSONClassPtr object,
                       std::string error);
     // `replacements` is the count of Set and Clear calls when the push began.
     void ContinuePush(const Kelvo::JSON::JSONClassPtr& saved, SyncCallback callback, uint64_t replacements);
-    void FinishPush(bool success, const Kelvo::JSON::JSONClassPtr& saved, const SyncCallback& callback,
-                    uint64_t replacements);
+    // `savedAt`: the count of completed saves when the push took `saved`.
+    void FinishPush(bool success, const Kelvo::JSON::JSONClassPtr& saved, uint64_t savedAt,
+                    const SyncCallback& callback, uint64_t replacements);
     void ReportPush(ServerSyncResult result, const SyncCallback& callback);
 
     std::optional<std::string> identification;
@@ -298,10 +299,10 @@ class Progress : public std::enable_shared_from_this<Progress>
     std::vector<SaveCallback> saveCallback;
     bool isBehindBlockPushing = false;
     bool isServerSyncing = false;
-    // The text of the last completed save of this document (the push keeps it
-    // as the snapshot) and the object it was converted from.
-    std::string lastSavedText;
-    Kelvo::JSON::JSONClassPtr lastSavedObject;
+    // Saves of this document written so far: while it has not moved on since
+    // a push took its object, the stored text is that object's (the snapshot
+    // takes it instead of converting the object again).
+    uint64_t completedSaves = 0;
 
     KELVO_RECORD(Progress, KELVO_FIELD(identification, Private, KeyName()), KELVO_FIELD(name, Private, KeyName()),
                  KELVO_FIELD(avatar, Private, KeyName()), KELVO_FIELD(country, Private, KeyName()),

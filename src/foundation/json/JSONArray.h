@@ -12,6 +12,7 @@ namespace Kelvo::JSON
 {
 
 struct ParserAccess;
+class Serializer;
 
 class JSONArray : public JSONNode
 {
@@ -70,6 +71,7 @@ public:
 
 private:
     friend struct ParserAccess;
+    friend class Serializer;
     friend class Detail::NodeCell;
     void WriteCompact(Detail::TextOut& out) const;
     std::vector<Detail::NodeCell, Detail::PoolAllocator<Detail::NodeCell>> list;

@@ -14,6 +14,7 @@ namespace Kelvo::JSON
 {
 
 struct ParserAccess;
+class Serializer;
 
 // One member as enumeration shows it; both refer into the object and stay
 // valid until the object changes.
@@ -113,6 +114,7 @@ public:
 
 private:
     friend struct ParserAccess;
+    friend class Serializer;
     friend class Detail::NodeCell;
     void WriteCompact(Detail::TextOut& out) const;
     static constexpr int32_t Used = -2;

@@ -8,7 +8,6 @@
 #include "platform/Numbers.h"
 
 #include <cmath>
-#include <type_traits>
 #include <typeinfo>
 #include <variant>
 
@@ -18,56 +17,38 @@ namespace Kelvo::JSON::Detail
 namespace
 {
 
-template <class... F>
-struct Overloaded : F...
-{
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // The compact text of a value node, written where the cursor stands (a tree
-// built by hand holds its values as nodes); false for the rare kinds whose
-// text only the node writes.
+// built by hand holds its values as nodes); false for the kinds whose text
+// only the node writes.
 bool WriteValue(TextOut& out, const JSONScalar& value)
 {
-    return std::visit(
-        Overloaded{
-            [&](std::monostate) {
-                out.Put(JSONNode::stringNull.data(), JSONNode::stringNull.size());
-                return true;
-            },
-            [&](bool b) {
-                b ? out.Put("true", 4) : out.Put("false", 5);
-                return true;
-            },
-            [&](const std::string& text) {
-                out.Put('"');
-                out.Escaped(text);
-                out.Put('"');
-                return true;
-            },
-            [&](float f) {
-                char* at = out.Room(NumberText::MaxWritten);
-                out.Advance(static_cast<size_t>(NumberText::WriteDocumentReal(at, static_cast<double>(f), 7) - at));
-                return true;
-            },
-            [&](double d) {
-                char* at = out.Room(NumberText::MaxWritten);
-                out.Advance(static_cast<size_t>(NumberText::WriteDocumentReal(at, d, 15) - at));
-                return true;
-            },
-            [](const Decimal&) { return false; },
-            [](char32_t) { return false; },
-            [&](auto i) {
-                char* at = out.Room(NumberText::MaxWritten);
-                char* end = std::is_signed_v<decltype(i)> ? NumberText::WriteInteger(at, static_cast<int64_t>(i))
-                                                          : NumberText::WriteUnsigned(at, static_cast<uint64_t>(i));
-                out.Advance(static_cast<size_t>(end - at));
-                return true;
-            },
-        },
-        value);
+    if (const auto* text = std::get_if<std::string>(&value))
+    {
+        out.Put('"');
+        out.Escaped(*text);
+        out.Put('"');
+        return true;
+    }
+    char* at = out.Room(NumberText::MaxWritten);
+    char* end = nullptr;
+    if (const auto* i = std::get_if<int32_t>(&value))
+        end = NumberText::WriteInteger(at, *i);
+    else if (const auto* l = std::get_if<int64_t>(&value))
+        end = NumberText::WriteInteger(at, *l);
+    else if (const auto* u = std::get_if<uint64_t>(&value))
+        end = NumberText::WriteUnsigned(at, *u);
+    else if (const auto* f = std::get_if<float>(&value))
+        end = NumberText::WriteDocumentReal(at, static_cast<double>(*f), 7);
+    else if (const auto* d = std::get_if<double>(&value))
+        end = NumberText::WriteDocumentReal(at, *d, 15);
+    else if (const auto* b = std::get_if<bool>(&value))
+        end = std::copy_n(*b ? "true" : "false", *b ? 4 : 5, at);
+    else if (std::holds_alternative<std::monostate>(value))
+        end = std::copy_n(JSONNode::stringNull.data(), JSONNode::stringNull.size(), at);
+    else
+        return false;
+    out.Advance(static_cast<size_t>(end - at));
+    return true;
 }
 
 } // namespace
@@ -195,24 +176,71 @@ bool NodeCell::AppendString(std::string& out) const
     return false;
 }
 
+namespace
+{
+
+// A value as one of the bare kinds, for comparing: a bare value, or the value
+// of a JSONData node of such a kind; Node when it is neither.
+struct BareView
+{
+    NodeCell::Kind kind = NodeCell::Kind::Node;
+    int64_t integer = 0;
+    uint64_t unsignedInteger = 0;
+    double real = 0;
+    std::string_view text;
+};
+
+} // namespace
+
 bool NodeCell::SameBareValue(const NodeCell& other) const
 {
-    if (kind != other.kind) return false;
-    switch (kind)
+    auto view = [](const NodeCell& c) {
+        BareView v;
+        switch (c.kind)
+        {
+        case Kind::Node:
+            if (typeid(*c.node) == typeid(JSONData))
+            {
+                const JSONScalar& value = static_cast<const JSONData&>(*c.node).StoredValue();
+                if (const auto* t = std::get_if<std::string>(&value))
+                    v.kind = Kind::ShortText, v.text = *t;
+                else if (const auto* i = std::get_if<int32_t>(&value))
+                    v.kind = Kind::Int64, v.integer = *i;
+                else if (const auto* l = std::get_if<int64_t>(&value))
+                    v.kind = Kind::Int64, v.integer = *l;
+                else if (const auto* b = std::get_if<bool>(&value))
+                    v.kind = *b ? Kind::True : Kind::False;
+                else if (const auto* f = std::get_if<float>(&value))
+                    v.kind = Kind::Single, v.real = *f;
+                else if (const auto* d = std::get_if<double>(&value))
+                    v.kind = Kind::Double, v.real = *d;
+            }
+            break;
+        case Kind::Null:
+        case Kind::True:
+        case Kind::False: v.kind = c.kind; break;
+        // Integers of both widths write the same text for the same number.
+        case Kind::Int32: v.kind = Kind::Int64, v.integer = c.i32; break;
+        case Kind::Int64: v.kind = Kind::Int64, v.integer = c.i64; break;
+        case Kind::UInt64: v.kind = Kind::UInt64, v.unsignedInteger = c.u64; break;
+        case Kind::Single: v.kind = Kind::Single, v.real = c.f; break;
+        case Kind::Double: v.kind = Kind::Double, v.real = c.d; break;
+        case Kind::ShortText:
+        case Kind::LongText: v.kind = Kind::ShortText, v.text = c.TextView(); break;
+        }
+        return v;
+    };
+    const BareView a = view(*this), b = view(other);
+    if (a.kind != b.kind || a.kind == Kind::Node) return false;
+    switch (a.kind)
     {
-    case Kind::Node: return false;
-    case Kind::Null:
-    case Kind::True:
-    case Kind::False: return true;
-    case Kind::Int32: return i32 == other.i32;
-    case Kind::Int64: return i64 == other.i64;
-    case Kind::UInt64: return u64 == other.u64;
-    case Kind::Single: return f == other.f && std::signbit(f) == std::signbit(other.f);
-    case Kind::Double: return d == other.d && std::signbit(d) == std::signbit(other.d);
-    case Kind::ShortText:
-    case Kind::LongText: return TextView() == other.TextView();
+    case Kind::Int64: return a.integer == b.integer;
+    case Kind::UInt64: return a.unsignedInteger == b.unsignedInteger;
+    case Kind::Single:
+    case Kind::Double: return a.real == b.real && std::signbit(a.real) == std::signbit(b.real);
+    case Kind::ShortText: return a.text == b.text;
+    default: return true; // null, true, false
     }
-    return false;
 }
 
 // The same text JSONData writes for the value.

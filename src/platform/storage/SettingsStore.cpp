@@ -179,6 +179,22 @@ void SettingsStore::SetString(std::string_view key, std::string_view value)
     changedKeys.emplace(key);
 }
 
+void SettingsStore::TakeString(std::string_view key, std::string value)
+{
+    std::string old;
+    {
+        std::lock_guard lock(mutex);
+        auto it = values.find(key);
+        if (it == values.end())
+            values.emplace(std::string(key), std::move(value));
+        else if (auto* text = std::get_if<std::string>(&it->second))
+            old = std::exchange(*text, std::move(value)); // freed outside the lock
+        else
+            it->second = std::move(value);
+        changedKeys.emplace(key);
+    }
+}
+
 void SettingsStore::SetInt(std::string_view key, int32_t value)
 {
     std::lock_guard lock(mutex);

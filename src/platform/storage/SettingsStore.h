@@ -50,6 +50,8 @@ class SettingsStore
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     void SetString(std::string_view key, std::string_view value);
+    // SetString that takes the text instead of copying it (a large document).
+    void TakeString(std::string_view key, std::string value);
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -119,6 +121,7 @@ class StoredSettings
     static SettingsStore& Current();
 
     static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
+    static void TakeString(std::string_view key, std::string value) { Current().TakeString(key, std::move(value)); }
     static void SetInt(std::string_view key, int32_t value) { Current().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {})
