@@ -58,10 +58,11 @@ public:
 
 private:
     // The room is made a few kilobytes at a time, so the bytes it clears are
-    // still in the cache when they are written; the capacity doubles.
+    // still in the cache when they are written; the capacity doubles. A short
+    // text (a small file written every frame) clears about its own length.
     void Grow(size_t n)
     {
-        size_t want = pos + n + 4096;
+        size_t want = pos + n + std::clamp(pos, size_t(256), size_t(4096));
         if (want > text.capacity())
             text.reserve(std::max(text.capacity() * 2, want));
         text.resize(want);

@@ -13,7 +13,23 @@ StorageWriter& StorageWriter::Shared()
 
 std::string StorageWriter::KeyOf(const StorageFolder& folder, std::string_view relative)
 {
-    return (folder.Root() / relative).lexically_normal().string();
+    const bool plainName =
+        !relative.empty() && relative != "." && relative != ".." && relative.find('/') == std::string_view::npos;
+    if (!plainName) return (folder.Root() / relative).lexically_normal().string();
+    // The normal form of a name right inside the folder is the folder's normal
+    // form and the name. The folder's is kept for the next call: a file written
+    // every frame would otherwise take the same path apart each time.
+    thread_local std::string lastRoot, lastNormalRoot;
+    if (folder.Root().native() != lastRoot)
+    {
+        lastRoot = folder.Root().native();
+        lastNormalRoot = folder.Root().lexically_normal().string();
+    }
+    if (lastNormalRoot == ".") return std::string(relative);
+    std::string key = lastNormalRoot;
+    if (!key.empty() && key.back() != '/') key += '/';
+    key += relative;
+    return key;
 }
 
 void StorageWriter::Write(const StorageFolder& folder, std::string_view relative, std::string text)
