@@ -3,10 +3,11 @@
 //   roll-over when nothing is due (both run on every regained focus and every
 //   Progress.Set). Goal: both together within 5 µs.
 // - CountedAction: one counted action through Progress.AddTaskProgress into its
-//   daily task and its achievement, with the write of "dailyTasks.txt" (the
-//   document's own save is measured by bench_progress). Goal: within 1 ms.
-// - TaskCountsInABattle: 1,000 counts in a battle. Goal: 2 µs of main-thread
-//   time per count.
+//   daily task and its achievement ("dailyTasks.txt" is written at the end of
+//   the frame, and the document's own save is measured by bench_progress).
+//   Goal: within 1 ms.
+// - TaskCountsInABattle: 1,000 counts in a battle, each with the end of its
+//   frame's write. Goal: 2 µs of main-thread time per count.
 // Run: build/bench/progress/bench_progress_daily
 
 #include <benchmark/benchmark.h>
