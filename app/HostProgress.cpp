@@ -11,9 +11,11 @@
 #include "platform/WorkerPool.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
+#include "platform/storage/StorageWriter.h"
 #include "progress/Progress.h"
 #include "progress/ProgressBehaviour.h"
 #include "progress/ProgressServicesImpl.h"
+#include "progress/storage/RewardStorageFile.h"
 
 namespace Ravik::Host
 {
@@ -97,6 +99,9 @@ void HostProgress::Finish(Engine::Runtime& runtime, double frameTime)
         if (Engine::HttpClient::Main().PendingCount() > 0)
             Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(5));
     }
+    // What the last frame changed in the reward files reaches the disk before the process ends.
+    RewardStorageFile::FlushChanged();
+    Engine::StorageWriter::Shared().WaitIdle();
 }
 
 } // namespace Ravik::Host

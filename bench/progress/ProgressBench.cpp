@@ -4,11 +4,15 @@
 // same shape). Measures the tree build of the record, the compact text, the
 // stored setting's SetString and Flush (with fsync), the load (parse and map),
 // the cloud diff with 1 and 200 changed paths, and the bytes of a typical
-// update after a battle (50 changed paths) against the document's.
+// update after a battle (50 changed paths) against the document's. On a real
+// 1 MB document (6,000 items read through the mapping): its tree and text, and
+// the main thread's share of a completed save.
 // Run: build/bench/progress/bench_progress
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +22,8 @@
 #include "foundation/json/Serializer.h"
 #include "online/DynamoDBUpdateItemCreator.h"
 #include "online/JSONDiffCheckerV2.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/WorkerPool.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/Progress.h"
 
@@ -246,6 +252,84 @@ void BM_Diff(benchmark::State& state)
     state.counters["paths"] = static_cast<double>(paths);
 }
 BENCHMARK(BM_Diff)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A real save document of about 1 MB: the inventory, quests and bestiary of
+// a long-playing player, read through the record mapping.
+const std::string& RealDocumentText()
+{
+    static const std::string text = [] {
+        std::string items, levels, monsters;
+        for (int i = 0; i < 6000; ++i)
+            items += (i ? "," : "") + std::string("\"") + Guid(i) + R"(":{"itemID":"item_equipment_weapon_two_handed_)" +
+                     std::to_string(i % 90) + R"(_of_the_north","count":)" + std::to_string(1 + i % 7) +
+                     R"(,"level":)" + std::to_string(1 + i % 40) + R"(,"rarity":)" + std::to_string(1 + i % 5) +
+                     R"(,"stars":)" + std::to_string(i % 4) + R"(,"starExp":)" + std::to_string((i * 37) % 500) + "}";
+        for (int i = 0; i < 450; ++i)
+        {
+            char id[16];
+            std::snprintf(id, sizeof id, "C%02dD%02dL%02d", 1 + i / 30, 1 + (i / 10) % 3, 1 + i % 10);
+            levels += (i ? "," : "") + std::string("\"") + id +
+                      R"(":{"started":true,"finished":true,"date":638712864000000000})";
+        }
+        for (int i = 0; i < 300; ++i)
+            monsters += (i ? "," : "") + std::string("\"") + Guid(5000 + i) + R"(":{"discovered":true})";
+        return R"({"identification":"11111111-2222-4333-8444-555555555555","name":"Wanderer_1","general":{"level":30,)"
+               R"("gold":123456,"gems":789},"quests":{"levelsProgress":{)" +
+               levels + R"(}},"items":{"items":{)" + items + R"(}},"monsters":{"monsters":{)" + monsters + "}}}";
+    }();
+    return text;
+}
+
+// The document's tree and its compact text (a save: the tree on the main
+// thread, the text on a worker). Goal: both within 5 ms for 1 MB.
+void BM_TreeAndText(benchmark::State& state)
+{
+    auto progress = Ravik::Progress::FromText(RealDocumentText());
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        auto tree = progress->ToJSON();
+        bytes = tree->ToString().size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TreeAndText)->Unit(benchmark::kMillisecond);
+
+// A completed save of the 1 MB document as the main thread sees it: the
+// request (the tree), then, once the worker has the text, the completion
+// (the stored setting; its flush goes to a worker). Goal: the completion
+// within 1 ms. Manual time is the completion's; "requestMs" the request's.
+void BM_CompletedSave(benchmark::State& state)
+{
+    const auto folder = StoreFolder() / "completed";
+    std::filesystem::remove_all(folder);
+    Engine::StoredSettings::Open(folder);
+    auto progress = Ravik::Progress::FromText(RealDocumentText());
+    Ravik::Progress::Set(progress, true);
+    Engine::WorkerPool::Shared().WaitIdle();
+    Engine::MainThread::Drain();
+    Engine::WorkerPool::Shared().WaitIdle();
+    using Clock = std::chrono::steady_clock;
+    double request = 0;
+    for (auto _ : state)
+    {
+        progress->general()._AddGold(1);
+        const auto asked = Clock::now();
+        progress->Save();
+        request += std::chrono::duration<double>(Clock::now() - asked).count();
+        Engine::WorkerPool::Shared().WaitIdle();
+        const auto completing = Clock::now();
+        Engine::MainThread::Drain();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - completing).count());
+        // The flush on the worker, outside the measure.
+        Engine::WorkerPool::Shared().WaitIdle();
+    }
+    state.counters["requestMs"] = 1000 * request / static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(Ravik::Progress::GetRaw().size());
+    Ravik::Progress::Unload();
+    Engine::StoredSettings::Close();
+}
+BENCHMARK(BM_CompletedSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Not a timing: the share of the document's bytes a typical update sends.
 void BM_TypicalPushBytes(benchmark::State& state)

@@ -79,7 +79,12 @@ std::string Utils::PlatformFolder() { return Lower(Engine::PlatformInfo::Platfor
 
 std::string Utils::RemotePlatformFolderPath(BundlesSource mode, bool relative)
 {
-    return relative ? PlatformFolder() : RemoteRootPath(mode) + "/" + PlatformFolder();
+    if (relative) return PlatformFolder();
+    // One slash between the root and the path, however the root was written
+    // ("http://host:8080/" asked for "//android/..." otherwise).
+    std::string root = RemoteRootPath(mode);
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    return root + "/" + PlatformFolder();
 }
 
 std::string Utils::RemoteManifestsFolderPath(BundlesSource mode, bool relative)

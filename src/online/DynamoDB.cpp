@@ -27,6 +27,15 @@ PlayerClient<DynamoDBClient>& Cached()
     return cached;
 }
 
+// Counts the changes of the stored generation (set or forgotten). An answer
+// writes the generation only while none happened since its request was made:
+// after DynamoDB.Clear the generation belongs to the state installed since.
+uint64_t& GenerationChanges()
+{
+    static uint64_t count = 0;
+    return count;
+}
+
 void LogFailure(const char* operation, const CloudAnswer& answer)
 {
     Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation, answer.Describe()));
@@ -41,6 +50,7 @@ int32_t DynamoDB::Generation()
 
 void DynamoDB::SetGeneration(int32_t value)
 {
+    ++GenerationChanges();
     Engine::Log::Message(Engine::Format(GenerationSetText, value));
     Engine::StoredSettings::SetInt(keyGeneration, value);
     Engine::StoredSettings::Flush();
@@ -48,7 +58,8 @@ void DynamoDB::SetGeneration(int32_t value)
 
 void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(CreatePlayerResult)> callback)
 {
-    Engine::MainThread::Post([item, callback] {
+    const uint64_t changes = GenerationChanges();
+    Engine::MainThread::Post([item, callback, changes] {
         const std::string& identity = CloudSettings::Current().identityId;
         if (identity.empty())
         {
@@ -74,10 +85,10 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
             return;
         }
         attributes->Set(Key_UserProgressGeneration, generation);
-        Client()->Call("PutItem", request, [callback](CloudAnswer answer) {
+        Client()->Call("PutItem", request, [callback, changes](CloudAnswer answer) {
             if (answer.Succeeded())
             {
-                SetGeneration(1);
+                if (changes == GenerationChanges()) SetGeneration(1);
                 callback(CreatePlayerResult::Success);
                 return;
             }
@@ -94,8 +105,9 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
     if (!Engine::StoredSettings::HasKey(keyGeneration) || Generation() < 0)
         throw std::runtime_error(OnlineServices::UpdateWithoutGenerationText);
     const int32_t generation = Generation();
+    const uint64_t generationChanges = GenerationChanges();
     auto shared = std::make_shared<std::vector<DiffPath>>(std::move(changes));
-    Engine::MainThread::Post([shared, generation, callback] {
+    Engine::MainThread::Post([shared, generation, generationChanges, callback] {
         const std::string& identity = CloudSettings::Current().identityId;
         if (identity.empty())
         {
@@ -105,10 +117,10 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
         }
         auto request = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest(
             TableName_UserProgress, IDKey_UserProgress, identity, Key_UserProgressGeneration, generation, *shared);
-        Client()->Call("UpdateItem", request, [callback](CloudAnswer answer) {
+        Client()->Call("UpdateItem", request, [callback, generation, generationChanges](CloudAnswer answer) {
             if (answer.Succeeded())
             {
-                SetGeneration(Generation() + 1);
+                if (generationChanges == GenerationChanges()) SetGeneration(generation + 1);
                 callback(ProgressPushGenerationResult::Success);
                 return;
             }
@@ -122,6 +134,7 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
 
 void DynamoDB::Clear()
 {
+    ++GenerationChanges();
     if (!Engine::StoredSettings::HasKey(keyGeneration)) return;
     Engine::StoredSettings::DeleteKey(keyGeneration);
     Engine::StoredSettings::Flush();

@@ -4,8 +4,11 @@
 // attributes plus a "generation" write counter. The create is refused when an
 // item exists; an update applies a change list only while the item's
 // generation equals the one stored on the device ("user_progress_generation"),
-// and raises it by one. Requests go through the cached DynamoDBClient, built
-// from the cloud settings (database endpoint, region, the player's credentials).
+// and raises it by one. An answer stores the new generation only while the
+// stored one was neither set nor cleared since the request was made, so a
+// push answered after a reset never writes over the state installed since.
+// Requests go through the cached DynamoDBClient, built from the cloud
+// settings (database endpoint, region, the player's credentials).
 //
 // Operations may be called from any thread: each queues its work to the main
 // thread and calls back exactly once there, never inside the call.

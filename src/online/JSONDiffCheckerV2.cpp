@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
@@ -238,68 +242,84 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::ComputeBySorting(const J
 namespace
 {
 
-// The same result in one walk over both trees, members in path order, so
-// that only the changes ever become paths. It gives up (and the sorting walk
-// runs) where member names differ only in case: inside one object, or between
-// the documents at a pair of containers.
+// The same result in one walk over both trees, so that only the changes ever
+// become paths. Values are compared where their containers hold them, so the
+// bare values of a parsed document never become nodes. Members pair by name:
+// in enumeration order when both objects list the same names (none two equal
+// ignoring case), through an index of one side's names when no name holds an
+// upper-case letter, and in path order (names ignoring case) otherwise; the
+// changes are put in path order at the end. It gives up (and the sorting walk runs) where member
+// names differ only in case: inside one object, or between the documents at a
+// pair of containers.
 class MatchedWalk
 {
   public:
     using Path = JSONDiffCheckerV2::Path;
+    using Place = Detail::NodeCell;
 
     // False when the documents need the sorting walk.
     bool Run(const JSONNodePtr& src, const JSONNodePtr& trg, std::vector<Path>& out)
     {
         if (!src && !trg) return true;
-        Visit(src ? &src : nullptr, trg ? &trg : nullptr, false, out);
-        return !refused;
+        std::optional<Place> old, now;
+        if (src) old.emplace(src);
+        if (trg) now.emplace(trg);
+        Visit(old ? &*old : nullptr, now ? &*now : nullptr, false, out);
+        if (refused) return false;
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Path& a, const Path& b) { return JSONDiffCheckerV2::CompareTo(a.paths, b.paths) < 0; });
+        return true;
     }
 
   private:
     struct Member
     {
         const std::string* name;
-        const JSONNodePtr* node;
+        const Place* place;
     };
 
-    // A container's members in path order (names ignoring case); false when
-    // two names are equal ignoring case.
-    bool List(const JSONNodePtr& node, std::vector<Member>& members, std::vector<JSONNodePtr>& elements)
+    static Kind KindOf(NodeType type)
     {
-        if (node->Type() == NodeType::Object)
+        switch (type)
         {
-            for (const auto& member : *node->AsObject()) members.push_back({&member.name, &member.node});
+        case NodeType::Object: return Kind::Object;
+        case NodeType::Array: return Kind::Array;
+        default: return Kind::Data;
         }
-        else
-        {
-            const size_t count = static_cast<size_t>(node->Count());
-            while (indexNames.size() < count) indexNames.push_back(std::to_string(indexNames.size()));
-            elements.reserve(count);
-            for (size_t i = 0; i < count; ++i) elements.push_back(node->At(static_cast<int>(i)));
-            for (size_t i = 0; i < count; ++i) members.push_back({&indexNames[i], &elements[i]});
-        }
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return CompareIgnoringCase(*a.name, *b.name) < 0; });
-        for (size_t k = 1; k < members.size(); ++k)
-            if (CompareIgnoringCase(*members[k - 1].name, *members[k].name) == 0) return false;
-        return true;
     }
 
-    PathState Emit(std::vector<Path>& out, const JSONNodePtr& node, PathState state)
+    // Data compare by their texts (numbers with "," read as "."); a null
+    // equals only another null.
+    bool SameData(const Place& a, NodeType typeA, const Place& b, NodeType typeB)
     {
-        out.push_back({parts, node, state});
+        const bool nullA = typeA == NodeType::Null, nullB = typeB == NodeType::Null;
+        if (nullA || nullB) return nullA && nullB;
+        if (a.SameBareValue(b)) return true;
+        textA.clear();
+        textB.clear();
+        a.AppendString(textA);
+        b.AppendString(textB);
+        if (typeA == NodeType::Number) std::replace(textA.begin(), textA.end(), ',', '.');
+        if (typeB == NodeType::Number) std::replace(textB.begin(), textB.end(), ',', '.');
+        return textA == textB;
+    }
+
+    PathState Emit(std::vector<Path>& out, const Place& place, PathState state)
+    {
+        out.push_back({parts, place.Node(), state});
         return state;
     }
 
     // `caseDiffers`: the two sides' names of this path differ in case.
-    PathState Visit(const JSONNodePtr* old, const JSONNodePtr* now, bool caseDiffers, std::vector<Path>& out)
+    PathState Visit(const Place* old, const Place* now, bool caseDiffers, std::vector<Path>& out)
     {
         if (old && now)
         {
-            const Kind a = KindOf(*old), b = KindOf(*now);
+            const NodeType typeA = old->Type(), typeB = now->Type();
+            const Kind a = KindOf(typeA), b = KindOf(typeB);
             if (a == Kind::Data && b == Kind::Data)
-                return SameData(*old, *now) ? PathState::Unmodified
-                                                        : Emit(out, *now, PathState::Modified);
+                return SameData(*old, typeA, *now, typeB) ? PathState::Unmodified
+                                                          : Emit(out, *now, PathState::Modified);
             // Under names differing in case, the members of either side sort
             // under a path of their own.
             if (caseDiffers)
@@ -307,28 +327,152 @@ class MatchedWalk
                 refused = true;
                 return PathState::Unmodified;
             }
-            if (a == b) return VisitContainers(*old, *now, out);
+            if (a == b) return VisitContainers(*old, *now, a, out);
         }
         // Written or removed whole: the subtree goes with it.
         if (now) return Emit(out, *now, PathState::Modified);
         return Emit(out, *old, PathState::Deleted);
     }
 
-    PathState VisitContainers(const JSONNodePtr& old, const JSONNodePtr& now, std::vector<Path>& out)
+    // The members of an object, in enumeration order, into the buffer of this depth.
+    std::vector<Member>& Members(const JSONClass& object, size_t which)
     {
-        std::vector<Member> a, b;
-        std::vector<JSONNodePtr> oldElements, nowElements;
-        if (!List(old, a, oldElements) || !List(now, b, nowElements))
+        const size_t at = parts.size() * 2 + which;
+        if (buffers.size() <= at) buffers.resize(at + 1);
+        std::vector<Member>& members = buffers[at];
+        members.clear();
+        object.ForEachPlace([&](const std::string& name, const Place& place) { members.push_back({&name, &place}); });
+        return members;
+    }
+
+    static bool HasUpper(const std::string& name)
+    {
+        for (char c : name)
+            if (c >= 'A' && c <= 'Z') return true;
+        return false;
+    }
+    static bool HasUpper(const std::vector<Member>& members)
+    {
+        for (const Member& m : members)
+            if (HasUpper(*m.name)) return true;
+        return false;
+    }
+    // Two names of one object equal ignoring case. Only a name with an
+    // upper-case letter can equal another one so (distinct names without one
+    // stay distinct); a large object compares its names folded.
+    static bool HasCaseTwins(const std::vector<Member>& members)
+    {
+        if (members.size() > 16)
         {
-            refused = true;
-            return PathState::Unmodified;
+            std::unordered_set<std::string> folded;
+            folded.reserve(members.size());
+            for (const Member& m : members)
+            {
+                std::string name = *m.name;
+                std::transform(name.begin(), name.end(), name.begin(), Fold);
+                if (!folded.insert(std::move(name)).second) return true;
+            }
+            return false;
         }
+        for (size_t i = 0; i < members.size(); ++i)
+            if (HasUpper(*members[i].name))
+                for (size_t j = 0; j < members.size(); ++j)
+                    if (j != i && members[j].name->size() == members[i].name->size() &&
+                        CompareIgnoringCase(*members[j].name, *members[i].name) == 0)
+                        return true;
+        return false;
+    }
+
+    const std::string& IndexName(size_t i)
+    {
+        while (indexNames.size() <= i) indexNames.push_back(std::to_string(indexNames.size()));
+        return indexNames[i];
+    }
+
+    PathState VisitContainers(const Place& old, const Place& now, Kind kind, std::vector<Path>& out)
+    {
         // The members' changes go out first; the container may turn out to be
         // written whole, which then stands for all of them.
         const size_t mark = out.size();
-        bool keptMember = false;
+        bool keptMember = false, anyMember = false;
+        auto visit = [&](const std::string& name, const Place* a, const Place* b, bool caseDiffers) {
+            anyMember = true;
+            parts.push_back(name);
+            const PathState state = Visit(a, b, caseDiffers, out);
+            parts.pop_back();
+            keptMember = keptMember || state == PathState::Unmodified;
+        };
+        if (kind == Kind::Array)
+        {
+            const auto& a = static_cast<const JSONArray&>(*old.Node());
+            const auto& b = static_cast<const JSONArray&>(*now.Node());
+            const size_t na = static_cast<size_t>(a.Count()), nb = static_cast<size_t>(b.Count());
+            for (size_t i = 0; i < std::max(na, nb) && !refused; ++i)
+                visit(IndexName(i), i < na ? &a.PlaceAt(i) : nullptr, i < nb ? &b.PlaceAt(i) : nullptr, false);
+        }
+        else
+        {
+            const std::vector<Member>& a = Members(static_cast<const JSONClass&>(*old.Node()), 0);
+            const std::vector<Member>& b = Members(static_cast<const JSONClass&>(*now.Node()), 1);
+            const bool sameNames =
+                a.size() == b.size() &&
+                std::equal(a.begin(), a.end(), b.begin(), [](const Member& x, const Member& y) { return *x.name == *y.name; });
+            if (sameNames && !HasCaseTwins(a))
+                for (size_t i = 0; i < a.size() && !refused; ++i) visit(*a[i].name, a[i].place, b[i].place, false);
+            else if (!HasUpper(a) && !HasUpper(b))
+                VisitByIndex(a, b, visit);
+            else
+                VisitInPathOrder(a, b, visit);
+        }
+        if (refused) return PathState::Unmodified;
+        if (keptMember || !anyMember) return PathState::Unmodified;
+        out.resize(mark);
+        return Emit(out, now, PathState::Modified);
+    }
+
+    // Names without upper-case letters pair exactly: one side's names indexed.
+    template <class Visitor>
+    void VisitByIndex(const std::vector<Member>& a, const std::vector<Member>& b, Visitor& visit)
+    {
+        std::unordered_map<std::string_view, size_t> index;
+        index.reserve(b.size());
+        for (size_t j = 0; j < b.size(); ++j) index.emplace(*b[j].name, j);
+        std::vector<bool> paired(b.size());
+        for (const Member& m : a)
+        {
+            if (refused) return;
+            auto found = index.find(*m.name);
+            if (found == index.end())
+                visit(*m.name, m.place, nullptr, false);
+            else
+            {
+                paired[found->second] = true;
+                visit(*m.name, m.place, b[found->second].place, false);
+            }
+        }
+        for (size_t j = 0; j < b.size() && !refused; ++j)
+            if (!paired[j]) visit(*b[j].name, nullptr, b[j].place, false);
+    }
+
+    // Names ignoring case, both sides sorted and merged; refused when two
+    // names of one side are equal ignoring case.
+    template <class Visitor>
+    void VisitInPathOrder(const std::vector<Member>& a0, const std::vector<Member>& b0, Visitor& visit)
+    {
+        std::vector<Member> a = a0, b = b0;
+        for (std::vector<Member>* members : {&a, &b})
+        {
+            std::stable_sort(members->begin(), members->end(),
+                             [](const Member& x, const Member& y) { return CompareIgnoringCase(*x.name, *y.name) < 0; });
+            for (size_t k = 1; k < members->size(); ++k)
+                if (CompareIgnoringCase(*(*members)[k - 1].name, *(*members)[k].name) == 0)
+                {
+                    refused = true;
+                    return;
+                }
+        }
         size_t i = 0, j = 0;
-        while (i < a.size() || j < b.size())
+        while ((i < a.size() || j < b.size()) && !refused)
         {
             int order = 0;
             if (i >= a.size())
@@ -338,22 +482,19 @@ class MatchedWalk
             else
                 order = CompareIgnoringCase(*a[i].name, *b[j].name);
             const bool both = order == 0;
-            parts.push_back(order <= 0 ? *a[i].name : *b[j].name);
-            const PathState state = Visit(order <= 0 ? a[i].node : nullptr, order >= 0 ? b[j].node : nullptr,
-                                          both && *a[i].name != *b[j].name, out);
-            parts.pop_back();
-            if (refused) return PathState::Unmodified;
-            keptMember = keptMember || state == PathState::Unmodified;
+            visit(order <= 0 ? *a[i].name : *b[j].name, order <= 0 ? a[i].place : nullptr,
+                  order >= 0 ? b[j].place : nullptr, both && *a[i].name != *b[j].name);
             if (order <= 0) ++i;
             if (order >= 0) ++j;
         }
-        if (keptMember || (a.empty() && b.empty())) return PathState::Unmodified;
-        out.resize(mark);
-        return Emit(out, now, PathState::Modified);
     }
 
     std::vector<std::string> parts;
     std::deque<std::string> indexNames; // "0", "1", … shared by every array; never moves
+    // Member lists by depth (two per level), reused from object to object; a
+    // deque, so a deeper level's growth leaves the outer lists in place.
+    std::deque<std::vector<Member>> buffers;
+    std::string textA, textB;
     bool refused = false;
 };
 

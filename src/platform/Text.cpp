@@ -48,4 +48,57 @@ std::string FormatArgs(std::string_view format, const std::vector<std::string>& 
     return out;
 }
 
+namespace
+{
+
+constexpr std::string_view NotUtf8Text = "not UTF-8 from byte {0} on";
+
+std::optional<size_t> InvalidUtf8At(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        const unsigned char b = s[i];
+        if (b < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        // The lead byte fixes the length and the range of the second byte.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF)
+            length = 2;
+        else if (b >= 0xE0 && b <= 0xEF)
+        {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        }
+        else if (b >= 0xF0 && b <= 0xF4)
+        {
+            length = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        }
+        else
+            return i;
+        if (i + length > n || s[i + 1] < low || s[i + 1] > high) return i;
+        for (size_t k = 2; k < length; ++k)
+            if ((s[i + k] & 0xC0) != 0x80) return i;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> Utf8Problem(std::string_view text)
+{
+    if (auto at = InvalidUtf8At(text)) return Format(NotUtf8Text, *at);
+    return std::nullopt;
+}
+
 } // namespace Engine

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,6 +35,10 @@ std::string ToText(T v)
 // Fills "{N}" with args[N]; "{{" and "}}" stand for braces; a placeholder
 // without an argument is left as written.
 std::string FormatArgs(std::string_view format, const std::vector<std::string>& args);
+
+// Why a text is not well-formed UTF-8 (overlong forms, surrogates and values
+// above U+10FFFF are not): "not UTF-8 from byte {0} on"; none when it is.
+std::optional<std::string> Utf8Problem(std::string_view text);
 
 template <typename... Args>
 std::string Format(std::string_view format, const Args&... args)

@@ -54,8 +54,8 @@ void LastProgressUpdate::SetData(Kelvo::JSON::JSONClassPtr object, std::string t
     if (text.empty()) text = object ? object->ToString() : std::string(EmptyText);
     cache.object = std::move(object);
     cache.text = text;
-    Engine::StoredSettings::SetString(Key, text);
-    Engine::StoredSettings::Flush();
+    Engine::StoredSettings::TakeString(Key, std::move(text));
+    Engine::StoredSettings::FlushInBackground();
 }
 
 void LastProgressUpdate::Clear()

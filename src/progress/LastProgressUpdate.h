@@ -24,7 +24,8 @@ class LastProgressUpdate
     // The parsed snapshot (cached); raises the parser's exception for a stored
     // text that does not parse.
     static Kelvo::JSON::JSONClassPtr Data();
-    // Caches the object and its text, stores the text and flushes. The text,
+    // Caches the object and its text, stores the text and flushes (on a worker
+    // thread: the snapshot is as large as the document). The text,
     // when given, is the object's compact form (saves one conversion).
     static void SetData(Kelvo::JSON::JSONClassPtr object, std::string text = {});
     // Drops both caches, deletes the key and flushes.

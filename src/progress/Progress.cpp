@@ -5,10 +5,13 @@
 
 #include "config/Configuration.h"
 #include "config/DropEntity.h"
+#include "config/EquipmentHelpers.h"
 #include "config/Item.h"
+#include "config/ItemRarityHelper.h"
 #include "config/RootSettings.h"
 #include "foundation/json/Deserializer.h"
 #include "foundation/json/JSONData.h"
+#include "foundation/json/NodePool.h"
 #include "foundation/json/Serializer.h"
 #include "foundation/json/VersionHolder.h"
 #include "foundation/services/NetworkDateTime.h"
@@ -76,6 +79,24 @@ Engine::Event<PlayerTaskType, int32_t>& TaskCountedEvent()
     return event;
 }
 
+// A finished save's tree, dropped on a worker: freeing the tree of a large
+// document takes milliseconds, and a tree built as one document (see
+// StartSave) gives its memory back whole from any thread.
+void DropOnWorker(JSONClassPtr tree)
+{
+    if (!tree) return;
+    if (!Engine::WorkerPool::Shared().Submit([tree]() mutable { tree.reset(); })) tree.reset();
+}
+
+// Counts the replacements of the local progress (Set and Clear). A push
+// answered after one belongs to a document that is gone: its answer must not
+// become the snapshot or the behind state of the document installed since.
+uint64_t& Replacements()
+{
+    static uint64_t count = 0;
+    return count;
+}
+
 // Every top-level member of `target` as a change, and every member only the
 // source has as a removal: the update that turns the cloud item into target.
 std::vector<DiffPath> WholeDocumentChanges(const JSONClassPtr& source, const JSONClassPtr& target)
@@ -103,6 +124,8 @@ struct Progress::PushWork
     std::vector<DiffPath> changes;
     std::string error;
     bool snapshotCorrupt = false;
+    // The count of completed saves when the push took its object.
+    uint64_t completedSaves = 0;
 
     void Run()
     {
@@ -189,7 +212,7 @@ Progress& Progress::instance()
             }
             catch (const std::exception& e)
             {
-                loaded = Recover(text, e.what());
+                loaded = Recover(text, Kelvo::JSON::ErrorText(e));
                 recovered = true;
             }
         }
@@ -229,6 +252,8 @@ std::shared_ptr<Progress> Progress::Recover(const std::string& storedText, const
 
 std::shared_ptr<Progress> Progress::FromText(std::string_view text)
 {
+    // A text that is not UTF-8 would load and then fail every push.
+    if (auto problem = Engine::Utf8Problem(text)) throw std::runtime_error(*problem);
     JSONNodePtr tree = JSONNode::Parse(text);
     if (!tree || !tree->AsObject()) throw std::runtime_error("the stored progress is not a JSON object");
     return Kelvo::JSON::Deserializer::Deserialize<Progress>(tree);
@@ -397,6 +422,7 @@ bool Progress::refresh()
 void Progress::Set(std::shared_ptr<Progress> progress, bool resetLastState)
 {
     if (!progress) return;
+    ++Replacements();
     Held() = progress;
     if (resetLastState)
         LastProgressUpdate::SetData(std::make_shared<JSONClass>());
@@ -408,6 +434,7 @@ void Progress::Set(std::shared_ptr<Progress> progress, bool resetLastState)
 
 void Progress::Clear(ClearPurpose purpose)
 {
+    ++Replacements();
     Held().reset();
     OnlineServices& online = OnlineServices::Instance();
     online.ClearCloudGeneration();
@@ -568,15 +595,38 @@ bool Progress::RemoveSkillCards(const Data::Skill& skill, int32_t count)
 
 int32_t Progress::_PlayerPower() const
 {
-    // The equipped items' terms are not added yet.
     int32_t result = 1;
-    result += skills_.SkillsPower();
-    if (auto configuration = Config())
-        if (const auto& balance = configuration->Balance())
+    auto configuration = Config();
+    const auto& balance = configuration ? configuration->Balance() : nullptr;
+    if (balance)
+        // Each equipped item: its level by its equipment type, and its rarity.
+        for (Data::EquipmentSlot slot : Data::EquipmentSlotHelper::Values())
         {
-            result += static_cast<int32_t>(balance->playerPowerTalents.Evaluate(talents_.PointsUsed()));
-            result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));
+            const std::string id = items_.getItemIDInSlot(slot);
+            const ItemPtr item = id.empty() ? nullptr : items_.findItemByID(id);
+            if (!item) continue;
+            const auto source = ItemSource(*item);
+            const Data::EquipmentType type = source ? source->equipmentType : Data::EquipmentType::Any;
+            const Kelvo::RoundedCurve* curve = nullptr;
+            switch (type)
+            {
+            case Data::EquipmentType::Armor: curve = &balance->playerPowerItemsLevelArmor; break;
+            case Data::EquipmentType::Gear: curve = &balance->playerPowerItemsLevelGear; break;
+            case Data::EquipmentType::Trinket: curve = &balance->playerPowerItemsLevelTrinket; break;
+            case Data::EquipmentType::Weapon1: curve = &balance->playerPowerItemsLevelWeapon1; break;
+            case Data::EquipmentType::Weapon2: curve = &balance->playerPowerItemsLevelWeapon2; break;
+            default: Engine::Log::Error(Engine::Format(UnimplementedText, type)); break;
+            }
+            if (curve) result += static_cast<int32_t>(curve->Evaluate(item->Level()));
+            result += static_cast<int32_t>(balance->playerPowerItemsRarity.Evaluate(
+                Data::ItemRarityHelper::GetIndex(item->Rarity(), item->Stars(), *balance)));
         }
+    result += skills_.SkillsPower();
+    if (balance)
+    {
+        result += static_cast<int32_t>(balance->playerPowerTalents.Evaluate(talents_.PointsUsed()));
+        result += static_cast<int32_t>(balance->playerPowerPlayerLevel.Evaluate(general_._Level()));
+    }
     return result;
 }
 
@@ -597,8 +647,6 @@ void Progress::SetBlockSaving(bool value)
 
 void Progress::Save(bool force, SaveCallback callback)
 {
-    const int32_t powerNow = _PlayerPower();
-    if (power != powerNow) power = powerNow;
     if (blockSaving && !force)
     {
         saveRequired = true;
@@ -617,10 +665,18 @@ void Progress::Save(bool force, SaveCallback callback)
 
 void Progress::StartSave(bool force)
 {
+    // The power is stored as it stands when the document is converted (a
+    // request that only marks a follow-up, as every count in a battle does,
+    // would compute it for nothing).
+    power = _PlayerPower();
     JSONClassPtr object;
     try
     {
-        object = ToJSON();
+        {
+            // Built for this save only and dropped whole when it is written.
+            Kelvo::JSON::Detail::DocumentScope scope;
+            object = ToJSON();
+        }
         if (!object) throw std::runtime_error("the document gave no tree");
         object->Set(BuildVersionKey, std::make_shared<Kelvo::JSON::JSONData>(Kelvo::VersionHolder::VersionMajor()));
         object->Set(BuildSubversionKey, std::make_shared<Kelvo::JSON::JSONData>(Kelvo::VersionHolder::VersionMinor()));
@@ -649,15 +705,14 @@ void Progress::StartSave(bool force)
             return {std::nullopt, e.what()};
         }
     };
-    auto done = [self, this, force, object](Converted converted) {
-        CompleteSave(force, std::move(converted.text), object, std::move(converted.error));
+    auto done = [self, this, force, object](Converted converted) mutable {
+        CompleteSave(force, std::move(converted.text), std::move(object), std::move(converted.error));
     };
     if (!Engine::WorkerPool::Shared().SubmitThen(std::move(work), std::move(done)))
         Later([self, this, force] { CompleteSave(force, std::nullopt, nullptr, "the worker pool is shut down"); });
 }
 
-void Progress::CompleteSave(bool force, std::optional<std::string> text, const JSONClassPtr& object,
-                            std::string error)
+void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONClassPtr object, std::string error)
 {
     const bool current = Held().get() == this;
     bool written = false;
@@ -667,10 +722,10 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
         Engine::Log::Warning(SaveDroppedText);
     else
     {
-        StoredSettings::SetString(KeyPlayerProgress, *text);
-        StoredSettings::Flush();
-        lastSavedText = std::move(*text);
-        lastSavedObject = object;
+        StoredSettings::TakeString(KeyPlayerProgress, std::move(*text));
+        // The disk write of a large document must not hold up the frame.
+        StoredSettings::FlushInBackground();
+        ++completedSaves;
         written = true;
     }
     isSaving = false;
@@ -679,6 +734,7 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
         // The follow-up keeps the completed save's force: after an unforced one
         // it only marks again while saving is blocked. The callbacks wait for it.
         saveRequired = false;
+        DropOnWorker(std::move(object));
         Save(force);
         return;
     }
@@ -686,6 +742,7 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, const J
     auto callbacks = std::exchange(saveCallback, {});
     for (auto& callback : callbacks)
         callback(written ? object : nullptr);
+    DropOnWorker(std::move(object));
 }
 
 // ---- Cloud push ---------------------------------------------------------------
@@ -719,24 +776,29 @@ void Progress::_SaveToServer(SyncCallback callback)
     }
     isServerSyncing = true;
     std::shared_ptr<Progress> self = weak_from_this().lock();
-    Save(true, [self, this, callback](const JSONClassPtr& saved) { ContinuePush(saved, callback); });
+    const uint64_t replacements = Replacements();
+    Save(true, [self, this, callback, replacements](const JSONClassPtr& saved) {
+        ContinuePush(saved, callback, replacements);
+    });
 }
 
-void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
+void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, uint64_t replacements)
 {
     if (!saved)
     {
         Engine::Log::Error(Engine::Format(PushFailedText, "the document was not saved"));
-        FinishPush(false, nullptr, callback);
+        FinishPush(false, nullptr, 0, callback, replacements);
         return;
     }
     auto work = std::make_shared<PushWork>();
+    // The stored text is this object's while no later save completed.
+    work->completedSaves = completedSaves;
     work->snapshotText = LastProgressUpdate::DataAsString();
     work->saved = saved;
     work->simulated = !(R::ServerSyncReadWrite() && R::ServerSyncWrite());
     work->services = OnlineServices::Shared();
     std::shared_ptr<Progress> self = weak_from_this().lock();
-    auto done = [self, this, work, callback]() {
+    auto done = [self, this, work, callback, replacements]() {
         if (work->snapshotCorrupt) Engine::Log::Error(Engine::Format(SnapshotCorruptText, work->error));
         switch (work->plan)
         {
@@ -747,33 +809,40 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
             ReportPush(ServerSyncResult::Error, callback);
             return;
         case PushPlan::Create:
-            work->services->CreatePlayerProgress(work->saved, [self, this, work, callback](CreatePlayerResult result) {
-                if (result == CreatePlayerResult::ConditionFailed) Engine::Log::Error(AlreadyExistsText);
-                FinishPush(result == CreatePlayerResult::Success, work->saved, callback);
-            });
+            work->services->CreatePlayerProgress(
+                work->saved, [self, this, work, callback, replacements](CreatePlayerResult result) {
+                    if (result == CreatePlayerResult::ConditionFailed) Engine::Log::Error(AlreadyExistsText);
+                    FinishPush(result == CreatePlayerResult::Success, work->saved, work->completedSaves, callback,
+                               replacements);
+                });
             return;
         case PushPlan::Update:
             try
             {
                 work->services->UpdatePlayerProgress(
-                    std::move(work->changes), [self, this, work, callback](ProgressPushGenerationResult result) {
+                    std::move(work->changes),
+                    [self, this, work, callback, replacements](ProgressPushGenerationResult result) {
                         if (result == ProgressPushGenerationResult::ConditionFailed)
                         {
                             Engine::Log::Error(PushConditionFailedText);
-                            isBehindBlockPushing = true;
+                            // A refusal answered after Set or Clear says nothing of
+                            // the document installed since.
+                            const bool replaced = Replacements() != replacements;
+                            if (!replaced) isBehindBlockPushing = true;
                             if (callback) callback(ServerSyncResult::ErrorBehind);
-                            ProgressUpdateFailedEvent().Raise();
+                            if (!replaced) ProgressUpdateFailedEvent().Raise();
                             Engine::Log::Message(Engine::Format(SaveToServerSuccessfulText, false));
                             isServerSyncing = false;
                             return;
                         }
-                        FinishPush(result == ProgressPushGenerationResult::Success, work->saved, callback);
+                        FinishPush(result == ProgressPushGenerationResult::Success, work->saved,
+                                   work->completedSaves, callback, replacements);
                     });
             }
             catch (const std::exception& e)
             {
                 Engine::Log::Error(e.what());
-                FinishPush(false, work->saved, callback);
+                FinishPush(false, work->saved, work->completedSaves, callback, replacements);
             }
             return;
         }
@@ -785,11 +854,14 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback)
     }
 }
 
-void Progress::FinishPush(bool success, const JSONClassPtr& saved, const SyncCallback& callback)
+void Progress::FinishPush(bool success, const JSONClassPtr& saved, uint64_t savedAt, const SyncCallback& callback,
+                          uint64_t replacements)
 {
     Engine::Log::Message(Engine::Format(SaveToServerSuccessfulText, success));
-    if (success && saved)
-        LastProgressUpdate::SetData(saved, saved == lastSavedObject ? lastSavedText : std::string());
+    if (success && saved && Replacements() != replacements)
+        Engine::Log::Warning(PushOfReplacedText);
+    else if (success && saved)
+        LastProgressUpdate::SetData(saved, savedAt == completedSaves ? GetRaw() : std::string());
     ReportPush(success ? ServerSyncResult::Success : ServerSyncResult::Error, callback);
 }
 

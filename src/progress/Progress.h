@@ -11,7 +11,10 @@
 // `Set` or `Clear` dropped never writes. The cloud push compares the saved
 // document with the last accepted snapshot (LastProgressUpdate) and creates the
 // cloud item or sends the changed paths as one generation-conditioned update;
-// a refused update puts this document in the behind state.
+// a refused update puts this document in the behind state. The answer of a
+// push belongs to the document it pushed: one that arrives after `Set` or
+// `Clear` changes neither the snapshot nor the behind state (and the cloud
+// client keeps the generation of the state installed since).
 //
 // A stored text that does not parse or map is kept aside under a key of its
 // own ("key_player_progress_corrupt", then "..._2", ...), logged, and the
@@ -95,6 +98,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     static constexpr const char* TokenAddFailedText = "Error: adding item from item token!";
     static constexpr const char* ItemSourceMissingText = "Progress.AddItems() item [{0}] has no content record!";
     static constexpr const char* TaskCountBelowOneText = "Progress.AddTaskProgress({0}, {1}, {2}) count bellow 1.";
+    static constexpr const char* UnimplementedText = "Error: Unimplemented[{0}].";
     static constexpr const char* CorruptStoredText =
         "Progress: the stored progress cannot be read ({0}); it is kept under [{1}]";
     static constexpr const char* RecoveredFromSnapshotText =
@@ -108,6 +112,8 @@ class Progress : public std::enable_shared_from_this<Progress>
         "Progress.saveToServer() push condition failed! Needs to pull progress fresh";
     static constexpr const char* SaveToServerSuccessfulText = "Progress.SaveToServer.Succesful[{0}]";
     static constexpr const char* PushFailedText = "Progress.SaveToServer() failed: {0}";
+    static constexpr const char* PushOfReplacedText =
+        "Progress.SaveToServer(): the push of a replaced progress succeeded; the snapshot stays the new progress's";
     static constexpr const char* SnapshotCorruptText =
         "Progress.SaveToServer(): the last accepted document cannot be read ({0}); the whole document is sent as "
         "an update";
@@ -199,7 +205,8 @@ class Progress : public std::enable_shared_from_this<Progress>
     // The document's JSON tree without the build keys.
     Kelvo::JSON::JSONClassPtr ToJSON() const;
     // Reads a document (the build keys are ignored); raises the mapping's
-    // exceptions for text that does not parse or map, null for no document.
+    // exceptions for text that does not parse or map, and an error for text
+    // that is not UTF-8; null for no document.
     static std::shared_ptr<Progress> FromText(std::string_view text);
 
     General& general() { return general_; }
@@ -246,10 +253,13 @@ class Progress : public std::enable_shared_from_this<Progress>
     static std::shared_ptr<Progress> Load();
     static std::shared_ptr<Progress> Recover(const std::string& storedText, const std::string& why);
     void StartSave(bool force);
-    void CompleteSave(bool force, std::optional<std::string> text, const Kelvo::JSON::JSONClassPtr& object,
+    void CompleteSave(bool force, std::optional<std::string> text, Kelvo::JSON::JSONClassPtr object,
                       std::string error);
-    void ContinuePush(const Kelvo::JSON::JSONClassPtr& saved, SyncCallback callback);
-    void FinishPush(bool success, const Kelvo::JSON::JSONClassPtr& saved, const SyncCallback& callback);
+    // `replacements` is the count of Set and Clear calls when the push began.
+    void ContinuePush(const Kelvo::JSON::JSONClassPtr& saved, SyncCallback callback, uint64_t replacements);
+    // `savedAt`: the count of completed saves when the push took `saved`.
+    void FinishPush(bool success, const Kelvo::JSON::JSONClassPtr& saved, uint64_t savedAt,
+                    const SyncCallback& callback, uint64_t replacements);
     void ReportPush(ServerSyncResult result, const SyncCallback& callback);
 
     std::optional<std::string> identification;
@@ -289,10 +299,10 @@ class Progress : public std::enable_shared_from_this<Progress>
     std::vector<SaveCallback> saveCallback;
     bool isBehindBlockPushing = false;
     bool isServerSyncing = false;
-    // The text of the last completed save of this document (the push keeps it
-    // as the snapshot) and the object it was converted from.
-    std::string lastSavedText;
-    Kelvo::JSON::JSONClassPtr lastSavedObject;
+    // Saves of this document written so far: while it has not moved on since
+    // a push took its object, the stored text is that object's (the snapshot
+    // takes it instead of converting the object again).
+    uint64_t completedSaves = 0;
 
     KELVO_RECORD(Progress, KELVO_FIELD(identification, Private, KeyName()), KELVO_FIELD(name, Private, KeyName()),
                  KELVO_FIELD(avatar, Private, KeyName()), KELVO_FIELD(country, Private, KeyName()),

@@ -142,7 +142,7 @@ TEST_F(HostConfigurationLoad, AnUnreadableConfigurationIsNamedByItsFileAndNotFat
     EXPECT_FALSE(result.loaded);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
                              "ContentRecords: [Maelon/Data/Configurations/main.json] is not a readable record: "
-                             "Deserializer.ReadValue(\"lots\", Int32) Parse Error!"));
+                             "general.gold: Deserializer.ReadValue(\"lots\", Int32) Parse Error!"));
     EXPECT_NE(ConfigurationSummary(result).find("ravik: no configuration loaded"), std::string::npos);
 }
 

@@ -379,7 +379,8 @@ TEST_F(HostContentTest, AContentServerGivenOnTheCommandLineIsUsedWithSignedReque
 
     HostOptions options;
     options.frames = 3000;
-    options.contentServer = moto.Endpoint() + "/ravik-host";
+    // Written with a trailing slash, as an address often is.
+    options.contentServer = moto.Endpoint() + "/ravik-host/";
     options.contentRegion = RavikTest::MotoServer::Region;
     options.contentKeyFile = "storage-keys.json";
     auto run = Run(options);

@@ -123,3 +123,22 @@ TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
     EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
     EXPECT_EQ(Engine::StoredSettings::GetInt(Ravik::AWS::DynamoDB::keyGeneration), 1);
 }
+
+// A stored progress the game cannot read (a record given as a text): the host
+// starts anyway, the log says which record it kept aside and under which key,
+// and the stored text is kept there.
+TEST_F(HostProgressTest, AStoredProgressItCannotReadIsKeptAsideAndTheHostStarts)
+{
+    const std::string damaged = R"({"name":"Ann","general":"x"})";
+    Engine::StoredSettings::SetString(Ravik::Progress::KeyPlayerProgress, damaged);
+    ASSERT_TRUE(Engine::StoredSettings::Flush());
+    Restart();
+    auto run = Run(Options());
+    ASSERT_TRUE(run.configurationLoaded) << output;
+    EXPECT_EQ(ProgressLine().rfind("ravik: progress: ", 0), 0u) << output;
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Progress: the stored progress cannot be read (general: Deserializer: an object expected "
+                             "for General, found a string); it is kept under [key_player_progress_corrupt]"));
+    Restart();
+    EXPECT_EQ(Engine::StoredSettings::GetString(Ravik::Progress::KeyCorruptProgress), damaged);
+}

@@ -64,6 +64,13 @@ TEST_F(AssetPathsTest, ServerAddressesOnAndroid)
               "https://cdn.example.test/content/android/bundles/7/ui%20atlas%2B1");
     EXPECT_EQ(Utils::RemoteBundlePath(BundlesSource::Server, "ui atlas+1", 7, true), "android/bundles/7/ui atlas+1");
     EXPECT_EQ(Utils::RemoteManifestsFolderPath(BundlesSource::Server, true), "android/manifests");
+
+    // A server written with trailing slashes joins its paths with one.
+    UseServer(std::make_shared<ServerProviderLocal>("http://127.0.0.1:8080//"));
+    EXPECT_EQ(Utils::RemotePlatformFolderPath(BundlesSource::Server) + "/" + Utils::LatestVersionFile,
+              "http://127.0.0.1:8080/android/latestVersion.txt");
+    EXPECT_EQ(Utils::RemoteBundlePath(BundlesSource::Server, "ui_atlas", 7),
+              "http://127.0.0.1:8080/android/bundles/7/ui_atlas");
 }
 
 TEST_F(AssetPathsTest, ModesFollowTheEditorFlag)

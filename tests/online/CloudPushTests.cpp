@@ -8,6 +8,7 @@
 #include "online/DynamoDB.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/LastProgressUpdate.h"
 #include "support/MotoServer.h"
 
 using namespace ProgressTest;
@@ -72,6 +73,29 @@ struct CloudPushTest : ProgressFixture
         Frame(3);
         EXPECT_EQ(results.size(), 1u);
         return results.empty() ? ServerSyncResult::Error : results.front();
+    }
+
+    // Pushes and runs frames until the push's request is out, its answer not yet in.
+    void PushUntilSent()
+    {
+        results.clear();
+        Progress::SaveToServer([this](ServerSyncResult r) { results.push_back(r); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Engine::HttpClient::Main().PendingCount() == 0 && std::chrono::steady_clock::now() < deadline)
+            Frame();
+        ASSERT_GT(Engine::HttpClient::Main().PendingCount(), 0u);
+        ASSERT_TRUE(results.empty());
+    }
+    // Runs frames until the answers of the requests out have come.
+    void AwaitAnswers()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Engine::HttpClient::Main().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(5));
+        }
+        Frame(3);
     }
 
     Kelvo::JSON::JSONClassPtr CloudItem()
@@ -177,4 +201,57 @@ TEST_F(CloudPushTest, AWrongSecretFailsAndIsNeverLogged)
         EXPECT_EQ(line.find(wrong), std::string::npos) << line;
         EXPECT_EQ(line.find(keys->secretKey), std::string::npos) << line;
     }
+}
+
+// The answer of a push belongs to the document it pushed: after Clear the new
+// player's own first push creates its item, with no out-of-date overlay.
+TEST_F(CloudPushTest, APushAnsweredAfterClearLeavesTheNewPlayerItsOwnFirstPush)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    ASSERT_EQ(Push(), ServerSyncResult::Success);
+    int failed = 0;
+    auto token = Progress::OnProgressUpdateFailed().Add([&] { ++failed; });
+    P().general()._AddGold(5);
+    PushUntilSent();
+    // The reset of the device gives the next player an identity of its own.
+    Progress::Clear(Ravik::ClearPurpose::Full);
+    identity = "eu-west-1:" + Engine::Guid::NewText();
+    CloudSettings::SetIdentityId(identity);
+    AwaitAnswers();
+    EXPECT_EQ(results, std::vector<ServerSyncResult>{ServerSyncResult::Success}) << "the old push ends";
+    EXPECT_FALSE(StoredSettings::HasKey(Ravik::LastProgressUpdate::Key));
+    EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyGeneration));
+
+    P();
+    Settle();
+    EXPECT_EQ(Push(), ServerSyncResult::Success);
+    EXPECT_EQ(DynamoDB::Generation(), 1);
+    ASSERT_TRUE(CloudItem());
+    EXPECT_EQ(CloudItem()["generation"]->AsInt(), 1);
+    ExpectItemHoldsTheLocalDocument(CloudItem());
+    EXPECT_EQ(failed, 0);
+    Progress::OnProgressUpdateFailed().Remove(token);
+}
+
+// After Set the installed document (a copy pulled from the cloud) stays the
+// snapshot, and its next push sends what changed since it was installed.
+TEST_F(CloudPushTest, APushAnsweredAfterSetLeavesTheInstalledDocumentsSnapshot)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    ASSERT_EQ(Push(), ServerSyncResult::Success);
+    P().general()._AddGold(7);
+    PushUntilSent();
+    auto installed = Progress::FromText(Progress::GetRaw());
+    installed->general()._AddGold(1000);
+    const int installedGold = installed->general()._Gold();
+    Progress::Set(installed, false);
+    AwaitAnswers();
+    EXPECT_EQ(results, std::vector<ServerSyncResult>{ServerSyncResult::Success});
+    EXPECT_EQ(JSONNode::Parse(StoredSettings::GetString(Ravik::LastProgressUpdate::Key))["general"]["gold"]->AsInt(),
+              installedGold);
+
+    P().general()._AddGold(3);
+    EXPECT_EQ(Push(), ServerSyncResult::Success);
+    EXPECT_EQ(CloudItem()["general"]["gold"]->AsInt(), installedGold + 3);
+    ExpectItemHoldsTheLocalDocument(CloudItem());
 }

@@ -62,6 +62,23 @@ struct AFKChestTest : ProgressTest::SampleProgressFixture
     }
 };
 
+// A clock that reads earlier than the fill start has filled nothing: no value
+// and no stored gold goes below zero.
+TEST_F(AFKChestTest, AClockBeforeTheFillStartCountsNothing)
+{
+    Chest(1, 0);
+    At(-3600);
+    EXPECT_EQ(AFK::GoldAccumulated(), 0);
+    EXPECT_EQ(AFK::Time(), 0);
+    EXPECT_EQ(AFK::TimeLeftToFull(), 7200);
+    EXPECT_EQ(AFK::FillProgress(), 0.0f);
+    EXPECT_EQ(AFK::RoundsReached(), 0);
+    EXPECT_FALSE(AFK::CanBeOpened());
+    AFKChestRewardsStorage::RefreshAndSave(true);
+    ASSERT_EQ(AFKChestRewardsStorage::RewardsCount(), 1);
+    EXPECT_EQ(AFKChestRewardsStorage::GetReward(0)->Count(), 0);
+}
+
 TEST_F(AFKChestTest, ValuesFollowTheFillStartAndTheClock)
 {
     Chest(1, 0);
@@ -115,6 +132,7 @@ TEST_F(AFKChestTest, TheStorageFollowsTheGoldAtWholeMinutesAndRollsRoundsInAdvan
     EXPECT_EQ(AFKChestRewardsStorage::LastRound(), 6);
     const size_t rolled = AFKChestRewardsStorage::LoadRewardsFromStorage().size();
     EXPECT_GT(rolled, 1u);
+    ProgressTest::StorageWritten();
     EXPECT_TRUE(Engine::AppStorage::Data().FileExists(AFKChestRewardsStorage::FileName));
 
     At(7200 - 61);

@@ -118,6 +118,7 @@ TEST_F(DailyRewardsTest, FirstAccessRollsTheCurrentCycleIntoTheFile)
 {
     ASSERT_FALSE(std::filesystem::exists(DailyRewardsStorage::FilePath()));
     EXPECT_EQ(DailyRewardsStorage::RewardsCount(), 7);
+    ProgressTest::StorageWritten();
     EXPECT_TRUE(std::filesystem::exists(DailyRewardsStorage::FilePath()));
     auto reread = DailyRewardsStorage::Load();
     ASSERT_EQ(reread->rewards.size(), 7u);

@@ -146,8 +146,14 @@ TEST_F(DailyTasksTest, CountsReachTheirTasksAndLoginsStopAtTheTarget)
     std::filesystem::remove(DailyTasksStorage::FilePath());
     ASSERT_TRUE(P().general()._AddGold(150));
     EXPECT_EQ(Tasks::GetTaskProgress(PlayerTaskType::AquireGold), 150);
+    ProgressTest::StorageWritten();
     ASSERT_TRUE(std::filesystem::exists(DailyTasksStorage::FilePath()));
     EXPECT_EQ(DailyTasksStorage::Load()->tasksProgress.size(), 2u);
+
+    // Large grants stop the count at its bound rather than wrapping it negative.
+    ASSERT_TRUE(P().AddTaskProgress(PlayerTaskType::AquireGold, INT32_MAX, true));
+    ASSERT_TRUE(P().AddTaskProgress(PlayerTaskType::AquireGold, INT32_MAX, true));
+    EXPECT_EQ(Tasks::GetTaskProgress(PlayerTaskType::AquireGold), INT32_MAX);
 }
 
 TEST_F(DailyTasksTest, DayChestsOpenUpToTheNumberGivenWithinTheReachedPoints)

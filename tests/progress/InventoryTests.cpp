@@ -5,8 +5,10 @@
 
 #include <set>
 
+#include "config/Balance.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
+#include "config/ItemRarityHelper.h"
 #include "config/ItemTypeHelper.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/ProgressUtils.h"
@@ -162,7 +164,8 @@ TEST_F(InventoryTest, SlotsEquipReplaceAndUnequipWithTheirEventsAndStoredNames)
     for (EquipmentSlot slot : {EquipmentSlot::Weapon1, EquipmentSlot::Weapon2, EquipmentSlot::Armor,
                                EquipmentSlot::Gear1, EquipmentSlot::Gear2, EquipmentSlot::Trinket})
     {
-        ids.push_back(Give(Used(ItemType::Equipment, Data::EquipmentSlotHelper::EquipType(slot)), 1)->Id());
+        ids.push_back(
+            Give(Used(ItemType::Equipment, Data::EquipmentSlotHelper::EquipType(slot)), 1, 1, ItemRarity::Normal)->Id());
         bool equiped = false;
         ASSERT_TRUE(Items::SetItemInSlot(slot, ids.back(), equiped));
         EXPECT_TRUE(equiped);
@@ -179,7 +182,7 @@ TEST_F(InventoryTest, SlotsEquipReplaceAndUnequipWithTheirEventsAndStoredNames)
 
     // Another armor into the occupied slot replaces it without an unequip.
     events.clear();
-    const std::string other = Give(Used(ItemType::Equipment, EquipmentType::Armor), 1)->Id();
+    const std::string other = Give(Used(ItemType::Equipment, EquipmentType::Armor), 1, 1, ItemRarity::Normal)->Id();
     bool equiped = false;
     ASSERT_TRUE(Items::SetItemInSlot(EquipmentSlot::Armor, other, equiped));
     EXPECT_EQ(events, std::vector<std::string>{"equip 3 " + other});
@@ -206,6 +209,51 @@ TEST_F(InventoryTest, SlotsEquipReplaceAndUnequipWithTheirEventsAndStoredNames)
     EXPECT_TRUE(Items::IsItemEquiped(ids[0]));
     Items::OnItemEquipped().Remove(on);
     Items::OnItemUnequipped().Remove(off);
+}
+
+// Each equipped item adds the level curve of its equipment type and the
+// rarity curve at its ladder position; an item of no equipment type adds only
+// its rarity, with an error.
+TEST_F(InventoryTest, EquippedItemsAddTheirLevelAndRarityToThePlayerPower)
+{
+    const Data::Balance& balance = *Config()->Balance();
+    auto levelCurve = [&](EquipmentType type) -> const Kelvo::RoundedCurve& {
+        switch (type)
+        {
+        case EquipmentType::Armor: return balance.playerPowerItemsLevelArmor;
+        case EquipmentType::Gear: return balance.playerPowerItemsLevelGear;
+        case EquipmentType::Trinket: return balance.playerPowerItemsLevelTrinket;
+        case EquipmentType::Weapon1: return balance.playerPowerItemsLevelWeapon1;
+        default: return balance.playerPowerItemsLevelWeapon2;
+        }
+    };
+    int32_t expected = Ravik::Progress::PlayerPower();
+    int level = 3;
+    for (EquipmentSlot slot : Data::EquipmentSlotHelper::Values())
+    {
+        const EquipmentType type = Data::EquipmentSlotHelper::EquipType(slot);
+        auto item = Give(Used(ItemType::Equipment, type), 1, level++, Data::ItemRarity::Rare, 1);
+        bool equiped = false;
+        ASSERT_TRUE(Items::SetItemInSlot(slot, item->Id(), equiped));
+        expected += static_cast<int32_t>(levelCurve(type).Evaluate(item->Level())) +
+                    static_cast<int32_t>(balance.playerPowerItemsRarity.Evaluate(
+                        Data::ItemRarityHelper::GetIndex(item->Rarity(), item->Stars(), balance)));
+    }
+    EXPECT_EQ(Ravik::Progress::PlayerPower(), expected);
+    EXPECT_GT(expected, 6 * 12) << "every slot adds at least its level term";
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+
+    // A slot that holds an item of no equipment type (a stored document).
+    auto gold = Give(Used(ItemType::TreasureKeyA), 1);
+    auto document = P().ToJSON();
+    document->GetIfPresent("items")->AsObject()->GetIfPresent("equipedItems")->AsObject()->Set(
+        "6", std::make_shared<Kelvo::JSON::JSONData>(gold->Id()));
+    Ravik::Progress::Set(Ravik::Progress::FromText(document->ToString()), false);
+    log.Clear();
+    const auto trinket = Items::GetItemInSlot(EquipmentSlot::Trinket);
+    ASSERT_EQ(trinket->Id(), gold->Id());
+    Ravik::Progress::PlayerPower();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Error: Unimplemented[Any]."));
 }
 
 TEST_F(InventoryTest, TheListLeavesOutEquippedItemsSkillCardsLootBoxesAndTowerTokens)

@@ -11,6 +11,11 @@ namespace
 using LootBoxes = Ravik::Progress::LootBoxes;
 using State = Ravik::ProgressRecords::LootBoxSlotState;
 
+Kelvo::JSON::JSONNodePtr JSONNodeOf(const std::string& text)
+{
+    return Kelvo::JSON::JSONNode::Parse(text);
+}
+
 struct LootBoxesTest : ProgressTest::SampleProgressFixture
 {
     Engine::DateTime start;
@@ -169,6 +174,37 @@ TEST_F(LootBoxesTest, EmptySlotsAndSlotsWhoseChestIsGoneAreRefused)
     auto gold = Give(Loaded(Data::ItemType::EquipmentMaterial), 3);
     EXPECT_FALSE(LootBoxes::SetInFirstFreeSlot(gold->Id()));
     EXPECT_FALSE(LootBoxes::SetInFirstFreeSlot("no-such-item"));
+}
+
+// A clock that reads earlier than the timer's start counts no time: the wait
+// never grows beyond the chest's duration.
+TEST_F(LootBoxesTest, AClockBeforeTheStartCountsNoTime)
+{
+    PlaceChest();
+    At(-600.5);
+    EXPECT_EQ(LootBoxes::GetTimeLeft(0), 3600);
+    EXPECT_EQ(LootBoxes::OpenNowPrice(0), 10);
+}
+
+// A slot whose chest record left the content reads Empty and would hold its
+// place for good: the refresh frees it, naming the item.
+TEST_F(LootBoxesTest, ASlotWhoseChestIsGoneFromTheContentIsFreedAtRefresh)
+{
+    auto chest = PlaceChest();
+    auto other = PlaceChest();
+    const int free = LootBoxes::FreeSlotsCount();
+    auto document = P().ToJSON();
+    auto entry = document->GetIfPresent("items")->AsObject()->GetIfPresent("items")->AsObject()->GetIfPresent(chest->Id());
+    entry->AsObject()->Set("itemID", std::make_shared<Kelvo::JSON::JSONData>(std::string("retired-chest")));
+    Ravik::Progress::Set(Ravik::Progress::FromText(document->ToString()), false);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, Engine::Format(LootBoxes::ChestFreedText, 0, chest->Id(),
+                                                                       "retired-chest")));
+    EXPECT_EQ(LootBoxes::FreeSlotsCount(), free + 1);
+    EXPECT_EQ(LootBoxes::GetState(0), State::Empty);
+    EXPECT_EQ(LootBoxes::GetState(1), State::Opening) << "the other chest stays";
+    EXPECT_EQ(LootBoxes::GetItem(1)->Id(), other->Id());
+    Settle();
+    EXPECT_EQ(JSONNodeOf(Ravik::Progress::GetRaw())["lootBoxes"]["slots"]->Count(), 1);
 }
 
 TEST_F(LootBoxesTest, GeneratedChestsArriveWithTheirEventAndStoredTimersStartOnRefresh)

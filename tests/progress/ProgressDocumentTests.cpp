@@ -1,9 +1,12 @@
 #include "progress/ProgressFixture.h"
 
+#include <sqlite3.h>
+
 #include "foundation/json/JSON.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/ProgressBehaviour.h"
 #include "progress/offers/DiscountPacks.h"
+#include "progress/storage/AFKChestRewardsStorage.h"
 #include "progress/storage/DailyTasksStorage.h"
 
 using namespace ProgressTest;
@@ -99,6 +102,94 @@ TEST_F(ProgressDocumentTest, AStoredTextThatDoesNotParseIsKeptAsideAndTheSnapsho
     EXPECT_EQ(StoredSettings::GetString(std::string(Progress::KeyCorruptProgress) + "_2"), "[}");
     EXPECT_EQ(StoredSettings::GetString(Progress::KeyCorruptProgress), R"({"name":"Ann","general":{"gold":)");
     EXPECT_FALSE(StoredSettings::HasKey(Ravik::LastProgressUpdate::Key));
+}
+
+// Stored documents the mapping refuses: each is kept aside whole under its own
+// key with one error line naming what is wrong, the document is recovered
+// from the snapshot, and nothing else stored changes.
+TEST_F(ProgressDocumentTest, ADamagedStoredDocumentIsKeptAsideWithOneErrorAndNothingElseIsLost)
+{
+    struct Case
+    {
+        const char* name;
+        std::string stored;
+        const char* reason; // part of the error line
+    };
+    const Case cases[] = {
+        {"a record as a text", R"({"name":"Ann","general":"x"})", "general: Deserializer: an object expected"},
+        {"a record as a list", R"({"name":"Ann","general":[{"gold":4321,"gems":9}]})",
+         "general: Deserializer: an object expected for General, found an array"},
+        {"a list as a text", R"({"name":"Ann","items":{"items":"oops"}})", "items.items: Deserializer:"},
+        {"a negative currency", R"({"name":"Ann","general":{"gold":-5}})", "general.gold: Deserializer.ReadValue(-5"},
+        {"a currency that is no number", R"({"name":"Ann","general":{"gold":true}})",
+         "general.gold: Deserializer.ReadValue(true"},
+        {"a negative count", R"({"name":"Ann","items":{"items":{"k":{"itemID":"gold","count":-3}}}})",
+         "items.items.k.count:"},
+        {"text that is not UTF-8", "{\"name\":\"An\xff\xfen\",\"general\":{\"gold\":1}}", "not UTF-8 from byte 11 on"},
+    };
+    const std::string snapshot = R"({"name":"Ann","general":{"gold":77}})";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Progress::Unload();
+        for (const std::string& key : {std::string(Progress::KeyCorruptProgress), std::string("tower_packs_last_shown")})
+            StoredSettings::DeleteKey(key);
+        StoredSettings::SetString("tower_packs_last_shown", "kept");
+        StoredSettings::SetString(Progress::KeyPlayerProgress, c.stored);
+        Ravik::LastProgressUpdate::SetData(Kelvo::JSON::JSONNode::Parse(snapshot)->AsObject());
+        ASSERT_TRUE(Engine::AppStorage::Data().WriteText(Ravik::AFKChestRewardsStorage::FileName, "chest"));
+        log.Clear();
+
+        EXPECT_EQ(General::Gold(), 77) << "recovered from the snapshot";
+        EXPECT_EQ(StoredSettings::GetString(Progress::KeyCorruptProgress), c.stored);
+        const auto errors = log.Texts(Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("it is kept under [key_player_progress_corrupt]"), std::string::npos) << errors[0];
+        Settle();
+        EXPECT_EQ(StoredSettings::GetString(Ravik::LastProgressUpdate::Key), snapshot);
+        EXPECT_EQ(StoredSettings::GetString("tower_packs_last_shown"), "kept");
+        EXPECT_EQ(Engine::AppStorage::Data().ReadText(Ravik::AFKChestRewardsStorage::FileName).value_or(""), "chest");
+        EXPECT_NE(Progress::GetRaw().find(R"("gold":77)"), std::string::npos);
+    }
+}
+
+// The stored text is read as SQLite holds it, whatever type its row names.
+TEST_F(ProgressDocumentTest, AStoredTextUnderAnotherRowTypeIsReadAsThatText)
+{
+    const auto folder = dir.Path() / "store";
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    StoredSettings::SetString("x", "y");
+    ASSERT_TRUE(StoredSettings::Close());
+    const std::string good = R"({"name":"Ann","general":{"gold":4321}})";
+    const std::string cut = R"({"name":"Ann","general":{"gold":)";
+    for (const std::string& text : {good, cut})
+    {
+        Progress::Unload();
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((folder / "settings.sqlite").c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, 0, ?2)", -1,
+                               &insert, nullptr);
+            sqlite3_bind_text(insert, 1, Progress::KeyPlayerProgress, -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+            sqlite3_close(db);
+        }
+        ASSERT_TRUE(StoredSettings::Open(folder));
+        EXPECT_EQ(Progress::GetRaw(), text);
+        if (text == good)
+            EXPECT_EQ(General::Gold(), 4321);
+        else
+        {
+            P();
+            EXPECT_EQ(StoredSettings::GetString(Progress::KeyCorruptProgress), cut) << "the bytes, not an empty text";
+        }
+        Settle();
+        StoredSettings::Discard();
+    }
 }
 
 TEST_F(ProgressDocumentTest, ClearForgetsEverythingAndTheNewDocumentHasNoOldSubscribers)

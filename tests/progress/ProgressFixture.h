@@ -22,10 +22,12 @@
 #include "platform/Guid.h"
 #include "platform/WorkerPool.h"
 #include "platform/storage/BuiltinResources.h"
+#include "platform/storage/StorageWriter.h"
 #include "progress/LastProgressUpdate.h"
 #include "progress/OnlineServices.h"
 #include "progress/Progress.h"
 #include "progress/ProgressServicesImpl.h"
+#include "progress/storage/RewardStorageFile.h"
 
 namespace ProgressTest
 {
@@ -39,6 +41,9 @@ class FakeOnline : public Ravik::OnlineServices
     Ravik::ProgressPushGenerationResult updateAnswer = Ravik::ProgressPushGenerationResult::Success;
     bool updateRaises = false;
     bool diffRaises = false;
+    // While set, answers wait in heldAnswers until ReleaseAnswers.
+    bool holdAnswers = false;
+    std::vector<std::function<void()>> heldAnswers;
     std::vector<Kelvo::JSON::JSONClassPtr> creates;
     std::vector<std::vector<Ravik::DiffPath>> updates;
     std::vector<std::string> calls;
@@ -49,7 +54,7 @@ class FakeOnline : public Ravik::OnlineServices
     {
         creates.push_back(item);
         auto answer = createAnswer;
-        Engine::MainThread::Post([cb, answer] { cb(answer); });
+        Answer([cb, answer] { cb(answer); });
     }
     void UpdatePlayerProgress(std::vector<Ravik::DiffPath> changes,
                               std::function<void(Ravik::ProgressPushGenerationResult)> cb) override
@@ -57,7 +62,7 @@ class FakeOnline : public Ravik::OnlineServices
         if (updateRaises) throw std::runtime_error(UpdateWithoutGenerationText);
         updates.push_back(std::move(changes));
         auto answer = updateAnswer;
-        Engine::MainThread::Post([cb, answer] { cb(answer); });
+        Answer([cb, answer] { cb(answer); });
     }
     void ClearCloudGeneration() override { calls.push_back("ClearCloudGeneration"); }
     void UnloadDatabaseClient() override { calls.push_back("UnloadDatabaseClient"); }
@@ -82,7 +87,28 @@ class FakeOnline : public Ravik::OnlineServices
         return changes;
     }
     bool IsAdReady(Ravik::AdType) override { return false; }
+
+    void Answer(std::function<void()> answer)
+    {
+        if (holdAnswers)
+            heldAnswers.push_back(std::move(answer));
+        else
+            Engine::MainThread::Post(std::move(answer));
+    }
+    void ReleaseAnswers()
+    {
+        holdAnswers = false;
+        for (auto& answer : std::exchange(heldAnswers, {})) Engine::MainThread::Post(std::move(answer));
+    }
 };
+
+// The reward files changed so far are on disk (instead of at the end of the
+// frame, on a worker).
+inline void StorageWritten()
+{
+    Ravik::RewardStorageFile::FlushChanged();
+    Engine::StorageWriter::Shared().WaitIdle();
+}
 
 struct ProgressFixture : AssetsTest::BundleFixture
 {
@@ -147,6 +173,8 @@ struct ProgressFixture : AssetsTest::BundleFixture
     }
     static void StopServices()
     {
+        // The reward files written before the folder goes.
+        StorageWritten();
         Engine::WorkerPool::Shared().WaitIdle();
         Ravik::Progress::Unload();
         Ravik::LastProgressUpdate::Clear();

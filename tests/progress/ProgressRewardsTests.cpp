@@ -195,7 +195,8 @@ TEST_F(ProgressRewardsTest, TheUnusedFileCacheKeepsItsStoredForm)
     item->SetItemID(Used(Data::ItemType::Gold)->id);
     item->SetCount(7);
     ProgressRewardsStorage::instance().rewards[ProgressDifficulty::Nightmare][3] = item;
-    ASSERT_TRUE(ProgressRewardsStorage::instance().Save());
+    ProgressRewardsStorage::instance().Save();
+    ProgressTest::StorageWritten();
     const auto stored = Ravik::RewardStorageFile::Decode(ReadText(Ravik::RewardStorageFile::FullPath(ProgressRewardsStorage::FileName)));
     EXPECT_EQ(stored, R"({"rewards":{"1":{"3":{"itemID":")" + item->ItemID() + R"(","count":7}}}})");
     EXPECT_EQ(Rewards::GetProgressReward(ProgressDifficulty::Nightmare, 3), item);

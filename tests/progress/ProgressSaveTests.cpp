@@ -10,6 +10,7 @@ using Ravik::ServerSyncResult;
 using Engine::StoredSettings;
 using General = Ravik::Progress::General;
 using Kelvo::JSON::JSONClassPtr;
+using Kelvo::JSON::JSONNode;
 
 namespace
 {
@@ -227,4 +228,72 @@ TEST_F(ProgressSaveTest, ASaveOfADroppedDocumentNeverWritesAndItsPushFails)
     EXPECT_FALSE(Progress::HasLocalProgress());
     EXPECT_EQ(results, std::vector<ServerSyncResult>{ServerSyncResult::Error});
     EXPECT_TRUE(online->creates.empty());
+}
+
+TEST_F(ProgressSaveTest, APushAnsweredAfterClearOrSetLeavesTheNewDocumentAlone)
+{
+    enum class Reset
+    {
+        Clear,
+        Set
+    };
+    struct Case
+    {
+        const char* name;
+        Reset reset;
+        bool update; // the old push is an update (refused), else a create (accepted)
+    };
+    const Case cases[] = {
+        {"create, then Clear", Reset::Clear, false},
+        {"create, then Set", Reset::Set, false},
+        {"refused update, then Clear", Reset::Clear, true},
+        {"refused update, then Set", Reset::Set, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        *online = FakeOnline();
+        if (c.update) Ravik::LastProgressUpdate::SetData(P().ToJSON());
+        online->updateAnswer = Ravik::ProgressPushGenerationResult::ConditionFailed;
+        int failed = 0;
+        auto token = Progress::OnProgressUpdateFailed().Add([&] { ++failed; });
+        P().general()._AddGold(7);
+        online->holdAnswers = true;
+        results.clear();
+        Progress::SaveToServer(Record());
+        Settle();
+        ASSERT_EQ(online->heldAnswers.size(), 1u) << "the request is out, its answer not yet in";
+
+        std::string installed;
+        if (c.reset == Reset::Clear)
+            Progress::Clear(Ravik::ClearPurpose::Full);
+        else
+        {
+            Progress::Set(Progress::FromText(R"({"name":"Installed","general":{"gold":1507}})"), false);
+            installed = StoredSettings::GetString(Ravik::LastProgressUpdate::Key);
+        }
+        online->ReleaseAnswers();
+        Settle();
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_EQ(failed, 0) << "the new document is not out of date";
+        EXPECT_FALSE(P().IsBehind());
+        if (c.reset == Reset::Clear)
+            EXPECT_FALSE(StoredSettings::HasKey(Ravik::LastProgressUpdate::Key));
+        else
+            EXPECT_EQ(StoredSettings::GetString(Ravik::LastProgressUpdate::Key), installed);
+
+        // The new document's own push goes on from its own state.
+        online->updateAnswer = Ravik::ProgressPushGenerationResult::Success;
+        results.clear();
+        Progress::SaveToServer(Record());
+        Settle();
+        ASSERT_EQ(results.size(), 1u);
+        if (c.reset == Reset::Clear)
+            EXPECT_EQ(online->creates.size(), c.update ? 1u : 2u) << "a cleared device creates";
+        else
+            EXPECT_EQ(JSONNode::Parse(StoredSettings::GetString(Ravik::LastProgressUpdate::Key))["general"]["gold"]
+                          ->AsInt(),
+                      1507);
+        Progress::OnProgressUpdateFailed().Remove(token);
+    }
 }

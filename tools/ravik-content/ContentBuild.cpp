@@ -299,9 +299,12 @@ bool Builder::CheckRecords()
         if (const RecordFolder* folder = RecordChecks::FolderOfPath(a.path))
         {
             const std::string stem = fs::path(a.path).stem().string();
-            JSONNodePtr id = root->Type() == NodeType::Object ? root["id"] : JSONNodePtr();
-            if (id && (id->Type() != NodeType::String || id->AsString() != stem))
-                Fail(a.path + ": id: [" + id->AsString() + "] differs from the file name [" + stem + "]");
+            JSONNodePtr id = root->Type() == NodeType::Object ? root->AsObject()->GetIfPresent("id") : JSONNodePtr();
+            if (!id)
+                Fail(a.path + ": id: missing; a record's id is its file name [" + stem + "]");
+            else if (id->Type() != NodeType::String || id->AsString() != stem)
+                Fail(a.path + ": id: [" + (id->Type() == NodeType::String ? id->AsString() : id->ToString()) +
+                     "] differs from the file name [" + stem + "]");
             RecordChecks::Check(
                 *folder, root, [&](const std::string& where, const std::string& what)
                 { Fail(a.path + ": " + where + ": " + what); },

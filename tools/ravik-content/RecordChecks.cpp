@@ -33,6 +33,12 @@ constexpr const char* UnknownMemberText = "unknown member of {0}";
 constexpr const char* NotMappedText = "does not map as {0}: {1}";
 constexpr const char* EmptyRequiredText = "required reference is empty";
 constexpr const char* EmptySkinText = "required skin template is empty";
+constexpr const char* MissingAtStartText = "missing; the game reads it when it creates a new player";
+
+// The members of the configuration a new player's document is made from: the
+// start amounts, the balance, the default tower and the initial drop tables.
+constexpr const char* ReadAtStart[] = {"general.gold", "general.gems", "general.balance", "general.defaultTower",
+                                       "items.initialItemsSources"};
 
 // Member names that hold localisation keys in every record; skill cards also
 // keep their row texts in "value".
@@ -53,6 +59,12 @@ void CheckAs(const JSONNodePtr& root, const char* typeName, const RecordChecks::
     {
         Kelvo::Content::RecordKinds::Read<T>(root);
     }
+    catch (const JSONMappingException& e)
+    {
+        // Named by the member that failed, so the author finds it.
+        fail(e.Path().empty() ? "(root)" : e.Path(), Engine::Format(NotMappedText, typeName, e.what()));
+        return;
+    }
     catch (const JSONException& e)
     {
         fail("(root)", Engine::Format(NotMappedText, typeName, e.what()));
@@ -61,6 +73,7 @@ void CheckAs(const JSONNodePtr& root, const char* typeName, const RecordChecks::
     Kelvo::Content::SchemaReport report;
     report.unknownKey = [&](const std::string& path, const std::string& key)
     { fail(path.empty() ? key : path + "." + key, Engine::Format(UnknownMemberText, typeName)); };
+    report.badValue = fail;
     report.reference = reference;
     Kelvo::Content::RecordSchema::Check<T>(root, "", report);
 }
@@ -168,7 +181,20 @@ void RecordChecks::Check(const RecordFolder& folder, const JSONNodePtr& root, co
 
     // References and fields the game follows without asking.
     if (!root || root->Type() != NodeType::Object) return;
-    if (type == typeid(Data::Monster))
+    if (type == typeid(Data::Configuration))
+    {
+        for (const char* path : ReadAtStart)
+        {
+            const std::string_view text = path;
+            const size_t dot = text.find('.');
+            const JSONNodePtr section = root->AsObject()->GetIfPresent(text.substr(0, dot));
+            const JSONNodePtr member = section && section->Type() == NodeType::Object
+                                           ? section->AsObject()->GetIfPresent(text.substr(dot + 1))
+                                           : JSONNodePtr();
+            if (!member || member->Type() == NodeType::Null) fail(path, MissingAtStartText);
+        }
+    }
+    else if (type == typeid(Data::Monster))
     {
         const JSONNodePtr skin = root->AsObject()->GetIfPresent("skinTemplate");
         if (!skin || skin->Type() != NodeType::String || skin->AsString().empty()) fail("skinTemplate", EmptySkinText);

@@ -2,9 +2,12 @@
 // What the content build knows of the game's records: the record type of each
 // id-named folder, mapped and walked through the game's own declarations, so
 // content the game cannot use fails the build: a record that does not map as
-// its type or holds members the type lacks, a reference to a record of another
-// type, an empty reference the game follows, a text key without a text in the
-// default language, a droppable item its drop generator cannot make.
+// its type (named by the member that fails, a member of the wrong JSON kind
+// included) or holds members the type lacks, a real that is not a finite
+// number, a configuration without a member a new player is made from, a
+// reference to a record of another type, an empty reference the game follows,
+// a text key without a text in the default language, a droppable item its drop
+// generator cannot make.
 
 #include <functional>
 #include <string>

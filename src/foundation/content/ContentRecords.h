@@ -50,7 +50,7 @@ public:
         }
         catch (const JSON::JSONException& e)
         {
-            Engine::Log::Error(Engine::Format(BadRecordText, path, e.what()));
+            Engine::Log::Error(Engine::Format(BadRecordText, path, JSON::ErrorText(e)));
             return nullptr;
         }
     }

@@ -102,7 +102,7 @@ void RecordFields::Apply(T& record, const JSON::JSONNodePtr& fields, const Compo
             }
             catch (const JSONException& e)
             {
-                report(member.key, e.what());
+                report(member.key, ErrorText(e));
             }
         }
     });

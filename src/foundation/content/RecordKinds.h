@@ -12,6 +12,7 @@
 // A file without "type" is the base itself (when the base is one of its own
 // kinds); a kind the base does not declare is a mapping error naming the kind.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -27,16 +28,19 @@
 #include "foundation/json/Record.h"
 #include "foundation/json/Serializer.h"
 #include "foundation/json/Tools.h"
+#include "platform/Text.h"
 
 namespace Kelvo::Content
 {
 
 // What a check of a record file against its declared type finds: members the
-// type does not have, and the references it holds with the record type each
-// field declares (a reference field type says `using Referenced = U;`).
+// type does not have, values the game cannot use (a real that is not a finite
+// number), and the references it holds with the record type each field
+// declares (a reference field type says `using Referenced = U;`).
 struct SchemaReport
 {
     std::function<void(const std::string& path, const std::string& key)> unknownKey;
+    std::function<void(const std::string& path, const std::string& problem)> badValue;
     std::function<void(const std::string& path, const JSON::JSONNodePtr& reference, std::type_index declared)>
         reference;
 };
@@ -49,8 +53,11 @@ class RecordSchema
     static void Check(const JSON::JSONNodePtr& node, const std::string& path, const SchemaReport& report);
 
   private:
+    static constexpr const char* NotFiniteText = "{0} is not a finite number";
+
     template <class V>
     static void Value(const JSON::JSONNodePtr& node, const std::string& path, const SchemaReport& report);
+    static void Real(const JSON::JSONNodePtr& node, const std::string& path, const SchemaReport& report);
 };
 
 class RecordKinds
@@ -189,7 +196,7 @@ void RecordSchema::Value(const JSON::JSONNodePtr& node, const std::string& path,
                        JSON::Detail::UniqueTraits<V>::value)
     {
         using Inner = std::remove_cvref_t<decltype(*std::declval<V&>())>;
-        if constexpr (!Tools::IsValue<V>()) Value<Inner>(node, path, report);
+        Value<Inner>(node, path, report);
     }
     else if constexpr (Tools::IsList<V>)
     {
@@ -199,6 +206,27 @@ void RecordSchema::Value(const JSON::JSONNodePtr& node, const std::string& path,
     }
     else if constexpr (Tools::IsRecord<V>)
         Check<V>(node, path, report);
+    else if constexpr (std::is_floating_point_v<V>)
+        Real(node, path, report);
+}
+
+inline void RecordSchema::Real(const JSON::JSONNodePtr& node, const std::string& path, const SchemaReport& report)
+{
+    // NaN and the infinities read (as numbers or texts) and then poison every
+    // value computed from them.
+    if (!report.badValue || (node->Type() != JSON::NodeType::Number && node->Type() != JSON::NodeType::String))
+        return;
+    try
+    {
+        if (!std::isfinite(node->AsDouble()))
+            report.badValue(path, Engine::Format(NotFiniteText, node->Type() == JSON::NodeType::String
+                                                                    ? node->ToString()
+                                                                    : node->AsString()));
+    }
+    catch (const JSON::JSONException&)
+    {
+        // A text that is no number at all is the mapping's error.
+    }
 }
 
 template <class T>

@@ -4,8 +4,8 @@
 //
 // How it reads:
 // - every record starts at its constructor defaults; a member missing from the
-//   tree keeps its default; a member present is read and assigned (a list or
-//   record member given a node of the wrong kind becomes empty / default);
+//   tree keeps its default; a member present is read and assigned; a JSON null
+//   gives a list or dictionary member empty, a record member its defaults;
 // - values by the member's type, with the tree's conversions (a real into an
 //   integer rounds half to even, a JSON null into a number is 0, quoted "5"
 //   into an int is 5); enumerations from their number (numbers that name no
@@ -13,14 +13,18 @@
 //   a JSON null into an optional value gives none;
 // - lists from arrays (an empty array gives an empty list, a JSON null element
 //   a null element); dictionaries from objects, keys parsed from the member
-//   names; a record from an object (an array or a scalar gives a record at its
-//   defaults, a JSON null gives none);
+//   names; a record from an object (a JSON null gives none);
+// - a NonNegative member only from a JSON number of at least 0;
 // - then, for a record implementing IFeedback, Deserialized().
-// Errors raise JSONMappingException: "Deserializer.ReadValue({0}, {1}) Parse
+// Errors raise JSONMappingException, with the path of the member that failed
+// (JSONMappingException::Path): "Deserializer.ReadValue({0}, {1}) Parse
 // Error!" for a value that does not convert (the node's compact text and the
 // type's short name), "Deserializer.ReadValue type[...] unknown." for a value
-// type the mapping does not read, a duplicate dictionary key, a node of the
-// wrong class for a node member.
+// type the mapping does not read, a list, dictionary or record given a node of
+// another kind (a string where an object belongs would otherwise read as
+// defaults, and the next save would overwrite what was there), a NonNegative
+// member given anything but a number of at least 0, a duplicate dictionary key,
+// a node of the wrong class for a node member.
 
 #include <string>
 #include <string_view>
@@ -73,6 +77,14 @@ private:
     [[noreturn]] static void ThrowUnknownType(std::string_view typeName);
     [[noreturn]] static void ThrowDuplicateKey(std::string_view name, std::string_view typeName);
     [[noreturn]] static void ThrowWrongNode(const JSONNode& node, std::string_view typeName);
+    [[noreturn]] static void ThrowWrongKind(const JSONNode& node, NodeType expected, std::string_view typeName);
+    [[noreturn]] static void ThrowNegative(const JSONNode& node, std::string_view typeName);
+    // A NonNegative member's node: a number of at least 0.
+    static void CheckNonNegative(const JSONNode& node, std::string_view typeName)
+    {
+        if (node.Type() != NodeType::Number || node.AsDouble() < 0)
+            ThrowNegative(node, typeName);
+    }
 
     template <class T>
     static T Construct()
@@ -166,6 +178,9 @@ T Deserializer::ReadValueOf(const JSONNode& node)
         ThrowUnknownType(Tools::ShortName<T>());
     else
     {
+        // A container is no value (a text would take its JSON text).
+        if (node.Type() == NodeType::Object || node.Type() == NodeType::Array)
+            ThrowParseError(node.ToString(), Tools::ShortName<T>());
         try
         {
             if constexpr (std::is_same_v<T, bool>)
@@ -283,19 +298,33 @@ bool Deserializer::Read(const JSONNodePtr& node, T& out)
         using E = typename T::value_type;
         out.clear();
         if (node->Type() != NodeType::Array)
-            return false;
+        {
+            if (node->Type() == NodeType::Null)
+                return false;
+            ThrowWrongKind(*node, NodeType::Array, Tools::ShortName<E>());
+        }
         const auto& array = static_cast<const JSONArray&>(*node);
         out.reserve(static_cast<size_t>(array.Count()));
+        size_t index = 0;
         for (const JSONNodePtr& element : array)
         {
-            if constexpr (Tools::IsValue<E>())
-                out.push_back(ReadValue<E>(element));
-            else
+            try
             {
-                out.push_back(Construct<E>());
-                if (!ReadFresh(element, out.back()))
-                    SetNull(out.back());
+                if constexpr (Tools::IsValue<E>())
+                    out.push_back(ReadValue<E>(element));
+                else
+                {
+                    out.push_back(Construct<E>());
+                    if (!ReadFresh(element, out.back()))
+                        SetNull(out.back());
+                }
             }
+            catch (JSONMappingException& e)
+            {
+                e.WithinIndex(index);
+                throw;
+            }
+            ++index;
         }
         return true;
     }
@@ -305,14 +334,26 @@ bool Deserializer::Read(const JSONNodePtr& node, T& out)
         using V = typename Detail::DictionaryTraits<T>::Value;
         out.clear();
         if (node->Type() != NodeType::Object)
-            return false;
+        {
+            if (node->Type() == NodeType::Null)
+                return false;
+            ThrowWrongKind(*node, NodeType::Object, Tools::ShortName<V>());
+        }
         for (const auto& [name, element] : static_cast<const JSONClass&>(*node))
         {
-            K key = ReadKey<K>(name);
-            V value = Construct<V>();
-            ReadElement(element, value);
-            if (!out.emplace(std::move(key), std::move(value)).second)
-                ThrowDuplicateKey(name, Tools::ShortName<K>());
+            try
+            {
+                K key = ReadKey<K>(name);
+                V value = Construct<V>();
+                ReadElement(element, value);
+                if (!out.emplace(std::move(key), std::move(value)).second)
+                    ThrowDuplicateKey(name, Tools::ShortName<K>());
+            }
+            catch (JSONMappingException& e)
+            {
+                e.Within(name);
+                throw;
+            }
         }
         return true;
     }
@@ -343,7 +384,8 @@ bool Deserializer::Read(const JSONNodePtr& node, T& out)
 template <class T>
 void Deserializer::FillRecord(const JSONNode& node, T& record)
 {
-    if (node.Type() == NodeType::Object)
+    if (node.Type() != NodeType::Object)
+        ThrowWrongKind(node, NodeType::Object, Tools::ShortName<T>());
     {
         const auto& object = static_cast<const JSONClass&>(node);
         // Trees written by the Serializer hold the members in declaration order:
@@ -368,13 +410,25 @@ void Deserializer::FillRecord(const JSONNode& node, T& record)
                 }
                 if (*child == nullptr)
                     return;
-                if constexpr (Member::isField)
-                    ReadElement(*child, member.Ref(record));
-                else
+                try
                 {
-                    auto value = Construct<typename Member::Type>();
-                    ReadElement(*child, value);
-                    member.Set(record, std::move(value));
+                    if constexpr (Member::nonNegative)
+                        if (!Detail::OptionalTraits<typename Member::Type>::value ||
+                            (*child)->Type() != NodeType::Null)
+                            CheckNonNegative(**child, Tools::ShortName<typename Member::Type>());
+                    if constexpr (Member::isField)
+                        ReadElement(*child, member.Ref(record));
+                    else
+                    {
+                        auto value = Construct<typename Member::Type>();
+                        ReadElement(*child, value);
+                        member.Set(record, std::move(value));
+                    }
+                }
+                catch (JSONMappingException& e)
+                {
+                    e.Within(member.key);
+                    throw;
                 }
             }
         });

@@ -12,6 +12,7 @@ namespace Kelvo::JSON
 {
 
 struct ParserAccess;
+class Serializer;
 
 class JSONArray : public JSONNode
 {
@@ -63,11 +64,14 @@ public:
     };
     Iterator begin() const { return Iterator(list.data()); }
     Iterator end() const { return Iterator(list.data() + list.size()); }
+    // The element's place, for readers that only compare (bare values stay bare).
+    const Detail::NodeCell& PlaceAt(size_t index) const { return list[index]; }
 
     void Reserve(size_t n) { list.reserve(n); }
 
 private:
     friend struct ParserAccess;
+    friend class Serializer;
     friend class Detail::NodeCell;
     void WriteCompact(Detail::TextOut& out) const;
     std::vector<Detail::NodeCell, Detail::PoolAllocator<Detail::NodeCell>> list;

@@ -14,6 +14,7 @@ namespace Kelvo::JSON
 {
 
 struct ParserAccess;
+class Serializer;
 
 // One member as enumeration shows it; both refer into the object and stay
 // valid until the object changes.
@@ -98,11 +99,22 @@ public:
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, slots.size()); }
 
+    // Calls f(name, place) for every member in enumeration order; a bare value
+    // stays bare (see Detail::NodeCell), for readers that only compare.
+    template <class F>
+    void ForEachPlace(F&& f) const
+    {
+        for (const Slot& s : slots)
+            if (s.nextFree == Used)
+                f(s.name, s.value);
+    }
+
     // Room for `n` members without reallocating.
     void Reserve(size_t n);
 
 private:
     friend struct ParserAccess;
+    friend class Serializer;
     friend class Detail::NodeCell;
     void WriteCompact(Detail::TextOut& out) const;
     static constexpr int32_t Used = -2;

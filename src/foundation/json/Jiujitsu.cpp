@@ -1,5 +1,7 @@
 #include "foundation/json/Jiujitsu.h"
 
+#include <algorithm>
+
 namespace Kelvo
 {
 
@@ -26,7 +28,44 @@ std::u16string Jiujitsu::Teach(std::u16string_view text)
 
 std::string Jiujitsu::Teach(std::string_view text)
 {
-    return FromUnits(Teach(std::u16string_view(ToUnits(text))));
+    // An ASCII byte is one unit, and its swap (the byte times 256) is never a
+    // surrogate, so runs of ASCII, the bulk of a JSON file, are written straight
+    // from the byte; only the runs between them go through the units. A run
+    // ends before an ASCII byte, where a well-formed sequence ends too. No byte
+    // takes more than three.
+    std::string out(text.size() * 3, '\0');
+    char* at = out.data();
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80)
+        {
+            const uint32_t unit = uint32_t(b) << 8;
+            if (unit == 0)
+                *at++ = '\0';
+            else if (unit < 0x800)
+            {
+                *at++ = static_cast<char>(0xC0 | (unit >> 6));
+                *at++ = static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            else
+            {
+                *at++ = static_cast<char>(0xE0 | (unit >> 12));
+                *at++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                *at++ = static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+        const std::string run = FromUnits(Teach(std::u16string_view(ToUnits(text.substr(i, end - i)))));
+        at = std::copy(run.begin(), run.end(), at);
+        i = end;
+    }
+    out.resize(static_cast<size_t>(at - out.data()));
+    return out;
 }
 
 std::string Jiujitsu::Teach(const char* text)

@@ -3,6 +3,7 @@
 // declaration (Record.h) attaches the markers to its members:
 //   KeyName            admits a non-public member; KeyName("key") also renames it
 //   Ignore             removes a public member
+//   NonNegative        a count, currency or level: never below 0
 // and a record that must finish its own set-up after being read implements
 // IFeedback.
 
@@ -33,6 +34,14 @@ struct Ignore
 
     constexpr Ignore() = default;
     constexpr explicit Ignore(IgnoreMode mode) : mode(mode) {}
+};
+
+// A count, a currency or a level. The mapping reads such a member only from a
+// JSON number of at least 0: a negative number, a boolean, a text or a null is
+// a mapping error, so a damaged store is refused instead of read as a
+// plausible amount.
+struct NonNegative
+{
 };
 
 // Told once every member of the record has been filled from a tree.

@@ -58,10 +58,11 @@ public:
 
 private:
     // The room is made a few kilobytes at a time, so the bytes it clears are
-    // still in the cache when they are written; the capacity doubles.
+    // still in the cache when they are written; the capacity doubles. A short
+    // text (a small file written every frame) clears about its own length.
     void Grow(size_t n)
     {
-        size_t want = pos + n + 4096;
+        size_t want = pos + n + std::clamp(pos, size_t(256), size_t(4096));
         if (want > text.capacity())
             text.reserve(std::max(text.capacity() * 2, want));
         text.resize(want);
@@ -160,6 +161,14 @@ public:
     }
     // Node()->Type() without making the node.
     NodeType Type() const;
+    // Readers that only compare values (the cloud diff) read a parsed
+    // document's bare values without making nodes of them:
+    // AsString's text of the value, appended; false (nothing appended) for a
+    // null or a container.
+    bool AppendString(std::string& out) const;
+    // Both places hold bare values of one kind and equal value (false says
+    // nothing: the texts may still be equal).
+    bool SameBareValue(const NodeCell& other) const;
     void Stringify(std::string& builder, bool pretty, int indent) const;
     // The compact text of this place.
     void WriteCompact(TextOut& out) const;

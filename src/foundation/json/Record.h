@@ -48,7 +48,8 @@
 // - Options, in any order: Private or Protected (the member is not public;
 //   Public is the default), PrivateSet / ProtectedSet / PrivateGet /
 //   ProtectedGet (one accessor of a property), KeyName() or KeyName("key"),
-//   Ignore(), EnumMask() (an authoring hint, no effect).
+//   Ignore(), EnumMask() (an authoring hint, no effect), NonNegative() (a
+//   count, currency or level: read only from a JSON number of at least 0).
 // - Types (what each becomes in JSON): bool, integers, float, double, enums
 //   (their 32-bit number), std::string (always written; std::optional<std::string>
 //   for a text that may be null), Engine::DateTime (universal ticks);
@@ -83,6 +84,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -143,7 +145,17 @@ struct IsVisibilityOption<VisibilityOption<A, V>> : std::true_type
 template <class O>
 inline constexpr bool isOption =
     IsVisibilityOption<O>::value || std::is_same_v<O, KeyName> || std::is_same_v<O, Ignore> ||
-    std::is_same_v<O, ::Kelvo::EnumMask>;
+    std::is_same_v<O, ::Kelvo::EnumMask> || std::is_same_v<O, NonNegative>;
+
+// The types a NonNegative member may have: numbers, and optional numbers.
+template <class M>
+constexpr bool IsNumber()
+{
+    if constexpr (requires { typename M::value_type; requires std::is_same_v<M, std::optional<typename M::value_type>>; })
+        return IsNumber<typename M::value_type>();
+    else
+        return std::is_arithmetic_v<M> && !std::is_same_v<M, bool>;
+}
 
 template <class O>
 constexpr bool IsWholeMemberOption()
@@ -187,11 +199,12 @@ constexpr bool Admitted(Visibility v, bool hasKeyName, bool hasIgnore)
     return v == Visibility::Public ? !hasIgnore : hasKeyName;
 }
 
-template <class Owner, class M, Visibility V, bool HasKeyName, bool HasIgnore>
+template <class Owner, class M, Visibility V, bool HasKeyName, bool HasIgnore, bool IsNonNegative>
 struct FieldInfo
 {
     using Type = M;
     static constexpr bool isField = true;
+    static constexpr bool nonNegative = IsNonNegative;
     static constexpr bool writes = Admitted(V, HasKeyName, HasIgnore);
     static constexpr bool reads = writes;
     static constexpr bool inherited = V != Visibility::Private;
@@ -213,11 +226,12 @@ struct FieldInfo
 };
 
 template <class Owner, class Getter, class Setter, class M, Visibility GetV, Visibility SetV, bool HasKeyName,
-          bool HasIgnore>
+          bool HasIgnore, bool IsNonNegative>
 struct PropertyInfo
 {
     using Type = M;
     static constexpr bool isField = false;
+    static constexpr bool nonNegative = IsNonNegative;
     static constexpr bool writes = Admitted(GetV, HasKeyName, HasIgnore);
     static constexpr bool reads = Admitted(SetV, HasKeyName, HasIgnore);
     static constexpr bool inherited = GetV != Visibility::Private || SetV != Visibility::Private;
@@ -258,11 +272,14 @@ template <class Owner, class M, class... Opts>
 constexpr auto Field(std::string_view name, M Owner::*member, Opts... opts)
 {
     static_assert(!std::is_function_v<M>, "a member function is a property: use KELVO_PROPERTY / Property");
-    static_assert((isOption<Opts> && ...), "options are Public, Protected, Private, KeyName(...), Ignore() and EnumMask()");
+    static_assert((isOption<Opts> && ...),
+                  "options are Public, Protected, Private, KeyName(...), Ignore(), EnumMask() and NonNegative()");
     static_assert((IsWholeMemberOption<Opts>() && ...), "a field has one visibility: use Private or Protected");
     constexpr bool hasKeyName = (std::is_same_v<Opts, KeyName> || ...);
     constexpr bool hasIgnore = (std::is_same_v<Opts, Ignore> || ...);
-    return FieldInfo<Owner, M, VisibilityOf<Opts...>(Accessor::Both), hasKeyName, hasIgnore>{
+    constexpr bool nonNegative = (std::is_same_v<Opts, NonNegative> || ...);
+    static_assert(!nonNegative || IsNumber<M>(), "NonNegative() marks a number");
+    return FieldInfo<Owner, M, VisibilityOf<Opts...>(Accessor::Both), hasKeyName, hasIgnore, nonNegative>{
         name, KeyOf(name, opts...), member};
 }
 
@@ -273,12 +290,15 @@ constexpr auto Property(std::string_view name, Getter getter, Setter setter, Opt
     using M = std::remove_cvref_t<typename MemberFunctionClass<Getter>::Result>;
     static_assert(std::is_invocable_v<Setter, Owner&, M&&>, "the setter must take the getter's type");
     static_assert((isOption<Opts> && ...),
-                  "options are Public, Protected, Private, the ...Get / ...Set forms, KeyName(...), Ignore(), EnumMask()");
+                  "options are Public, Protected, Private, the ...Get / ...Set forms, KeyName(...), Ignore(), "
+                  "EnumMask(), NonNegative()");
     constexpr bool hasKeyName = (std::is_same_v<Opts, KeyName> || ...);
     constexpr bool hasIgnore = (std::is_same_v<Opts, Ignore> || ...);
+    constexpr bool nonNegative = (std::is_same_v<Opts, NonNegative> || ...);
+    static_assert(!nonNegative || IsNumber<M>(), "NonNegative() marks a number");
     return PropertyInfo<Owner, Getter, Setter, M, VisibilityOf<Opts...>(Accessor::Get),
-                        VisibilityOf<Opts...>(Accessor::Set), hasKeyName, hasIgnore>{name, KeyOf(name, opts...),
-                                                                                     getter, setter};
+                        VisibilityOf<Opts...>(Accessor::Set), hasKeyName, hasIgnore, nonNegative>{
+        name, KeyOf(name, opts...), getter, setter};
 }
 
 // What a declaration gives: its own members in declaration order and its base.
@@ -431,6 +451,7 @@ inline constexpr size_t memberCount =
 #define KELVO_DETAIL_OPTION_NAMES                                                                                    \
     using ::Kelvo::JSON::KeyName;                                                                                    \
     using ::Kelvo::JSON::Ignore;                                                                                     \
+    using ::Kelvo::JSON::NonNegative;                                                                                \
     using ::Kelvo::EnumMask;                                                                                         \
     using ::Kelvo::JSON::Declare::Field;                                                                             \
     using ::Kelvo::JSON::Declare::Property;                                                                          \

@@ -67,6 +67,45 @@ private:
             return false;
     }
 
+    // A value in the place of its container: bare, as a parsed document holds
+    // it (a node each would cost its allocation to build, write and free).
+    template <class T>
+    static Detail::NodeCell ValueCell(const T& value)
+    {
+        if constexpr (Detail::OptionalTraits<T>::value)
+            return value ? ValueCell(*value) : Detail::NodeCell::Null();
+        else if constexpr (std::is_same_v<T, bool>)
+            return Detail::NodeCell::Bool(value);
+        else if constexpr (std::is_same_v<T, float>)
+            return Detail::NodeCell::Single(value);
+        else if constexpr (std::is_same_v<T, double>)
+            return Detail::NodeCell::Double(value);
+        else if constexpr (std::is_same_v<T, std::string>)
+            return Detail::NodeCell::Text(value);
+        else if constexpr (std::is_enum_v<T>)
+            return Detail::NodeCell::Int32(static_cast<int32_t>(value));
+        else if constexpr (std::is_same_v<T, Engine::DateTime>)
+            return Detail::NodeCell::Int64(static_cast<int64_t>(value.ToUniversalTime().Ticks()));
+        else if constexpr (Tools::IsInteger<T> && sizeof(T) == 4 && std::is_signed_v<T>)
+            return Detail::NodeCell::Int32(value);
+        else if constexpr (Tools::IsInteger<T> && sizeof(T) == 8 && std::is_signed_v<T>)
+            return Detail::NodeCell::Int64(value);
+        else if constexpr (Tools::IsInteger<T> && sizeof(T) == 8)
+            return Detail::NodeCell::UInt64(value);
+        else
+            return Detail::NodeCell(WriteValue(value));
+    }
+
+    // A list element or dictionary value in its place.
+    template <class T>
+    static Detail::NodeCell ElementCell(const T& value, int depth)
+    {
+        if constexpr (Tools::IsValue<T>())
+            return IsNull(value) ? Detail::NodeCell::Null() : ValueCell(value);
+        else
+            return Detail::NodeCell(WriteElement(value, depth));
+    }
+
     template <class T>
     static JSONNodePtr WriteElement(const T& value, int depth)
     {
@@ -159,7 +198,7 @@ JSONNodePtr Serializer::Write(const T& value, int depth)
             auto array = Detail::MakeNode<JSONArray>();
             array->Reserve(value.size());
             for (const typename T::value_type& element : value)
-                array->Add(WriteElement(element, d + 1));
+                array->list.push_back(ElementCell(element, d + 1));
             return array;
         }
         else if constexpr (Tools::IsDictionary<T>)
@@ -167,7 +206,7 @@ JSONNodePtr Serializer::Write(const T& value, int depth)
             auto object = Detail::MakeNode<JSONClass>();
             object->Reserve(value.size());
             for (const auto& [key, element] : value)
-                object->Set(KeyText(key), WriteElement(element, d + 1));
+                object->SetCell(KeyText(key), ElementCell(element, d + 1));
             return object;
         }
         else if constexpr (Tools::IsRecord<T>)
@@ -199,7 +238,7 @@ JSONNodePtr Serializer::WriteRecord(const T& record, int depth)
             if (IsNull(value))
                 return;
             if constexpr (Tools::IsValue<V>())
-                object->Set(member.key, WriteValue(value));
+                object->SetCell(member.key, ValueCell(value));
             else
             {
                 JSONNodePtr node = Write(value, depth);

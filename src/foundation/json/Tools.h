@@ -13,6 +13,7 @@
 // - record: a type with a member declaration (Record.h).
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,12 +33,43 @@ namespace Kelvo::JSON
 {
 
 // A tree that the mapping cannot turn into the record asked for (a value that
-// does not parse, a duplicate dictionary key, a node of the wrong class).
+// does not parse, a member of the wrong kind, a duplicate dictionary key, a
+// node of the wrong class). It carries where in the tree reading failed: what()
+// stays the bare message, Located() puts the path in front.
 class JSONMappingException : public JSONException
 {
 public:
     using JSONException::JSONException;
+
+    // Member names and [index]es from the root ("general.gold",
+    // "tasksProgress[2].count"); empty when the root itself failed.
+    const std::string& Path() const { return path; }
+    // Puts a member name, or an element's index, in front of the path.
+    void Within(std::string_view member)
+    {
+        path = path.empty() ? std::string(member)
+                            : std::string(member) + (path.front() == '[' ? "" : ".") + path;
+    }
+    void WithinIndex(size_t index)
+    {
+        std::string step = "[" + std::to_string(index) + "]";
+        path = path.empty() ? step : step + (path.front() == '[' ? "" : ".") + path;
+    }
+    // "path: message", or the message alone at the root.
+    std::string Located() const { return path.empty() ? std::string(what()) : path + ": " + what(); }
+
+private:
+    std::string path;
 };
+
+// The text of an error raised by the parser or the mapping: the mapping's with
+// the path where reading failed.
+inline std::string ErrorText(const std::exception& error)
+{
+    if (const auto* mapping = dynamic_cast<const JSONMappingException*>(&error))
+        return mapping->Located();
+    return error.what();
+}
 
 // A record tree deeper than Tools::maxDepth: writing it would drop the deeper
 // part, so the write fails instead (a reference cycle ends here too).
@@ -201,6 +233,10 @@ public:
     {
         if constexpr (Detail::OptionalTraits<T>::value)
             return ShortName<typename Detail::OptionalTraits<T>::Inner>();
+        else if constexpr (Detail::SharedTraits<T>::value)
+            return ShortName<typename Detail::SharedTraits<T>::Inner>();
+        else if constexpr (Detail::UniqueTraits<T>::value)
+            return ShortName<typename Detail::UniqueTraits<T>::Inner>();
         else if constexpr (std::is_same_v<T, bool>)
             return "Boolean";
         else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, char16_t>)

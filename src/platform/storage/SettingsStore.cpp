@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/WorkerPool.h"
 
 namespace Engine
 {
@@ -144,28 +145,24 @@ bool SettingsStore::Load()
     {
         auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 0));
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select.Get(), 0)));
-        int type = sqlite3_column_int(select.Get(), 1);
-        switch (type)
+        const int type = sqlite3_column_int(select.Get(), 1);
+        const int stored = sqlite3_column_type(select.Get(), 2);
+        // A type this build does not know is skipped, not lost: it stays in the file.
+        if (type != IntType && type != FloatType && type != StringType) continue;
+        // The value as it is stored, whatever type the row names: a text under
+        // an integer row is still that text (read as 0 it would be lost).
+        if (stored == SQLITE_TEXT || stored == SQLITE_BLOB || type == StringType)
         {
-        case IntType:
-            values[key] = static_cast<int32_t>(sqlite3_column_int64(select.Get(), 2));
-            break;
-        case FloatType:
+            const void* bytes = sqlite3_column_blob(select.Get(), 2);
+            values[key] = std::string(static_cast<const char*>(bytes ? bytes : ""),
+                                      static_cast<size_t>(sqlite3_column_bytes(select.Get(), 2)));
+        }
+        else if (type == FloatType || stored == SQLITE_FLOAT)
             // SQLite keeps no NaN; a NULL real stands for it.
-            values[key] = sqlite3_column_type(select.Get(), 2) == SQLITE_NULL
-                              ? std::numeric_limits<float>::quiet_NaN()
-                              : static_cast<float>(sqlite3_column_double(select.Get(), 2));
-            break;
-        case StringType:
-        {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 2));
-            values[key] =
-                std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select.Get(), 2)));
-            break;
-        }
-        default:
-            break; // a type this build does not know is skipped, not lost: it stays in the file
-        }
+            values[key] = stored == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                : static_cast<float>(sqlite3_column_double(select.Get(), 2));
+        else
+            values[key] = static_cast<int32_t>(sqlite3_column_int64(select.Get(), 2));
     }
     return rc == SQLITE_DONE;
 }
@@ -180,6 +177,22 @@ void SettingsStore::SetString(std::string_view key, std::string_view value)
     std::lock_guard lock(mutex);
     values.insert_or_assign(std::string(key), std::string(value));
     changedKeys.emplace(key);
+}
+
+void SettingsStore::TakeString(std::string_view key, std::string value)
+{
+    std::string old;
+    {
+        std::lock_guard lock(mutex);
+        auto it = values.find(key);
+        if (it == values.end())
+            values.emplace(std::string(key), std::move(value));
+        else if (auto* text = std::get_if<std::string>(&it->second))
+            old = std::exchange(*text, std::move(value)); // freed outside the lock
+        else
+            it->second = std::move(value);
+        changedKeys.emplace(key);
+    }
 }
 
 void SettingsStore::SetInt(std::string_view key, int32_t value)
@@ -248,31 +261,49 @@ void SettingsStore::DeleteAll()
 
 bool SettingsStore::Flush()
 {
-    std::lock_guard lock(mutex);
-    ++flushCount;
-    if (flushFails)
+    std::lock_guard write(writing);
+    std::vector<Change> changes;
+    bool clear = false;
     {
-        Log::Error(NoStoreError);
-        return false;
-    }
-    if (!db || (!clearPending && changedKeys.empty()))
-    {
+        std::lock_guard lock(mutex);
+        ++flushCount;
+        if (flushFails)
+        {
+            Log::Error(NoStoreError);
+            return false;
+        }
+        backgroundFlushAsked = false;
+        if (discarded || !db || (!clearPending && changedKeys.empty()))
+        {
+            if (!discarded)
+            {
+                changedKeys.clear();
+                clearPending = false;
+            }
+            return true;
+        }
+        // The values as they stand now; later changes wait for the next flush.
+        changes.reserve(changedKeys.size());
+        for (const std::string& key : changedKeys)
+        {
+            auto it = values.find(key);
+            changes.emplace_back(key, it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+        }
+        clear = clearPending;
         changedKeys.clear();
         clearPending = false;
-        return true;
     }
     std::string error;
-    if (!WriteChanges(error))
-    {
-        Log::Error(Format(FlushError, file.string(), error));
-        return false;
-    }
-    changedKeys.clear();
-    clearPending = false;
-    return true;
+    if (WriteChanges(changes, clear, error)) return true;
+    Log::Error(Format(FlushError, file.string(), error));
+    std::lock_guard lock(mutex);
+    // Still to be written: the next flush takes them (with their latest values).
+    for (const Change& change : changes) changedKeys.insert(change.first);
+    clearPending = clearPending || clear;
+    return false;
 }
 
-bool SettingsStore::WriteChanges(std::string& error)
+bool SettingsStore::WriteChanges(const std::vector<Change>& changes, bool clear, std::string& error)
 {
     if (!Exec(db, "BEGIN IMMEDIATE"))
     {
@@ -286,26 +317,24 @@ bool SettingsStore::WriteChanges(std::string& error)
         Exec(db, "ROLLBACK");
         return false;
     };
-    if (clearPending && !Exec(db, DeleteEverything)) return fail();
+    if (clear && !Exec(db, DeleteEverything)) return fail();
     Statement upsert(db, Upsert);
     Statement remove(db, DeleteOne);
     if (!upsert.Ok() || !remove.Ok()) return fail();
-    for (const std::string& key : changedKeys)
+    for (const auto& [key, value] : changes)
     {
-        auto it = values.find(key);
-        sqlite3_stmt* stmt = it == values.end() ? remove.Get() : upsert.Get();
+        sqlite3_stmt* stmt = value ? upsert.Get() : remove.Get();
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (it != values.end())
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value)
         {
-            const Value& value = it->second;
-            if (auto* i = std::get_if<int32_t>(&value))
+            if (auto* i = std::get_if<int32_t>(&*value))
             {
                 sqlite3_bind_int(stmt, 2, IntType);
                 sqlite3_bind_int64(stmt, 3, *i);
             }
-            else if (auto* f = std::get_if<float>(&value))
+            else if (auto* f = std::get_if<float>(&*value))
             {
                 sqlite3_bind_int(stmt, 2, FloatType);
                 if (std::isnan(*f))
@@ -315,9 +344,9 @@ bool SettingsStore::WriteChanges(std::string& error)
             }
             else
             {
-                const auto& s = std::get<std::string>(value);
+                const auto& text = std::get<std::string>(*value);
                 sqlite3_bind_int(stmt, 2, StringType);
-                sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             }
         }
         if (sqlite3_step(stmt) != SQLITE_DONE) return fail();
@@ -341,9 +370,10 @@ bool SettingsStore::HasUnflushedChanges() const
 namespace
 {
 
-std::unique_ptr<SettingsStore>& CurrentStore()
+// Shared: a flush on a worker keeps its store alive after Close or Discard.
+std::shared_ptr<SettingsStore>& CurrentStore()
 {
-    static std::unique_ptr<SettingsStore> store = SettingsStore::InMemory();
+    static std::shared_ptr<SettingsStore> store = SettingsStore::InMemory();
     return store;
 }
 
@@ -374,7 +404,26 @@ bool StoredSettings::Close()
 
 void StoredSettings::Discard()
 {
+    std::shared_ptr<SettingsStore> old = CurrentStore();
+    {
+        // As in a crash: what a flush has not begun to write is lost, and one
+        // under way ends before the next store opens the file.
+        std::lock_guard write(old->writing);
+        std::lock_guard lock(old->mutex);
+        old->discarded = true;
+    }
     CurrentStore() = SettingsStore::InMemory();
+}
+
+void StoredSettings::FlushInBackground()
+{
+    std::shared_ptr<SettingsStore> store = CurrentStore();
+    {
+        std::lock_guard lock(store->mutex);
+        if (store->backgroundFlushAsked) return;
+        store->backgroundFlushAsked = true;
+    }
+    if (!WorkerPool::Shared().Submit([store] { store->Flush(); })) store->Flush();
 }
 
 SettingsStore& StoredSettings::Current()

@@ -4,19 +4,24 @@
 // since the last flush durable in one SQLite transaction, so a crash at any
 // moment leaves the store as of the last completed flush, never a part of one.
 // Values are typed: reading a key with another type's getter gives the default.
+// A stored value is read as SQLite holds it, whatever type the row names: a
+// text under an integer row is read as that text.
 //
 // Keys and values always travel as bound parameters, never as SQL text.
-// Thread-safe (one lock around the values and the database).
+// Thread-safe: one lock guards the values, another the database, so reads and
+// writes of values never wait for a flush on another thread to reach the disk.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -45,6 +50,8 @@ class SettingsStore
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     void SetString(std::string_view key, std::string_view value);
+    // SetString that takes the text instead of copying it (a large document).
+    void TakeString(std::string_view key, std::string value);
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -56,7 +63,8 @@ class SettingsStore
 
     // Writes the changes since the last flush in one transaction. On failure the
     // error is logged, the file keeps its previous state, the changes stay pending
-    // and false is returned.
+    // and false is returned. Flushes on several threads write in turn, each the
+    // values as they stood when it began.
     bool Flush();
     // Every call of Flush, successful or not (tests count them).
     int32_t FlushCount() const;
@@ -69,12 +77,21 @@ class SettingsStore
     using Value = std::variant<int32_t, float, std::string>;
     SettingsStore() = default;
     bool Load();
-    bool WriteChanges(std::string& error);
+
+    // A change to write: the key and its value, none for a deletion.
+    using Change = std::pair<std::string, std::optional<Value>>;
+    bool WriteChanges(const std::vector<Change>& changes, bool clear, std::string& error);
 
     mutable std::mutex mutex;
+    // Held while a flush takes its changes and writes them; taken before `mutex`.
+    std::mutex writing;
     std::map<std::string, Value, std::less<>> values;
     std::set<std::string, std::less<>> changedKeys;
     bool clearPending = false;
+    // A flush on a worker is asked and has not yet taken its changes.
+    bool backgroundFlushAsked = false;
+    // Dropped (StoredSettings::Discard): a flush still to come writes nothing.
+    bool discarded = false;
     int32_t flushCount = 0;
     bool flushFails = false;
     bool readOnly = false;
@@ -94,11 +111,17 @@ class StoredSettings
     static bool Open(const std::filesystem::path& dataFolder);
     // Flushes, closes, and goes back to an in-memory store.
     static bool Close();
-    // Drops the current store without flushing (tests simulating a restart).
+    // Drops the current store without flushing (tests simulating a restart); a
+    // flush on a worker that has not written yet never will.
     static void Discard();
+    // Flushes on a worker thread, so the caller never waits on the disk (the
+    // save of a large document). Requests before the worker starts fold into
+    // that one flush; a failure is logged and the changes stay pending.
+    static void FlushInBackground();
     static SettingsStore& Current();
 
     static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
+    static void TakeString(std::string_view key, std::string value) { Current().TakeString(key, std::move(value)); }
     static void SetInt(std::string_view key, int32_t value) { Current().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {})

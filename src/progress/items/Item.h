@@ -135,9 +135,9 @@ private:
     mutable std::shared_ptr<Data::Item> source;
 
     KELVO_RECORD(Item, KELVO_FIELD(id, Private), KELVO_FIELD(itemID, Private, KeyName()),
-                 KELVO_FIELD(count, Private, KeyName()), KELVO_FIELD(level, Private, KeyName()),
-                 KELVO_FIELD(rarity, Private, KeyName()), KELVO_FIELD(stars, Private, KeyName()),
-                 KELVO_FIELD(starExp, Private, KeyName()), KELVO_FIELD(isNew, Private, KeyName()))
+                 KELVO_FIELD(count, Private, KeyName(), NonNegative()), KELVO_FIELD(level, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(rarity, Private, KeyName()), KELVO_FIELD(stars, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(starExp, Private, KeyName(), NonNegative()), KELVO_FIELD(isNew, Private, KeyName()))
 };
 
 // The plain form of the record that content assets carry (reward tables).

@@ -56,15 +56,21 @@ int32_t AFKRewards::_Level() const
     return used;
 }
 
+int64_t AFKRewards::ElapsedTicks() const
+{
+    // A network clock that reads earlier than the fill start (a clock set back,
+    // a start taken from another device) has filled nothing yet.
+    return std::max<int64_t>(0, (Kelvo::NetworkDateTime::UtcNow() - openStartTimeUTC).Ticks());
+}
+
 double AFKRewards::ElapsedSeconds() const
 {
-    const int64_t ticks = (Kelvo::NetworkDateTime::UtcNow() - openStartTimeUTC).Ticks();
-    return double(ticks) / double(Engine::TimeSpan::TicksPerSecond);
+    return double(ElapsedTicks()) / double(Engine::TimeSpan::TicksPerSecond);
 }
 
 int64_t AFKRewards::WholeSeconds() const
 {
-    return (Kelvo::NetworkDateTime::UtcNow() - openStartTimeUTC).Ticks() / Engine::TimeSpan::TicksPerSecond;
+    return ElapsedTicks() / Engine::TimeSpan::TicksPerSecond;
 }
 
 float AFKRewards::_LevelProgress() const
@@ -99,8 +105,7 @@ int32_t AFKRewards::_GoldAccumulated() const
     const auto* settings = Settings();
     const auto* info = Info(settings, _Level());
     if (!info) return 0;
-    const int64_t minutes = Saturate((Kelvo::NetworkDateTime::UtcNow() - openStartTimeUTC).Ticks() /
-                                     Engine::TimeSpan::TicksPerMinute);
+    const int64_t minutes = Saturate(ElapsedTicks() / Engine::TimeSpan::TicksPerMinute);
     return Saturate(std::min<int64_t>(minutes, settings->fillDuration / 60) * info->goldPerMinute);
 }
 

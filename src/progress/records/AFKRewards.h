@@ -88,13 +88,15 @@ class AFKRewards
   private:
     static AFKRewards& Current();
     static const AFKChestSettings* Settings();
+    // The time since the fill start; never below 0.
+    int64_t ElapsedTicks() const;
     double ElapsedSeconds() const;
 
     int32_t level = 1;
     float levelRounds = 0;
     Engine::DateTime openStartTimeUTC;
 
-    KELVO_RECORD(AFKRewards, KELVO_FIELD(level, Private, KeyName()), KELVO_FIELD(levelRounds, Private, KeyName()),
+    KELVO_RECORD(AFKRewards, KELVO_FIELD(level, Private, KeyName(), NonNegative()), KELVO_FIELD(levelRounds, Private, KeyName(), NonNegative()),
                  Field("openStartTime", &AFKRewards::openStartTimeUTC, Private, KeyName()))
 };
 

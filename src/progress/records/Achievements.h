@@ -57,7 +57,7 @@ class Achievements
         int32_t experience = 0;
 
         KELVO_RECORD(AchievementProgress, KELVO_FIELD(levelIndex, KeyName("lvl")),
-                     KELVO_FIELD(experience, KeyName("exp")))
+                     KELVO_FIELD(experience, KeyName("exp"), NonNegative()))
     };
 
     // --- Static values and operations on the current document ---
@@ -101,8 +101,8 @@ class Achievements
     int32_t chestPointsClaimed = 0;
     Kelvo::JSON::Dictionary<std::string, AchievementProgress> achievements;
 
-    KELVO_RECORD(Achievements, KELVO_FIELD(chestPoints, Private, KeyName()),
-                 KELVO_FIELD(chestPointsClaimed, Private, KeyName()),
+    KELVO_RECORD(Achievements, KELVO_FIELD(chestPoints, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(chestPointsClaimed, Private, KeyName(), NonNegative()),
                  KELVO_FIELD(achievements, Private, KeyName()))
 };
 

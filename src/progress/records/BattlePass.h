@@ -111,9 +111,9 @@ class BattlePass
     bool savePosted = false;
 
     KELVO_RECORD(BattlePass, KELVO_FIELD(lastStartedBattlePassID, Private, KeyName()),
-                 KELVO_FIELD(reachedLevelIndex, Private, KeyName()), KELVO_FIELD(receivedIndexFree, Private, KeyName()),
-                 KELVO_FIELD(receivedIndexPaid, Private, KeyName()), KELVO_FIELD(killsCount, Private, KeyName()),
-                 KELVO_FIELD(killsCountTotal, Private, KeyName()))
+                 KELVO_FIELD(reachedLevelIndex, Private, KeyName(), NonNegative()), KELVO_FIELD(receivedIndexFree, Private, KeyName()),
+                 KELVO_FIELD(receivedIndexPaid, Private, KeyName()), KELVO_FIELD(killsCount, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(killsCountTotal, Private, KeyName(), NonNegative()))
 };
 
 } // namespace Ravik::ProgressRecords

@@ -81,8 +81,8 @@ class DailyRewards : public Kelvo::JSON::IFeedback
     int32_t daysFinished = 0;
     Engine::DateTime lastDateFinished;
 
-    KELVO_RECORD(DailyRewards, KELVO_FIELD(roundsFinished, Private, KeyName()),
-                 KELVO_FIELD(daysFinished, Private, KeyName()),
+    KELVO_RECORD(DailyRewards, KELVO_FIELD(roundsFinished, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(daysFinished, Private, KeyName(), NonNegative()),
                  KELVO_FIELD(lastDateFinished, Private, KeyName()))
 };
 

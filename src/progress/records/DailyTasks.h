@@ -109,10 +109,10 @@ class DailyTasks
 
     KELVO_RECORD(DailyTasks, KELVO_FIELD(currentWeekStartDayOfYear, Private, KeyName()),
                  KELVO_FIELD(currentDay, Private, KeyName()),
-                 KELVO_FIELD(currentDayPoints, Private, KeyName()),
-                 KELVO_FIELD(currentWeekPoints, Private, KeyName()),
-                 KELVO_FIELD(dailyChestsOpened, Private, KeyName()),
-                 KELVO_FIELD(weeklyChestsOpened, Private, KeyName()),
+                 KELVO_FIELD(currentDayPoints, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(currentWeekPoints, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(dailyChestsOpened, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(weeklyChestsOpened, Private, KeyName(), NonNegative()),
                  KELVO_FIELD(currentWeekStartYear, Private, KeyName()))
 };
 

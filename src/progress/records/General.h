@@ -106,9 +106,9 @@ class General
     int32_t lastLevelUnlocked = 1;
     bool receivedFirstPurchaseReward = false;
 
-    KELVO_RECORD(General, KELVO_FIELD(level, Private, KeyName()), KELVO_FIELD(experience, Private, KeyName()),
-                 KELVO_FIELD(gold, Private, KeyName()), KELVO_FIELD(gems, Private, KeyName()),
-                 KELVO_FIELD(stamina, Private, KeyName()),
+    KELVO_RECORD(General, KELVO_FIELD(level, Private, KeyName(), NonNegative()), KELVO_FIELD(experience, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(gold, Private, KeyName(), NonNegative()), KELVO_FIELD(gems, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(stamina, Private, KeyName(), NonNegative()),
                  KELVO_FIELD(staminaLastDateTimeTicksUTC, Private, KeyName()),
                  KELVO_FIELD(lastLevelUnlocked, Private, KeyName("llu")),
                  KELVO_FIELD(receivedFirstPurchaseReward, Private, KeyName("receivedFPR")))

@@ -95,7 +95,9 @@ const LootBoxes::BoxInfo* LootBoxes::BoxOf(int32_t index, const Slot& slot, Loot
 int32_t LootBoxes::TimeLeft(const Slot& slot, const BoxInfo& box)
 {
     if (NotStarted(slot)) return -1;
-    const int64_t elapsed = (Now() - slot.unlockStartTime).Ticks() / Engine::TimeSpan::TicksPerSecond;
+    // A clock that reads earlier than the start has counted nothing yet.
+    const int64_t elapsed =
+        std::max<int64_t>(0, (Now() - slot.unlockStartTime).Ticks()) / Engine::TimeSpan::TicksPerSecond;
     const int64_t left = int64_t(box.unlockDuration) - slot.reducedTime - elapsed;
     return static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX));
 }
@@ -328,15 +330,29 @@ bool LootBoxes::TryGenerateTimedChest(const Data::DropEntity* overrideDropEntity
 
 bool LootBoxes::refresh()
 {
-    bool started = false;
+    bool changed = false;
+    // A slot whose chest is no loot box the inventory and the content know
+    // (the item was used up, or its record left the content) would read Empty
+    // and still hold its place for good: it is freed.
+    std::vector<int32_t> gone;
+    for (const auto& [index, slot] : slots)
+    {
+        const std::string id = slot.chestItemID.value_or("");
+        if (!id.empty() && ChestItem(id)) continue;
+        const auto held = id.empty() ? nullptr : Progress::instance().items().findItemByID(id);
+        Engine::Log::Warning(Engine::Format(ChestFreedText, index, id, held ? held->ItemID() : std::string()));
+        gone.push_back(index);
+    }
+    for (int32_t index : gone) slots.erase(index);
+    changed = !gone.empty();
     const int32_t count = SlotCount();
     for (int32_t index = 0; index < count; ++index)
         if (Slot* slot = Find(index); slot && NotStarted(*slot))
         {
             slot->unlockStartTime = Now();
-            started = true;
+            changed = true;
         }
-    return started;
+    return changed;
 }
 
 } // namespace Ravik::ProgressRecords

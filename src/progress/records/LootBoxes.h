@@ -56,7 +56,7 @@ class LootBoxes
         int32_t reducedTime = 0;
         bool animatedIn = false;
 
-        KELVO_RECORD(Slot, KELVO_FIELD(chestItemID), KELVO_FIELD(unlockStartTime), KELVO_FIELD(reducedTime),
+        KELVO_RECORD(Slot, KELVO_FIELD(chestItemID), KELVO_FIELD(unlockStartTime), KELVO_FIELD(reducedTime, NonNegative()),
                      KELVO_FIELD(animatedIn))
     };
 
@@ -70,6 +70,9 @@ class LootBoxes
     static constexpr const char* ChestGoneText = "LootBoxes: slot [{0}] holds chest [{1}], which is not a loot box in the inventory";
     static constexpr const char* NoSettingsText = "LootBoxes: slot [{0}] holds a chest of kind [{1}] without settings";
     static constexpr const char* NotAChestText = "SetChestInFirstFreeSlot({0}) is not a loot box in the inventory!";
+    static constexpr const char* ChestFreedText =
+        "LootBoxes.Refresh(): slot [{0}] held chest [{1}] (item [{2}]), which is no loot box of the inventory and "
+        "the content; the slot is free again";
 
     // --- Static operations on the current document ---
     static int32_t FreeSlotsCount();

@@ -53,7 +53,7 @@ class MonthlyCards : public Kelvo::JSON::IFeedback
         // Days of the run begun at that instant, up to daysCount.
         int32_t DaysDue(const ShopConfiguration::MonthlyCard& info, const Engine::DateTime& utcNow) const;
 
-        KELVO_RECORD(Card, KELVO_FIELD(cardType), KELVO_FIELD(receivedPurchaseRewards), KELVO_FIELD(daysClaimed),
+        KELVO_RECORD(Card, KELVO_FIELD(cardType), KELVO_FIELD(receivedPurchaseRewards), KELVO_FIELD(daysClaimed, NonNegative()),
                      KELVO_FIELD(startTime))
     };
 

@@ -36,7 +36,7 @@ class Skills
       public:
         int32_t level = 1;
 
-        KELVO_RECORD(Skill, KELVO_FIELD(level))
+        KELVO_RECORD(Skill, KELVO_FIELD(level, NonNegative()))
     };
 
     using Deck = Kelvo::JSON::Dictionary<int32_t, std::string>;

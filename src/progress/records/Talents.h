@@ -54,7 +54,7 @@ class Talents
         // Its content's levelCount; 0 without one.
         int32_t MaxLevel() const;
 
-        KELVO_RECORD(Talent, KELVO_FIELD(id), KELVO_FIELD(level))
+        KELVO_RECORD(Talent, KELVO_FIELD(id), KELVO_FIELD(level, NonNegative()))
     };
 
     // --- Static facade on the current document (changes save) -------------
@@ -105,8 +105,8 @@ class Talents
     int32_t pointsUsed = 0;
     Kelvo::JSON::Dictionary<std::string, Talent> items;
 
-    KELVO_RECORD(Talents, KELVO_FIELD(pointsTotal, Private, KeyName()),
-                 KELVO_FIELD(pointsUsed, Private, KeyName()), KELVO_FIELD(items, Private, KeyName()))
+    KELVO_RECORD(Talents, KELVO_FIELD(pointsTotal, Private, KeyName(), NonNegative()),
+                 KELVO_FIELD(pointsUsed, Private, KeyName(), NonNegative()), KELVO_FIELD(items, Private, KeyName()))
 };
 
 } // namespace Ravik::ProgressRecords

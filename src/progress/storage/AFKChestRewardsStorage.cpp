@@ -41,9 +41,9 @@ std::shared_ptr<AFKChestRewardsStorage> AFKChestRewardsStorage::Load()
     return RewardStorageFile::Load<AFKChestRewardsStorage>(FileName);
 }
 
-bool AFKChestRewardsStorage::Save() const
+void AFKChestRewardsStorage::Save() const
 {
-    return RewardStorageFile::Save(FileName, *this);
+    RewardStorageFile::SaveLater(FileName, Held());
 }
 
 void AFKChestRewardsStorage::ClearStorage()

@@ -31,7 +31,9 @@ class AFKChestRewardsStorage
     static AFKChestRewardsStorage& instance();
     static std::string FilePath();
     static std::shared_ptr<AFKChestRewardsStorage> Load();
-    bool Save() const;
+    // Writes the kept storage at the end of the frame (once however often it
+    // changed in it).
+    void Save() const;
     static void ClearStorage();
 
     static int32_t RewardsCount();
@@ -49,7 +51,7 @@ class AFKChestRewardsStorage
   private:
     static std::shared_ptr<AFKChestRewardsStorage>& Held();
 
-    KELVO_RECORD(AFKChestRewardsStorage, KELVO_FIELD(lastRound), KELVO_FIELD(rewards))
+    KELVO_RECORD(AFKChestRewardsStorage, KELVO_FIELD(lastRound, NonNegative()), KELVO_FIELD(rewards))
 };
 
 } // namespace Ravik

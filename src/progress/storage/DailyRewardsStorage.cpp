@@ -40,9 +40,9 @@ std::shared_ptr<DailyRewardsStorage> DailyRewardsStorage::Load()
     return RewardStorageFile::Load<DailyRewardsStorage>(FileName);
 }
 
-bool DailyRewardsStorage::Save() const
+void DailyRewardsStorage::Save() const
 {
-    return RewardStorageFile::Save(FileName, *this);
+    RewardStorageFile::SaveLater(FileName, Held());
 }
 
 void DailyRewardsStorage::ClearStorage()

@@ -32,7 +32,9 @@ class DailyRewardsStorage
     static DailyRewardsStorage& instance();
     static std::string FilePath();
     static std::shared_ptr<DailyRewardsStorage> Load();
-    bool Save() const;
+    // Writes the kept storage at the end of the frame (once however often it
+    // changed in it).
+    void Save() const;
     static void ClearStorage();
 
     // Days rolled so far.

@@ -1,5 +1,8 @@
 #include "progress/storage/DailyTasksStorage.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "config/Configuration.h"
 #include "config/DailyTasksConfiguration.h"
 #include "config/RootSettings.h"
@@ -33,9 +36,9 @@ std::shared_ptr<DailyTasksStorage> DailyTasksStorage::Load()
     return RewardStorageFile::Load<DailyTasksStorage>(FileName);
 }
 
-bool DailyTasksStorage::Save() const
+void DailyTasksStorage::Save() const
 {
-    return RewardStorageFile::Save(FileName, *this);
+    RewardStorageFile::SaveLater(FileName, Held());
 }
 
 void DailyTasksStorage::ClearStorage()
@@ -77,7 +80,9 @@ void DailyTasksStorage::AddProgressToTask(const std::string& tid, int32_t day, i
         storage.tasksProgress.push_back({tid, day, 0, false});
         record = &storage.tasksProgress.back();
     }
-    record->count += count;
+    // Counts stop at the 32-bit bounds instead of wrapping (a large gold grant
+    // counted as gold gained would otherwise turn a count negative).
+    record->count = static_cast<int32_t>(std::clamp<int64_t>(int64_t(record->count) + count, INT32_MIN, INT32_MAX));
     storage.Save();
 }
 

@@ -25,7 +25,7 @@ class DailyTaskProgress
     int32_t count = 0;
     bool claimed = false;
 
-    KELVO_RECORD(DailyTaskProgress, KELVO_FIELD(id), KELVO_FIELD(day), KELVO_FIELD(count), KELVO_FIELD(claimed))
+    KELVO_RECORD(DailyTaskProgress, KELVO_FIELD(id), KELVO_FIELD(day), KELVO_FIELD(count, NonNegative()), KELVO_FIELD(claimed))
 };
 
 class DailyTasksStorage
@@ -43,7 +43,9 @@ class DailyTasksStorage
     static DailyTasksStorage& instance();
     static std::string FilePath();
     static std::shared_ptr<DailyTasksStorage> Load();
-    bool Save() const;
+    // Writes the kept storage at the end of the frame (once however often it
+    // changed in it).
+    void Save() const;
     // Forgets the loaded storage and deletes the file.
     static void ClearStorage();
 

@@ -45,9 +45,9 @@ void ProgressRewardsStorage::ClearStorage()
     RewardStorageFile::Delete(FileName);
 }
 
-bool ProgressRewardsStorage::Save() const
+void ProgressRewardsStorage::Save() const
 {
-    return RewardStorageFile::Save(FileName, *this);
+    RewardStorageFile::SaveLater(FileName, Held());
 }
 
 } // namespace Ravik

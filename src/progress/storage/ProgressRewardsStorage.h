@@ -34,7 +34,9 @@ class ProgressRewardsStorage
     static void RefreshAndSave();
     // Forgets the loaded cache and deletes the file.
     static void ClearStorage();
-    bool Save() const;
+    // Writes the kept storage at the end of the frame (once however often it
+    // changed in it).
+    void Save() const;
 
   private:
     static std::shared_ptr<ProgressRewardsStorage>& Held();

@@ -5,13 +5,21 @@
 // byte-order mark; plain JSON inside the editor. A file that starts with a
 // byte-order mark still reads.
 //
-// Reading never fails a caller: a file that is not a JSON object of the
-// storage's fields is reported with its name, moved aside under a name of its
-// own ("{file}.corrupt", then "{file}.corrupt.2", ...; an earlier copy is never
-// overwritten) and the storage starts empty. Writes replace the whole file
-// atomically (temporary file, then rename). Main thread only.
+// Reading never fails a caller: a file that is not UTF-8 text of a JSON object
+// of the storage's fields (a member of the wrong kind, a negative count
+// included) is reported with its name, moved aside under a name of its own
+// ("{file}.corrupt", then "{file}.corrupt.2", ...; an earlier copy is never
+// overwritten) and the storage starts empty.
+//
+// Writes never hold up a frame: a change marks the storage (SaveLater), and
+// once per frame each marked storage is converted to text and handed to the
+// storage writer, which replaces the whole file atomically on a worker thread
+// (temporary file, then rename). Reads see what was last asked to be written.
+// A crash loses at most the changes of the last frames, never a whole file.
+// Main thread only.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +52,17 @@ class RewardStorageFile
     static Kelvo::JSON::JSONNodePtr ReadTree(const std::string& fileName);
     // Moves an unreadable file aside and reports it with `why`.
     static void KeepAside(const std::string& fileName, std::string_view why);
-    static bool Write(const std::string& fileName, std::string_view json);
+    // Hands the stored form of `json` to the storage writer.
+    static void Write(const std::string& fileName, std::string_view json);
+    // Forgets a marked change of the file and deletes it.
     static bool Delete(const std::string& fileName);
+    // Marks the file's storage changed: at the end of the frame `json` gives
+    // the storage's JSON text (none when it is gone) and the text is written.
+    // Any number of changes in one frame write once.
+    static void SaveLater(const std::string& fileName, std::function<std::optional<std::string>()> json);
+    // Writes every marked storage now (on the writer): the host's shutdown,
+    // tests that read the files.
+    static void FlushChanged();
     // The full path of the file in the data folder ("" while it is not set).
     static std::string FullPath(const std::string& fileName);
 
@@ -64,16 +81,26 @@ class RewardStorageFile
         }
         catch (const std::exception& e)
         {
-            KeepAside(fileName, e.what());
+            KeepAside(fileName, Kelvo::JSON::ErrorText(e));
         }
         return std::make_shared<T>();
     }
 
+    // The stored JSON text of a storage.
     template <typename T>
-    static bool Save(const std::string& fileName, const T& storage)
+    static std::string Json(const T& storage)
     {
         auto tree = Kelvo::JSON::Serializer::Serialize(storage);
-        return Write(fileName, tree ? tree->ToString() : std::string("{}"));
+        return tree ? tree->ToString() : std::string("{}");
+    }
+    // SaveLater of the storage `held` holds at the end of the frame.
+    template <typename T>
+    static void SaveLater(const std::string& fileName, const std::shared_ptr<T>& held)
+    {
+        SaveLater(fileName, [&held]() -> std::optional<std::string> {
+            if (!held) return std::nullopt;
+            return Json(*held);
+        });
     }
 };
 

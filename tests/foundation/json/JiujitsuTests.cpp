@@ -59,6 +59,25 @@ TEST(Jiujitsu, UnpairedUnitsUseTheThreeByteForm)
 
 TEST(Jiujitsu, RejectsBytesThatAreNotText)
 {
-    for (std::string bad : {"\xFF", "\xC3", "\xE4\xB8", "\x80", "\xC0\x80", "\xF4\x90\x80\x80"})
+    for (std::string bad : {"\xFF", "\xC3", "\xE4\xB8", "\x80", "\xC0\x80", "\xF4\x90\x80\x80", "\xE4\xB8\"}",
+                            "{\"a\":\xC3}", "ok\x80"})
         EXPECT_THROW(Jiujitsu::Teach(std::string_view(bad)), Kelvo::JiujitsuError) << bad;
+}
+
+// Text of every kind around ASCII (control bytes whose swap takes two bytes,
+// the nul, surrogate-making letters next to quotes) gives what swapping its
+// units one by one gives.
+TEST(Jiujitsu, TextTeachesAsItsUnitsDo)
+{
+    const std::string texts[] = {
+        std::string("\0\x01\x07\x08\x7F", 5),
+        "{\"n\":\"\xC3\x98\xC3\x9C\"}",
+        "\xC3\x9C\"\xC3\x98",
+        "a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD",
+        "\xED\xB0\x80x\xED\xA0\x80",
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(Jiujitsu::Teach(std::string_view(text)),
+                  Jiujitsu::FromUnits(Jiujitsu::Teach(std::u16string_view(Jiujitsu::ToUnits(text)))))
+            << text;
 }

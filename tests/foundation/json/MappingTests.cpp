@@ -385,10 +385,9 @@ TEST(Mapping, ReadingKeepsDefaultsAndConvertsValues)
     EXPECT_EQ(Deserializer::Deserialize<Item>(std::string_view(R"({"id":-1.5})"))->id, "-1.5");
     Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Invariant());
 
-    // An empty array is an empty list; a node of the wrong kind empties the member.
-    auto inv = Deserializer::Deserialize<Inventory>(std::string_view(R"({"items":[],"slots":{},"limits":[]})"));
+    // An empty array is an empty list (a node of the wrong kind is an error, see below).
+    auto inv = Deserializer::Deserialize<Inventory>(std::string_view(R"({"items":[],"limits":{}})"));
     EXPECT_TRUE(inv->items.empty());
-    EXPECT_TRUE(inv->slots.empty());
     EXPECT_TRUE(inv->limits.empty());
 
     // Null and empty stay apart: an empty array is an empty list, a JSON null is none.
@@ -399,10 +398,9 @@ TEST(Mapping, ReadingKeepsDefaultsAndConvertsValues)
     EXPECT_TRUE(nullables->item.has_value());
     EXPECT_EQ(Text(Serializer::Serialize(*nullables)), R"({"list":[],"item":{"id":"","kind":0,"count":0}})");
 
-    // A record from a JSON null is none; from an array or a scalar, a record at its defaults.
+    // A record from a JSON null is none (from an array or a scalar it is an error, below).
     EXPECT_EQ(Deserializer::Deserialize<Item>(JSONNodePtr(std::make_shared<JSONData>())), nullptr);
     EXPECT_EQ(Deserializer::Deserialize<Item>(JSONNodePtr()), nullptr);
-    EXPECT_EQ(Deserializer::Deserialize<Item>(std::string_view("[1]"))->seen, ":0");
     auto withNull = Deserializer::Deserialize<Inventory>(std::string_view(R"({"main":null,"inlineItem":null})"));
     EXPECT_EQ(withNull->main, nullptr);
     EXPECT_EQ(withNull->inlineItem.seen, "");
@@ -422,6 +420,73 @@ TEST(Mapping, ReportsValuesThatDoNotConvert)
               "Deserializer.ReadValue type[Char] unknown.");
     EXPECT_NE(ErrorOf([] { Deserializer::Deserialize<Inventory>(std::string_view(R"({"limits":{"3":1,"03":2}})")); }),
               "<no error>"); // two names for one key
+}
+
+// A member of the wrong JSON kind would otherwise read as its defaults, and the
+// next save would overwrite what the document held: it is an error naming the
+// member's path, like a value that does not convert.
+TEST(Mapping, RefusesMembersOfTheWrongKindAndNamesTheirPath)
+{
+    struct Case
+    {
+        const char* json;
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"inlineItem":"x"})", "inlineItem", "Deserializer: an object expected for Item, found a string"},
+        {R"({"inlineItem":[{"count":3}]})", "inlineItem", "Deserializer: an object expected for Item, found an array"},
+        {R"({"main":7})", "main", "Deserializer: an object expected for Item, found a number"},
+        {R"({"items":{"0":{}}})", "items", "Deserializer: an array expected for Item, found an object"},
+        {R"({"items":[{},true]})", "items[1]", "Deserializer: an object expected for Item, found a boolean"},
+        {R"({"limits":[1]})", "limits", "Deserializer: an object expected for Int32, found an array"},
+        {R"({"named":{"a":{"count":"x"}}})", "named.a.count", R"(Deserializer.ReadValue("x", Int32) Parse Error!)"},
+        {R"({"tags":{"1":["a",{}]}})", "tags.1[1]", "Deserializer.ReadValue({}, String) Parse Error!"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            Deserializer::Deserialize<Inventory>(std::string_view(c.json));
+            ADD_FAILURE() << c.json << " read";
+        }
+        catch (const JSONMappingException& e)
+        {
+            EXPECT_EQ(e.Path(), c.path) << c.json;
+            EXPECT_EQ(std::string(e.what()), c.message) << c.json;
+            EXPECT_EQ(ErrorText(e), std::string(c.path) + ": " + c.message) << c.json;
+        }
+    }
+    // A JSON null still reads as empty or none.
+    auto nulls = Deserializer::Deserialize<Inventory>(std::string_view(R"({"items":null,"limits":null,"main":null})"));
+    EXPECT_TRUE(nulls->items.empty());
+    EXPECT_EQ(nulls->main, nullptr);
+}
+
+namespace
+{
+struct Wallet
+{
+    int32_t gold = 0;
+    std::optional<int32_t> gems;
+    float stamina = 0;
+    KELVO_RECORD(Wallet, KELVO_FIELD(gold, NonNegative()), KELVO_FIELD(gems, NonNegative()),
+                 KELVO_FIELD(stamina, NonNegative()))
+};
+} // namespace
+
+// Counts, currencies and levels: a number of at least 0, nothing else.
+TEST(Mapping, NonNegativeMembersTakeOnlyNumbersOfAtLeastZero)
+{
+    auto read = Deserializer::Deserialize<Wallet>(std::string_view(R"({"gold":0,"gems":null,"stamina":2.5})"));
+    EXPECT_EQ(read->gold, 0);
+    EXPECT_FALSE(read->gems.has_value());
+    EXPECT_EQ(read->stamina, 2.5f);
+    for (const char* json : {R"({"gold":-5})", R"({"gold":true})", R"({"gold":"5"})", R"({"gold":null})",
+                             R"({"gems":-1})", R"({"stamina":-0.5})", R"({"gold":[]})"})
+        EXPECT_NE(ErrorOf([&] { Deserializer::Deserialize<Wallet>(std::string_view(json)); }), "<no error>") << json;
+    EXPECT_EQ(ErrorOf([] { Deserializer::Deserialize<Wallet>(std::string_view(R"({"gold":-5})")); }),
+              "Deserializer.ReadValue(-5, Int32) is not a number of at least 0!");
 }
 
 TEST(Mapping, BaseMembersFollowTheRecordsOwn)

@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "platform/Log.h"
+#include "platform/WorkerPool.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -259,6 +262,48 @@ TEST_F(SettingsStoreTest, ReadOnlyFileIsReportedAtOpen)
         ::close(fd);
     }
     EXPECT_FALSE(OpenStore()->ReadOnly());
+}
+
+// A value is read as SQLite holds it, whatever type number its row names.
+TEST_F(SettingsStoreTest, AValueUnderAnotherRowTypeIsReadAsStored)
+{
+    {
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO settings (key, type, value) VALUES ('text', 0, '{\"a\":1}'),"
+                           " ('number', 2, 42), ('real', 0, 0.5), ('int', 0, 7)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("text"), R"({"a":1})");
+    EXPECT_EQ(store->GetString("number"), "42");
+    EXPECT_EQ(store->GetFloat("real"), 0.5f);
+    EXPECT_EQ(store->GetInt("int"), 7);
+}
+
+// A flush on a worker leaves the values readable and writable meanwhile, and
+// requests before it starts fold into it.
+TEST_F(SettingsStoreTest, AFlushInTheBackgroundWritesWhatWasSetBeforeIt)
+{
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    const std::string big(1 << 20, 'x');
+    StoredSettings::SetString("big", big);
+    StoredSettings::FlushInBackground();
+    StoredSettings::FlushInBackground();
+    StoredSettings::SetInt("during", 1);
+    EXPECT_EQ(StoredSettings::GetString("big").size(), big.size());
+    WorkerPool::Shared().WaitIdle();
+    EXPECT_LE(StoredSettings::FlushCount(), 2);
+    StoredSettings::Discard();
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    EXPECT_EQ(StoredSettings::GetString("big"), big);
+    StoredSettings::Discard();
 }
 
 TEST_F(SettingsStoreTest, StoredSettingsFacade)

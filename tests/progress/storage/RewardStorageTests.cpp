@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/FileBytes.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/PlatformInfo.h"
 #include "platform/storage/AppStorage.h"
+#include "platform/storage/StorageWriter.h"
 #include "progress/SampleProgressFixture.h"
 #include "progress/storage/AFKChestRewardsStorage.h"
 #include "progress/storage/DailyRewardsStorage.h"
@@ -15,6 +21,9 @@
 
 namespace
 {
+
+constexpr const char* KillLoopFolder = "RAVIK_KILL_LOOP_FOLDER";
+constexpr int KillLoopRecords = 3000;
 
 using Ravik::AFKChestRewardsStorage;
 using Ravik::DailyRewardsStorage;
@@ -90,14 +99,21 @@ struct RewardStorageTest : ProgressTest::SampleProgressFixture
         DailyTasksStorage::ClearStorage();
         AFKChestRewardsStorage::ClearStorage();
     }
+    // The file as the disk holds it once the changes so far are written.
     static std::string Bytes(const std::string& file)
     {
+        ProgressTest::StorageWritten();
         return Engine::AppStorage::Data().ReadText(file).value_or("");
     }
-    static bool Exists(const std::string& file) { return Engine::AppStorage::Data().FileExists(file); }
+    static bool Exists(const std::string& file)
+    {
+        ProgressTest::StorageWritten();
+        return Engine::AppStorage::Data().FileExists(file);
+    }
     // Drops the loaded instances so the next access reads the files again.
     static void Reload()
     {
+        ProgressTest::StorageWritten();
         // ClearStorage would delete the files: keep them by moving them away and back.
         auto& data = Engine::AppStorage::Data();
         for (const char* file : {DailyRewardsStorage::FileName, DailyTasksStorage::FileName,
@@ -138,13 +154,13 @@ TEST_F(RewardStorageTest, RewardFilesHoldTheirKeysInOrderAndItemsWithoutIds)
     auto& afk = AFKChestRewardsStorage::instance();
     afk.lastRound = 2;
     afk.rewards = {Gold(40)};
-    ASSERT_TRUE(afk.Save());
+    afk.Save();
     EXPECT_EQ(Unscramble(Bytes(AFKChestRewardsStorage::FileName)).substr(0, 26), R"({"lastRound":2,"rewards":[)");
     EXPECT_EQ(Unscramble(Bytes(AFKChestRewardsStorage::FileName)).find("\"id\""), std::string::npos);
 
     auto& daily = DailyRewardsStorage::instance();
     daily.rewards = {{Gold(1), Gold(2)}, {Gold(3)}};
-    ASSERT_TRUE(daily.Save());
+    daily.Save();
 
     auto afkBack = AFKChestRewardsStorage::Load();
     ASSERT_EQ(afkBack->rewards.size(), 1u);
@@ -214,6 +230,9 @@ TEST_F(RewardStorageTest, ClearingTheProgressDeletesAllThreeFiles)
     DailyTasksStorage::AddProgressToTask("t1", 1, 1);
     DailyRewardsStorage::instance().Save();
     AFKChestRewardsStorage::instance().Save();
+    ASSERT_TRUE(Exists(DailyTasksStorage::FileName));
+    // A change waiting for the end of the frame is forgotten with its file.
+    DailyTasksStorage::AddProgressToTask("t1", 1, 1);
     Ravik::Progress::Clear(Ravik::ClearPurpose::Full);
     for (const char* file :
          {DailyRewardsStorage::FileName, DailyTasksStorage::FileName, AFKChestRewardsStorage::FileName})
@@ -251,31 +270,134 @@ TEST_F(RewardStorageTest, ADamagedFileIsReportedKeptAsideAndReplacedByAnEmptySto
     EXPECT_TRUE(data.FileExists(std::string(AFKChestRewardsStorage::FileName) + ".corrupt"));
 }
 
-TEST_F(RewardStorageTest, AKilledSaveLeavesTheOldFileOrTheNewOne)
+// Reward files the mapping refuses: kept aside byte for byte with one error
+// line naming the file and what is wrong; the other files stay as they are.
+TEST_F(RewardStorageTest, ADamagedRewardFileIsKeptAsideWithOneErrorAndTheOthersStay)
 {
-    // A large storage so a write takes a while.
-    auto& storage = DailyTasksStorage::instance();
-    for (int i = 0; i < 3000; ++i) storage.tasksProgress.push_back({"task_" + std::to_string(i), 1, 0, false});
-    ASSERT_TRUE(storage.Save());
-    const std::string before = Bytes(DailyTasksStorage::FileName);
-    storage.tasksProgress[0].count = 1;
-    const std::string afterJson = Kelvo::JSON::Serializer::Serialize(storage)->ToString();
-    const std::string after = RewardStorageFile::Encode(afterJson);
-    for (int attempt = 0; attempt < 5; ++attempt)
+    struct Case
+    {
+        const char* file;
+        std::string json; // before scrambling
+        const char* reason;
+    };
+    const Case cases[] = {
+        {DailyTasksStorage::FileName, R"({"tasksProgress":"oops"})", "tasksProgress: Deserializer: an array expected"},
+        {DailyTasksStorage::FileName, R"({"tasksProgress":[["a",1]]})", "tasksProgress[0]: Deserializer: an object"},
+        {DailyTasksStorage::FileName, R"({"tasksProgress":[{"id":"a","day":1,"count":-3}]})",
+         "tasksProgress[0].count: Deserializer.ReadValue(-3"},
+        {DailyTasksStorage::FileName, R"({"tasksProgress":[{"id":"a","day":1,"count":true}]})",
+         "tasksProgress[0].count: Deserializer.ReadValue(true"},
+        // A lone surrogate: the scrambled form carries it, UTF-8 does not.
+        {DailyTasksStorage::FileName, "{\"tasksProgress\":[{\"id\":\"\xED\xA1\x81\",\"day\":1}]}",
+         "not UTF-8 from byte 25 on"},
+        {AFKChestRewardsStorage::FileName, R"({"lastRound":-1,"rewards":[]})", "lastRound: Deserializer.ReadValue(-1"},
+        {AFKChestRewardsStorage::FileName, R"({"lastRound":1,"rewards":{"gold":5}})", "rewards: Deserializer: an array"},
+        {DailyRewardsStorage::FileName, R"({"rewards":[[{"itemID":"x","count":-9}]]})",
+         "rewards[0][0].count: Deserializer.ReadValue(-9"},
+    };
+    auto& data = Engine::AppStorage::Data();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        ClearAll();
+        for (const char* file : {DailyRewardsStorage::FileName, DailyTasksStorage::FileName, AFKChestRewardsStorage::FileName})
+            for (const std::string& name : {std::string(file), std::string(file) + ".corrupt"}) data.Delete(name);
+        const char* other = c.file == std::string(DailyTasksStorage::FileName) ? AFKChestRewardsStorage::FileName
+                                                                               : DailyTasksStorage::FileName;
+        ASSERT_TRUE(data.WriteText(other, "the other file"));
+        const std::string stored = RewardStorageFile::Encode(c.json);
+        ASSERT_TRUE(data.WriteText(c.file, stored));
+        log.Clear();
+        if (c.file == std::string(DailyTasksStorage::FileName))
+            EXPECT_EQ(DailyTasksStorage::GetProgressForTask("a", 1), 0);
+        else if (c.file == std::string(AFKChestRewardsStorage::FileName))
+            AFKChestRewardsStorage::instance();
+        else
+            DailyRewardsStorage::instance();
+        const auto errors = log.Texts(Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string("RewardStorage: the file [") + c.file + "] cannot be read ("),
+                  std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_EQ(data.ReadText(std::string(c.file) + ".corrupt").value_or(""), stored);
+        ProgressTest::StorageWritten();
+        EXPECT_EQ(data.ReadText(other).value_or(""), "the other file");
+    }
+}
+
+TEST_F(RewardStorageTest, CountsInAFrameWriteOnceOffTheMainThreadAndReadBackAtOnce)
+{
+    const size_t writes = Engine::StorageWriter::Shared().Completed();
+    for (int i = 0; i < 20; ++i) DailyTasksStorage::AddProgressToTask("t1", 1, 1);
+    EXPECT_FALSE(Engine::AppStorage::Data().FileExists(DailyTasksStorage::FileName)) << "nothing written inside the frame";
+    Frame(2);
+    EXPECT_EQ(Engine::StorageWriter::Shared().Completed() - writes, 1u);
+    EXPECT_EQ(Unscramble(Bytes(DailyTasksStorage::FileName)),
+              R"({"tasksProgress":[{"id":"t1","day":1,"count":20,"claimed":false}]})");
+
+    // A storage loaded again while its write waits reads what was asked, not the older file.
+    DailyTasksStorage::AddProgressToTask("t1", 1, 5);
+    Ravik::RewardStorageFile::FlushChanged();
+    auto again = DailyTasksStorage::Load();
+    ASSERT_EQ(again->tasksProgress.size(), 1u);
+    EXPECT_EQ(again->tasksProgress[0].count, 25);
+
+    // Counts stop at the largest count instead of wrapping.
+    DailyTasksStorage::AddProgressToTask("t1", 1, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(DailyTasksStorage::GetProgressForTask("t1", 1), std::numeric_limits<int32_t>::max());
+}
+
+// The child of the kill loop below: counts into a large storage and lets the
+// frames write it, until it is killed.
+TEST(RewardStorageKillLoop, Child)
+{
+    const char* folder = std::getenv(KillLoopFolder);
+    if (!folder) GTEST_SKIP() << "run by RewardStorageKillLoop.NoKillLeavesATornFile";
+    ASSERT_TRUE(Engine::AppStorage::SetDataFolder(folder));
+    for (int i = 0; i < KillLoopRecords; ++i) DailyTasksStorage::AddProgressToTask("task_" + std::to_string(i), 1, 1);
+    for (int64_t n = 0;; ++n)
+    {
+        DailyTasksStorage::AddProgressToTask("task_" + std::to_string(n % KillLoopRecords), 1, 1);
+        Engine::MainThread::Drain();
+    }
+}
+
+TEST(RewardStorageKillLoop, NoKillLeavesATornFile)
+{
+    RavikTest::TempDir dir;
+    const std::string folder = dir.Path().string();
+    const std::string file = (dir.Path() / DailyTasksStorage::FileName).string();
+    std::string self(4096, '\0');
+    self.resize(static_cast<size_t>(std::max<ssize_t>(0, readlink("/proc/self/exe", self.data(), self.size()))));
+    int written = 0;
+    for (int kill = 0; kill < 25; ++kill)
     {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            for (;;) storage.Save();
+            setenv(KillLoopFolder, folder.c_str(), 1);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execl(self.c_str(), self.c_str(), "--gtest_filter=RewardStorageKillLoop.Child", static_cast<char*>(nullptr));
+            _exit(127);
         }
-        usleep(2000 + 3000 * attempt);
-        kill(child, SIGKILL);
+        usleep(20000 + 7000 * (kill % 9));
+        ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        const std::string now = Bytes(DailyTasksStorage::FileName);
-        EXPECT_TRUE(now == before || now == after) << "attempt " << attempt;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        const auto bytes = Engine::ReadFileBytes(file);
+        if (!bytes) continue; // killed before its first write
+        ++written;
+        // Whole: it decodes, parses and holds every record.
+        const std::string json = RewardStorageFile::Decode(std::string(bytes->begin(), bytes->end()));
+        auto tree = Kelvo::JSON::JSONNode::Parse(json);
+        ASSERT_TRUE(tree && tree["tasksProgress"]) << "kill " << kill;
+        ASSERT_EQ(tree["tasksProgress"]->Count(), KillLoopRecords) << "kill " << kill;
     }
+    EXPECT_GT(written, 0);
 }
 
 } // namespace

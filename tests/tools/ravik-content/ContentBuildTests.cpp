@@ -402,6 +402,55 @@ TEST_F(ToolFixture, ReportsContentErrorsAndWritesNothing)
     }
 }
 
+// Damaged records the game would read as defaults without a word (monsters
+// without stats, a new player with no gold): each fails the build with one
+// error naming the file, the member's path and what is wrong.
+TEST_F(ToolFixture, RefusesRecordsTheGameWouldReadAsDefaults)
+{
+    constexpr const char* Configuration = "Maelon/Data/Configurations/6b1f3c2e-4d5a-4e8b-9c7d-1a2b3c4d5e60.json";
+    // Replaces a top-level member of a record file.
+    auto member = [](const char* key, Kelvo::JSON::JSONNodePtr value) {
+        return [key, value](Sandbox& f, const char* file) {
+            auto root = Kelvo::JSON::JSONNode::Parse(Read(f.content / file))->AsObject();
+            root->Set(key, value);
+            Write(f.content / file, root->ToString());
+        };
+    };
+    auto text = [](const char* from, const char* to) {
+        return [from, to](Sandbox& f, const char* file) { Replace(f, file, from, to); };
+    };
+    struct Case
+    {
+        const char* file;
+        std::function<void(Sandbox&, const char*)> change;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Dragon, member("properties", Kelvo::JSON::JSONNodePtr("x")),
+         ": properties: does not map as Monster: Deserializer: an object expected for PropertyList, found a string"},
+        {Dragon, member("skillsPassive", Kelvo::JSON::JSONNode::Parse(R"({"a":1})")),
+         ": skillsPassive: does not map as Monster: Deserializer: an array expected for RecordRef, found an object"},
+        {Dragon, member("radius", Kelvo::JSON::JSONNode::Parse("[3]")),
+         ": radius: does not map as Monster: Deserializer.ReadValue([3], Single) Parse Error!"},
+        {Dragon, text(R"("a": 0.5)", R"("a": NaN)"), ": shadowColor.a: NaN is not a finite number"},
+        {Dragon, text(R"("a": 0.5)", R"("a": "-Infinity")"), R"(: shadowColor.a: "-Infinity" is not a finite number)"},
+        {Dragon, text(R"("id": "033247f5-19f9-5238-a413-370a6a7277f3",)", ""),
+         ": id: missing; a record's id is its file name [033247f5-19f9-5238-a413-370a6a7277f3]"},
+        {Configuration, text(R"("gold": 500,)", ""),
+         ": general.gold: missing; the game reads it when it creates a new player"},
+    };
+    for (const auto& c : cases)
+    {
+        Sandbox f;
+        c.change(f, c.file);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok) << c.expected;
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_EQ(r.errors[0], std::string(c.file) + c.expected);
+        EXPECT_FALSE(fs::exists(f.out));
+    }
+}
+
 // A droppable catalogue item the wild-card drop cannot give, for what its kind
 // needs, fails the build naming the configuration entry, the item and the field.
 TEST_F(ToolFixture, RefusesDroppableItemsTheDropCannotGive)
