@@ -556,3 +556,70 @@ TEST_F(AuthTest, InTheEditorTheFirstFrameWaitsForTheClockThenRefreshesOnce)
     Frame(10);
     EXPECT_EQ(accounts.Of(1).size(), 1u);
 }
+
+// End to end on the cloud emulator: the switch pushes the old account's
+// progress under its own identity, and the adopted account's first push
+// creates its item under the adopted identity, signed by it.
+TEST_F(AuthTest, AfterASwitchThePushCreatesTheItemUnderTheNewIdentity)
+{
+    auto& moto = RavikTest::MotoServer::Shared();
+    RAVIK_REQUIRE_MOTO(moto);
+    ASSERT_TRUE(moto.EnsureGameTables("eu-west-1"));
+    ASSERT_TRUE(moto.UseSimpleLambda());
+    RavikTest::AccountEndpoints live(moto, "eu-west-1");
+    ASSERT_TRUE(live.Ready());
+    CloudSettings::SetEndpoint(CloudService::Identity, live.Url());
+    CloudSettings::SetEndpoint(CloudService::Database, moto.Endpoint());
+    CloudSettings::SetEndpoint(CloudService::Function, moto.Endpoint());
+    UseAccountHosts(live.Url());
+    const std::string owner = "device-owner-" + Engine::Guid::NewText();
+    const std::string device = "device-new-" + Engine::Guid::NewText();
+    const std::string logins = R"({"error":"","logins":["login.ravik.dev","accounts.google.com"]})";
+    auto pulled = [this] { return Until([] { return Auth::UserHasLoginsPulled(); }); };
+
+    // The owner's installation links the platform account to its own key.
+    PlatformInfo::SetDeviceUniqueIdentifier(owner);
+    ASSERT_TRUE(moto.QueueLambdaAnswers({logins}, "eu-west-1"));
+    SignInPlatform();
+    ASSERT_TRUE(Run([](auto done) { Auth::LoginGooglePlayGames(done); }));
+    ASSERT_TRUE(pulled());
+    EXPECT_EQ(Auth::UDID(), owner);
+
+    // Another installation: its own secret, key and progress, never pushed.
+    Progress::Clear(ClearPurpose::Full);
+    StoredSettings::DeleteAll();
+    R::SetServerSyncReadWrite(true);
+    PlatformInfo::SetDeviceUniqueIdentifier(device);
+    Progress::SetName("Left Behind");
+    Settle();
+    ASSERT_TRUE(moto.QueueLambdaAnswers({logins}, "eu-west-1"));
+    SignInPlatform();
+    ASSERT_TRUE(Run([](auto done) { Auth::LoginGooglePlayGames(done); }));
+    ASSERT_TRUE(pulled());
+    EXPECT_EQ(Auth::UDID(), owner);
+    EXPECT_EQ(Auth::AvailableLogins(), LoginModeFlag::Default | LoginModeFlag::GooglePlayGames);
+    EXPECT_FALSE(StoredSettings::HasKey(Auth::BackupKey));
+
+    auto item = [&](const std::string& identity)
+    {
+        const std::string answer = moto.DatabaseCall(
+            "GetItem",
+            R"({"TableName":"RavikUserProgress","ConsistentRead":true,"Key":{"id":{"S":")" + identity + R"("}}})",
+            "eu-west-1");
+        json parsed = json::parse(answer, nullptr, false);
+        return parsed.is_object() && parsed.contains("Item") ? parsed["Item"] : json();
+    };
+    const std::string oldIdentity = live.IdentityOf(device);
+    ASSERT_FALSE(oldIdentity.empty());
+    EXPECT_EQ(item(oldIdentity)["name"]["S"], "Left Behind");
+    EXPECT_TRUE(item(live.IdentityOf(owner)).is_null());
+
+    Progress::SetName("Owner Again");
+    std::vector<Ravik::ServerSyncResult> pushed;
+    Progress::SaveToServer([&](Ravik::ServerSyncResult r) { pushed.push_back(r); });
+    ASSERT_TRUE(Until([&] { return !pushed.empty(); }));
+    EXPECT_EQ(pushed, std::vector<Ravik::ServerSyncResult>{Ravik::ServerSyncResult::Success});
+    EXPECT_EQ(Auth::IdentityId(), live.IdentityOf(owner));
+    EXPECT_TRUE(CloudSettings::Current().identityId.empty());
+    EXPECT_EQ(item(live.IdentityOf(owner))["name"]["S"], "Owner Again");
+}
