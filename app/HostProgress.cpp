@@ -38,14 +38,25 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
     ProgressServicesImpl::Install();
     CloudServices::Install();
     AWS::CloudSettings::Reset();
-    // No request leaves the host but to the database named on its command line.
+    // No request leaves the host but to the database named on its command line
+    // (and, to sign as the player, to the account server named there).
     // (An empty endpoint turns its service off.)
     for (auto service : {AWS::CloudService::Function, AWS::CloudService::Identity})
         AWS::CloudSettings::SetEndpoint(service, "");
     push = AWS::CloudSettings::SetEndpoint(AWS::CloudService::Database, options.cloudServer) &&
            !options.cloudServer.empty();
     AWS::CloudSettings::SetRegion(options.cloudRegion);
-    if (push && !options.cloudKeyFile.empty()) AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
+    if (push && !options.accountServer.empty())
+    {
+        // The identity service takes over: the push signs as the player's identity.
+        AWS::CloudSettings::SetEndpoint(AWS::CloudService::Identity, options.accountServer);
+        for (auto endpoint :
+             {AWS::AccountEndpoint::DeveloperAuthentication, AWS::AccountEndpoint::GooglePlayGames,
+              AWS::AccountEndpoint::AppleId, AWS::AccountEndpoint::DeleteUserAccount})
+            AWS::CloudSettings::SetAccountHost(endpoint, options.accountServer);
+    }
+    else if (push && !options.cloudKeyFile.empty())
+        AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
     Progress::Unload();
 }
 
@@ -65,28 +76,33 @@ void HostProgress::Start()
     using General = Progress::General;
     report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
                           General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
-    report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(), Progress::Unlocks::ChaptersUnlockedCount(),
+    report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(),
+                          Progress::Unlocks::ChaptersUnlockedCount(),
                           Progress::DailyRewards::NewRewardAvailable() ? "ready" : "none"));
     const Progress::BattlePass::Season* season =
-        Progress::BattlePass::IsStartedSeasonActual() && !Progress::BattlePass::IsSeasonEnded() ? Progress::BattlePass::Pass()
-                                                                                          : nullptr;
+        Progress::BattlePass::IsStartedSeasonActual() && !Progress::BattlePass::IsSeasonEnded()
+            ? Progress::BattlePass::Pass()
+            : nullptr;
     report(Engine::Format(RewardsLine, SelectedTowerName(),
                           season ? Engine::Format("{0} level {1}", season->id, Progress::BattlePass::Level())
                                  : std::string("no season running"),
                           Progress::Achievements::HasUnclaimedAny() ? "to claim" : "none"));
     if (!push) return;
     pushing = true;
-    Progress::SaveToServer([this](ServerSyncResult result) {
-        pushing = false;
-        report(Engine::Format(PushedLine, ToText(result)));
-    });
+    Progress::SaveToServer(
+        [this](ServerSyncResult result)
+        {
+            pushing = false;
+            report(Engine::Format(PushedLine, ToText(result)));
+        });
 }
 
 void HostProgress::Finish(Engine::Runtime& runtime, double frameTime)
 {
     if (!started) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto busy = [this] {
+    auto busy = [this]
+    {
         auto current = Progress::Current();
         return pushing || (current && current->IsSaving());
     };
