@@ -76,33 +76,28 @@ void HostProgress::Start()
     using General = Progress::General;
     report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
                           General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
-    report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(),
-                          Progress::Unlocks::ChaptersUnlockedCount(),
+    report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(), Progress::Unlocks::ChaptersUnlockedCount(),
                           Progress::DailyRewards::NewRewardAvailable() ? "ready" : "none"));
     const Progress::BattlePass::Season* season =
-        Progress::BattlePass::IsStartedSeasonActual() && !Progress::BattlePass::IsSeasonEnded()
-            ? Progress::BattlePass::Pass()
-            : nullptr;
+        Progress::BattlePass::IsStartedSeasonActual() && !Progress::BattlePass::IsSeasonEnded() ? Progress::BattlePass::Pass()
+                                                                                          : nullptr;
     report(Engine::Format(RewardsLine, SelectedTowerName(),
                           season ? Engine::Format("{0} level {1}", season->id, Progress::BattlePass::Level())
                                  : std::string("no season running"),
                           Progress::Achievements::HasUnclaimedAny() ? "to claim" : "none"));
     if (!push) return;
     pushing = true;
-    Progress::SaveToServer(
-        [this](ServerSyncResult result)
-        {
-            pushing = false;
-            report(Engine::Format(PushedLine, ToText(result)));
-        });
+    Progress::SaveToServer([this](ServerSyncResult result) {
+        pushing = false;
+        report(Engine::Format(PushedLine, ToText(result)));
+    });
 }
 
 void HostProgress::Finish(Engine::Runtime& runtime, double frameTime)
 {
     if (!started) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto busy = [this]
-    {
+    auto busy = [this] {
         auto current = Progress::Current();
         return pushing || (current && current->IsSaving());
     };

@@ -14,6 +14,7 @@
 #include "platform/PlatformInfo.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/LastProgressUpdate.h"
 #include "progress/Progress.h"
 #include "support/AccountEndpoints.h"
 #include "support/MotoServer.h"
@@ -76,13 +77,11 @@ TEST_F(HostProgressTest, TheProgressLineComesOnceTheConfigurationLoadedAndSurviv
     EXPECT_EQ(line.rfind("ravik: progress: Wanderer_", 0), 0u) << output;
     EXPECT_NE(line.find(", level 1, gold "), std::string::npos) << line;
     // A new player starts with the configuration's starting items.
-    EXPECT_EQ(line.substr(line.rfind(", ") + 2),
-              "items held: " + std::to_string(Ravik::Progress::Items::ItemsCount()));
+    EXPECT_EQ(line.substr(line.rfind(", ") + 2), "items held: " + std::to_string(Ravik::Progress::Items::ItemsCount()));
     EXPECT_GT(Ravik::Progress::Items::ItemsCount(), 0) << line;
     // A new player: nothing completed, the first chapter open, the first daily reward to claim.
-    EXPECT_NE(
-        output.find("ravik: campaign: levels completed: 0, chapters unlocked: 1, daily reward: ready\n"),
-        std::string::npos)
+    EXPECT_NE(output.find("ravik: campaign: levels completed: 0, chapters unlocked: 1, daily reward: ready\n"),
+              std::string::npos)
         << output;
     // The configuration's default tower selected, nothing to claim yet (the
     // season shown depends on today's date against the sample seasons).
@@ -108,9 +107,9 @@ TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
     EXPECT_NE(error.find("--cloud-server takes an https address"), std::string::npos);
     // A loopback-looking prefix with user information names another host.
     EXPECT_FALSE(ParseHostOptions({"--cloud-server", "http://127.0.0.1:1@db.example:8000/"}, error));
-    auto parsed = ParseHostOptions(
-        {"--cloud-server", "https://db.example", "--cloud-region", "us-east-2", "--cloud-keys", "keys.json"},
-        error);
+    auto parsed = ParseHostOptions({"--cloud-server", "https://db.example", "--cloud-region", "us-east-2",
+                                    "--cloud-keys", "keys.json"},
+                                   error);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->cloudRegion, "us-east-2");
     EXPECT_EQ(parsed->cloudKeyFile, "keys.json");
@@ -120,9 +119,8 @@ TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
     ASSERT_TRUE(moto.EnsureGameTables("eu-west-1"));
     auto keys = moto.CreateFullAccessUser("host-player");
     ASSERT_TRUE(keys);
-    Engine::AppStorage::Data().WriteText("cloud.json", R"({"accessKey":")" + keys->accessKey +
-                                                           R"(","secretKey":")" + keys->secretKey +
-                                                           R"(","identityId":"eu-west-1:host"})");
+    Engine::AppStorage::Data().WriteText("cloud.json", R"({"accessKey":")" + keys->accessKey + R"(","secretKey":")" +
+                                                           keys->secretKey + R"(","identityId":"eu-west-1:host"})");
     HostOptions options = Options();
     options.cloudServer = moto.Endpoint();
     options.cloudKeyFile = "cloud.json";
@@ -147,6 +145,8 @@ TEST_F(HostProgressTest, WithAnAccountServerThePushSignsAsThePlayersIdentity)
     HostOptions options = Options();
     options.cloudServer = moto.Endpoint();
     options.accountServer = accounts.Url();
+    // A new process: no snapshot cached from an earlier test's store.
+    Ravik::LastProgressUpdate::Clear();
     Run(options);
     EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
     const std::string identity = accounts.IdentityOf(device);
