@@ -50,10 +50,7 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
     {
         // The identity service takes over: the push signs as the player's identity.
         AWS::CloudSettings::SetEndpoint(AWS::CloudService::Identity, options.accountServer);
-        for (auto endpoint :
-             {AWS::AccountEndpoint::DeveloperAuthentication, AWS::AccountEndpoint::GooglePlayGames,
-              AWS::AccountEndpoint::AppleId, AWS::AccountEndpoint::DeleteUserAccount})
-            AWS::CloudSettings::SetAccountHost(endpoint, options.accountServer);
+        AWS::CloudSettings::SetAccountHosts(options.accountServer);
     }
     else if (push && !options.cloudKeyFile.empty())
         AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);

@@ -145,9 +145,10 @@ TEST_F(HostProgressTest, WithAnAccountServerThePushSignsAsThePlayersIdentity)
     HostOptions options = Options();
     options.cloudServer = moto.Endpoint();
     options.accountServer = accounts.Url();
-    // A new process: no snapshot cached from an earlier test's store.
+    // A process of its own: no snapshot cached from another test's store, none left for the next.
     Ravik::LastProgressUpdate::Clear();
     Run(options);
+    Ravik::LastProgressUpdate::Clear();
     EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
     const std::string identity = accounts.IdentityOf(device);
     ASSERT_FALSE(identity.empty()) << output;

@@ -121,14 +121,20 @@ struct AuthTest : ProgressFixture
         CloudSettings::SetEndpoint(CloudService::Database, "");
         CloudSettings::SetEndpoint(CloudService::Function, accounts.server.Url());
         CloudSettings::SetEndpoint(CloudService::Identity, accounts.server.Url());
-        UseAccountHosts(accounts.server.Url());
+        CloudSettings::SetAccountHosts(accounts.server.Url());
         Ravik::CloudServices::Install();
         Ravik::LoginModeFlagHelper::SetProviderNames({});
         log.Clear();
     }
     void TearDown() override
     {
-        Until([] { return Engine::HttpClient::Main().PendingCount() == 0; });
+        // Refreshes still waiting end here, before the next test's main thread could run them.
+        Until(
+            []
+            {
+                return Engine::HttpClient::Main().PendingCount() == 0 &&
+                       Ravik::AWS::DeveloperAuthenticatedCredentials::WaitingRefreshes() == 0;
+            });
         // No token of any kind reaches the log.
         for (const auto& text : log.Texts())
             for (const char* token : {PlatformToken, LoginToken, SessionToken, "secret-b"})
@@ -141,12 +147,6 @@ struct AuthTest : ProgressFixture
         Engine::DeviceClock::ResetSource();
         StoredSettings::DeleteAll();
         ProgressFixture::TearDown();
-    }
-    static void UseAccountHosts(const std::string& url)
-    {
-        for (auto endpoint : {AccountEndpoint::DeveloperAuthentication, AccountEndpoint::GooglePlayGames,
-                              AccountEndpoint::AppleId, AccountEndpoint::DeleteUserAccount})
-            CloudSettings::SetAccountHost(endpoint, url);
     }
     // Frames until `done` holds (bounded by real time), then a few more.
     template <class Predicate>
@@ -571,7 +571,7 @@ TEST_F(AuthTest, AfterASwitchThePushCreatesTheItemUnderTheNewIdentity)
     CloudSettings::SetEndpoint(CloudService::Identity, live.Url());
     CloudSettings::SetEndpoint(CloudService::Database, moto.Endpoint());
     CloudSettings::SetEndpoint(CloudService::Function, moto.Endpoint());
-    UseAccountHosts(live.Url());
+    CloudSettings::SetAccountHosts(live.Url());
     const std::string owner = "device-owner-" + Engine::Guid::NewText();
     const std::string device = "device-new-" + Engine::Guid::NewText();
     const std::string logins = R"({"error":"","logins":["login.ravik.dev","accounts.google.com"]})";
