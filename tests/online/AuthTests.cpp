@@ -11,7 +11,6 @@
 #include "online/Auth.h"
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
-#include "online/SocialAuth.h"
 #include "platform/PlatformInfo.h"
 #include "platform/net/HttpClient.h"
 #include "platform/social/PlatformSignIn.h"
