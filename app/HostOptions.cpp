@@ -41,7 +41,10 @@ std::string HostUsage()
            "  --no-content       do not synchronise content\n"
            "  --cloud-server URL    push the progress once to this cloud database (https)\n"
            "  --cloud-region R      the cloud database's region (default eu-west-1)\n"
-           "  --cloud-keys FILE     cloud key file in the data folder\n"
+           "  --cloud-keys FILE     cloud key file in the data folder: its key pair and identity id sign\n"
+           "                        the push in runs without --account-server\n"
+           "  --account-server URL  sign the push as the player's own identity, from the account\n"
+           "                        endpoints and the identity exchange at URL (https)\n"
            "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
            "  --battle ID        once the configuration has loaded, play quest ID (as C01D01L01) with the\n"
            "                     battle set-up; --frames / --seconds count from the battle's first frame;\n"
@@ -114,6 +117,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             if (!value(o.cloudServer))
                 return std::nullopt;
             if (!serverAddress(o.cloudServer))
+                return std::nullopt;
+        }
+        else if (a == "--account-server")
+        {
+            if (!value(o.accountServer) || !serverAddress(o.accountServer))
                 return std::nullopt;
         }
         else if (a == "--cloud-region")

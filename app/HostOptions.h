@@ -47,6 +47,9 @@ struct HostOptions
     std::string cloudServer;
     std::string cloudRegion;
     std::string cloudKeyFile;
+    // Where the account endpoints and the identity exchange are: with one, the
+    // push signs as the player's identity and the key file is not read.
+    std::string accountServer;
     std::vector<HostTap> taps;
     // A quest id ("C01D01L01") to play with the battle set-up once the
     // configuration has loaded; --frames / --seconds then count the battle's

@@ -40,14 +40,22 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
     ProgressServicesImpl::Install();
     CloudServices::Install();
     AWS::CloudSettings::Reset();
-    // No request leaves the host but to the database named on its command line.
+    // No request leaves the host but to the database named on its command line
+    // (and, to sign as the player, to the account server named there).
     // (An empty endpoint turns its service off.)
     for (auto service : {AWS::CloudService::Function, AWS::CloudService::Identity})
         AWS::CloudSettings::SetEndpoint(service, "");
     push = AWS::CloudSettings::SetEndpoint(AWS::CloudService::Database, options.cloudServer) &&
            !options.cloudServer.empty();
     AWS::CloudSettings::SetRegion(options.cloudRegion);
-    if (push && !options.cloudKeyFile.empty()) AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
+    if (push && !options.accountServer.empty())
+    {
+        // The identity service takes over: the push signs as the player's identity.
+        AWS::CloudSettings::SetEndpoint(AWS::CloudService::Identity, options.accountServer);
+        AWS::CloudSettings::SetAccountHosts(options.accountServer);
+    }
+    else if (push && !options.cloudKeyFile.empty())
+        AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
     Progress::Unload();
 }
 

@@ -1,5 +1,6 @@
 #include "online/CloudServices.h"
 
+#include "online/Auth.h"
 #include "online/DynamoDB.h"
 #include "online/JSONDiffCheckerV2.h"
 #include "online/Lambda.h"
@@ -47,9 +48,9 @@ void CloudServices::PullPlayerRank(int32_t, int32_t, std::function<void(bool, in
     if (callback) Engine::MainThread::Post([callback] { callback(false, 0, 0); });
 }
 
-void CloudServices::ClearPersistentData(bool)
+void CloudServices::ClearPersistentData(bool ignoreUDID)
 {
-    // No identity credentials are held yet: nothing to forget.
+    AWS::Auth::ClearPersistentData(ignoreUDID);
 }
 
 std::vector<DiffPath> CloudServices::ComputeDiff(const Kelvo::JSON::JSONNodePtr& source,

@@ -1,8 +1,8 @@
 #pragma once
 // The online services the save document uses, as far as they are built: the
-// cloud table's create and update, the generation, the cloud clients and the
-// document diff. The identity, the ads and the leaderboards answer as their
-// stand-ins do (logged, failure) until they are built.
+// cloud table's create and update, the generation, the cloud clients, the
+// account identity and the document diff. The ads and the leaderboards answer
+// as their stand-ins do (logged, failure) until they are built.
 
 #include "progress/OnlineServices.h"
 

@@ -126,6 +126,15 @@ bool CloudSettings::SetAccountHost(AccountEndpoint endpoint, std::string_view ho
     return TakeAddress(host, Change().accountHosts[static_cast<size_t>(endpoint)]);
 }
 
+bool CloudSettings::SetAccountHosts(std::string_view host)
+{
+    bool taken = true;
+    for (auto endpoint : {AccountEndpoint::DeveloperAuthentication, AccountEndpoint::GooglePlayGames,
+                          AccountEndpoint::AppleId, AccountEndpoint::DeleteUserAccount})
+        taken = SetAccountHost(endpoint, host) && taken;
+    return taken;
+}
+
 void CloudSettings::SetIdentityPool(std::string pool)
 {
     Change().identityPool = std::move(pool);

@@ -91,6 +91,8 @@ class CloudSettings
     static void SetIdentityId(std::string identityId);
     // Takes the host when it is allowed, like SetEndpoint (empty: that endpoint is off).
     static bool SetAccountHost(AccountEndpoint endpoint, std::string_view host);
+    // All four account endpoints at one host.
+    static bool SetAccountHosts(std::string_view host);
     static void SetIdentityPool(std::string pool);
     static void SetDeveloperProvider(std::string provider);
     // Reads a key file from the data folder; a missing or unreadable file, or

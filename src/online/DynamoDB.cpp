@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/json/JSONData.h"
+#include "online/Auth.h"
 #include "online/CloudSettings.h"
 #include "online/DynamoDBUpdateItemCreator.h"
 #include "online/PlayerClient.h"
@@ -36,6 +37,19 @@ uint64_t& GenerationChanges()
     return count;
 }
 
+// On the main thread, the player's identity id: the identity service's once
+// it logged in, else (runs without account endpoints) the deployment's
+// setting; empty when there is none.
+void WithIdentity(std::function<void(const std::string&)> go)
+{
+    Engine::MainThread::Post([go = std::move(go)] {
+        if (!Auth::Enabled())
+            go(CloudSettings::Current().identityId);
+        else
+            Auth::Login([go](bool ok) { go(ok ? Auth::IdentityId() : std::string()); });
+    });
+}
+
 void LogFailure(const char* operation, const CloudAnswer& answer)
 {
     Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation, answer.Describe()));
@@ -59,8 +73,7 @@ void DynamoDB::SetGeneration(int32_t value)
 void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(CreatePlayerResult)> callback)
 {
     const uint64_t changes = GenerationChanges();
-    Engine::MainThread::Post([item, callback, changes] {
-        const std::string& identity = CloudSettings::Current().identityId;
+    WithIdentity([item, callback, changes](const std::string& identity) {
         if (identity.empty())
         {
             Engine::Log::Error(NoIdentityText);
@@ -107,8 +120,7 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
     const int32_t generation = Generation();
     const uint64_t generationChanges = GenerationChanges();
     auto shared = std::make_shared<std::vector<DiffPath>>(std::move(changes));
-    Engine::MainThread::Post([shared, generation, generationChanges, callback] {
-        const std::string& identity = CloudSettings::Current().identityId;
+    WithIdentity([shared, generation, generationChanges, callback](const std::string& identity) {
         if (identity.empty())
         {
             Engine::Log::Error(NoIdentityText);

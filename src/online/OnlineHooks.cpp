@@ -1,6 +1,7 @@
 #include "online/OnlineHooks.h"
 
 #include "foundation/content/RecordFields.h"
+#include "online/Auth.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
 #include "online/SocialAuth.h"
@@ -23,6 +24,7 @@ void OnlineHooks::Install()
     using Engine::StartupTiming;
     Hooks().Install({
         {StartupTiming::AfterSceneLoad, AWS::Lambda::ObjectName, &AWS::Lambda::Initialize},
+        {StartupTiming::AfterSceneLoad, AWS::Auth::ObjectName, &AWS::Auth::Initialize},
         {StartupTiming::AfterSceneLoad, SocialAuth::ObjectName, &SocialAuth::Load},
         {StartupTiming::AfterSceneLoad, FacebookAuth::ObjectName, &FacebookAuth::Initialize},
     });

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the start-up hooks of the online services, so every engine runtime
 // creates them after the first scene's objects and before their first frame:
-// the function client's "[AWS]Lambda", the platform sign-in's "SocialAuth"
+// the function client's "[AWS]Lambda", the identity service's "[AWS]Auth", the platform sign-in's "SocialAuth"
 // and the social SDK's "[Facebook]FacebookAuth".
 
 namespace Ravik

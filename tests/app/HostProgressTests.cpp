@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostLoop.h"
@@ -9,9 +11,12 @@
 #include "assets/Manifest.h"
 #include "online/DynamoDB.h"
 #include "platform/Log.h"
+#include "platform/PlatformInfo.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/LastProgressUpdate.h"
 #include "progress/Progress.h"
+#include "support/AccountEndpoints.h"
 #include "support/MotoServer.h"
 #include "support/TestSupport.h"
 
@@ -141,4 +146,36 @@ TEST_F(HostProgressTest, AStoredProgressItCannotReadIsKeptAsideAndTheHostStarts)
                              "for General, found a string); it is kept under [key_player_progress_corrupt]"));
     Restart();
     EXPECT_EQ(Engine::StoredSettings::GetString(Ravik::Progress::KeyCorruptProgress), damaged);
+}
+
+TEST_F(HostProgressTest, WithAnAccountServerThePushSignsAsThePlayersIdentity)
+{
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions({"--account-server", "http://accounts.example"}, error));
+    EXPECT_NE(error.find("--account-server takes an https address"), std::string::npos);
+
+    auto& moto = RavikTest::MotoServer::Shared();
+    RAVIK_REQUIRE_MOTO(moto);
+    ASSERT_TRUE(moto.EnsureGameTables("eu-west-1"));
+    RavikTest::AccountEndpoints accounts(moto, "eu-west-1");
+    ASSERT_TRUE(accounts.Ready());
+    const std::string device = "host-device-" + std::to_string(::getpid());
+    Engine::PlatformInfo::SetDeviceUniqueIdentifier(device);
+    HostOptions options = Options();
+    options.cloudServer = moto.Endpoint();
+    options.accountServer = accounts.Url();
+    // A process of its own: no snapshot cached from another test's store, none left for the next.
+    Ravik::LastProgressUpdate::Clear();
+    Run(options);
+    Ravik::LastProgressUpdate::Clear();
+    EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
+    const std::string identity = accounts.IdentityOf(device);
+    ASSERT_FALSE(identity.empty()) << output;
+    EXPECT_NE(
+        moto.DatabaseCall("GetItem",
+                          R"({"TableName":"RavikUserProgress","Key":{"id":{"S":")" + identity + R"("}}})",
+                          "eu-west-1")
+            .find(R"("generation")"),
+        std::string::npos);
+    Engine::PlatformInfo::Reset();
 }

@@ -231,9 +231,7 @@ struct DeveloperAuthenticationLive : CloudFixture
     void UseAccounts(const RavikTest::AccountEndpoints& accounts)
     {
         CloudSettings::SetEndpoint(CloudService::Identity, accounts.Url());
-        for (auto endpoint : {AccountEndpoint::DeveloperAuthentication, AccountEndpoint::GooglePlayGames,
-                              AccountEndpoint::AppleId, AccountEndpoint::DeleteUserAccount})
-            CloudSettings::SetAccountHost(endpoint, accounts.Url());
+        CloudSettings::SetAccountHosts(accounts.Url());
     }
     State Refresh(DeveloperAuthenticatedCredentials& credentials)
     {

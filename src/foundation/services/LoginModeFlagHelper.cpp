@@ -1,5 +1,7 @@
 #include "foundation/services/LoginModeFlagHelper.h"
 
+#include <utility>
+
 #include "platform/Log.h"
 #include "platform/Text.h"
 
@@ -66,6 +68,24 @@ LoginModeFlag LoginModeFlagHelper::BuildLoginModeFlag(const std::vector<std::str
         result |= it->second;
     }
     return result;
+}
+
+std::string ToText(LoginModeFlag flags)
+{
+    static constexpr std::pair<LoginModeFlag, const char*> names[] = {
+        {LoginModeFlag::Default, "Default"},
+        {LoginModeFlag::GooglePlayGames, "GooglePlayGames"},
+        {LoginModeFlag::Apple, "Apple"},
+        {LoginModeFlag::Facebook, "Facebook"},
+    };
+    std::string text;
+    for (const auto& [flag, name] : names)
+        if ((flags & flag) == flag)
+        {
+            if (!text.empty()) text += ", ";
+            text += name;
+        }
+    return text.empty() ? "None" : text;
 }
 
 } // namespace Ravik

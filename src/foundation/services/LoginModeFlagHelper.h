@@ -37,4 +37,7 @@ class LoginModeFlagHelper
     static LoginModeFlag BuildLoginModeFlag(const std::vector<std::string>& providers);
 };
 
+// The set flags by name, joined by ", " ("Default, GooglePlayGames"); "None" when none is.
+std::string ToText(LoginModeFlag flags);
+
 } // namespace Ravik
