@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -221,13 +222,29 @@ MotoServer::MotoServer()
     curl_global_init(CURL_GLOBAL_DEFAULT);
     port = FreePort();
     std::string portText = std::to_string(port);
+    // Everything the child needs is made before the fork: between fork and
+    // exec only async-signal-safe calls are sound in a program with threads
+    // (setenv could wait forever on a lock another thread held at the fork).
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind("INITIAL_NO_AUTH_ACTION_COUNT=", 0) != 0) environment.emplace_back(*entry);
+    environment.emplace_back("INITIAL_NO_AUTH_ACTION_COUNT=0");
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string programText = program->string();
+    std::string host = "127.0.0.1";
+    std::string hostFlag = "-H", portFlag = "-p", commandFlag = "-c", shim = Shim, name = Program;
+    std::vector<char*> shimArgs = {interpreter.data(), commandFlag.data(), shim.data(), programText.data(),
+                                   hostFlag.data(),    host.data(),        portFlag.data(), portText.data(), nullptr};
+    std::vector<char*> directArgs = {name.data(), hostFlag.data(), host.data(), portFlag.data(), portText.data(),
+                                     nullptr};
     pid = ::fork();
     if (pid == 0)
     {
         // Dies with the test program even when that one crashes.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::setpgid(0, 0);
-        ::setenv("INITIAL_NO_AUTH_ACTION_COUNT", "0", 1);
         int null = ::open("/dev/null", O_RDWR);
         if (null >= 0)
         {
@@ -235,9 +252,8 @@ MotoServer::MotoServer()
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execlp(interpreter.c_str(), interpreter.c_str(), "-c", Shim, program->c_str(), "-H", "127.0.0.1", "-p",
-                 portText.c_str(), static_cast<char*>(nullptr));
-        ::execl(program->c_str(), Program, "-H", "127.0.0.1", "-p", portText.c_str(), static_cast<char*>(nullptr));
+        ::execvpe(interpreter.c_str(), shimArgs.data(), envp.data());
+        ::execve(programText.c_str(), directArgs.data(), envp.data());
         ::_exit(127);
     }
     if (pid < 0)
