@@ -82,6 +82,11 @@ class FakeOnline : public Ravik::OnlineServices
         return changes;
     }
     bool IsAdReady(Ravik::AdType) override { return false; }
+    bool IsShowing() override { return false; }
+    void ShowRewardVideo(std::function<void(bool)> callback) override
+    {
+        if (callback) callback(false);
+    }
 };
 
 struct ProgressFixture : AssetsTest::BundleFixture
