@@ -43,8 +43,9 @@ std::string HostUsage()
            "  --cloud-region R      the cloud database's region (default eu-west-1)\n"
            "  --cloud-keys FILE     cloud key file in the data folder\n"
            "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
-           "  --battle ID        once the configuration has loaded, play quest ID (as C01D01L01) with the\n"
-           "                     battle set-up; --frames / --seconds count from the battle's first frame\n"
+           "  --battle ID        once the configuration has loaded, mark the battle tutorial finished and\n"
+           "                     enter quest ID (as C01D01L01) as the world map does; --frames / --seconds\n"
+           "                     count from the battle's first frame, then the battle is quit\n"
            "  --help             this text\n";
 }
 

@@ -1,10 +1,11 @@
-// The battle's headline figure: microseconds per frame of a running battle,
-// played by the battle set-up on the sample battle scene (four lanes, four
-// tower objects, the walkable plane): one tower unit on each tower object
-// firing its Main skill (a damage over time, carried by the tests' homing
-// shot) at the monsters of its lane, and 50, 200 or 1,000 monsters placed by
-// the set-up from its warmed pools, spread over the lanes and walking them to
-// the towers. Each monster has a Main skill and wears six passive stat slots,
+// The battle's headline figure: microseconds per frame of a running battle on
+// the sample battle scene (four lanes, four tower objects, the walkable plane),
+// set up by its LevelPlayController as a scene running alone sets itself up:
+// the player's unit and one tower unit on each tower object firing its Main
+// skill (a damage over time, carried by the tests' homing shot) at the
+// monsters of its lane; then 50, 200 or 1,000 monsters placed on the lanes
+// from the warmed pools by the level clock's stand-in, spread over the lanes
+// and walking them to the towers. Each monster has a Main skill and wears six passive stat slots,
 // one conditional and one over-time slot. The game's behaviours run through
 // the units' AI drivers. Fixed frame time 1/60 s at time scale 1.2, effect
 // tick included, pools warmed, headless; one run is 600 frames, timed whole.
@@ -26,8 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/FlowComponents.h"
+#include "battle/flow/level/LevelPlayController.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/clock/TimeManager.h"
 #include "battle/services/BattleHooks.h"
 #include "battle/setup/BattleSetup.h"
 #include "battle/support/HomingShot.h"
@@ -35,9 +39,11 @@
 #include "battle/support/TemplateLoader.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
+#include "config/Tower.h"
 #include "config/battle/AIBehaviours.h"
 #include "config/battle/Effect.h"
 #include "config/battle/Skill.h"
+#include "config/levels/Level.h"
 #include "foundation/content/ObjectTreeData.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -151,6 +157,16 @@ std::shared_ptr<Data::Monster> TowerDefinition()
     return tower;
 }
 
+// The player's base: a unit without skills, standing behind the towers.
+std::shared_ptr<Data::Monster> PlayerDefinition()
+{
+    auto player = std::make_shared<Data::Monster>();
+    player->id = "player";
+    player->skinTemplate = "orc";
+    player->properties.list.emplace_back(PropertyType::HP, 1000.0f);
+    return player;
+}
+
 // FNV-1a over the battle's state: every unit of bodies with its team, HP,
 // mana, slot counts and position, then the kills, the monsters that reached
 // their lane's end and the frame of the last death.
@@ -186,31 +202,39 @@ struct Battle
             {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
         });
         BattleTest::HomingShot::Register();
+        Ravik::Battle::RegisterComponents();
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, "Battle",
                                                       SourceText("content/Maelon/Scenes/Battle.scene"),
                                                       "Battle.scene");
         Engine::Scene* scene = runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
+        controller = Ravik::Battle::LevelPlayController::Current();
+        if (!scene || !controller) throw std::runtime_error("the battle scene did not load");
         monster = MonsterDefinition();
-        tower = TowerDefinition();
-        BattleSetup::WarmPools(monsters + Towers, {{"orc", monsters + Towers}});
+        auto tower = std::make_shared<Data::Tower>();
+        tower->towerMonster = Data::RecordRef<Data::Monster>(TowerDefinition());
+        // The scene's own values, as its content would give them.
+        controller->player = Data::RecordRef<Data::Monster>(PlayerDefinition());
+        controller->tower = Data::RecordRef<Data::Tower>(tower);
+        controller->level = Data::RecordRef<Data::Level>(std::make_shared<Data::Level>());
+        controller->skillSet = {};
+        controller->startDelay = 0;
+        BattleSetup::WarmPools(monsters + Towers + 1, {{"orc", monsters + Towers + 1}});
         ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
-        std::vector<BattleSetup::TowerEntry> towers;
-        for (const char* id : {"tower_i", "tower_ii", "tower_iii", "tower_iv"})
-            towers.push_back({id, tower});
-        BattleSetup::Options options;
-        options.timeScale = TimeScale;
-        options.seed = Seed;
-        if (!scene || battle.Start(*scene, std::move(towers), {}, options) != BattleSetup::StartResult::Started)
+        Engine::Random::InitState(Seed);
+        // Its first frame sets the battle up, the next one starts it.
+        for (int i = 0; i < 2 && !controller->started; ++i)
+            runtime->Step(FrameTime);
+        if (!controller->started || !controller->Waves() || TimeManager::TimeScale() != TimeScale)
             throw std::runtime_error("the battle did not start");
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
-            battle.Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+            Waves().Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
     }
+    BattleSetup& Waves() const { return *controller->Waves(); }
     ~Battle()
     {
-        battle.Stop();
         runtime.reset();
         Kelvo::ContentLoader::Install(nullptr);
         BattleHooks::Uninstall();
@@ -241,9 +265,9 @@ struct Battle
             }
         }
         d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
-        d.Add(battle.Killed());
-        d.Add(battle.Reached());
-        d.Add(battle.LastDeathFrame());
+        d.Add(Waves().Killed());
+        d.Add(Waves().Reached());
+        d.Add(Waves().LastDeathFrame());
         return d.Value();
     }
     // Monsters below full HP: the towers hit.
@@ -258,8 +282,7 @@ struct Battle
     std::shared_ptr<BattleTest::TemplateLoader> loader;
     std::unique_ptr<Engine::Runtime> runtime;
     std::shared_ptr<Data::Monster> monster;
-    std::shared_ptr<Data::Monster> tower;
-    BattleSetup battle;
+    Ravik::Battle::LevelPlayController* controller = nullptr;
 };
 
 void BattleFrames(benchmark::State& state)
@@ -287,8 +310,8 @@ void BattleFrames(benchmark::State& state)
             const uint64_t now = battle->State();
             if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
             digest = now;
-            killed = battle->battle.Killed();
-            reached = battle->battle.Reached();
+            killed = battle->Waves().Killed();
+            reached = battle->Waves().Reached();
             hurt = battle->Hurt();
         }
         state.ResumeTiming();
