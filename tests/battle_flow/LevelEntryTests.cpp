@@ -130,6 +130,7 @@ TEST_F(LevelEntry, SavingIsBlockedForTheBattleBetweenItsTwoPushesAndTheLeaveRest
     int64_t unloaded = -1;
     auto listener = runtime->sceneUnloaded.Add([&](Engine::Scene&) { unloaded = Engine::Time::FrameCount(); });
     Battle()->LevelPause();
+    const int64_t quitAt = Engine::Time::FrameCount();
     play->QuestQuit({});
     EXPECT_FALSE(Ravik::Progress::BlockSaving());
     Frame();
@@ -138,6 +139,7 @@ TEST_F(LevelEntry, SavingIsBlockedForTheBattleBetweenItsTwoPushesAndTheLeaveRest
     EXPECT_FLOAT_EQ(TimeManager::TimeScaleMax(), 1);
     ASSERT_TRUE(FrameUntil([&] { return shell->Count("LoadScreen") > 0; }));
     runtime->sceneUnloaded.Remove(listener);
+    EXPECT_EQ(unloaded, quitAt + 61) << "two waits of 0.5 s at 1/60 s frames, then the unload's frame";
     EXPECT_EQ(shell->FrameOf("LoadScreen"), unloaded + 3)
         << "the release of unused assets one frame after the unload, then two frames";
     EXPECT_EQ(CameraLayer::currentLayer(), CameraLayer::Layer::Main);

@@ -191,7 +191,7 @@ BattleCore::TowerController* LevelPlayController::TowerOf(const BattleCore::Lane
     return nullptr;
 }
 
-bool LevelPlayController::InitializeBattleSetup(bool applyProgress)
+bool LevelPlayController::InitializeBattleSetup([[maybe_unused]] bool applyProgress)
 {
     std::string missing = MissingForBattle();
     if (missing.empty() && !player) missing = NoPlayerDefinitionText;
@@ -205,7 +205,6 @@ bool LevelPlayController::InitializeBattleSetup(bool applyProgress)
     // The progression effects (talents, equipment and skill levels when
     // applyProgress; the level's mutations and the control bonuses always) go
     // onto the player's and the towers' monsters here, once they exist.
-    (void)applyProgress;
     InitializeBattleComplete();
     onLevelSetup.Raise();
     return true;

@@ -117,18 +117,16 @@ void PlayController::QuestMarkCompleted()
     Progress::Quests::MarkLevelCompleted(quest->id);
 }
 
+bool PlayController::LeaveRefused(const char* notStartedText, const char* leavingText, const Callback& callback) const
+{
+    if (quest && !leaving) return false;
+    Engine::Log::Error(Engine::Format(quest ? leavingText : notStartedText, NameOf(callback)));
+    return true;
+}
+
 void PlayController::QuestComplete(Callback callback, bool victory)
 {
-    if (!quest)
-    {
-        Engine::Log::Error(Engine::Format(CompleteNotStartedText, NameOf(callback)));
-        return;
-    }
-    if (leaving)
-    {
-        Engine::Log::Error(Engine::Format(CompleteLeavingText, NameOf(callback)));
-        return;
-    }
+    if (LeaveRefused(CompleteNotStartedText, CompleteLeavingText, callback)) return;
     if (!victory) Analytics::LevelLost(Progress::Quests::GetIDByLevelID(quest->id).value_or(""), LevelSeconds());
     LastQuestCompletionInfo::Set(quest->id, victory ? LevelCompletionState::Win : LevelCompletionState::Lose);
     Leave(std::move(callback));
@@ -136,16 +134,7 @@ void PlayController::QuestComplete(Callback callback, bool victory)
 
 void PlayController::QuestQuit(Callback callback)
 {
-    if (!quest)
-    {
-        Engine::Log::Error(Engine::Format(QuitNotStartedText, NameOf(callback)));
-        return;
-    }
-    if (leaving)
-    {
-        Engine::Log::Error(Engine::Format(QuitLeavingText, NameOf(callback)));
-        return;
-    }
+    if (LeaveRefused(QuitNotStartedText, QuitLeavingText, callback)) return;
     LastQuestCompletionInfo::Set(quest->id, LevelCompletionState::Quit);
     Analytics::LevelQuit(Progress::Quests::GetIDByLevelID(quest->id).value_or(""), LevelSeconds());
     Leave(std::move(callback));
@@ -245,8 +234,7 @@ Engine::Routine PlayController::coQuestStart()
         }
         for (int32_t frame = 0; frame < FramesBeforeStart; ++frame)
             co_await Engine::NextFrame();
-        Engine::Handle<Battle::LevelPlayController> started(controller);
-        Shell().LoaderHide([started] {
+        Shell().LoaderHide([started = battle] {
             if (Battle::LevelPlayController* toStart = started.Get()) toStart->LevelStart();
         });
     }

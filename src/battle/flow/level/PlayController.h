@@ -145,6 +145,9 @@ class PlayController : public Engine::Component
   private:
     static inline Engine::Handle<PlayController> current;
 
+    // Without a running quest, or while one leaving routine runs: the error
+    // (not started, or already leaving) and true.
+    bool LeaveRefused(const char* notStartedText, const char* leavingText, const Callback& callback) const;
     void Leave(Callback callback);
     // Ends the entry: the error naming what is missing (none: already
     // logged), then the leaving routine behind the covered screen.

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/services/ScreenID.h"
 #include "progress/items/Item.h"
 
 namespace Engine
@@ -30,16 +31,7 @@ struct Sprite;
 namespace Ravik::UI
 {
 
-// The hub's screens; a value's name is also the id of the screen's unlock.
-enum class ScreenID : int32_t
-{
-    None = 0,
-    Shop = 3,
-    World = 4,
-    Equipment = 5,
-    Skills = 6,
-    Talents = 7,
-};
+using Ravik::ScreenID;
 
 enum class ScreenTransition : int32_t
 {
