@@ -276,7 +276,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         // Left as the pause menu leaves it, so saving is unblocked again.
         if (!battle->paused) battle->LevelPause();
         PlayController::self()->QuestQuit({});
-        for (int64_t frame = 0; frame < MaxLeaveFrames && PlayController::QuestLevel(); ++frame)
+        for (int64_t frame = 0; frame < MaxLeaveFrames && PlayController::QuestLevel(); ++frame, ++result.frames)
             runtime.Step(options.frameTime);
     }
     if (audioToReport) report(AudioNotStartedText);

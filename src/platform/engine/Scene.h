@@ -71,8 +71,9 @@ using SceneBuilder = std::function<void(Scene& scene)>;
 // activation is allowed. An operation held at 0.9 keeps every later one
 // waiting, as a held load does in an engine with one loading queue.
 //
-// Frames: an operation requested before or during frame N (and not held) is
-// served at step 2 of frame N + 1, before any component's callbacks of that
+// Frames: an operation requested during frame N (in its callbacks, after its
+// step 2) or between frames N and N + 1 is served at step 2 of frame N + 1,
+// unless one before it is held, and before any component's callbacks of that
 // frame; from then on IsDone is true, and its completion callbacks run there.
 // A routine that checks IsDone at the end of every frame sees it at the end of
 // frame N + 1; one that waits a frame and checks sees it in frame N + 1 after
