@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BattleProgressLine.h"
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostProgress.h"
@@ -14,6 +15,7 @@
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
 #include "battle/BattleComponents.h"
+#include "battle/BattleDigest.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/PlayController.h"
@@ -55,9 +57,9 @@ constexpr const char* AudioNotStartedText =
 constexpr const char* NoAudioText =
     "ravik: no audio manager (template {0} not loaded); the music and sound switches do nothing\n";
 
-// The one line that ends a --battle run: the level clock's counts and each
-// lane's tower (the selected one, on every lane) with its HP.
-std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayController& battle)
+// The one line that ends a --battle run: the level clock's counts, each
+// lane's tower (the selected one, on every lane) with its HP, and the digest.
+std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayController& battle, uint64_t digest)
 {
     const BattleCore::BattleSetup& waves = *battle.Waves();
     const Progress::Towers::Entry* selected = Progress::Towers::SelectedTower();
@@ -72,7 +74,8 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
                       Engine::Numbers::Fixed(hp, 1);
         }
     return Engine::Format(BattleLine, options.battle, options.seed, waves.Spawned(), waves.Killed(), waves.Reached(),
-                          towers, waves.Frames(), Engine::Numbers::Fixed(waves.Seconds(), 3));
+                          towers, waves.Frames(), Engine::Numbers::Fixed(waves.Seconds(), 3),
+                          BattleCore::BattleDigest::Hex(digest));
 }
 
 // Why a quest level could not be played, as a line.
@@ -109,6 +112,16 @@ std::chrono::milliseconds FrameWait(double frameTime)
 
 } // namespace
 
+void WaitForNextFrame(double frameTime)
+{
+    // While requests are in flight or a worker's result is on its way (a bundle
+    // being checked), wait for them up to one frame's length (an answer ends
+    // the wait at once): a server or a check slower than the frame loop must not
+    // see the content deadline, counted in game time, run out many times faster
+    // than real time, nor keep the main thread spinning.
+    Engine::HttpClient::Main().WaitForActivity(FrameWait(frameTime));
+}
+
 int64_t FramesToRun(const HostOptions& options)
 {
     if (options.frames >= 0) return options.frames;
@@ -116,7 +129,8 @@ int64_t FramesToRun(const HostOptions& options)
     return static_cast<int64_t>(std::llround(options.seconds / options.frameTime));
 }
 
-HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write, bool terminal)
+HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write, bool terminal,
+                           std::function<void(std::string_view)> errors)
 {
     HostRunResult result;
     Kelvo::ServiceHooks::Install();
@@ -150,11 +164,14 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
                                                               Engine::DeviceClock::UtcNow());
             Engine::Log::Message(Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
         });
-    if (!write)
-        write = [](std::string_view text) {
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            std::fflush(stdout);
+    auto standard = [](std::FILE* stream) {
+        return [stream](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stream);
+            std::fflush(stream);
         };
+    };
+    if (!write) write = standard(stdout);
+    if (!errors) errors = standard(stderr);
     // A start-up reads the manifests its own data folder holds.
     Kelvo::AssetSystem::Manifest::ForgetLoaded();
     // Built-in resources ship with the build: a content server changes the bundles, not them.
@@ -199,6 +216,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     bool battleEntered = false;
     bool battleEnded = false;
     const Data::Chapter::Questline::QuestLevel* quest = nullptr;
+    BattleCore::BattleDigest digest;
+    BattleProgressLine progressLine(options.battle, options.frames, options.seconds);
+    auto battleWallStart = std::chrono::steady_clock::now();
     auto startBattleOnce = [&] {
         if (!battleAsked || battleEntered || !result.battleError.empty() || !configurationTried) return;
         auto configuration = Ravik::RootSettings::Configuration();
@@ -219,11 +239,22 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         Engine::Random::InitState(options.seed);
         PlayController::self()->QuestStart(*quest);
         battleEntered = true;
+        battleWallStart = std::chrono::steady_clock::now();
     };
     auto checkEntry = [&] {
         const PlayController* controller = PlayController::self();
         if (battleEntered && controller && controller->LastEntryFailure() != PlayController::EntryFailure::None)
             result.battleError = BattleRefusal(options, quest->id, controller->LastEntryFailure());
+    };
+    // Each frame of the running battle goes into the digest; a long run says how far it is.
+    auto battleFrameDone = [&] {
+        const Battle::LevelPlayController* battle = RunningBattle();
+        if (!battle) return;
+        const BattleCore::BattleSetup& waves = *battle->Waves();
+        digest.AddFrame();
+        const auto wall = std::chrono::steady_clock::now() - battleWallStart;
+        if (progressLine.Due(std::chrono::duration<double>(wall).count()))
+            errors(progressLine.Line(waves.Frames(), waves.Seconds(), waves.Alive()));
     };
     auto battleDone = [&] {
         const Battle::LevelPlayController* battle = RunningBattle();
@@ -244,6 +275,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         for (const HostTap& tap : options.taps)
             if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
         runtime.Step(options.frameTime);
+        battleFrameDone();
         if (audioToReport) reportAudio();
         loadConfigurationOnce();
         loadAudioOnce();
@@ -262,17 +294,12 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             result.quitExitCode = Engine::PlatformInfo::QuitExitCode();
             break;
         }
-        // While requests are in flight, wait for their sockets up to one frame's
-        // length (an answer ends the wait at once): a server slower than the
-        // frame loop must not see the content deadline, counted in game time,
-        // run out many times faster than real time.
-        if (Engine::HttpClient::Main().PendingCount() > 0)
-            Engine::HttpClient::Main().WaitForActivity(FrameWait(options.frameTime));
+        WaitForNextFrame(options.frameTime);
     }
     if (Battle::LevelPlayController* battle = RunningBattle())
     {
         result.battlePlayed = battleEnded;
-        report(BattleSummary(options, *battle));
+        report(BattleSummary(options, *battle, digest.Value()));
         // Left as the pause menu leaves it, so saving is unblocked again.
         if (!battle->paused) battle->LevelPause();
         PlayController::self()->QuestQuit({});

@@ -39,9 +39,11 @@ struct HostRunResult
 };
 
 // The --battle result line and the lines for a battle that cannot be played.
+// The digest is the battle's state digest folded over every battle frame
+// (BattleDigest): two runs with equal digests played the same battle.
 inline constexpr const char* BattleLine =
     "ravik: battle {0}: seed {1}, monsters spawned {2}, killed {3}, reached the towers {4}, tower HP [{5}], "
-    "frames {6}, game seconds {7}\n";
+    "frames {6}, game seconds {7}, digest {8}\n";
 inline constexpr const char* BattleNoConfigurationLine = "ravik: battle {0}: no configuration loaded to play it from\n";
 inline constexpr const char* BattleNoQuestLine = "ravik: battle {0}: the configuration has no such quest level\n";
 inline constexpr const char* BattleNoLevelLine = "ravik: battle {0}: quest level {1} names no level\n";
@@ -54,11 +56,14 @@ inline constexpr const char* BattleNotReachedLine = "ravik: battle {0}: the conf
 // At most this many frames for the leave after a --battle run.
 inline constexpr int64_t MaxLeaveFrames = 600;
 
+// What the host does between two frames of `frameTime` seconds.
+void WaitForNextFrame(double frameTime);
 // Frames asked for by --frames, or --seconds at the frame time (rounded).
 int64_t FramesToRun(const HostOptions& options);
 // `write` receives the content synchronisation's progress text (stdout by
-// default); `terminal` redraws it as a bar in place.
+// default); `terminal` redraws it as a bar in place. `errors` receives the
+// progress line of a long --battle run (stderr by default).
 HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::string_view)> write = {},
-                           bool terminal = false);
+                           bool terminal = false, std::function<void(std::string_view)> errors = {});
 
 } // namespace Ravik::Host

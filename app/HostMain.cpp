@@ -97,7 +97,7 @@ int RunHost(const std::vector<std::string>& args, const HostConsole& console)
         return 1;
     }
     LoadOrCreateDeviceId();
-    HostRunResult run = RunFrameLoop(*options, console.out, console.terminal);
+    HostRunResult run = RunFrameLoop(*options, console.out, console.terminal, console.err);
     const bool settingsSaved = Engine::StoredSettings::Close();
     if (!run.started)
     {

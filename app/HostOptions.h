@@ -55,6 +55,11 @@ struct HostOptions
     bool help = false;
 };
 
+// What the usage says of a battle's length: how long the sample's longest
+// quest level takes, so that --seconds asks for what a battle needs.
+inline constexpr const char* LongestBattleText =
+    "the sample's longest level, C01D03L03, is over after about 120 game seconds";
+
 // Parses argv; on a bad option returns nothing and fills `error`.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 std::string HostUsage();

@@ -74,8 +74,12 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
 {
     ProgressServicesImpl::Install();
     AWS::CloudSettings::Reset();
-    // Without an endpoint no request leaves the host.
-    push = !options.cloudServer.empty() && AWS::CloudSettings::SetEndpoint(options.cloudServer);
+    // No request leaves the host but to the database named on its command line.
+    // (An empty endpoint turns its service off.)
+    for (auto service : {AWS::CloudService::Function, AWS::CloudService::Identity})
+        AWS::CloudSettings::SetEndpoint(service, "");
+    push = AWS::CloudSettings::SetEndpoint(AWS::CloudService::Database, options.cloudServer) &&
+           !options.cloudServer.empty();
     if (push)
         CloudServices::Install();
     else

@@ -1,4 +1,6 @@
-// The battle's headline figure: microseconds per frame of a running battle on
+// The battle's headline figures.
+//
+// BattleFrames/50, /200, /1000: microseconds per frame of a running battle on
 // the sample battle scene (four lanes, four tower objects, the walkable plane),
 // set up by its LevelPlayController as a scene running alone sets itself up:
 // the player's unit and one tower unit on each tower object firing its Main
@@ -9,16 +11,43 @@
 // one conditional and one over-time slot. The game's behaviours run through
 // the units' AI drivers. Fixed frame time 1/60 s at time scale 1.2, effect
 // tick included, pools warmed, headless; one run is 600 frames, timed whole.
+// Counters: frame_us; allocs_per_frame, the heap allocations per frame after
+// the first second (the steady state);
+// heap_bytes_per_unit, the heap the unit and skin pools and the placed units
+// hold per unit; digest, killed, reached, hurt, slots (the battle's end state).
 //
-// Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of 200.
-// Every run of one size must end in the same battle state (the digest counter
-// and the check after the run), so an optimisation that changes the battle
-// shows here.
+// BattleLevel: the sample quest level C01D03L03 played to its end (every
+// monster spawned and gone) through what plays a level (the battle set-up),
+// from its start (scene load, pools) on: sim_s_per_wall_s (game seconds per
+// wall second) and battles_per_s.
+//
+// Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of
+// 200; no allocation per frame in the steady state. Every run of one size
+// must end in the same battle state (the digest counter and the check after
+// the run), so an optimisation that changes the battle shows here.
+//
+// Run it from a RelWithDebInfo build (the README's, scripts/build), pinned to
+// one quiet core, and read the context lines it prints first (build type and
+// flags, commit, load average):
+//   scripts/build && taskset -c 3 build/bench/battle/bench_battle
+// Instruction counts for before/after comparisons on a busy machine:
+//   valgrind --tool=callgrind --toggle-collect='Engine::Runtime::Step*'
+//     build/bench/battle/bench_battle --benchmark_filter='BattleFrames/200'
+// (one command line).
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -27,6 +56,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleComponents.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/model/BattleMonster.h"
@@ -35,6 +65,7 @@
 #include "battle/services/BattleHooks.h"
 #include "battle/setup/BattleSetup.h"
 #include "battle/support/HomingShot.h"
+#include "battle/support/SampleBundles.h"
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
 #include "config/Monster.h"
@@ -44,12 +75,16 @@
 #include "config/battle/Effect.h"
 #include "config/battle/Skill.h"
 #include "config/levels/Level.h"
+#include "common/BundleGame.h"
+#include "foundation/content/EngineComponents.h"
+#include "foundation/content/FoundationComponents.h"
 #include "foundation/content/ObjectTreeData.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/BuiltinResources.h"
+#include "support/CountingAllocator.h"
 
 namespace
 {
@@ -61,6 +96,7 @@ using Data::SkillTarget;
 using Data::SkillTargeting;
 
 constexpr int Frames = 600;
+constexpr int FirstSecondFrames = 60;
 constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
 constexpr uint64_t Seed = 11;
@@ -220,7 +256,10 @@ struct Battle
         controller->level = Data::RecordRef<Data::Level>(std::make_shared<Data::Level>());
         controller->skillSet = {};
         controller->startDelay = 0;
-        BattleSetup::WarmPools(monsters + Towers + 1, {{"orc", monsters + Towers + 1}});
+        // The monsters, the towers and the player's unit.
+        const int units = monsters + Towers + 1;
+        const size_t heapBefore = mallinfo2().uordblks;
+        BattleSetup::WarmPools(units, {{"orc", units}});
         ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
         Engine::Random::InitState(Seed);
         // Its first frame sets the battle up, the next one starts it.
@@ -231,6 +270,7 @@ struct Battle
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
             Waves().Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+        heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
     }
     BattleSetup& Waves() const { return *controller->Waves(); }
     ~Battle()
@@ -242,10 +282,16 @@ struct Battle
         Ravik::RootSettings::Reset();
         Engine::Random::ResetSource();
     }
+    // Steps the frames, counting the heap allocations of those after the first second.
     void Run(int frames)
     {
-        for (int i = 0; i < frames; ++i)
+        int frame = 0;
+        for (; frame < frames && frame < FirstSecondFrames; ++frame)
             runtime->Step(FrameTime);
+        TestSupport::Allocations::Counter counter;
+        for (; frame < frames; ++frame)
+            runtime->Step(FrameTime);
+        steadyAllocations = counter.Count();
     }
     uint64_t State() const
     {
@@ -279,6 +325,8 @@ struct Battle
         return count;
     }
 
+    double heapBytesPerUnit = 0;
+    long steadyAllocations = 0;
     std::shared_ptr<BattleTest::TemplateLoader> loader;
     std::unique_ptr<Engine::Runtime> runtime;
     std::shared_ptr<Data::Monster> monster;
@@ -293,6 +341,8 @@ void BattleFrames(benchmark::State& state)
     int reached = 0;
     int hurt = 0;
     int slots = 0;
+    double bytesPerUnit = 0;
+    long allocations = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -311,6 +361,8 @@ void BattleFrames(benchmark::State& state)
             if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
             digest = now;
             killed = battle->Waves().Killed();
+            bytesPerUnit = battle->heapBytesPerUnit;
+            allocations = std::max(allocations, battle->steadyAllocations);
             reached = battle->Waves().Reached();
             hurt = battle->Hurt();
         }
@@ -319,6 +371,8 @@ void BattleFrames(benchmark::State& state)
     state.counters["frame_us"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = double(allocations) / double(Frames - FirstSecondFrames);
+    state.counters["heap_bytes_per_unit"] = bytesPerUnit;
     state.counters["killed"] = killed;
     state.counters["reached"] = reached;
     state.counters["hurt"] = hurt;
@@ -327,6 +381,159 @@ void BattleFrames(benchmark::State& state)
 }
 BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// --- A whole level ---
+
+constexpr const char* LevelQuest = "C01D03L03";
+constexpr uint64_t LevelSeed = 5;
+// A level that has not ended after this much game time counts as failed.
+constexpr double LevelMaxSeconds = 1800;
+// Frames the scene may take to start its level (its start delay) or to unload.
+constexpr int LevelStartFrames = 600;
+
+// The sample content loaded as the game loads it (every bundle of the content
+// folder's layout in the device's bundle cache, the root settings naming its
+// configuration), once per process.
+struct SampleGame
+{
+    BenchCommon::BundleGame game{"battle-level"};
+
+    SampleGame()
+    {
+        Engine::Log::SetConsoleEnabled(false);
+        Kelvo::Content::RegisterEngineComponents();
+        Kelvo::Content::RegisterFoundationComponents();
+        RegisterComponents();
+        Ravik::Battle::RegisterComponents();
+        BattleHooks::Install();
+        const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";
+        for (const auto& bundle : BattleTest::SampleBundles::Read(content))
+        {
+            std::vector<BenchCommon::BundleGame::Asset> assets;
+            for (const auto& asset : bundle.assets)
+                assets.push_back({asset.path, asset.guid, asset.text});
+            game.WriteBundle(bundle.name, assets, bundle.dependencies, bundle.persistent);
+        }
+        BenchCommon::BundleGame::InstallRoot(BattleTest::SampleBundles::ConfigurationGuid(content));
+    }
+
+    // What plays a level, in one place: the quest level's battle scene loaded
+    // as the entry loads it, set up and started by its LevelPlayController
+    // (running alone: the scene's player and tower, the quest's level) and
+    // played to its end (every monster spawned and none left), stepped at
+    // 1/60 s, then unloaded. Returns the game seconds the level clock ran;
+    // throws when it does not start, end or unload.
+    double PlayLevel(const std::string& questId, uint64_t seed)
+    {
+        auto configuration = Ravik::RootSettings::Configuration();
+        const BattleSetup::QuestLevel* quest = configuration ? BattleSetup::FindQuest(*configuration, questId) : nullptr;
+        if (!quest) throw std::runtime_error("no quest level " + questId);
+        Engine::Random::InitState(seed);
+        Kelvo::AssetSystem::SceneRef sceneRef = quest->scene;
+        sceneRef.LoadScene(Engine::LoadSceneMode::Additive);
+        Ravik::Battle::LevelPlayController* controller = Ravik::Battle::LevelPlayController::Current();
+        if (!controller) throw std::runtime_error("the level's scene did not load");
+        controller->level = Data::RecordRef<Data::Level>(quest->level.Get());
+        Engine::Scene* scene = controller->GetObject()->GetScene();
+        const BattleSetup* level = nullptr;
+        for (int frame = 0; frame < LevelStartFrames && !level; ++frame)
+        {
+            game.runtime->Step(FrameTime);
+            if (controller->started) level = controller->Waves();
+        }
+        if (!level) throw std::runtime_error("the level did not start");
+        do
+            game.runtime->Step(FrameTime);
+        while ((level->Waiting() > 0 || level->Alive() > 0) && level->Seconds() < LevelMaxSeconds);
+        const double seconds = level->Seconds();
+        killed = level->Killed();
+        reached = level->Reached();
+        auto unload = game.runtime->UnloadSceneAsync(scene);
+        for (int frame = 0; frame < LevelStartFrames && !unload->IsDone(); ++frame)
+            game.runtime->Step(FrameTime);
+        if (!unload->IsDone() || unload->Failed()) throw std::runtime_error("the level's scene did not unload");
+        if (seconds >= LevelMaxSeconds) throw std::runtime_error("the level did not end");
+        return seconds;
+    }
+
+    int killed = 0;
+    int reached = 0;
+};
+
+void BattleLevel(benchmark::State& state)
+{
+    static SampleGame sample;
+    double seconds = 0;
+    double last = -1;
+    for (auto _ : state)
+    {
+        try
+        {
+            seconds += last = sample.PlayLevel(LevelQuest, LevelSeed);
+        }
+        catch (const std::exception& e)
+        {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    state.counters["battles_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["game_s"] = last;
+    state.counters["killed"] = sample.killed;
+    state.counters["reached"] = sample.reached;
+}
+BENCHMARK(BattleLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// --- What the figures were measured on ---
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+void AddRunContext()
+{
+    benchmark::AddCustomContext("build_type", RAVIK_BENCH_BUILD_TYPE);
+    benchmark::AddCustomContext("cxx_flags", RAVIK_BENCH_CXX_FLAGS);
+    const std::string git = std::string("git -C '") + RAVIK_BENCH_SOURCE_DIR + "' ";
+    std::string commit = CommandOutput(git + "rev-parse --short HEAD 2>/dev/null");
+    if (commit.empty()) commit = "unknown";
+    if (!CommandOutput(git + "status --porcelain --untracked-files=no 2>/dev/null").empty()) commit += " (changed)";
+    benchmark::AddCustomContext("commit", commit);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+        benchmark::AddCustomContext("load_average", text);
+    }
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // RAVIK_BENCH_FRESH_STATS=1: every derived stat computed afresh on each
+    // read, the frame as it was before stats were remembered (for comparing).
+    const char* fresh = std::getenv("RAVIK_BENCH_FRESH_STATS");
+    const bool remember = !(fresh && std::string(fresh) == "1");
+    BattleMonster::SetRememberStats(remember);
+    benchmark::AddCustomContext("stats", remember ? "remembered" : "fresh on every read");
+    AddRunContext();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -82,8 +82,17 @@ struct BundleGame
     // installs the RootSettings that name the configuration.
     void Install(const std::vector<Asset>& assets)
     {
+        WriteBundle("settings", assets);
+        InstallRoot("config");
+    }
+
+    // Writes one bundle into the device's bundle cache, listed in the current
+    // and the latest manifest.
+    void WriteBundle(const std::string& name, const std::vector<Asset>& assets,
+                     const std::vector<std::string>& dependencies = {}, bool persistent = false)
+    {
         using Kelvo::AssetSystem::Manifest;
-        Engine::BundleWriter writer("settings");
+        Engine::BundleWriter writer(name);
         std::vector<Manifest::Asset> listed;
         for (const Asset& asset : assets)
         {
@@ -92,17 +101,21 @@ struct BundleGame
         }
         auto bytes = writer.Finish();
         auto hash = Engine::Hash128::Of(*bytes);
-        Engine::BundleCache::Device().Store("settings", hash, *bytes);
-        auto entry = std::make_shared<Manifest::Bundle>("settings", Version, hash.ToText(), Engine::Crc32(*bytes),
-                                                        static_cast<int64_t>(bytes->size()), false, false, 0,
-                                                        std::vector<std::string>{}, listed);
+        Engine::BundleCache::Device().Store(name, hash, *bytes);
+        auto entry = std::make_shared<Manifest::Bundle>(name, Version, hash.ToText(), Engine::Crc32(*bytes),
+                                                        static_cast<int64_t>(bytes->size()), false, persistent, 0,
+                                                        dependencies, listed);
         Manifest::Current()->bundles.push_back(entry);
         Manifest::Latest()->bundles.push_back(std::make_shared<Manifest::Bundle>(*entry));
+    }
 
+    // RootSettings naming the configuration asset of that guid.
+    static void InstallRoot(const std::string& configurationGuid)
+    {
         Engine::BuiltinResources::Clear();
         Ravik::RootSettings::Reset();
         auto settings = std::make_shared<Ravik::RootSettings>();
-        settings->configuration.guid = "config";
+        settings->configuration.guid = configurationGuid;
         settings->configuration.localId = 1;
         settings->configuration.isMainAsset = true;
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, settings);

@@ -1,6 +1,7 @@
 #include "assets/Downloader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 #include "assets/Log.h"
@@ -9,9 +10,12 @@
 #include "assets/Settings.h"
 #include "assets/Utils.h"
 #include "assets/net/WebHelper.h"
-#include "platform/FileBytes.h"
+#include "foundation/services/MainThreadDispatcher.h"
+#include "platform/Log.h"
+#include "platform/WorkerPool.h"
 #include "platform/content/BundleCache.h"
 #include "platform/content/BundleFile.h"
+#include "platform/engine/Runtime.h"
 #include "platform/net/HttpRequest.h"
 
 namespace Kelvo::AssetSystem::Assets
@@ -25,14 +29,6 @@ constexpr const char* UnsafeBundleText = "not a bundle the cache can hold";
 const char* TrueFalse(bool value)
 {
     return value ? "True" : "False";
-}
-
-// Lower-case hex SHA-256 of a file; nothing when it cannot be read.
-std::optional<std::string> FileSha256(const std::filesystem::path& file)
-{
-    auto bytes = Engine::ReadFileBytes(file);
-    if (!bytes) return std::nullopt;
-    return Engine::Sha256Text(*bytes);
 }
 
 std::string Lower(std::string text)
@@ -50,6 +46,32 @@ void Later(std::function<void()> work)
         ManagerBehaviour::CallOnNextUpdate(std::move(work));
     else
         work();
+}
+
+// Writes a downloaded bundle whole; a partial file is removed.
+bool WriteWhole(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok)
+    {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    return ok;
+}
+
+// The main-thread dispatcher that worker results come back through. A frame
+// loop started without the start-up hooks (tools, tests) gets one here; there
+// is none without a frame loop.
+bool DispatcherReady()
+{
+    if (MainThreadDispatcher::Instance()) return true;
+    if (!Engine::Runtime::Current()) return false;
+    MainThreadDispatcher::Initialize();
+    return MainThreadDispatcher::Instance() != nullptr;
 }
 
 } // namespace
@@ -98,13 +120,11 @@ void Downloader::DownloadProgress::Attempt()
                                      (bundleName + "." + std::to_string(version) + "." + hash.ToText());
     std::error_code ec;
     std::filesystem::create_directories(incoming.parent_path(), ec);
+    // The body comes into memory: writing it to the cache is the worker's, with
+    // the check, so the main thread only drives the transfer.
     auto item = std::make_shared<Networking::UWRItem>(
-        [address = address, incoming](Networking::UWRItem::RequestContinuation deliver)
-        {
-            auto request = Engine::HttpRequest::Get(address);
-            request->SetDownloadFile(incoming);
-            Utils::PrepareRequestAsync(request, std::move(deliver));
-        });
+        [address = address](Networking::UWRItem::RequestContinuation deliver)
+        { Utils::PrepareRequestAsync(Engine::HttpRequest::Get(address), std::move(deliver)); });
     tracker = Networking::WebHelper::UWR(
         item,
         [self, incoming](const std::shared_ptr<Networking::UWRItem>& done)
@@ -115,50 +135,65 @@ void Downloader::DownloadProgress::Attempt()
                 self->AttemptFailed(nullptr);
                 return;
             }
-            bool stored = Engine::BundleCache::Device().StoreFile(self->bundleName, self->hash, incoming).ok;
-            std::error_code removeError;
-            std::filesystem::remove(incoming, removeError);
-            if (!stored)
-            {
-                Log::Error(StoreFailedError, self->bundleName, self->version);
-                self->AttemptFailed(nullptr);
-                return;
-            }
-            self->Open();
+            self->Open(Downloaded{done->UWR(), incoming});
         });
 }
 
-void Downloader::DownloadProgress::Open()
+void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
 {
     auto self = shared_from_this();
-    auto& cache = Engine::BundleCache::Device();
     std::string path = Utils::GetBundleCachePath(bundleName, hash);
-    if (sha256)
-    {
-        auto digest = FileSha256(path);
-        if (!digest || *digest != *sha256)
-        {
-            Log::Error(DigestMismatchError, bundleName, version);
-            cache.ClearVersion(bundleName, hash);
-            // Through the frame loop, like a failed open, so retries never nest.
-            Later([self] { self->AttemptFailed(nullptr); });
-            return;
-        }
-    }
     // A checksum of 0 means the manifest gives none.
     std::optional<uint32_t> expected = crc != 0 ? std::optional<uint32_t>(crc) : std::nullopt;
-    Engine::BundleFile::OpenAsync(path, expected,
-                                  [self](std::shared_ptr<Engine::BundleFile> bundle)
-                                  {
-                                      if (!bundle)
-                                      {
-                                          Engine::BundleCache::Device().ClearVersion(self->bundleName,
-                                                                                     self->hash);
-                                          self->AttemptFailed(nullptr);
-                                          return;
-                                      }
-                                      self->Finish(std::move(bundle), true);
-                                  });
+    // Writing or reading, hashing and unpacking a bundle take longer than a
+    // frame and would hold up every transfer the main thread drives: a worker
+    // does each once and hands the result back through the dispatcher. Nothing
+    // touches the finished request meanwhile.
+    auto check = [path, expected, sha256 = sha256, downloaded]
+    {
+        Checked checked;
+        if (!downloaded)
+        {
+            checked.open = Engine::BundleFile::TryOpen(path, expected, sha256);
+            return checked;
+        }
+        const auto& body = downloaded->request->ResponseBody();
+        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256);
+        checked.stored = !checked.open.bundle || WriteWhole(downloaded->incoming, body);
+        return checked;
+    };
+    auto opened = [self, downloaded](Checked checked) { self->Opened(std::move(checked), downloaded); };
+    if (!DispatcherReady() || !Engine::WorkerPool::Shared().SubmitThen(check, opened))
+        opened(check()); // no frame loop, or the pool is shutting down
+}
+
+void Downloader::DownloadProgress::Opened(Checked checked, const std::optional<Downloaded>& downloaded)
+{
+    auto& cache = Engine::BundleCache::Device();
+    auto& bundle = checked.open.bundle;
+    if (bundle && downloaded)
+        checked.stored = checked.stored && cache.StoreFile(bundleName, hash, downloaded->incoming).ok;
+    if (downloaded)
+    {
+        std::error_code ec;
+        std::filesystem::remove(downloaded->incoming, ec);
+    }
+    if (bundle && checked.stored)
+    {
+        Finish(std::move(bundle), true);
+        return;
+    }
+    if (!checked.stored)
+    {
+        bundle->Unload();
+        Log::Error(StoreFailedError, bundleName, version);
+    }
+    else if (checked.open.digestMismatch)
+        Log::Error(DigestMismatchError, bundleName, version);
+    else
+        Engine::Log::Error(checked.open.error);
+    cache.ClearVersion(bundleName, hash);
+    AttemptFailed(nullptr);
 }
 
 void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle)

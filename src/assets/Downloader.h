@@ -6,11 +6,14 @@
 // manifest (Manifest::SyncBundle).
 //
 // One download: a version already in the cache is taken from there, otherwise
-// it is transferred through the web request runner (signed when the content
-// comes from the server) and stored in the cache; then the cached file is
-// checked against the SHA-256 the manifest lists (when it lists one) and opened
-// with its CRC. A failed check or open removes that cached version and the
-// download is attempted again, 4 attempts in all. A transfer that fails while
+// it is transferred into memory through the web request runner (signed when
+// the content comes from the server). The bundle is then checked against the
+// SHA-256 the manifest lists (when it lists one) and opened with its CRC, and a
+// transferred one written to the cache, on a worker thread that reads or
+// writes and hashes it once, the result coming back through the main-thread
+// dispatcher; a checked transfer moves into the cache. A failed check or open
+// removes that cached version and the download is attempted again, 4 attempts
+// in all. A transfer that fails while
 // the runner's error hook is installed is the hook's affair (start-up retries
 // it); without a hook it counts as a failed attempt.
 //
@@ -22,6 +25,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +35,9 @@
 
 #include "assets/ILoad.h"
 #include "assets/net/UWRTracker.h"
+#include "platform/content/BundleFile.h"
 #include "platform/content/ContentHash.h"
+#include "platform/net/HttpRequest.h"
 
 namespace Kelvo::AssetSystem::Assets
 {
@@ -92,7 +98,22 @@ class Downloader
 
         void Download(QueueCompletion queueCompletion);
         void Attempt();
-        void Open();
+        // A transfer's finished request, and where its body goes before it
+        // moves into the cache.
+        struct Downloaded
+        {
+            std::shared_ptr<Engine::HttpRequest> request;
+            std::filesystem::path incoming;
+        };
+        // What the worker found: the open, and whether a download was written.
+        struct Checked
+        {
+            Engine::BundleFile::OpenResult open;
+            bool stored = true;
+        };
+        // Checks and opens the cached version, or `downloaded` before storing it.
+        void Open(std::optional<Downloaded> downloaded = std::nullopt);
+        void Opened(Checked checked, const std::optional<Downloaded>& downloaded);
         void AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle);
         void Finish(std::shared_ptr<Engine::BundleFile> bundle, bool ok);
 

@@ -3,96 +3,38 @@
 #include <memory>
 #include <stdexcept>
 
-#include "assets/net/AWSAuthHeadBuilder.h"
-#include "assets/net/AWSHelper.h"
 #include "foundation/json/JSONData.h"
 #include "online/CloudSettings.h"
 #include "online/DynamoDBUpdateItemCreator.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace Ravik::AWS
 {
 
-using Kelvo::AssetSystem::AWSAuthHeadBuilder;
 using Kelvo::JSON::JSONClass;
 using Kelvo::JSON::JSONClassPtr;
 
 namespace
 {
 
-struct Answer
+struct CachedClient
 {
-    bool success = false;
-    // The service's error type (the part after '#'), or the client's error.
-    std::string errorType;
-    std::string message;
+    std::shared_ptr<DynamoDBClient> client;
+    uint64_t settingsVersion = 0;
 };
 
-// Signs and sends one request; `done` runs on the main thread with its answer.
-void Send(const char* operation, const JSONClassPtr& body, std::function<void(Answer)> done)
+CachedClient& Cached()
 {
-    const CloudSettingsValues& settings = CloudSettings::Current();
-    if (settings.endpoint.empty())
-    {
-        Engine::MainThread::Post([done] { done({false, DynamoDB::NoEndpointText, {}}); });
-        return;
-    }
-    const std::string url = settings.endpoint.back() == '/' ? settings.endpoint : settings.endpoint + "/";
-    const std::string payload = body->ToString();
-    auto request = Engine::HttpRequest::Post(url, std::string_view(payload), DynamoDB::ContentType);
-    const Engine::DateTime time = Kelvo::AssetSystem::AWSHelper::SigningTime();
-    const std::string host = AWSAuthHeadBuilder::HostName(url);
-    const std::string date = AWSAuthHeadBuilder::RequestDate(time);
-    const std::string target = std::string(DynamoDB::TargetPrefix) + operation;
-    const Kelvo::AssetSystem::SignedHeaderList headers = {
-        {"content-type", DynamoDB::ContentType}, {"host", host}, {"x-amz-date", date}, {"x-amz-target", target}};
-    for (const auto& [name, value] : headers) request->SetRequestHeader(name, value);
-    request->SetRequestHeader("Authorization",
-                              AWSAuthHeadBuilder::Authorization(url, AWSAuthHeadBuilder::Method::POST,
-                                                                settings.accessKey, settings.secretKey,
-                                                                DynamoDB::ServiceName, settings.region, time,
-                                                                headers, payload));
-    bool sent = Engine::HttpClient::Main().Send(request, [done](const std::shared_ptr<Engine::HttpRequest>& r) {
-        Answer answer;
-        answer.success = r->Result() == Engine::HttpResult::Success;
-        if (!answer.success)
-        {
-            answer.errorType = r->Error();
-            try
-            {
-                auto parsed = Kelvo::JSON::JSONNode::Parse(r->ResponseText());
-                if (parsed && parsed->AsObject())
-                {
-                    std::string type = parsed["__type"]->AsString();
-                    answer.errorType = type.substr(type.find('#') + 1);
-                    answer.message = parsed["message"] ? parsed["message"]->AsString() : parsed["Message"]->AsString();
-                }
-            }
-            catch (const std::exception&)
-            {
-            }
-            // Not a JSON error: the service's code of an XML answer, when there is one.
-            const std::string body = r->ResponseText();
-            const size_t open = body.find("<Code>");
-            const size_t close = body.find("</Code>");
-            if (answer.message.empty() && open != std::string::npos && close != std::string::npos && close > open)
-                answer.errorType = body.substr(open + 6, close - open - 6);
-        }
-        done(answer);
-    });
-    if (!sent) Engine::MainThread::Post([done] { done({false, "the request was not sent", {}}); });
+    static CachedClient cached;
+    return cached;
 }
 
-void LogFailure(const char* operation, const Answer& answer)
+void LogFailure(const char* operation, const CloudAnswer& answer)
 {
-    Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation,
-                                      answer.message.empty() ? answer.errorType
-                                                             : answer.errorType + ": " + answer.message));
+    Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation, answer.Describe()));
 }
 
 } // namespace
@@ -137,16 +79,16 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
             return;
         }
         attributes->Set(Key_UserProgressGeneration, generation);
-        Send("PutItem", request, [callback](Answer answer) {
-            if (answer.success)
+        Client()->Call("PutItem", request, [callback](CloudAnswer answer) {
+            if (answer.Succeeded())
             {
                 SetGeneration(1);
                 callback(CreatePlayerResult::Success);
                 return;
             }
             LogFailure("CreatePlayerProgress", answer);
-            callback(answer.errorType == ConditionalCheckFailed ? CreatePlayerResult::ConditionFailed
-                                                                : CreatePlayerResult::Error);
+            callback(answer.error == CloudErrorKind::ConditionalCheckFailed ? CreatePlayerResult::ConditionFailed
+                                                                            : CreatePlayerResult::Error);
         });
     });
 }
@@ -168,16 +110,17 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
         }
         auto request = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest(
             TableName_UserProgress, IDKey_UserProgress, identity, Key_UserProgressGeneration, generation, *shared);
-        Send("UpdateItem", request, [callback](Answer answer) {
-            if (answer.success)
+        Client()->Call("UpdateItem", request, [callback](CloudAnswer answer) {
+            if (answer.Succeeded())
             {
                 SetGeneration(Generation() + 1);
                 callback(ProgressPushGenerationResult::Success);
                 return;
             }
             LogFailure("UpdatePlayerProgress", answer);
-            callback(answer.errorType == ConditionalCheckFailed ? ProgressPushGenerationResult::ConditionFailed
-                                                                : ProgressPushGenerationResult::Error);
+            callback(answer.error == CloudErrorKind::ConditionalCheckFailed
+                         ? ProgressPushGenerationResult::ConditionFailed
+                         : ProgressPushGenerationResult::Error);
         });
     });
 }
@@ -189,9 +132,22 @@ void DynamoDB::Clear()
     Engine::StoredSettings::Flush();
 }
 
+std::shared_ptr<DynamoDBClient> DynamoDB::Client()
+{
+    CachedClient& cached = Cached();
+    if (!cached.client || cached.settingsVersion != CloudSettings::Version())
+    {
+        cached.client = std::make_shared<DynamoDBClient>(CloudClientConfig{
+            CloudSettings::Endpoint(CloudService::Database), CloudSettings::Current().region,
+            CloudSettings::PlayerCredentials()});
+        cached.settingsVersion = CloudSettings::Version();
+    }
+    return cached.client;
+}
+
 void DynamoDB::UnloadClient()
 {
-    // Requests are built from the settings current when they are sent: nothing is cached.
+    Cached().client.reset();
 }
 
 } // namespace Ravik::AWS

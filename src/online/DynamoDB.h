@@ -4,8 +4,8 @@
 // attributes plus a "generation" write counter. The create is refused when an
 // item exists; an update applies a change list only while the item's
 // generation equals the one stored on the device ("user_progress_generation"),
-// and raises it by one. Requests are JSON POSTs signed with Signature Version 4
-// (service "dynamodb") through the engine's HTTP client.
+// and raises it by one. Requests go through the cached DynamoDBClient, built
+// from the cloud settings (database endpoint, region, the player's credentials).
 //
 // Operations may be called from any thread: each queues its work to the main
 // thread and calls back exactly once there, never inside the call.
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/json/JSONClass.h"
+#include "online/DynamoDBClient.h"
 #include "progress/OnlineServices.h"
 
 namespace Ravik::AWS
@@ -28,12 +29,7 @@ class DynamoDB
     static constexpr const char* IDKey_UserProgress = "id";
     static constexpr const char* Key_UserProgressGeneration = "generation";
     static constexpr const char* keyGeneration = "user_progress_generation";
-    static constexpr const char* ServiceName = "dynamodb";
-    static constexpr const char* TargetPrefix = "DynamoDB_20120810.";
-    static constexpr const char* ContentType = "application/x-amz-json-1.0";
-    static constexpr const char* ConditionalCheckFailed = "ConditionalCheckFailedException";
     static constexpr const char* GenerationSetText = "Generation.Set[{0}]";
-    static constexpr const char* NoEndpointText = "DynamoDB: no cloud endpoint is set";
     static constexpr const char* NoIdentityText = "DynamoDB: no identity id is set";
     static constexpr const char* RequestFailedText = "DynamoDB.{0}() failed: {1}";
 
@@ -45,6 +41,9 @@ class DynamoDB
     static void UpdatePlayerProgress(std::vector<DiffPath> changes,
                                      std::function<void(ProgressPushGenerationResult)> callback);
     static void Clear();
+    // Main thread. The database client of the player's requests: built on first
+    // use and again after the cloud settings changed, kept until UnloadClient.
+    static std::shared_ptr<DynamoDBClient> Client();
     static void UnloadClient();
 
   private:

@@ -10,8 +10,9 @@
 namespace Engine
 {
 
-// The file's bytes; nothing when it is not a regular file or cannot be read.
-// Logs nothing: the caller knows what the file was for and says so.
+// The file's bytes, read in one read of its known size; nothing when it is not
+// a regular file or cannot be read. Logs nothing: the caller knows what the
+// file was for and says so. Any thread.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file);
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #include "platform/MainThreadQueue.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -49,12 +50,25 @@ struct ReceiverSlot
 {
     std::mutex mutex;
     std::shared_ptr<MainThread::Receiver> receiver;
+    std::function<void()> waker;
 };
+
+std::atomic<size_t>& AwaitedCount()
+{
+    static std::atomic<size_t> count{0};
+    return count;
+}
 
 ReceiverSlot& Slot()
 {
     static ReceiverSlot slot;
     return slot;
+}
+
+void Wake()
+{
+    std::lock_guard lock(Slot().mutex);
+    if (Slot().waker) Slot().waker();
 }
 
 } // namespace
@@ -75,10 +89,33 @@ void MainThread::Post(std::function<void()> action)
         {
             // Queued under the slot lock so a receiver installed meanwhile cannot miss it.
             DefaultQueue().Post(std::move(action));
+            if (Slot().waker) Slot().waker();
             return;
         }
     }
     (*receiver)(std::move(action));
+    Wake();
+}
+
+MainThread::Awaiting::Awaiting()
+{
+    ++AwaitedCount();
+}
+
+MainThread::Awaiting::~Awaiting()
+{
+    --AwaitedCount();
+}
+
+size_t MainThread::Awaited()
+{
+    return AwaitedCount().load();
+}
+
+void MainThread::SetWaker(std::function<void()> waker)
+{
+    std::lock_guard lock(Slot().mutex);
+    Slot().waker = std::move(waker);
 }
 
 void MainThread::SetReceiver(Receiver receiver)

@@ -4,6 +4,11 @@
 // (SetReceiver) and runs what it receives at its next frame. Until a receiver
 // is installed, posted actions wait in a default queue that Drain runs on the
 // main thread; installing a receiver passes the waiting actions to it in order.
+//
+// A frame loop that waits between frames (HttpClient::WaitForActivity) must
+// neither miss nor spin for a worker's result: Awaited() counts the results
+// still on their way (WorkerPool::SubmitThen holds an Awaiting for each), and
+// every Post calls the waker the loop's wait installed, which ends that wait.
 
 #include <cstddef>
 #include <deque>
@@ -44,6 +49,21 @@ class MainThread
     static MainThreadQueue& DefaultQueue();
     // Runs the default queue (the host's frame loop, tests).
     static size_t Drain() { return DefaultQueue().Drain(); }
+
+    // Counts one result to be posted, from construction to destruction; a
+    // worker lets go of it once it has posted. Any thread.
+    class Awaiting
+    {
+      public:
+        Awaiting();
+        ~Awaiting();
+        Awaiting(const Awaiting&) = delete;
+        Awaiting& operator=(const Awaiting&) = delete;
+    };
+    // Results counted by an Awaiting and not yet posted. Any thread.
+    static size_t Awaited();
+    // Called (under a lock, so it must be short) after every Post; nullptr: none.
+    static void SetWaker(std::function<void()> waker);
 };
 
 } // namespace Engine

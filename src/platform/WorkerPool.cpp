@@ -91,6 +91,8 @@ void WorkerPool::Run()
         {
             failure = UnknownTaskError;
         }
+        // What the task holds goes before the pool counts it done.
+        task = nullptr;
         // The log is main-thread state, so the failure is reported from there.
         if (!failure.empty()) MainThread::Post([failure] { Log::Exception(failure); });
         {

@@ -35,11 +35,13 @@ class WorkerPool
 
     // Any thread. False (nothing queued) once shut down.
     bool Submit(std::function<void()> task);
-    // Runs `work` on a worker and then `done(result)` on the main thread.
+    // Runs `work` on a worker and then `done(result)` on the main thread; the
+    // result counts in MainThread::Awaited() until it is posted.
     template <typename Work, typename Done> bool SubmitThen(Work work, Done done)
     {
         return Submit(
-            [work = std::move(work), done = std::move(done)]() mutable
+            [work = std::move(work), done = std::move(done),
+             awaiting = std::make_shared<MainThread::Awaiting>()]() mutable
             {
                 if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
                 {

@@ -1,12 +1,17 @@
 // The host playing a quest level with --battle, entered as the world map
-// enters it: one seed gives one battle line, and the sample's towers kill.
+// enters it: one seed gives one battle line ending with the battle's digest,
+// whatever ran before the battle; the sample's towers kill; a long run tells
+// its progress on standard error.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "BattleProgressLine.h"
 #include "HostMain.h"
+#include "HostOptions.h"
 #include "platform/Numbers.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
@@ -24,10 +29,11 @@ struct HostRun
     std::string battle;
 };
 
-HostRun Battle(const std::vector<std::string>& extra)
+// A run on that data folder (a new one when none is given).
+HostRun Battle(const std::vector<std::string>& extra, const std::string& dataDir = {})
 {
     RavikTest::TempDir dir;
-    std::vector<std::string> args = {"--data-dir", (dir.Path() / "data").string()};
+    std::vector<std::string> args = {"--data-dir", dataDir.empty() ? (dir.Path() / "data").string() : dataDir};
     args.insert(args.end(), extra.begin(), extra.end());
     HostRun run;
     Ravik::Host::HostConsole console{[&](std::string_view t) { run.out += t; },
@@ -39,6 +45,14 @@ HostRun Battle(const std::vector<std::string>& extra)
     if (size_t at = run.out.find(start); at != std::string::npos)
         run.battle = run.out.substr(at, run.out.find('\n', at) - at);
     return run;
+}
+
+// The battle's digest: the line's last word.
+std::string DigestOf(const std::string& line)
+{
+    const std::string key = ", digest ";
+    const size_t at = line.rfind(key);
+    return at == std::string::npos ? std::string() : line.substr(at + key.size());
 }
 
 // The number after `key` in the line; -1 without one.
@@ -82,4 +96,57 @@ TEST(HostBattle, OneSeedPlaysOneBattleAndTheTowersKill)
     const HostRun frames = Battle({"--battle", "C01D01L01", "--frames", "90", "--seed", "5"});
     EXPECT_EQ(frames.exit, 0);
     EXPECT_NE(frames.battle.find(", frames 90, game seconds 1.800"), std::string::npos) << frames.battle;
+}
+
+TEST(HostBattle, TheDigestTellsBattlesApartAndOneSeedKeepsItsOwnOnOneDataFolder)
+{
+    // The first run on a new data folder spends more frames before its battle
+    // (content, a new player) than the runs after it.
+    RavikTest::TempDir dir;
+    const std::string data = (dir.Path() / "data").string();
+    const std::vector<std::string> args = {"--battle", "C01D02L03", "--seconds", "60", "--seed", "9"};
+    const HostRun first = Battle(args, data);
+    ASSERT_EQ(first.exit, 0) << first.out << first.err;
+    const std::string digest = DigestOf(first.battle);
+    ASSERT_EQ(digest.size(), 16u) << first.battle;
+    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos) << digest;
+    for (int run = 2; run <= 3; ++run)
+    {
+        const HostRun again = Battle(args, data);
+        EXPECT_EQ(again.battle, first.battle) << "run " << run;
+    }
+
+    // Seeds whose battles differ give different digests.
+    std::map<std::string, std::string> seen;
+    for (const char* seed : {"1", "2", "4", "6"})
+    {
+        const HostRun run = Battle({"--battle", "C01D01L01", "--seconds", "30", "--seed", seed});
+        ASSERT_EQ(run.exit, 0) << run.err;
+        const std::string d = DigestOf(run.battle);
+        EXPECT_EQ(d.size(), 16u) << run.battle;
+        EXPECT_TRUE(seen.emplace(d, seed).second) << "seeds " << seen[d] << " and " << seed << " share " << d;
+        EXPECT_EQ(run.err.find("monsters alive"), std::string::npos) << "a short run stays quiet: " << run.err;
+    }
+}
+
+TEST(HostBattle, ALongBattleTellsItsProgressAtMostOnceAWallSecond)
+{
+    struct Case
+    {
+        double wall;
+        bool line;
+    };
+    // Quiet for the first seconds, then at most one line per wall second.
+    const Case cases[] = {{0.5, false}, {2.9, false}, {3.0, true},  {3.5, false}, {3.99, false},
+                          {4.0, true},  {4.2, false}, {6.5, true},  {7.0, false}, {7.5, true}};
+    Ravik::Host::BattleProgressLine seconds("C01D03L03", -1, 1e9);
+    for (const Case& c : cases)
+        EXPECT_EQ(seconds.Due(c.wall), c.line) << c.wall;
+    EXPECT_EQ(seconds.Line(900, 18.04, 7),
+              "ravik: battle C01D03L03: 18.0 of 1000000000.0 game seconds, 7 monsters alive\n");
+    Ravik::Host::BattleProgressLine frames("C01D01L01", 5000, -1);
+    EXPECT_EQ(frames.Line(900, 18, 0), "ravik: battle C01D01L01: 900 of 5000 frames, 0 monsters alive\n");
+
+    // The usage says how long a battle lasts, so nobody asks for days of it.
+    EXPECT_NE(Ravik::Host::HostUsage().find(Ravik::Host::LongestBattleText), std::string::npos);
 }

@@ -111,8 +111,7 @@ TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
 
     auto& moto = RavikTest::MotoServer::Shared();
     RAVIK_REQUIRE_MOTO(moto);
-    moto.CreateTable(Ravik::AWS::DynamoDB::TableName_UserProgress, Ravik::AWS::DynamoDB::IDKey_UserProgress,
-                     "eu-west-1");
+    ASSERT_TRUE(moto.EnsureGameTables("eu-west-1"));
     auto keys = moto.CreateFullAccessUser("host-player");
     ASSERT_TRUE(keys);
     Engine::AppStorage::Data().WriteText("cloud.json", R"({"accessKey":")" + keys->accessKey + R"(","secretKey":")" +

@@ -1,12 +1,18 @@
 // A unit's stats (definition + statable effects + balance overrides, clamped)
 // and the statuses built on its effect slots: silence, its resistance, stun.
 
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/model/BattleEffectActive.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/support/BattleFixture.h"
+#include "config/battle/SynergyItem.h"
 
 using BattleCore::BattleMonster;
 using namespace BattleTest;
@@ -221,4 +227,118 @@ TEST_F(StatsTest, SlotListsTakeTheirTypesAndAnswerStackAndSkillQueries)
     unit.DetachPassiveEffect(linkedSlot);
     EXPECT_FALSE(unit.IsAffectedBySkill("fireball"));
     EXPECT_FLOAT_EQ(unit.Power(), 4.0f);
+}
+
+namespace
+{
+// Every derived stat the unit remembers, as bits.
+std::vector<uint32_t> DerivedStats(const BattleMonster& unit)
+{
+    const float values[] = {unit.HPMaxFloat(),  unit.ManaMaxFloat(), unit.Power(),          unit.PowerTower(),
+                            unit.PowerSkill(),  unit.ManaDamage(),   unit.HPRegen(),        unit.HPRegenMax(),
+                            unit.ManaRegen(),   unit.AttackSpeed(),  unit.MoveSpeed(),      unit.DamageOverTime(),
+                            unit.IsStunned() ? 1.0f : 0.0f};
+    std::vector<uint32_t> bits;
+    for (float v : values)
+        bits.push_back(std::bit_cast<uint32_t>(v));
+    return bits;
+}
+
+Kelvo::JSON::JSONValue FloatValue(float f)
+{
+    Kelvo::JSON::JSONValue v(Kelvo::JSON::JSONValueType::Float);
+    v.SetAsFloat(f);
+    return v;
+}
+} // namespace
+
+// Derived stats are remembered between reads; after every kind of change of
+// what they are computed from, the remembered read gives the bits a fresh
+// computation gives.
+TEST_F(StatsTest, RememberedStatsEqualFreshOnesAfterEveryKindOfChange)
+{
+    using Data::SynergyMode;
+    // A caster whose Main skill's two rows are worn by the target, and whose
+    // synergy slot multiplies the first row's value.
+    auto moveRow = Row(EffectType::Passive, PT::MoveSpeed_, 0.25f);
+    auto powerRow = Row(EffectType::Passive, PT::Power_, 0.5f);
+    auto boon = SkillDef("boon", Data::SkillTargeting::AutoSelf, Data::SkillTarget::Friendly);
+    auto caster = std::make_unique<BattleMonster>();
+    caster->Initialize(BattleCore::BMInit(WithSlot(Definition({{PT::HP, 10}}), Data::SkillSlot::Main, boon),
+                                          Data::TeamMember::Player));
+    auto synergy = Row(EffectType::Passive, PT::Synergy, 0);
+    synergy->synergies.emplace_back(SynergyMode::EffectValue, "boon", moveRow->ID(), Data::SynergyChangeMode::Multiply,
+                                    FloatValue(2));
+    synergy->synergies.emplace_back(SynergyMode::EffectValue, "boon", powerRow->ID(), Data::SynergyChangeMode::Add,
+                                    FloatValue(0.25f));
+    auto synergySlot = Attach(*caster, synergy);
+
+    BattleMonster& unit = Headless(Definition({{PT::HP, 100},
+                                               {PT::Mana, 10},
+                                               {PT::ManaRegen, 1},
+                                               {PT::HPRegen, 2},
+                                               {PT::Power, 5},
+                                               {PT::AttackSpeed, 1},
+                                               {PT::MoveSpeed, 2},
+                                               {PT::ManaDamage, 3},
+                                               {PT::DamageOverTime_, 0.5f}}));
+    auto wear = [&](std::shared_ptr<Data::Effect> row) {
+        auto effect = Make(row, caster.get(), caster->SkillMain());
+        auto slot = std::make_shared<BattleCore::BattleEffectSlot>(&unit, effect, 0.0f, 0, true);
+        unit.AttachPassiveEffect(slot);
+        return slot;
+    };
+    auto move = wear(moveRow);
+    auto power = wear(powerRow);
+    std::shared_ptr<BattleCore::BattleEffectSlot> slow, silence, resist, stun;
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a stat slot attached", [&] { slow = Buff(unit, PT::Slow_, 0.5f); }},
+        {"its resistance attached", [&] { Buff(unit, PT::ResistSlow_, 0.5f); }},
+        {"a slot disabled", [&] { unit.SetSlotEnabled(*slow, false); }},
+        {"a slot enabled", [&] { unit.SetSlotEnabled(*slow, true); }},
+        {"a slot detached", [&] { unit.DetachPassiveEffect(slow); }},
+        {"a stun", [&] { stun = Buff(unit, PT::Stun, 1); }},
+        {"the stun gone", [&] { unit.DetachPassiveEffect(stun); }},
+        {"a silence", [&] { silence = Buff(unit, PT::Silence, 1); }},
+        {"a silence resistance", [&] { resist = Buff(unit, PT::ResistSilence_, 0.5f); }},
+        {"the resistance gone", [&] { unit.DetachPassiveEffect(resist); }},
+        {"the silence gone", [&] { unit.DetachPassiveEffect(silence); }},
+        {"a balance override", [&] { unit.SetBalanceProperty(PT::HP, 250); }},
+        {"the overrides replaced", [&] { unit.SetBalanceProperties({}); }},
+        {"a lower limit", [&] {
+             Buff(unit, PT::MoveSpeed_, -3);
+             unit.limit_move_speed = -0.5f;
+         }},
+        {"the unit's level", [&] { unit.SetLevel(7); }},
+        {"an effect's value injected (its level)",
+         [&] { move->effect->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Set, 0.75f); }},
+        {"the injections reset", [&] { move->effect->ResetInjections(); }},
+        {"a synergy row's value", [&] { synergy->synergies[0].SetValue(Data::SynergyItem::BoxedValue(3.0f)); }},
+        {"the caster's synergy slot disabled", [&] { caster->SetSlotEnabled(*synergySlot, false); }},
+        {"the caster's synergy slot enabled", [&] { caster->SetSlotEnabled(*synergySlot, true); }},
+        {"the skill let go of its effect", [&] { move->effect->ForgetParentSkill(); }},
+        {"the caster gone", [&] { caster.reset(); }},
+        {"another definition", [&] { unit.SetInfo(Definition({{PT::HP, 40}, {PT::MoveSpeed, 3}})); }},
+    };
+    std::vector<uint32_t> before = DerivedStats(unit);
+    int moved = 0;
+    for (const Change& change : changes)
+    {
+        change.apply();
+        const std::vector<uint32_t> remembered = DerivedStats(unit);
+        BattleMonster::SetRememberStats(false);
+        const std::vector<uint32_t> fresh = DerivedStats(unit);
+        BattleMonster::SetRememberStats(true);
+        EXPECT_EQ(remembered, fresh) << change.what;
+        moved += remembered != before;
+        before = remembered;
+    }
+    // Nearly every change moves some stat: the reads above are not all of unchanged values.
+    EXPECT_GE(moved, int(std::size(changes)) - 3);
 }

@@ -175,7 +175,9 @@ TEST_F(Linked, DeadUnitsAndZeroDurationsLeaveAtTheNextTickAndMissingTargetsAreLo
     EXPECT_EQ(AsLinked(burn).items.size(), 1u);
     EXPECT_FLOAT_EQ(first.HPActualFloat(), 98);
 
-    auto quick = Row(EffectType::PassiveConditional, PT::HP, 0);
+    // A timed trigger without a duration is gone at the next tick; a passive
+    // one without a duration is a trait of its unit and stays until put off.
+    auto quick = Row(EffectType::ImmediateConditional, PT::HP, 0);
     quick->condition = EffectCondition::OnGetHit;
     auto trigger = Make(quick, &caster);
     PutOn(*trigger, first);
@@ -183,6 +185,22 @@ TEST_F(Linked, DeadUnitsAndZeroDurationsLeaveAtTheNextTickAndMissingTargetsAreLo
     Tick();
     EXPECT_TRUE(AsLinked(trigger).items.empty());
     EXPECT_EQ(first.OnGetHit.Count(), 0u);
+    auto lasting = Row(EffectType::PassiveConditional, PT::HP, 0);
+    lasting->condition = EffectCondition::OnGetHit;
+    auto trait = Make(lasting, &caster);
+    PutOn(*trait, first);
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    EXPECT_EQ(AsLinked(trait).items.size(), 1u);
+    EXPECT_EQ(first.OnGetHit.Count(), 1u);
+    PutOff(*trait, first);
+    EXPECT_EQ(first.OnGetHit.Count(), 0u);
+    lasting->duration = 1;
+    auto timed = Make(lasting, &caster);
+    PutOn(*timed, first);
+    Tick();
+    Tick();
+    EXPECT_TRUE(AsLinked(timed).items.empty()) << "with a duration it runs out";
 
     auto hostile = Timed(EffectType::PassiveTemporal, PT::Power, 1, 1);
     hostile->target = Data::SkillTarget::Hostile;

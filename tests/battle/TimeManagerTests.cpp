@@ -2,6 +2,7 @@
 // and the physics step it sets.
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,4 +193,67 @@ TEST_F(TimeManagerTest, ABadScaleIsRefusedBeforeItTouchesThePhysicsStep)
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, Engine::Format(TimeManager::InvalidTimeScaleFractionText, -1.0f)));
     EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 1.5f);
     EXPECT_DOUBLE_EQ(Engine::Time::FixedDeltaTime(), step);
+}
+
+TEST_F(TimeManagerTest, ABattleStartsItsTicksAndItsCountsFromZero)
+{
+    // Frames before the battle leave time toward the next effect tick and physics step.
+    runtime->Step(0.3);
+    runtime->Step(0.01);
+    EXPECT_GT(runtime->Clock().fixedAccumulator, 0);
+    TimeManager::StartBattle();
+    EXPECT_EQ(TimeManager::BattleFrames(), 0);
+    EXPECT_DOUBLE_EQ(TimeManager::BattleSeconds(), 0);
+    EXPECT_EQ(runtime->Clock().fixedAccumulator, 0);
+    Record();
+    runtime->Step(0.3);
+    EXPECT_EQ(EffectTicks(), 0) << "0.3 s of battle, not 0.61 s of process";
+    runtime->Step(0.2);
+    EXPECT_EQ(EffectTicks(), 1);
+    EXPECT_EQ(TimeManager::BattleFrames(), 2);
+    EXPECT_DOUBLE_EQ(TimeManager::BattleSeconds(), 0.5);
+}
+
+namespace
+{
+struct Ticking : Engine::Trackable
+{
+    Engine::ListenerId tick = 0;
+    int calls = 0;
+    void OnTick(float) { ++calls; }
+};
+// Counts its calls outside itself, so a call after its destruction would show.
+struct Doomed : Engine::Trackable
+{
+    static inline int calls = 0;
+    Engine::ListenerId tick = 0;
+    void OnTick(float) { ++calls; }
+};
+} // namespace
+
+TEST_F(TimeManagerTest, ATickNeverCallsAnOwnerDestroyedOrUnsubscribedEarlierInTheSameRaise)
+{
+    Doomed::calls = 0;
+    auto doomed = std::make_unique<Doomed>();
+    Ticking left;
+    Ticking stays;
+    // Subscribed first, so it runs before the owners in each raise.
+    Engine::Subscription first(TimeManager::OnUpdate, TimeManager::OnUpdate.Add([&](float) {
+        if (doomed)
+        {
+            TimeManager::OnUpdate.Remove(doomed->tick);
+            doomed.reset();
+        }
+        TimeManager::OnUpdate.Remove(left.tick);
+        left.tick = 0;
+    }));
+    TimeManager::Subscribe(TimeManager::OnUpdate, *doomed, &Doomed::tick, &Doomed::OnTick);
+    TimeManager::Subscribe(TimeManager::OnUpdate, left, &Ticking::tick, &Ticking::OnTick);
+    TimeManager::Subscribe(TimeManager::OnUpdate, stays, &Ticking::tick, &Ticking::OnTick);
+    runtime->Step(0.1);
+    runtime->Step(0.1);
+    EXPECT_EQ(Doomed::calls, 0);
+    EXPECT_EQ(left.calls, 0);
+    EXPECT_EQ(stays.calls, 2);
+    TimeManager::OnUpdate.Remove(stays.tick);
 }

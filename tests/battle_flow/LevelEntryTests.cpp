@@ -302,7 +302,7 @@ struct BrokenScene
 
 TEST_F(LevelEntry, AQuestThatCannotHoldABattleFailsItsEntryWithOneErrorAndReturnsToTheHub)
 {
-    const std::string sample = ReadText(ContentDir() / "Maelon/Scenes/Battle.scene");
+    const std::string sample = BattleTest::SampleBundles::ReadText(ContentDir() / "Maelon/Scenes/Battle.scene");
     auto cut = [](std::string& text, const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;

@@ -36,12 +36,13 @@ struct CloudPushTest : ProgressFixture
         ProgressFixture::SetUp();
         if (!moto.Running()) return;
         static int tables = 0;
-        if (tables++ == 0) moto.CreateTable(DynamoDB::TableName_UserProgress, DynamoDB::IDKey_UserProgress, Region);
+        ++tables;
+        ASSERT_TRUE(moto.EnsureGameTables(Region));
         keys = moto.CreateFullAccessUser("player" + std::to_string(tables));
         ASSERT_TRUE(keys);
         identity = "eu-west-1:" + Engine::Guid::NewText();
         CloudSettings::Reset();
-        ASSERT_TRUE(CloudSettings::SetEndpoint(moto.Endpoint()));
+        ASSERT_TRUE(CloudSettings::SetEndpoint(Ravik::AWS::CloudService::Database, moto.Endpoint()));
         CloudSettings::SetRegion(Region);
         CloudSettings::SetKeys(keys->accessKey, keys->secretKey);
         CloudSettings::SetIdentityId(identity);

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/WorkerPool.h"
+#include "platform/net/HttpClient.h"
 
 using namespace Engine;
 
@@ -103,4 +104,39 @@ TEST_F(WorkerPoolTest, ReceiverGetsWaitingAndLaterActionsInOrder)
         });
     EXPECT_EQ(dispatcher.Drain(), 4u);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(WorkerPoolTest, AWaitBetweenFramesLastsWhileAResultIsAwaitedAndEndsWhenItIsPosted)
+{
+    using namespace std::chrono_literals;
+    auto elapsed = [start = std::chrono::steady_clock::now()] { return std::chrono::steady_clock::now() - start; };
+    HttpClient& client = HttpClient::Main();
+    client.WaitForActivity(10s); // nothing in flight, nothing awaited: returns at once
+    EXPECT_LT(elapsed(), 5s);
+
+    WorkerPool pool(1);
+    std::atomic<bool> release{false};
+    bool done = false;
+    ASSERT_TRUE(pool.SubmitThen(
+        [&release]
+        {
+            while (!release)
+                std::this_thread::sleep_for(1ms);
+        },
+        [&done] { done = true; }));
+    EXPECT_EQ(MainThread::Awaited(), 1u);
+    client.WaitForActivity(0ms); // takes any wake-up left by earlier posts
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(50ms);
+        release = true;
+    });
+    auto waitStart = elapsed();
+    client.WaitForActivity(20s);
+    EXPECT_GE(elapsed() - waitStart, 40ms);
+    EXPECT_LT(elapsed() - waitStart, 15s); // ended by the post, not the time-out
+    releaser.join();
+    pool.WaitIdle();
+    EXPECT_EQ(MainThread::Awaited(), 0u);
+    EXPECT_EQ(MainThread::Drain(), 1u);
+    EXPECT_TRUE(done);
 }

@@ -197,6 +197,12 @@ void LoopbackHttpServer::Set(std::string path, ScriptedResponse response)
     routes[std::move(path)].response = std::move(response);
 }
 
+void LoopbackHttpServer::SetHandler(std::string path, Handler handler)
+{
+    std::lock_guard lock(mutex);
+    routes[std::move(path)].handler = std::move(handler);
+}
+
 void LoopbackHttpServer::Release(const std::string& path)
 {
     std::lock_guard lock(mutex);
@@ -398,17 +404,25 @@ void LoopbackHttpServer::Serve(int socket)
 
             ScriptedResponse response;
             std::string key;
+            Handler handler;
             {
                 std::lock_guard lock(mutex);
                 key = KeyFor(request.target);
                 auto it = routes.find(key);
+                if (it == routes.end())
+                    it = routes.find("");
                 if (it != routes.end())
+                {
                     response = it->second.response;
+                    handler = it->second.handler;
+                }
                 else
                     response.status = 404;
                 requests.push_back(request);
                 changed.notify_all();
             }
+            if (handler)
+                response = handler(request);
             if (response.hold && !WaitForRelease(key, false))
                 goto done;
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -80,6 +81,11 @@ public:
     // The answer for a path (the target without its query, or the whole target
     // when that is set). Paths without a script get 404.
     void Set(std::string path, ScriptedResponse response);
+    // Answers the path by calling `handler` on the server's thread, for answers
+    // that depend on the request; with an empty path, every path without a
+    // script or handler of its own.
+    using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
+    void SetHandler(std::string path, Handler handler);
     // Lets held answers of the path go on, now and for later requests.
     void Release(const std::string& path);
 
@@ -108,6 +114,7 @@ private:
     struct Route
     {
         ScriptedResponse response;
+        Handler handler;
     };
     std::map<std::string, Route> routes;
     std::vector<RecordedRequest> requests;

@@ -1,14 +1,20 @@
 #pragma once
-// The cloud emulator `moto_server` run on a free loopback port for object-storage
-// tests, with request signature checking switched on. Not installed: Running()
-// is false and SkipReason() says why, for GTEST_SKIP. Setup calls (users,
-// buckets, objects) pass unsigned through a short window the emulator opens on
-// request, closed again right after, so every request of the test itself is
-// checked.
+// The cloud emulator `moto_server` run on a free loopback port for the cloud
+// tests, with request signature checking switched on. It is looked for on PATH,
+// then in the build folder's "cloud-emulator" virtualenv that scripts/test
+// installs, and started through a small shim run by the Python beside it. Not
+// there, or RAVIK_SKIP_CLOUD_TESTS=1: Running() is false and SkipReason() says
+// why, for GTEST_SKIP. Setup calls (users, roles, tables, rows, pools) pass
+// unsigned through a short window the emulator opens on request, closed again
+// right after, so every request of the test itself is checked. Setup calls may
+// come from any thread (the account-endpoint stand-in makes them on its own).
 
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace RavikTest
 {
@@ -21,6 +27,25 @@ public:
         std::string accessKey;
         std::string secretKey;
     };
+    // Temporary credentials of an assumed role.
+    struct SessionCredentials
+    {
+        std::string accessKey;
+        std::string secretKey;
+        std::string sessionToken;
+        // Seconds since 1970.
+        long long expiration = 0;
+    };
+
+    static constexpr const char* Program = "moto_server";
+    static constexpr const char* SkipVariable = "RAVIK_SKIP_CLOUD_TESTS";
+    // Under the build folder.
+    static constexpr const char* EmulatorFolder = "cloud-emulator";
+    // The tables, indexes and function the game's cloud account holds.
+    static constexpr const char* ProgressTable = "RavikUserProgress";
+    static constexpr const char* GlobalRankingIndex = "UserGlobalRankingV3";
+    static constexpr const char* CountryRankingIndex = "UserCountryRanking";
+    static constexpr const char* RemoteConfigTable = "RavikRemoteConfig";
 
     // Starts the emulator and waits (bounded) until it answers.
     MotoServer();
@@ -31,11 +56,12 @@ public:
 
     // One emulator for the whole test program, started on first use.
     static MotoServer& Shared();
-    // Whether moto_server can be found on PATH.
-    static bool Installed();
+    // Where moto_server is: on PATH, else in the build folder's virtualenv.
+    static std::optional<std::filesystem::path> Find();
+    static bool Installed() { return Find().has_value(); }
 
     bool Running() const { return running; }
-    // Why it is not running: not installed, or did not start.
+    // Why it is not running: skipped, not installed, or did not start.
     const std::string& SkipReason() const { return skipReason; }
     int Port() const { return port; }
     // "http://127.0.0.1:<port>"
@@ -44,6 +70,10 @@ public:
 
     // A user allowed every action, with a fresh key pair.
     std::optional<Credentials> CreateFullAccessUser(const std::string& name);
+    // A role allowed every action; its ARN.
+    std::optional<std::string> CreateFullAccessRole(const std::string& name);
+    // Session credentials of the role (the emulator checks their token).
+    std::optional<SessionCredentials> AssumeRole(const std::string& roleArn, const std::string& sessionName);
     bool CreateBucket(const std::string& bucket);
     // `key` is the object's path as it goes into the address (escaped).
     bool PutObject(const std::string& bucket, const std::string& key, const std::string& content);
@@ -52,11 +82,31 @@ public:
     // failure), both unsigned, in `region`.
     bool CreateTable(const std::string& table, const std::string& key, const std::string& region);
     std::string DatabaseCall(const std::string& operation, const std::string& body, const std::string& region);
+    // The progress table with its two ranking indexes (partition "powerId" or
+    // "country", sort "power", projecting the leaderboard row and the filter
+    // attributes) and the configuration table, once per region.
+    bool EnsureGameTables(const std::string& region);
+    // Items (attribute-value maps as JSON text), written in batches.
+    bool PutItems(const std::string& table, const std::vector<std::string>& items, const std::string& region);
+    // Any JSON operation of another service (X-Amz-Target `target`), unsigned.
+    std::string ServiceCall(const std::string& service, const std::string& target, const std::string& contentType,
+                            const std::string& body, const std::string& region);
+    // Lambda without containers: an invocation answers its own request body,
+    // or the next of the answers queued for the region.
+    bool UseSimpleLambda();
+    bool QueueLambdaAnswers(const std::vector<std::string>& answers, const std::string& region);
+    // A developer-authenticated identity pool; its id.
+    std::optional<std::string> CreateIdentityPool(const std::string& name, const std::string& developerProvider,
+                                                  const std::string& region);
+
+    // Lets the next `calls` requests pass without a signature (the identity
+    // service's unsigned exchange, say), until CloseUnsignedWindow.
+    bool OpenUnsignedWindow(int calls);
+    bool CloseUnsignedWindow();
 
 private:
-    bool OpenSetupWindow();
-    bool CloseSetupWindow();
-
+    std::recursive_mutex setup;
+    std::vector<std::string> tablesMade;
     pid_t pid = -1;
     int port = 0;
     bool running = false;

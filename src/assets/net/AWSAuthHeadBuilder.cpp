@@ -3,8 +3,11 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
+
 #include "platform/AsciiText.h"
 #include "platform/Text.h"
+#include "platform/net/Url.h"
 
 namespace Kelvo::AssetSystem
 {
@@ -72,6 +75,49 @@ std::string AWSAuthHeadBuilder::PathAndQuery(std::string_view url)
     if (rest.empty() || rest.front() == '?')
         return "/" + std::string(rest);
     return std::string(rest);
+}
+
+void AWSAuthHeadBuilder::AddSecurityToken(SignedHeaderList& headers, std::string_view token)
+{
+    if (token.empty())
+        return;
+    auto place = std::find_if(headers.begin(), headers.end(),
+                              [](const auto& header) { return Lower(header.first) > SecurityTokenHeader; });
+    headers.insert(place, {SecurityTokenHeader, std::string(token)});
+}
+
+std::string AWSAuthHeadBuilder::CanonicalUri(std::string_view url, std::string_view serviceName)
+{
+    std::string pathAndQuery = PathAndQuery(url);
+    if (serviceName == ObjectStorageService)
+        return pathAndQuery;
+    return Engine::EscapePath(pathAndQuery.substr(0, pathAndQuery.find('?')));
+}
+
+std::string AWSAuthHeadBuilder::CanonicalQuery(std::string_view url, std::string_view serviceName)
+{
+    std::string pathAndQuery = PathAndQuery(url);
+    size_t mark = pathAndQuery.find('?');
+    if (serviceName == ObjectStorageService || mark == std::string::npos)
+        return {};
+    // Parameters as the address carries them (already escaped), by name then value.
+    std::vector<std::pair<std::string, std::string>> parameters;
+    std::string_view query = std::string_view(pathAndQuery).substr(mark + 1);
+    while (!query.empty())
+    {
+        std::string_view parameter = query.substr(0, query.find('&'));
+        query.remove_prefix(std::min(query.size(), parameter.size() + 1));
+        if (parameter.empty())
+            continue;
+        size_t equals = parameter.find('=');
+        parameters.emplace_back(parameter.substr(0, equals),
+                                equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1));
+    }
+    std::sort(parameters.begin(), parameters.end());
+    std::string text;
+    for (const auto& [name, value] : parameters)
+        text += (text.empty() ? "" : "&") + name + "=" + value;
+    return text;
 }
 
 std::string AWSAuthHeadBuilder::HostName(std::string_view url)
@@ -170,8 +216,9 @@ std::string AWSAuthHeadBuilder::Authorization(std::string_view URL, Method metho
     }
     Lg(Engine::Format(CanonicalHeadersLog, canonicalHeaders));
 
-    std::string canonicalRequest = std::string(MethodName(method)) + "\n" + PathAndQuery(URL) + "\n" + "\n" +
-                                   canonicalHeaders + "\n" + signedHeaders + "\n" + PayloadEncoded(payload);
+    std::string canonicalRequest = std::string(MethodName(method)) + "\n" + CanonicalUri(URL, serviceName) + "\n" +
+                                   CanonicalQuery(URL, serviceName) + "\n" + canonicalHeaders + "\n" +
+                                   signedHeaders + "\n" + PayloadEncoded(payload);
     Lg(Engine::Format(CanonicalRequestLog, canonicalRequest));
 
     std::string date = ShortDate(dateTime);

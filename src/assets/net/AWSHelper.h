@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "assets/net/AWSAuthHeadBuilder.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/time/DateTime.h"
 #include "platform/time/TimeSpan.h"
@@ -18,7 +19,7 @@ namespace Kelvo::AssetSystem
 class AWSHelper
 {
 public:
-    static constexpr const char* ServiceName = "s3";
+    static constexpr const char* ServiceName = AWSAuthHeadBuilder::ObjectStorageService;
 
     // Sets "Authorization", then "host", "x-amz-content-sha256" and "x-amz-date"
     // on the request and returns it. An address that is not ASCII cannot be

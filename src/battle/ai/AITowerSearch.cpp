@@ -1,6 +1,7 @@
 #include "battle/ai/AITowerSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "battle/ai/BattleUnitAIHelper.h"
@@ -57,6 +58,21 @@ BattleMonster* AITowerSearch::Cone(const BattleMonster& tower, float angleTurnEx
     float bestDistance = 0;
     // Within the angle from straight ahead, compared by cosine (no arc cosine per unit).
     const float cosLimit = std::cos(std::clamp(angleTurnExtend, 0.0f, 180.0f) * Engine::Math::Deg2Rad);
+    // Each lane's end is read once per search, not once per body.
+    struct Known
+    {
+        const LaneController* lane;
+        LaneController::Geometry geometry;
+    };
+    std::array<Known, 4> known{};
+    size_t knownCount = 0;
+    auto geometryOf = [&](const LaneController& lane) {
+        for (size_t k = 0; k < knownCount; ++k)
+            if (known[k].lane == &lane) return known[k].geometry;
+        const LaneController::Geometry g = lane.GetGeometry();
+        if (knownCount < known.size()) known[knownCount++] = {&lane, g};
+        return g;
+    };
     for (BattleMonster* unit : BattleMonster::bodies)
     {
         if (!unit->IsAlive() || unit->towerTargetable != 0) continue;
@@ -70,7 +86,7 @@ BattleMonster* AITowerSearch::Cone(const BattleMonster& tower, float angleTurnEx
         if (d > 1e-15f && v.z < cosLimit * d) continue;
         if (!Data::SkillTargetingHelper::IsValidTarget(main->target, tower, *unit)) continue;
         LaneController* lane = LaneOf(*unit);
-        if (!lane || lane->GetDistanceOnLane(at) < 0) continue;
+        if (!lane || geometryOf(*lane).DistanceOnLane(at) < 0) continue;
         if (!best || d < bestDistance)
         {
             best = unit;
@@ -84,13 +100,16 @@ BattleMonster* AITowerSearch::Lane(const LaneController& lane)
 {
     BattleMonster* best = nullptr;
     float bestDistance = 0;
+    const LaneController::Geometry geometry = lane.GetGeometry();
     for (int32_t i = 0; i < lane.MonstersCount(); ++i)
     {
         BattleMonster* unit = lane.GetMonster(i);
-        if (!unit || !unit->transform() || unit->towerTargetable != 0) continue;
-        const Vector3 at = unit->transform()->Position();
-        if (lane.GetDistanceOnLane(at) < 0) continue;
-        const float d = lane.GetDistanceToTower(at);
+        if (!unit || unit->towerTargetable != 0) continue;
+        const Engine::Object* body = unit->transform();
+        if (!body) continue;
+        const Vector3 at = body->Position();
+        if (geometry.DistanceOnLane(at) < 0) continue;
+        const float d = geometry.DistanceToTower(at);
         if (!best || d < bestDistance)
         {
             best = unit;

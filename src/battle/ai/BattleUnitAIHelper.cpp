@@ -1,5 +1,6 @@
 #include "battle/ai/BattleUnitAIHelper.h"
 
+#include "battle/clock/TimeManager.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/navigation/BattleUnitNavigation.h"
@@ -8,7 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Time.h"
 
 namespace BattleCore
 {
@@ -61,7 +61,7 @@ void BattleUnitAIHelper::OnUnitInitialized(BattleMonster* unitBrain,
     behaviour = definition ? std::shared_ptr<const Data::AI>(definition->ai.Get()) : nullptr;
     rule = behaviour ? behaviour->GetRule() : nullptr;
     if (rule && rule->initialize && unit) rule->initialize(*behaviour, *unit, *this);
-    initFrameNumber = Engine::Time::FrameCount() + 1;
+    initFrameNumber = TimeManager::BattleFrames() + 1;
 }
 
 void BattleUnitAIHelper::OnUnitDisposed()
@@ -85,7 +85,7 @@ void BattleUnitAIHelper::OnLateFrame()
 {
     BattleMonster* b = brain.Get();
     if (!unit || !b || !b->IsAlive() || !laneController() || !behaviour) return;
-    const int64_t frame = Engine::Time::FrameCount();
+    const int64_t frame = TimeManager::BattleFrames();
     if (frame <= initFrameNumber) return;
     if (!behaviour->RunsOnFrame(frame) || !rule || !rule->onUpdate) return;
     rule->onUpdate(*behaviour, *unit, *this);

@@ -9,8 +9,10 @@
 // Initialize; the behaviour's OnUpdate first runs on the second frame after
 // that (frame numbers greater than initialisation frame + 1), and from then on
 // on every frame whose number updateSkipFrames divides (0 or less: every
-// frame), while the unit has a living brain, a lane and a behaviour. The
-// unit's disposal clears the state and runs the behaviour's Dispose.
+// frame), while the unit has a living brain, a lane and a behaviour. Frame
+// numbers are the battle clock's (TimeManager::BattleFrames), so the schedule
+// is the same however many frames ran before the battle. The unit's disposal
+// clears the state and runs the behaviour's Dispose.
 
 #include <cstdint>
 #include <map>

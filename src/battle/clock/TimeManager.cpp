@@ -48,6 +48,8 @@ void TimeManager::OnDestroyed()
 void TimeManager::OnFrame()
 {
     if (current != this) return;
+    ++battleFrames;
+    battleSeconds += Engine::Time::DeltaTime();
     const float delta = static_cast<float>(Engine::Time::DeltaTime());
     time += delta;
     const float period = Ravik::R::effectsTimingFrequency;
@@ -57,6 +59,29 @@ void TimeManager::OnFrame()
         time -= period;
     }
     OnUpdate.Raise(delta);
+}
+
+void TimeManager::StartBattle()
+{
+    // The physics steps then fall as they would in a fresh runtime.
+    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->Clock().fixedAccumulator = 0;
+    TimeManager* clock = instance();
+    if (!clock) return;
+    clock->time = 0;
+    clock->battleFrames = 0;
+    clock->battleSeconds = 0;
+}
+
+int64_t TimeManager::BattleFrames()
+{
+    TimeManager* clock = instance();
+    return clock ? clock->battleFrames : 0;
+}
+
+double TimeManager::BattleSeconds()
+{
+    TimeManager* clock = instance();
+    return clock ? clock->battleSeconds : 0;
 }
 
 bool TimeManager::IsPaused()

@@ -10,9 +10,17 @@
 // is among the first components of a run and its frame comes before every
 // scene object's. Every operation is static and reaches the instance. Main
 // thread only.
+//
+// It also counts the battle's own frames and scaled seconds from the last
+// StartBattle, so that nothing of a battle depends on how many frames the
+// process ran before it.
+
+#include <cstdint>
+#include <memory>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
 
 namespace BattleCore
 {
@@ -62,9 +70,34 @@ class TimeManager final : public Engine::Component
     // Scale TimeScaleMax; logs and changes nothing while running.
     static void Unpause();
 
+    // A battle starts: the effect tick's accumulator, the engine's physics-step
+    // accumulator and the battle's frame and second counts start from zero, so
+    // the battle depends only on its seed, content and inputs.
+    static void StartBattle();
+    // Frames stepped and scaled seconds passed since the last StartBattle
+    // (since the clock was made before any).
+    static int64_t BattleFrames();
+    static double BattleSeconds();
+
     // Handlers take the scaled frame time / the effect period.
     static inline Engine::Event<float> OnUpdate;
     static inline Engine::Event<float> OnUpdateEffects;
+
+    // Subscribes owner's handler to a tick and stores the listener in owner.*id.
+    // The handler runs only while the owner exists and still holds that
+    // listener: an owner that unsubscribes or is destroyed while the tick is
+    // being raised (a unit disposed by an earlier listener of the same tick)
+    // is not called for the rest of that raise.
+    template <class T>
+    static void Subscribe(Engine::Event<float>& tick, T& owner, Engine::ListenerId T::*id, void (T::*handler)(float))
+    {
+        auto own = std::make_shared<Engine::ListenerId>(0);
+        *own = tick.Add([weak = Engine::Handle<T>(&owner), own, id, handler](float value) {
+            T* self = weak.Get();
+            if (self && self->*id == *own) (self->*handler)(value);
+        });
+        owner.*id = *own;
+    }
 
     // Physics steps per second of unscaled time at a scale of 1 or less.
     float physicsMultiplier = 80;
@@ -72,6 +105,8 @@ class TimeManager final : public Engine::Component
     float timeScaleMax = 1;
     // Scaled seconds gathered toward the next effect tick.
     float time = 0;
+    int64_t battleFrames = 0;
+    double battleSeconds = 0;
 
     void OnCreate() override;
     void OnDestroyed() override;

@@ -57,17 +57,19 @@ Engine::Vector3 LaneController::ConstraintPosition(Engine::Vector3 point) const
     return {std::clamp(point.x, lo.x, hi.x), std::clamp(point.y, lo.y, hi.y), std::clamp(point.z, lo.z, hi.z)};
 }
 
+LaneController::Geometry LaneController::GetGeometry() const
+{
+    return {PointEnd()->Position().z, Depth()};
+}
+
 float LaneController::GetDistanceOnLane(Engine::Vector3 point) const
 {
-    float depth = Depth();
-    float offset = point.z - PointEnd()->Position().z;
-    return depth - std::clamp(offset, 0.0f, std::max(0.0f, depth + 1.0f));
+    return GetGeometry().DistanceOnLane(point);
 }
 
 float LaneController::GetDistanceToTower(Engine::Vector3 point) const
 {
-    float offset = point.z - PointEnd()->Position().z;
-    return std::clamp(offset, 0.0f, std::max(0.0f, Depth()));
+    return GetGeometry().DistanceToTower(point);
 }
 
 Engine::Vector3 LaneController::GetPositionForDistanceOnLane(float distance) const

@@ -12,6 +12,7 @@
 // already is) and stops being so when it deactivates; tests and the battle
 // setup may also install one directly.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,22 @@ class LaneController : public Engine::Component
     float GetDistanceToTower(Engine::Vector3 point) const;
     // The end point moved along +Z by depth minus distance.
     Engine::Vector3 GetPositionForDistanceOnLane(float distance) const;
+    // The end point's Z and the depth, read once for a walk over many points:
+    // its distances are those of GetDistanceOnLane and GetDistanceToTower.
+    struct Geometry
+    {
+        float endZ;
+        float depth;
+        float DistanceOnLane(Engine::Vector3 point) const
+        {
+            return depth - std::clamp(point.z - endZ, 0.0f, std::max(0.0f, depth + 1.0f));
+        }
+        float DistanceToTower(Engine::Vector3 point) const
+        {
+            return std::clamp(point.z - endZ, 0.0f, std::max(0.0f, depth));
+        }
+    };
+    Geometry GetGeometry() const;
 
     // The monsters on the lane, in the order they entered it. A unit entering
     // twice keeps its first place; leaving when not on the lane does nothing.

@@ -65,9 +65,19 @@ BattleMonster* BattleEffect::Caster() const
     return caster.Get();
 }
 
+void BattleEffect::ForgetParentSkill()
+{
+    parentSkill = nullptr;
+    // Without its skill the effect's numbers are no longer synergised, which
+    // changes them only while the caster has synergies.
+    if (const BattleMonster* from = Caster(); from && from->HasSynergySlots())
+        BattleMonster::StatInputsChangedEverywhere();
+}
+
 void BattleEffect::SetCaster(BattleMonster* value)
 {
     caster = value;
+    BattleMonster::StatInputsChangedEverywhere();
 }
 
 void BattleEffect::SetConditionalEffect(std::shared_ptr<BattleEffect> child)
@@ -230,6 +240,8 @@ void BattleEffect::Inject(EffectFloatField field, EffectFieldMode mode, float v)
         *injected = 0;
         break;
     }
+    // The effect's numbers moved: stats that sum it must be computed again.
+    BattleMonster::StatInputsChangedEverywhere();
 }
 
 void BattleEffect::ResetInjections()

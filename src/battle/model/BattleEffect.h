@@ -113,7 +113,7 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     BattleSkill* ParentSkill() const { return parentSkill; }
     // Called by the parent skill as it goes: slots on other units may keep the
     // effect longer than its skill lives.
-    void ForgetParentSkill() { parentSkill = nullptr; }
+    void ForgetParentSkill();
     // Null once the unit is gone.
     BattleMonster* Caster() const;
     void SetCaster(BattleMonster* value);

@@ -41,6 +41,7 @@ void BattleEffectLinked::PutOn(BattleMonster& target, int32_t castId)
     }
     auto slot = std::make_shared<BattleEffectSlot>(unit, shared_from_this(), duration(), castId, false);
     items.push_back(slot);
+    targetsAlive = false;
     Attach(*slot);
     if (unit->transform() && items.size() == 1 && countdown == 0)
     {
@@ -115,18 +116,31 @@ void BattleEffectLinked::TimeCountDown(float period)
 {
     // Kept alive for the tick: a handler inside may drop the last outside reference.
     std::shared_ptr<BattleEffect> self = shared_from_this();
-    for (size_t i = items.size(); i-- > 0;)
+    // The walk for slots whose unit is no longer alive finds none while no
+    // slot came and no unit's life ended since the last one (which a handler
+    // during this walk may change: then the next tick walks again).
+    const uint64_t livesEnded = BattleMonster::LivesEnded();
+    if (!targetsAlive || livesEnded != livesEndedSeen)
     {
-        if (i >= items.size()) continue;
-        const BattleMonster* unit = items[i]->target;
-        if (unit && unit->IsAlive()) continue;
-        std::shared_ptr<BattleEffectSlot> slot = Take(i);
-        Dettach(*slot);
+        targetsAlive = true;
+        livesEndedSeen = livesEnded;
+        for (size_t i = items.size(); i-- > 0;)
+        {
+            if (i >= items.size()) continue;
+            const BattleMonster* unit = items[i]->target;
+            if (unit && unit->IsAlive()) continue;
+            std::shared_ptr<BattleEffectSlot> slot = Take(i);
+            Dettach(*slot);
+        }
     }
     Update(period);
-    for (size_t i = items.size(); i-- > 0;)
+    // Slots live apart on the heap: the ones a few steps ahead are fetched
+    // while this one counts down.
+    constexpr size_t Ahead = 32;
+    for (size_t i = Timed() ? items.size() : 0; i-- > 0;)
     {
         if (i >= items.size()) continue;
+        if (i >= Ahead) __builtin_prefetch(items[i - Ahead].get());
         items[i]->DecreaseTime(period);
         if (items[i]->timeLeft > 0) continue;
         std::shared_ptr<BattleEffectSlot> slot = Take(i);

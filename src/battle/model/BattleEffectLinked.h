@@ -6,6 +6,10 @@
 // the slots that ran out. How many applications of one effect id count at once
 // on a unit is the definition's stackCount.
 //
+// A PassiveConditional effect without a duration is a trait of its unit (the
+// trigger of a passive skill, of a talent, or an active skill's self trigger):
+// its slots do not run out, they last until they are put off or the unit dies.
+//
 // Stacking is evaluated on put-on and put-off only: a slot that runs out does
 // not enable a waiting one (a None stack keeps its first application's time).
 // A conditional slot reacts to its condition only while it is enabled, so a
@@ -51,7 +55,8 @@ class BattleEffectLinked : public BattleEffect
     // first disabled slots until stackCount count.
     void CheckStackabilityAndReset(BattleMonster& unit);
     // The effect tick: slots of dead units go, the over-time value, then every
-    // slot counts down and those at 0 go; the countdown ends with the last slot.
+    // slot of a timed effect counts down and those at 0 go; the countdown ends
+    // with the last slot.
     void TimeCountDown(float period);
     // The effect visual (the definition's rocket) on a unit that has a scene
     // presence and carries no slot of this id yet; off when its last slot of
@@ -68,6 +73,9 @@ class BattleEffectLinked : public BattleEffect
     virtual void Attach(BattleEffectSlot& slot);
     virtual void Update(float deltaTime) { (void)deltaTime; }
     virtual void Dettach(BattleEffectSlot& slot);
+    // Whether the slots run out with their time; those that do not stay until
+    // they are put off (or their unit dies).
+    virtual bool Timed() const { return true; }
 
     // Condition handlers (bound by the conditional classes).
     void OnAttack(HitInfo* hit) override;
@@ -80,6 +88,10 @@ class BattleEffectLinked : public BattleEffect
 
     // Every application of this effect, on any unit, in put-on order.
     std::vector<std::shared_ptr<BattleEffectSlot>> items;
+    // Every unit of items was alive at the last tick's walk, and how many
+    // lives had ended then (see TimeCountDown).
+    bool targetsAlive = false;
+    uint64_t livesEndedSeen = 0;
     bool CountdownSubscribed() const { return countdown != 0; }
 
   protected:

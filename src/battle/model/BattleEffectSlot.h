@@ -32,6 +32,8 @@ class BattleEffectSlot : public std::enable_shared_from_this<BattleEffectSlot>
     Data::PropertyType property;
     float timeLeft;
     int32_t castId;
+    // Switched through BattleMonster::SetSlotEnabled, so the unit's remembered
+    // stats and synergies see it.
     bool enabled;
     // Set when its effect has let the slot go; a walk over a copy of the
     // effect's slots skips it.

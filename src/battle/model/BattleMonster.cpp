@@ -48,6 +48,9 @@ BattleMonster::~BattleMonster()
 {
     if (initialized) Dispose();
     UnsubscribeTicks();
+    // Effects this unit cast read as casterless from now on, which changes
+    // their value only while it has synergies.
+    if (!synergySlots.empty()) StatInputsChangedEverywhere();
 }
 
 void BattleMonster::SetBattleUnit(BattleUnit* unit, Engine::Object* unitTransformValue)
@@ -66,6 +69,7 @@ void BattleMonster::Initialize(const BMInit& init)
     initialized = true;
     id = NewUnitID();
     definition = init.monster;
+    StatInputsChanged();
     team = init.team;
     ReportMissingCriticalDamage();
 
@@ -88,8 +92,9 @@ void BattleMonster::Initialize(const BMInit& init)
 
     if (transform())
     {
-        effectTick = TimeManager::OnUpdateEffects.Add([this](float dt) { OnEffectsUpdate(dt); });
-        frameTick = TimeManager::OnUpdate.Add([this](float dt) { OnUpdate(dt); });
+        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &BattleMonster::effectTick,
+                               &BattleMonster::OnEffectsUpdate);
+        TimeManager::Subscribe(TimeManager::OnUpdate, *this, &BattleMonster::frameTick, &BattleMonster::OnUpdate);
         ticking = true;
     }
 
@@ -125,6 +130,7 @@ void BattleMonster::Dispose()
         return;
     }
     initialized = false;
+    ++livesEnded;
     UnsubscribeTicks();
     DetachAllEffects();
     for (auto* list : {&skillsActive, &skillsPassive, &talentSkills})
@@ -132,7 +138,9 @@ void BattleMonster::Dispose()
             skill->Release();
     pickedSkill = nullptr;
     effectsPassive.clear();
+    if (!synergySlots.empty()) SynergySlotsChanged();
     synergySlots.clear();
+    StatInputsChanged();
     skillsActive.clear();
     skillsPassive.clear();
     talentSkills.clear();
@@ -176,7 +184,7 @@ void BattleMonster::OnParentDead()
     parentDeath = 0;
     if (summon && summon->summonDieOnParentDeath())
     {
-        isDead = true;
+        SetDead();
         SetHPFraction(0);
         Killed(nullptr);
         return;
@@ -264,6 +272,7 @@ void BattleMonster::AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
     {
         const bool wasSilenced = IsSilenced();
         effectsPassive.push_back(slot);
+        StatInputsChanged();
         if (effect.property() == Data::PropertyType::Synergy)
         {
             synergySlots.push_back(slot.get());
@@ -273,10 +282,12 @@ void BattleMonster::AttachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
         if (effect.property() == Data::PropertyType::ResistSilence_)
         {
             resistSilence += effect.value();
+            StatInputsChanged();
         }
         else if (effect.property() == Data::PropertyType::Silence)
         {
             ++silence;
+            StatInputsChanged();
             if (!wasSilenced && resistSilence <= 0) OnSilenced.Raise();
         }
     }
@@ -304,6 +315,7 @@ void BattleMonster::DetachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
             // Keep the slot alive for the handlers.
             std::shared_ptr<BattleEffectSlot> removed = *it;
             effectsPassive.erase(it);
+            StatInputsChanged();
             if (effect.property() == Data::PropertyType::Synergy)
             {
                 synergySlots.erase(std::find(synergySlots.begin(), synergySlots.end(), removed.get()));
@@ -314,10 +326,12 @@ void BattleMonster::DetachPassiveEffect(const std::shared_ptr<BattleEffectSlot>&
         if (effect.property() == Data::PropertyType::ResistSilence_)
         {
             resistSilence -= effect.value();
+            StatInputsChanged();
         }
         else if (effect.property() == Data::PropertyType::Silence)
         {
             --silence;
+            StatInputsChanged();
             if (wasSilenced && (silence <= 0 || resistSilence > 0)) OnUnSilenced.Raise();
         }
     }
@@ -346,6 +360,7 @@ void BattleMonster::DetachAllEffects()
                 if (!list->empty() && list->front() == slot)
                 {
                     list->erase(list->begin());
+                    StatInputsChanged();
                     auto kept = std::find(synergySlots.begin(), synergySlots.end(), slot.get());
                     if (kept != synergySlots.end())
                     {

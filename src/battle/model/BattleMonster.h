@@ -8,8 +8,15 @@
 //
 // A unit is embodied (its scene unit gives it a transform; it ticks with the
 // battle clock) or headless (no transform, no ticks; built only to compute
-// stats). Stats are computed on every read from the definition, the statable
-// effect slots and the balance overrides; nothing is cached.
+// stats). Stats are computed from the definition, the statable effect slots
+// and the balance overrides. The derived stats (MoveSpeed, AttackSpeed,
+// HPMaxFloat...) are remembered until one of their inputs changes: every
+// change of a slot, a slot's enabled flag, a status counter, an override, a
+// limit or the definition stamps the unit, and every change that can move an
+// effect's value (an injection, a caster's synergies, a caster or skill going
+// away, the synergy rows' values) stamps the whole run, so a read after any
+// change gives the bits a fresh computation gives. Definitions are read-only
+// while a unit holds them.
 //
 // Main thread only.
 
@@ -65,6 +72,15 @@ enum class SkillType : int32_t
 
 class BattleMonster : public Engine::Trackable, public IMovable
 {
+    // What every frame and every search over the bodies reads first (alive,
+    // team, where, HP), kept together at the front of the object.
+    bool initialized = false;
+    bool isDead = false;
+    Data::TeamMember team = Data::TeamMember::Player;
+    Engine::Handle<Engine::Object> unitTransform;
+    float hpFraction = 1;
+    float manaFraction = 1;
+
   public:
     static constexpr const char* AlreadyInitializedText = "BattleMonster.Initialize already initialized!";
     static constexpr const char* AlreadyDeinitializedText = "BattleMonster.Initialize already deinitialized!";
@@ -105,7 +121,11 @@ class BattleMonster : public Engine::Trackable, public IMovable
     const std::string& ID() const { return id; }
     void SetID(std::string value) { id = std::move(value); }
     const std::shared_ptr<const Data::Monster>& info() const { return definition; }
-    void SetInfo(std::shared_ptr<const Data::Monster> value) { definition = std::move(value); }
+    void SetInfo(std::shared_ptr<const Data::Monster> value)
+    {
+        definition = std::move(value);
+        StatInputsChanged();
+    }
     BattleEffectSummon* summonEffect() const { return summon; }
     // The scene unit's transform; null for a headless unit.
     Engine::Object* transform() const { return unitTransform.Get(); }
@@ -131,7 +151,14 @@ class BattleMonster : public Engine::Trackable, public IMovable
     std::string Name() const;
     bool Initialized() const { return initialized; }
     bool IsDead() const { return isDead; }
-    void SetDead() { isDead = true; }
+    void SetDead()
+    {
+        isDead = true;
+        ++livesEnded;
+    }
+    // Counts every unit's death and disposal in the run: while it stands
+    // still, no unit that was alive has stopped being alive.
+    static uint64_t LivesEnded() { return livesEnded; }
     bool IsAlive() const { return initialized && !isDead; }
 
     Engine::Vector3 TargetPoint;
@@ -230,12 +257,14 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId, std::string_view effectId,
                            SynergyMemo& memo) const
     {
-        if (synergySlots.empty()) return value;
         // Revisions come from one run-wide counter: an equal one is this unit's
-        // current state (a memo filled by another unit never matches).
+        // current state (a memo filled by another unit never matches). A memo
+        // is only filled while the unit has synergy slots, so a match needs no
+        // look at them.
         if (memo.revision == synergyRevision && memo.values == Data::SynergyItem::ValuesRevision() &&
             memo.baseBits == std::bit_cast<uint32_t>(value))
             return memo.result;
+        if (synergySlots.empty()) return value;
         return SynergyzedRemembered(value, mode, skillId, effectId, memo);
     }
     // Enables or disables a slot of the unit; stacking and anything else that
@@ -249,6 +278,7 @@ class BattleMonster : public Engine::Trackable, public IMovable
                                  std::string_view effectId) const;
     void EffectSynergyzed(Kelvo::JSON::JSONValue& value, Data::SynergyMode mode, std::string_view skillId,
                           std::string_view effectId) const;
+    bool HasSynergySlots() const { return !synergySlots.empty(); }
     // The definitions of the enabled synergy slots, in slot order (a buffer
     // the unit reuses; valid until the next call).
     const std::vector<const Data::Effect*>& SynergyEffects() const;
@@ -286,8 +316,24 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // ValBase + ValEffect, clamped per property; an unknown property logs and reads 0.
     float ValActual(Data::PropertyType type, Data::PropertyValueType sign) const;
     const Data::PropertyList& propertiesBalance() const { return balance; }
-    void SetBalanceProperties(Data::PropertyList list) { balance = std::move(list); }
-    void SetBalanceProperty(Data::PropertyType type, float value) { balance.GetOrAdd(type).value = value; }
+    void SetBalanceProperties(Data::PropertyList list)
+    {
+        balance = std::move(list);
+        StatInputsChanged();
+    }
+    void SetBalanceProperty(Data::PropertyType type, float value)
+    {
+        balance.GetOrAdd(type).value = value;
+        StatInputsChanged();
+    }
+
+    // Every change that can move the value of an effect on any unit (an
+    // injection, a caster or parent skill going, a unit's synergy slots)
+    // calls this, so no unit keeps a derived stat from before it.
+    static void StatInputsChangedEverywhere() { statEpoch = ++statClock; }
+    // Off: every derived stat is computed afresh on each read (the tests
+    // compare remembered and fresh values this way). On by default.
+    static void SetRememberStats(bool value) { rememberStats = value; }
 
     float HPMaxFloat() const;
     float ManaMaxFloat() const;
@@ -456,7 +502,42 @@ class BattleMonster : public Engine::Trackable, public IMovable
 
   private:
     struct Sums;
-    template <size_t N> void SumEffects(const std::array<Data::PropertyType, N>& types, Sums* sums) const;
+    // The derived stats that are remembered, one bit of StatMemo::filled each.
+    enum class Remembered : uint8_t
+    {
+        HPMaxFloat,
+        ManaMaxFloat,
+        Power,
+        PowerTower,
+        PowerSkill,
+        ManaDamage,
+        HPRegen,
+        HPRegenMax,
+        ManaRegen,
+        AttackSpeed,
+        MoveSpeed,
+        DamageOverTime,
+        IsStunned,
+        Count
+    };
+    // The remembered values and what they were computed from: this unit's
+    // stamp, the run's stamp, the synergy rows' values and the limits.
+    struct StatMemo
+    {
+        uint64_t revision = 0;
+        uint64_t epoch = 0;
+        uint64_t values = 0;
+        std::array<float, 3> limits{};
+        uint32_t filled = 0;
+        std::array<float, size_t(Remembered::Count)> value{};
+    };
+    // The remembered value of one derived stat, computed when missing.
+    template <typename Compute> float Remember(Remembered which, Compute compute) const;
+    // This unit's inputs changed (slots, flags, counters, overrides, definition).
+    void StatInputsChanged() { statRevision = ++statClock; }
+    // False when a statable slot's effect has a power source the effect value
+    // does not know (it logs on every read, so such a sum is never remembered).
+    template <size_t N> bool SumEffects(const std::array<Data::PropertyType, N>& types, Sums* sums) const;
     float Actual(Data::PropertyType type, Data::PropertyValueType sign, const Sums& sums) const;
     float Clamp(Data::PropertyType type, float value) const;
     void UnsubscribeTicks();
@@ -465,36 +546,43 @@ class BattleMonster : public Engine::Trackable, public IMovable
     void ReportMissingCriticalDamage() const;
     float SynergyzedThroughSlots(float value, Data::SynergyMode mode, std::string_view skillId,
                                  std::string_view effectId) const;
-    float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
-                               std::string_view effectId, SynergyMemo& memo) const;
+    // The memo's slow path, kept out of its callers' way.
+    [[gnu::cold]] float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
+                                             std::string_view effectId, SynergyMemo& memo) const;
     // A new value from a run-wide counter at every change of the synergy slots,
     // so no two states of any two units share one.
-    void SynergySlotsChanged() { synergyRevision = ++synergyRevisions; }
+    void SynergySlotsChanged()
+    {
+        synergyRevision = ++synergyRevisions;
+        StatInputsChangedEverywhere();
+    }
     // Pipeline steps.
     void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);
+
+    // Kept before the rest: read on every frame.
+    mutable StatMemo statMemo;
+    uint64_t statRevision = ++statClock;
+    static inline uint64_t statClock = 0;
+    static inline uint64_t livesEnded = 0;
+    static inline uint64_t statEpoch = 0;
+    static inline bool rememberStats = true;
 
     std::string id;
     std::shared_ptr<const Data::Monster> definition;
     BattleEffectSummon* summon = nullptr;
-    Engine::Handle<Engine::Object> unitTransform;
     BattleUnit* behaviour = nullptr;
     BattleSkill* pickedSkill = nullptr;
     Engine::Handle<BattleMonster> lastCastUnit;
     std::vector<std::shared_ptr<BattleEffectSlot>> effectsPassive;
     std::vector<std::shared_ptr<BattleEffectSlot>> effectsLinked;
-    bool isDead = false;
     // The death sequence ran for this life.
     bool deathDone = false;
-    Data::TeamMember team = Data::TeamMember::Player;
     Engine::Handle<BattleMonster> parent;
     Engine::Handle<BattleMonster> target;
     int32_t level = 0;
     Data::PropertyList balance;
-    float hpFraction = 1;
-    float manaFraction = 1;
     float resistSilence = 0;
     int32_t silence = 0;
-    bool initialized = false;
     Engine::Handle<BattleMonster> lastAttackTarget;
 
     Engine::ListenerId effectTick = 0;

@@ -357,6 +357,8 @@ void BattleMonster::SetSlotEnabled(BattleEffectSlot& slot, bool enabled)
 {
     if (slot.enabled == enabled) return;
     slot.enabled = enabled;
+    StatInputsChanged();
+    if (slot.target) slot.target->StatInputsChanged();
     if (slot.effect && slot.effect->property() == Data::PropertyType::Synergy) SynergySlotsChanged();
 }
 

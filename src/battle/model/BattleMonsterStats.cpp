@@ -4,6 +4,7 @@
 // slots; every sum adds the same values in the same order as one pass per
 // property would.
 
+#include <cstring>
 #include <limits>
 
 #include "battle/model/BattleEffect.h"
@@ -11,6 +12,7 @@
 #include "battle/model/BattleMonster.h"
 #include "config/battle/EffectHelpers.h"
 #include "config/battle/PropertyTypeHelper.h"
+#include "config/battle/SynergyItem.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 
@@ -40,6 +42,33 @@ float BySign(float value, PropertyValueType sign)
     }
     return 0.0f;
 }
+
+// The power sources BattleEffect::EffectValue computes (any other logs).
+bool KnownSource(Data::EffectPowerSource source)
+{
+    using S = Data::EffectPowerSource;
+    switch (source)
+    {
+    case S::None:
+    case S::CasterPower:
+    case S::CasterPowerTower:
+    case S::CasterPowerSkill:
+    case S::CasterHPMax:
+    case S::TargetPower:
+    case S::TargetHPMax:
+    case S::DamageReceived:
+    case S::DamageInflicted:
+        return true;
+    }
+    return false;
+}
+
+// A derived stat as computed, and whether it may be remembered.
+struct Fresh
+{
+    float value;
+    bool rememberable;
+};
 
 // The list's first value of that type, 0 without one (PropertyList's read).
 float ValueOf(const Data::PropertyList& properties, PropertyType type)
@@ -72,9 +101,10 @@ struct BattleMonster::Sums
 };
 
 template <size_t N>
-void BattleMonster::SumEffects(const std::array<PropertyType, N>& types, Sums* sums) const
+bool BattleMonster::SumEffects(const std::array<PropertyType, N>& types, Sums* sums) const
 {
-    if (effectsPassive.empty()) return;
+    if (effectsPassive.empty()) return true;
+    bool rememberable = true;
     const bool silenced = IsSilenced();
     for (const auto& slot : effectsPassive)
     {
@@ -87,12 +117,40 @@ void BattleMonster::SumEffects(const std::array<PropertyType, N>& types, Sums* s
         const BattleEffect& effect = *slot->effect;
         if (!Data::EffectTypeHelper::IsStatable(effect.type())) continue;
         if (silenced && !effect.ignoreSilence()) continue;
+        rememberable = rememberable && KnownSource(effect.source());
         const float v = effect.EffectValue(nullptr, nullptr, nullptr);
         Sums& s = sums[index];
         s.all += v;
         if (v > 0) s.positive += v;
         if (v < 0) s.negative += v;
     }
+    return rememberable;
+}
+
+template <typename Compute> float BattleMonster::Remember(Remembered which, Compute compute) const
+{
+    if (!rememberStats) return compute().value;
+    StatMemo& m = statMemo;
+    const std::array<float, 3> limits{limit_attack_speed, limit_move_speed, limit_crit_chance};
+    if (m.revision != statRevision || m.epoch != statEpoch || m.values != Data::SynergyItem::ValuesRevision() ||
+        std::memcmp(m.limits.data(), limits.data(), sizeof limits) != 0)
+    {
+        m.revision = statRevision;
+        m.epoch = statEpoch;
+        m.values = Data::SynergyItem::ValuesRevision();
+        m.limits = limits;
+        m.filled = 0;
+    }
+    const auto index = static_cast<size_t>(which);
+    const uint32_t bit = 1u << index;
+    if (m.filled & bit) return m.value[index];
+    const Fresh fresh = compute();
+    if (fresh.rememberable)
+    {
+        m.value[index] = fresh.value;
+        m.filled |= bit;
+    }
+    return fresh.value;
 }
 
 float BattleMonster::ValBase(PropertyType type, PropertyValueType sign) const
@@ -207,101 +265,136 @@ constexpr auto Neg = PropertyValueType::Negative;
 
 float BattleMonster::HPMaxFloat() const
 {
-    static constexpr std::array<PT, 3> types{PT::HP, PT::HP_, PT::HPSuper_};
-    Sums s[3];
-    SumEffects(types, s);
-    return Actual(PT::HP, All, s[0]) * (1 + Actual(PT::HP_, Neg, s[1])) * (1 + Actual(PT::HPSuper_, Pos, s[2])) *
-           (1 + Actual(PT::HP_, Pos, s[1]));
+    return Remember(Remembered::HPMaxFloat, [this] {
+        static constexpr std::array<PT, 3> types{PT::HP, PT::HP_, PT::HPSuper_};
+        Sums s[3];
+        const bool keep = SumEffects(types, s);
+        return Fresh{Actual(PT::HP, All, s[0]) * (1 + Actual(PT::HP_, Neg, s[1])) *
+                         (1 + Actual(PT::HPSuper_, Pos, s[2])) * (1 + Actual(PT::HP_, Pos, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::ManaMaxFloat() const
 {
-    static constexpr std::array<PT, 2> types{PT::Mana, PT::Mana_};
-    Sums s[2];
-    SumEffects(types, s);
-    return Actual(PT::Mana, All, s[0]) * (1 + Actual(PT::Mana_, Neg, s[1])) * (1 + Actual(PT::Mana_, Pos, s[1]));
+    return Remember(Remembered::ManaMaxFloat, [this] {
+        static constexpr std::array<PT, 2> types{PT::Mana, PT::Mana_};
+        Sums s[2];
+        const bool keep = SumEffects(types, s);
+        return Fresh{Actual(PT::Mana, All, s[0]) * (1 + Actual(PT::Mana_, Neg, s[1])) *
+                         (1 + Actual(PT::Mana_, Pos, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::Power() const
 {
-    static constexpr std::array<PT, 2> types{PT::Power, PT::Power_};
-    Sums s[2];
-    SumEffects(types, s);
-    return (1 + Actual(PT::Power_, Neg, s[1])) * Actual(PT::Power, Pos, s[0]) * (1 + Actual(PT::Power_, Pos, s[1]));
+    return Remember(Remembered::Power, [this] {
+        static constexpr std::array<PT, 2> types{PT::Power, PT::Power_};
+        Sums s[2];
+        const bool keep = SumEffects(types, s);
+        return Fresh{(1 + Actual(PT::Power_, Neg, s[1])) * Actual(PT::Power, Pos, s[0]) *
+                         (1 + Actual(PT::Power_, Pos, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::PowerTower() const
 {
-    static constexpr std::array<PT, 3> types{PT::Power, PT::PowerTower_, PT::PowerTowerSuper_};
-    Sums s[3];
-    SumEffects(types, s);
-    return Actual(PT::Power, All, s[0]) * (1 + Actual(PT::PowerTower_, Pos, s[1])) *
-           (1 + Actual(PT::PowerTowerSuper_, Pos, s[2])) * (1 + Actual(PT::PowerTower_, Neg, s[1]));
+    return Remember(Remembered::PowerTower, [this] {
+        static constexpr std::array<PT, 3> types{PT::Power, PT::PowerTower_, PT::PowerTowerSuper_};
+        Sums s[3];
+        const bool keep = SumEffects(types, s);
+        return Fresh{Actual(PT::Power, All, s[0]) * (1 + Actual(PT::PowerTower_, Pos, s[1])) *
+                         (1 + Actual(PT::PowerTowerSuper_, Pos, s[2])) * (1 + Actual(PT::PowerTower_, Neg, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::PowerSkill() const
 {
-    static constexpr std::array<PT, 3> types{PT::Power, PT::PowerSkill_, PT::PowerSkillSuper_};
-    Sums s[3];
-    SumEffects(types, s);
-    return Actual(PT::Power, All, s[0]) * (1 + Actual(PT::PowerSkill_, Pos, s[1])) *
-           (1 + Actual(PT::PowerSkillSuper_, Pos, s[2])) * (1 + Actual(PT::PowerSkill_, Neg, s[1]));
+    return Remember(Remembered::PowerSkill, [this] {
+        static constexpr std::array<PT, 3> types{PT::Power, PT::PowerSkill_, PT::PowerSkillSuper_};
+        Sums s[3];
+        const bool keep = SumEffects(types, s);
+        return Fresh{Actual(PT::Power, All, s[0]) * (1 + Actual(PT::PowerSkill_, Pos, s[1])) *
+                         (1 + Actual(PT::PowerSkillSuper_, Pos, s[2])) * (1 + Actual(PT::PowerSkill_, Neg, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::ManaDamage() const
 {
-    static constexpr std::array<PT, 2> types{PT::ManaDamage, PT::ManaDamage_};
-    Sums s[2];
-    SumEffects(types, s);
-    return (1 + Actual(PT::ManaDamage_, Neg, s[1])) * Actual(PT::ManaDamage, Pos, s[0]) *
-           (1 + Actual(PT::ManaDamage_, Pos, s[1]));
+    return Remember(Remembered::ManaDamage, [this] {
+        static constexpr std::array<PT, 2> types{PT::ManaDamage, PT::ManaDamage_};
+        Sums s[2];
+        const bool keep = SumEffects(types, s);
+        return Fresh{(1 + Actual(PT::ManaDamage_, Neg, s[1])) * Actual(PT::ManaDamage, Pos, s[0]) *
+                         (1 + Actual(PT::ManaDamage_, Pos, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::HPRegen() const
 {
-    static constexpr std::array<PT, 2> types{PT::HPRegen, PT::HPRegen_};
-    Sums s[2];
-    SumEffects(types, s);
-    return (1 + Actual(PT::HPRegen_, Neg, s[1])) * Actual(PT::HPRegen, All, s[0]) *
-           (1 + Actual(PT::HPRegen_, Pos, s[1]));
+    return Remember(Remembered::HPRegen, [this] {
+        static constexpr std::array<PT, 2> types{PT::HPRegen, PT::HPRegen_};
+        Sums s[2];
+        const bool keep = SumEffects(types, s);
+        return Fresh{(1 + Actual(PT::HPRegen_, Neg, s[1])) * Actual(PT::HPRegen, All, s[0]) *
+                         (1 + Actual(PT::HPRegen_, Pos, s[1])),
+                     keep};
+    });
 }
 
 float BattleMonster::HPRegenMax() const
 {
-    return ValActual(PT::HPRegenMax_, All);
+    return Remember(Remembered::HPRegenMax, [this] {
+        Sums s[1];
+        const bool keep = SumEffects(std::array<PT, 1>{PT::HPRegenMax_}, s);
+        return Fresh{Actual(PT::HPRegenMax_, All, s[0]), keep};
+    });
 }
 
 float BattleMonster::ManaRegen() const
 {
-    static constexpr std::array<PT, 3> types{PT::ManaRegen, PT::ManaRegen_, PT::ManaRegenSuper_};
-    Sums s[3];
-    SumEffects(types, s);
-    return (1 + Actual(PT::ManaRegen_, Neg, s[1])) * Actual(PT::ManaRegen, All, s[0]) *
-           (1 + Actual(PT::ManaRegen_, Pos, s[1])) * (1 + Actual(PT::ManaRegenSuper_, Pos, s[2]));
+    return Remember(Remembered::ManaRegen, [this] {
+        static constexpr std::array<PT, 3> types{PT::ManaRegen, PT::ManaRegen_, PT::ManaRegenSuper_};
+        Sums s[3];
+        const bool keep = SumEffects(types, s);
+        return Fresh{(1 + Actual(PT::ManaRegen_, Neg, s[1])) * Actual(PT::ManaRegen, All, s[0]) *
+                         (1 + Actual(PT::ManaRegen_, Pos, s[1])) * (1 + Actual(PT::ManaRegenSuper_, Pos, s[2])),
+                     keep};
+    });
 }
 
 float BattleMonster::AttackSpeed() const
 {
-    static constexpr std::array<PT, 5> types{PT::ResistStun_, PT::Stun, PT::AttackSpeed, PT::AttackSpeed_,
-                                             PT::AttackSpeedSuper_};
-    Sums s[5];
-    SumEffects(types, s);
-    if (Actual(PT::ResistStun_, All, s[0]) < 1 && Actual(PT::Stun, All, s[1]) > 0) return 0;
-    return Actual(PT::AttackSpeed, All, s[2]) * (1 + Actual(PT::AttackSpeed_, Pos, s[3])) *
-           (1 + Actual(PT::AttackSpeedSuper_, Pos, s[4])) * (1 + Actual(PT::AttackSpeed_, Neg, s[3]));
+    return Remember(Remembered::AttackSpeed, [this] {
+        static constexpr std::array<PT, 5> types{PT::ResistStun_, PT::Stun, PT::AttackSpeed, PT::AttackSpeed_,
+                                                 PT::AttackSpeedSuper_};
+        Sums s[5];
+        const bool keep = SumEffects(types, s);
+        if (Actual(PT::ResistStun_, All, s[0]) < 1 && Actual(PT::Stun, All, s[1]) > 0) return Fresh{0, keep};
+        return Fresh{Actual(PT::AttackSpeed, All, s[2]) * (1 + Actual(PT::AttackSpeed_, Pos, s[3])) *
+                         (1 + Actual(PT::AttackSpeedSuper_, Pos, s[4])) * (1 + Actual(PT::AttackSpeed_, Neg, s[3])),
+                     keep};
+    });
 }
 
 float BattleMonster::MoveSpeed() const
 {
-    static constexpr std::array<PT, 7> types{PT::ResistStun_, PT::Stun,  PT::MoveSpeed, PT::MoveSpeed_,
-                                             PT::MoveSpeedSuper_, PT::Slow_, PT::ResistSlow_};
-    Sums s[7];
-    SumEffects(types, s);
-    if (Actual(PT::ResistStun_, All, s[0]) < 1 && Actual(PT::Stun, All, s[1]) > 0) return 0;
-    const float speed = (1 + Actual(PT::MoveSpeed_, Neg, s[3])) * Actual(PT::MoveSpeed, All, s[2]) *
-                        (1 + Actual(PT::MoveSpeed_, Pos, s[3])) * (1 + Actual(PT::MoveSpeedSuper_, Neg, s[4])) *
-                        (1 + Actual(PT::MoveSpeedSuper_, Pos, s[4]));
-    return speed - speed * Actual(PT::Slow_, All, s[5]) * (1 - Actual(PT::ResistSlow_, All, s[6]));
+    return Remember(Remembered::MoveSpeed, [this] {
+        static constexpr std::array<PT, 7> types{PT::ResistStun_,     PT::Stun,  PT::MoveSpeed,  PT::MoveSpeed_,
+                                                 PT::MoveSpeedSuper_, PT::Slow_, PT::ResistSlow_};
+        Sums s[7];
+        const bool keep = SumEffects(types, s);
+        if (Actual(PT::ResistStun_, All, s[0]) < 1 && Actual(PT::Stun, All, s[1]) > 0) return Fresh{0, keep};
+        const float speed = (1 + Actual(PT::MoveSpeed_, Neg, s[3])) * Actual(PT::MoveSpeed, All, s[2]) *
+                            (1 + Actual(PT::MoveSpeed_, Pos, s[3])) * (1 + Actual(PT::MoveSpeedSuper_, Neg, s[4])) *
+                            (1 + Actual(PT::MoveSpeedSuper_, Pos, s[4]));
+        return Fresh{speed - speed * Actual(PT::Slow_, All, s[5]) * (1 - Actual(PT::ResistSlow_, All, s[6])), keep};
+    });
 }
 
 namespace
@@ -315,9 +408,11 @@ template <typename Read> float Modifier(Read read, PT type)
 
 float BattleMonster::DamageOverTime() const
 {
-    Sums s[1];
-    SumEffects(std::array<PT, 1>{PT::DamageOverTime_}, s);
-    return (1 + Actual(PT::DamageOverTime_, Neg, s[0])) * Actual(PT::DamageOverTime_, Pos, s[0]);
+    return Remember(Remembered::DamageOverTime, [this] {
+        Sums s[1];
+        const bool keep = SumEffects(std::array<PT, 1>{PT::DamageOverTime_}, s);
+        return Fresh{(1 + Actual(PT::DamageOverTime_, Neg, s[0])) * Actual(PT::DamageOverTime_, Pos, s[0]), keep};
+    });
 }
 
 float BattleMonster::ArmorTower() const
@@ -358,10 +453,12 @@ bool BattleMonster::IsResistentToStun() const { return ValActual(PT::ResistStun_
 
 bool BattleMonster::IsStunned() const
 {
-    static constexpr std::array<PT, 2> types{PT::ResistStun_, PT::Stun};
-    Sums s[2];
-    SumEffects(types, s);
-    return Actual(PT::ResistStun_, All, s[0]) < 1 && Actual(PT::Stun, All, s[1]) > 0;
+    return Remember(Remembered::IsStunned, [this] {
+        static constexpr std::array<PT, 2> types{PT::ResistStun_, PT::Stun};
+        Sums s[2];
+        const bool keep = SumEffects(types, s);
+        return Fresh{Actual(PT::ResistStun_, All, s[0]) < 1 && Actual(PT::Stun, All, s[1]) > 0 ? 1.0f : 0.0f, keep};
+    }) != 0;
 }
 
 } // namespace BattleCore

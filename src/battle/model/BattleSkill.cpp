@@ -81,7 +81,8 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
         }
     }
     if (HasScenePresence())
-        cooldownTick = TimeManager::OnUpdate.Add([this](float dt) { UpdateSkillCooldown(dt); });
+        TimeManager::Subscribe(TimeManager::OnUpdate, *this, &BattleSkill::cooldownTick,
+                               &BattleSkill::UpdateSkillCooldown);
 }
 
 BattleSkill::~BattleSkill()

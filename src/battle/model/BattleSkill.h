@@ -31,6 +31,7 @@
 #include "config/services/BattleServices.h"
 #include "foundation/json/JSONValue.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
 #include "platform/Text.h"
 #include "platform/math/Vector3.h"
 
@@ -50,7 +51,9 @@ enum class DescriptionMode : int32_t
     EffectsOnly = 2,
 };
 
-class BattleSkill
+// Trackable: the battle clock's tick reaches it through a handle, so a skill
+// freed while the tick is raised is not called.
+class BattleSkill : public Engine::Trackable
 {
   public:
     static constexpr const char* WrongCastAutoText = "Wrong targeting for CastAuto: {0}";

@@ -33,6 +33,11 @@ BattleUnitNumbersUI::BattleUnitNumbersUI(const BattleUnitNumbersUI& other)
     animationsInProgress.reserve(8);
 }
 
+void BattleUnitNumbersUI::OnCreate()
+{
+    if (!sample.empty()) FindSample();
+}
+
 void BattleUnitNumbersUI::FindSample()
 {
     if (sampleLooked) return;

@@ -85,6 +85,9 @@ class BattleUnitNumbersUI : public Engine::Component
     // The text a value gets in a mode, as Show writes it.
     std::string TextFor(float value, Mode mode, int32_t roundDigits) const;
 
+    // A label template copied into a unit (fields in place) pools its sample
+    // at once, so the unit shows no label until its first number.
+    void OnCreate() override;
     void OnDeactivate() override;
 
   private:
@@ -93,8 +96,8 @@ class BattleUnitNumbersUI : public Engine::Component
         Engine::TweenHandle tween;
         Engine::Handle<BattleUnitNumbersUIItem> item;
     };
-    // The sample joins the pool on first need: fields written after the
-    // component was added (code, not data) are then in place.
+    // The sample joins the pool on creation, or on first need when the
+    // fields were written after the component was added (code, not data).
     void FindSample();
     BattleUnitNumbersUIItem* Take();
     const ModeConfiguration* Configuration(Mode mode) const;

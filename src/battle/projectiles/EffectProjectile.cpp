@@ -20,7 +20,8 @@ void EffectProjectile::PutOn(BattleEffect* shown, BattleMonster* unit)
     targetUnit = unit;
     on = true;
     Unsubscribe();
-    tick = TimeManager::OnUpdateEffects.Add([this](float deltaTime) { OnEffectUpdate(deltaTime); });
+    TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &EffectProjectile::tick,
+                           &EffectProjectile::OnEffectUpdate);
     Place();
     Engine::Object* self = GetObject();
     self->SetLocalRotation(Engine::Quaternion::Identity());

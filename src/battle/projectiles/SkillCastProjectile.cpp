@@ -122,7 +122,9 @@ void SkillCastProjectile::OnCreate()
 void SkillCastProjectile::OnActivate()
 {
     inProgress = false;
-    if (!effectTick) effectTick = TimeManager::OnUpdateEffects.Add([this](float dt) { EffectsUpdate(dt); });
+    if (!effectTick)
+        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &SkillCastProjectile::effectTick,
+                               &SkillCastProjectile::EffectsUpdate);
 }
 
 void SkillCastProjectile::OnLateFrame() { lastPosition = GetObject()->Position(); }

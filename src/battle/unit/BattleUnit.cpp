@@ -548,7 +548,7 @@ void BattleUnit::CastSkill(BattleSkill* skill)
         }
         return;
     }
-    skillUsed = skill;
+    BeginCast(skill);
     const Data::SkillTargeting targetingKind = skill->targeting();
     if (!brain->Target() && targetingKind != Data::SkillTargeting::AutoSelf &&
         targetingKind != Data::SkillTargeting::Free)
@@ -578,7 +578,7 @@ void BattleUnit::CastSkill(BattleSkill* skill, BattleUnit* target, bool ignoreRo
         }
         return;
     }
-    skillUsed = skill;
+    BeginCast(skill);
     if (BattleUnitNavigation* navigation = Navigation())
     {
         navigation->Stop(true);
@@ -601,7 +601,7 @@ void BattleUnit::CastSkill(BattleSkill* skill, Engine::Vector3 point, bool ignor
         }
         return;
     }
-    skillUsed = skill;
+    BeginCast(skill);
     if (BattleUnitNavigation* navigation = Navigation())
     {
         navigation->Stop(true);
@@ -611,13 +611,26 @@ void BattleUnit::CastSkill(BattleSkill* skill, Engine::Vector3 point, bool ignor
     InitiateSkillCastAnimation();
 }
 
+void BattleUnit::BeginCast(BattleSkill* skill)
+{
+    skillUsed = skill;
+    castReleased = false;
+}
+
+void BattleUnit::ReleaseCast(AnimationEventType eventType)
+{
+    if (castReleased) return;
+    castReleased = true;
+    brain->OnAnimationCastEvent(skillUsed, eventType);
+}
+
 bool BattleUnit::InitiateSkillCastAnimation()
 {
     if (!brain || !skillUsed) return false;
     const Data::SkillSlots::Slot* slot = brain->SlotForSkill(skillUsed);
     if (!slot || slot->anim == AnimationType::None)
     {
-        brain->OnAnimationCastEvent(skillUsed, AnimationEventType::None);
+        ReleaseCast(AnimationEventType::None);
         return false;
     }
     if (MaskHelper::Count(slot->animMask, slot->animCount) > 0)
@@ -627,13 +640,13 @@ bool BattleUnit::InitiateSkillCastAnimation()
             s->Play(slot->anim, MaskHelper::Random(slot->animMask, slot->animCount), false);
             return true;
         }
-        brain->OnAnimationCastEvent(skillUsed, AnimationEventType::None);
+        ReleaseCast(AnimationEventType::None);
         return false;
     }
     Engine::Log::Error(Engine::Format(ZeroAnimationsText, skillUsed->ID()));
     // The cast has already started its cooldown and spent its mana: releasing
     // it at once, as a slot without animation does, keeps the cast.
-    brain->OnAnimationCastEvent(skillUsed, AnimationEventType::None);
+    ReleaseCast(AnimationEventType::None);
     return false;
 }
 
@@ -724,16 +737,21 @@ void BattleUnit::OnSkinEvent(AnimationEventType eventType)
 {
     // OnHit and the custom events belong to the abilities that listen to the skin.
     if (!brain) return;
+    // A clip may carry both releasing events; the cast goes off at the first,
+    // and the last one then only ends the cast.
     if (eventType == AnimationEventType::OnCastLast)
     {
         BattleSkill* used = skillUsed;
-        brain->OnAnimationCastEvent(used, AnimationEventType::OnCastLast);
+        if (!castReleased)
+            ReleaseCast(AnimationEventType::OnCastLast);
+        else if (used)
+            brain->Callback_OnAppliedSkill();
         if (!brain) return;
         if (!used || !used->IsMain()) brain->UnPickSkill();
         skillUsed = nullptr;
     }
     else if (eventType == AnimationEventType::OnCast)
-        brain->OnAnimationCastEvent(skillUsed, AnimationEventType::OnCast);
+        ReleaseCast(AnimationEventType::OnCast);
 }
 
 void BattleUnit::OnSilenced()

@@ -310,6 +310,10 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     void OnMoveStart();
     void OnMoveEnd();
 
+    // A cast starts with that skill; it is released once (ReleaseCast), at
+    // whichever releasing event comes first.
+    void BeginCast(BattleSkill* skill);
+    void ReleaseCast(AnimationEventType eventType);
     // Plays the slot's cast animation; without one (or with an empty mask,
     // logged) the skill is released at once. True when an animation started.
     bool InitiateSkillCastAnimation();
@@ -345,6 +349,8 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     Engine::Handle<SkillTargetingProjectile> targeting;
     Engine::Handle<LaneController> laneController;
     BattleSkill* skillUsed = nullptr;
+    // The running cast has gone off.
+    bool castReleased = false;
     QueuedAction queuedAction;
     // Which CastSkill form queued the waiting cast.
     enum class QueuedCastForm

@@ -31,17 +31,22 @@ struct ArchiveCloser
 
 } // namespace
 
-BundleFile::OpenResult BundleFile::TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc)
+BundleFile::OpenResult BundleFile::TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc,
+                                           const std::optional<std::string>& expectedSha256)
 {
     auto bytes = ReadFileBytes(file);
     if (!bytes)
         return {nullptr, Format(NotFoundText, file.string())};
-    return TryOpenFromMemory(std::move(*bytes), expectedCrc, file.string());
+    return TryOpenFromMemory(std::move(*bytes), expectedCrc, file.string(), expectedSha256);
 }
 
 BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes, std::optional<uint32_t> expectedCrc,
-                                                     std::string_view origin)
+                                                     std::string_view origin,
+                                                     const std::optional<std::string>& expectedSha256)
 {
+    const Sha256Digest digest = Sha256(bytes);
+    if (expectedSha256 && HexText(digest) != *expectedSha256)
+        return {nullptr, Format(DigestMismatchText, origin), true};
     const uint32_t actualCrc = Crc32(bytes);
     if (expectedCrc && *expectedCrc != actualCrc)
         return {nullptr, Format(CrcMismatchText, origin, CrcText(*expectedCrc), CrcText(actualCrc))};
@@ -130,7 +135,7 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes,
             return {nullptr, Format(NotReadableText, origin, "sub-assets without their asset [" + path + "]")};
         result->paths.push_back(path);
     }
-    result->contentHash = Hash128::Of(bytes);
+    result->contentHash = Hash128::Of(digest);
     result->crc = actualCrc;
     result->size = bytes.size();
     return {result, std::string()};

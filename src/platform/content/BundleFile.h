@@ -38,6 +38,7 @@ public:
     static constexpr std::string_view CrcMismatchText = "Bundle file {0} failed its CRC check: expected {1}, found {2}";
     static constexpr std::string_view NotReadableText = "Bundle file {0} is not a readable bundle: {1}";
     static constexpr std::string_view UnsafeEntryText = "Bundle file {0} refused: unsafe entry name [{1}]";
+    static constexpr std::string_view DigestMismatchText = "Bundle file {0} does not have the expected SHA-256";
 
     using Callback = std::function<void(std::shared_ptr<BundleFile>)>;
 
@@ -75,14 +76,22 @@ public:
     uint64_t Size() const { return size; }
 
     // Opening without logging: the bundle, or null and the filled error text.
+    // Any thread: it touches nothing but the file and what it returns.
     struct OpenResult
     {
         std::shared_ptr<BundleFile> bundle;
         std::string error;
+        // Refused because the bytes' SHA-256 is not the expected one.
+        bool digestMismatch = false;
     };
-    static OpenResult TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc);
+    // With expectedSha256 (64 lowercase hexadecimal digits) set, the bytes'
+    // full SHA-256 must equal it; that is checked first, and the same digest
+    // gives the content hash, so the bytes are read once and hashed once.
+    static OpenResult TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc,
+                              const std::optional<std::string>& expectedSha256 = std::nullopt);
     static OpenResult TryOpenFromMemory(std::vector<uint8_t> bytes, std::optional<uint32_t> expectedCrc,
-                                        std::string_view origin);
+                                        std::string_view origin,
+                                        const std::optional<std::string>& expectedSha256 = std::nullopt);
 
 private:
     BundleFile() = default;

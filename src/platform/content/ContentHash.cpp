@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/AsciiText.h"
@@ -52,9 +53,14 @@ bool Hash128::IsValid() const
 
 Hash128 Hash128::Of(std::span<const uint8_t> data)
 {
-    ContentHasher h;
-    h.Add(data);
-    return h.Finish();
+    return Of(Sha256(data));
+}
+
+Hash128 Hash128::Of(const Sha256Digest& digest)
+{
+    std::array<uint8_t, 16> b{};
+    std::copy_n(digest.begin(), b.size(), b.begin());
+    return Hash128(b);
 }
 
 ContentHasher::ContentHasher() : context(EVP_MD_CTX_new())
@@ -91,21 +97,32 @@ Hash128 ContentHasher::Finish()
     return Hash128(b);
 }
 
-std::string Sha256Text(std::span<const uint8_t> data)
+Sha256Digest Sha256(std::span<const uint8_t> data)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
+    Sha256Digest digest{};
     unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        return {};
+    if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+        length != digest.size())
+        throw std::runtime_error("SHA-256 is not available");
+    return digest;
+}
+
+std::string HexText(std::span<const uint8_t> data)
+{
     static constexpr char hex[] = "0123456789abcdef";
     std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i)
+    text.reserve(data.size() * 2);
+    for (uint8_t b : data)
     {
-        text.push_back(hex[digest[i] >> 4]);
-        text.push_back(hex[digest[i] & 15]);
+        text.push_back(hex[b >> 4]);
+        text.push_back(hex[b & 15]);
     }
     return text;
+}
+
+std::string Sha256Text(std::span<const uint8_t> data)
+{
+    return HexText(Sha256(data));
 }
 
 uint32_t Crc32(std::span<const uint8_t> data)

@@ -19,6 +19,8 @@
 namespace Engine
 {
 
+using Sha256Digest = std::array<uint8_t, 32>;
+
 class Hash128
 {
 public:
@@ -32,6 +34,8 @@ public:
     static bool IsHashText(std::string_view text);
     // The first 128 bits of SHA-256 of the bytes.
     static Hash128 Of(std::span<const uint8_t> data);
+    // The first 128 bits of a SHA-256 already computed.
+    static Hash128 Of(const Sha256Digest& digest);
 
     std::string ToText() const; // 32 lowercase hexadecimal digits
     bool IsValid() const;       // not all zero
@@ -62,6 +66,10 @@ private:
 
 uint32_t Crc32(std::span<const uint8_t> data);
 
+// The full SHA-256 of the bytes; its first 128 bits are the content hash.
+Sha256Digest Sha256(std::span<const uint8_t> data);
+// Lowercase hexadecimal digits of the bytes.
+std::string HexText(std::span<const uint8_t> data);
 // The full SHA-256 of the bytes as 64 lowercase hexadecimal digits: the
 // manifest's optional "sha256" of a bundle file, checked after a download.
 std::string Sha256Text(std::span<const uint8_t> data);

@@ -1,7 +1,10 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <typeinfo>
@@ -66,6 +69,31 @@ std::string WithoutExtension(std::string_view path)
     if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1))
         return std::string(path.substr(0, dot));
     return std::string(path);
+}
+
+// The first index from `from` (below n) whose pass flags have none of the
+// `skip` bits, or n. Most components have nothing to do in most passes, so the
+// flags are read eight at a time: the lowest zero byte of the masked word is
+// the next component with work.
+inline size_t NextWithWork(const std::vector<uint8_t>& flags, size_t from, size_t n, uint8_t skip)
+{
+    static_assert(std::endian::native == std::endian::little, "flags[i] is the word's lowest byte");
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Highs = 0x8080808080808080ull;
+    size_t i = from;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, flags.data() + i, sizeof word);
+        const uint64_t skipped = word & (Ones * skip);
+        // The lowest set bit marks the lowest zero byte exactly (a borrow only
+        // marks bytes above a zero one).
+        const uint64_t zeros = (skipped - Ones) & ~skipped & Highs;
+        if (zeros != 0) return i + static_cast<size_t>(std::countr_zero(zeros) >> 3);
+    }
+    while (i < n && (flags[i] & skip))
+        ++i;
+    return i;
 }
 
 template <typename F> void Guarded(F&& f)
@@ -199,10 +227,12 @@ bool Runtime::Start(std::string_view firstScene)
 
 template <typename F> void Runtime::ForEachActiveComponent(uint8_t pass, F&& call)
 {
-    size_t n = componentsInOrder.size();
-    for (size_t i = 0; i < n; ++i)
+    const size_t n = componentsInOrder.size();
+    const uint8_t skip = pass | Component::Dormant;
+    // The flags are read afresh after every call: a call may give work to a
+    // later component (or grow the lists, which moves them).
+    for (size_t i = NextWithWork(passIdle, 0, n, skip); i < n; i = NextWithWork(passIdle, i + 1, n, skip))
     {
-        if (passIdle[i] & (pass | Component::Dormant)) continue;
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && c->firstFrameDone) Guarded([&] { call(c); });
     }
@@ -231,10 +261,10 @@ void Runtime::Step(double unscaledFrameTime)
     // Bundle opens started before this frame complete here.
     Guarded([] { ContentOperations::Update(); });
 
-    size_t n = componentsInOrder.size();
-    for (size_t i = 0; i < n; ++i)
+    const size_t n = componentsInOrder.size();
+    const uint8_t given = Component::FirstFrameGiven | Component::Dormant;
+    for (size_t i = NextWithWork(passIdle, 0, n, given); i < n; i = NextWithWork(passIdle, i + 1, n, given))
     {
-        if (passIdle[i] & (Component::FirstFrameGiven | Component::Dormant)) continue;
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && !c->firstFrameDone)
         {

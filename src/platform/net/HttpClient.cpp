@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/AsciiText.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/net/Url.h"
@@ -28,6 +29,8 @@ constexpr const char* AbortedText = "Request aborted";
 constexpr const char* SetupFailedText = "Could not start the request";
 constexpr const char* WriteFailedText = "Cannot write the download file {0}: {1}";
 constexpr const char* TooManyRedirectsText = "Too many redirects (more than {0})";
+// The most memory an announced body length reserves up front.
+constexpr curl_off_t MaxReservedBody = curl_off_t(256) << 20;
 // Local reads of packaged content use file addresses.
 constexpr const char* AllowedProtocols = "http,https,file";
 
@@ -202,6 +205,14 @@ struct HttpTransfer
         }
         else
         {
+            // A body of announced length grows once, not by doubling copies.
+            if (request.responseBody.empty())
+            {
+                curl_off_t announced = -1;
+                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                if (announced > 0 && announced <= MaxReservedBody)
+                    request.responseBody.reserve(static_cast<size_t>(announced));
+            }
             request.responseBody.insert(request.responseBody.end(), reinterpret_cast<std::uint8_t*>(data),
                                         reinterpret_cast<std::uint8_t*>(data) + length);
         }
@@ -304,16 +315,26 @@ struct HttpClient::Impl
 
 HttpClient::HttpClient(HttpSettings settings) : settings(std::move(settings)), impl(std::make_unique<Impl>()) {}
 
-HttpClient::~HttpClient() = default;
-
 namespace
 {
 HttpClient* mainClient = nullptr;
 }
 
+HttpClient::~HttpClient()
+{
+    if (this == mainClient) MainThread::SetWaker(nullptr);
+}
+
 HttpClient& HttpClient::Main()
 {
+    // The hand-over's state is made first so that it outlives the client, whose
+    // destructor takes the waker out again.
+    static const bool handOverFirst = (MainThread::SetWaker(nullptr), true);
     static HttpClient client;
+    // Work handed to the main thread ends the frame loop's wait for sockets.
+    static const bool waking = (MainThread::SetWaker([] { curl_multi_wakeup(client.impl->multi); }), true);
+    (void)handOverFirst;
+    (void)waking;
     mainClient = &client;
     return client;
 }
@@ -503,7 +524,7 @@ bool HttpClient::FollowRedirect(HttpTransfer& t)
 
 void HttpClient::WaitForActivity(std::chrono::milliseconds timeout)
 {
-    if (impl->active.empty() || !impl->finished.empty())
+    if (!impl->finished.empty() || (impl->active.empty() && MainThread::Awaited() == 0))
         return;
     int events = 0;
     curl_multi_poll(impl->multi, nullptr, 0, static_cast<int>(timeout.count()), &events);

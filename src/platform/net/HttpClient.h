@@ -70,9 +70,11 @@ public:
     // One step of every transfer, never waiting; then the completions.
     void Poll();
 
-    // Waits up to `timeout` for socket activity of the transfers in flight (or
-    // returns at once when none is). For hosts idling between frames and for
-    // tests pumping a real loopback server; the frame loop never calls it.
+    // Waits up to `timeout` for socket activity of the transfers in flight or,
+    // while workers have results to post (MainThread::Awaited), for a post to
+    // the main thread; returns at once when there is neither. For hosts idling
+    // between frames and for tests pumping a real loopback server; the frame
+    // loop never calls it. The main client is woken by every post.
     void WaitForActivity(std::chrono::milliseconds timeout);
 
     // Requests sent and not yet completed (their completion not yet run).

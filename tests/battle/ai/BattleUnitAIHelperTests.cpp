@@ -131,6 +131,28 @@ TEST_F(AIDriver, BehavioursRunInTheLateFramePassOnTheirSchedule)
     }
 }
 
+TEST_F(AIDriver, TheScheduleCountsTheBattlesFramesNotTheProcesss)
+{
+    // However many frames ran before, a battle's behaviours update on the same
+    // battle frames: initialised on battle frame 2, skip 3, they run on 6 and 9.
+    for (int64_t before : {5, 13})
+    {
+        journal.clear();
+        StepTo(Engine::Time::FrameCount() + before);
+        TimeManager::StartBattle();
+        const int64_t start = Engine::Time::FrameCount();
+        std::shared_ptr<Data::Monster> definition;
+        BattleUnitAIHelper& helper = Unit(3, definition);
+        StepTo(start + 2);
+        helper.OnUnitInitialized(brains.back(), definition);
+        StepTo(start + 10);
+        EXPECT_EQ(journal, (std::vector<std::string>{"init@" + std::to_string(start + 2),
+                                                     std::to_string(start + 6), std::to_string(start + 9)}))
+            << before << " frames before";
+        helper.OnUnitDisposed();
+    }
+}
+
 TEST_F(AIDriver, NothingRunsForADeadUnitOneWithoutLaneOrWithoutBehaviour)
 {
     std::shared_ptr<Data::Monster> definition;

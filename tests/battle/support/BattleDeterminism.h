@@ -1,23 +1,21 @@
 #pragma once
 // The determinism harness of the battle: a scripted battle run from a seed in
 // a fresh engine runtime under the running battle clock, for a fixed number of
-// frames, with a digest of every unit (in the order of bodies) after each
-// frame. Two runs from one seed must give equal digests, whatever happened to
-// memory in between; battle parts added later extend the script and the digest.
-//
-// Everything the digest covers is content or battle state, never an address or
-// a process-wide serial (effect runtime ids carry one).
+// frames, with the battle's state digest (BattleDigest: every unit, in the
+// order of bodies) after each frame. Two runs from one seed must give equal
+// digests, whatever happened to memory in between; battle parts added later
+// extend the script and the digest.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "battle/BattleDigest.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectSlot.h"
@@ -38,95 +36,6 @@
 
 namespace BattleTest
 {
-
-// FNV-1a over the bytes of the values fed in.
-class Digest
-{
-  public:
-    void Add(std::string_view text)
-    {
-        for (unsigned char c : text)
-            Byte(c);
-        Byte(0);
-    }
-    template <typename T> void AddBits(T value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes)
-            Byte(b);
-    }
-    uint64_t Value() const { return hash; }
-
-  private:
-    void Byte(unsigned char b)
-    {
-        hash ^= b;
-        hash *= 1099511628211ull;
-    }
-    uint64_t hash = 14695981039346656037ull;
-};
-
-// Every unit of bodies: definition id, ID, team, HP and mana fractions and
-// maxima, statuses, per slot (passive, then linked) the effect row's id, cast
-// id, time left and enabled flag, then its skills' cooldowns and its target.
-inline uint64_t BodiesDigest()
-{
-    Digest d;
-    for (const BattleCore::BattleMonster* unit : BattleCore::BattleMonster::bodies)
-    {
-        d.Add(unit->info() ? unit->info()->id : std::string());
-        d.Add(unit->ID());
-        d.AddBits(static_cast<int32_t>(unit->Team()));
-        d.AddBits(unit->HPFraction());
-        d.AddBits(unit->ManaFraction());
-        d.AddBits(unit->HPMaxFloat());
-        d.AddBits(unit->ManaMaxFloat());
-        d.AddBits(unit->IsDead());
-        d.AddBits(unit->IsSilenced());
-        d.AddBits(unit->IsStunned());
-        d.AddBits(unit->SilenceCount());
-        d.AddBits(unit->ResistSilenceSum());
-        // Embodied units: where they stand, where they face, what their skin plays.
-        if (const Engine::Object* body = unit->transform())
-        {
-            const Engine::Vector3 p = body->Position();
-            const Engine::Quaternion q = body->Rotation();
-            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
-                d.AddBits(f);
-            if (auto* skin = body->GetComponentInChildren<BattleCore::BattleUnitSkin3D>())
-                if (const Engine::Animator* anim = skin->anim())
-                {
-                    d.Add(anim->CurrentStateName());
-                    d.AddBits(anim->GetCurrentAnimatorStateInfo().normalizedTime);
-                }
-        }
-        auto slot = [&d](const BattleCore::BattleEffectSlot& s) {
-            d.Add(s.effect->IDRow());
-            d.AddBits(s.castId);
-            d.AddBits(s.timeLeft);
-            d.AddBits(s.enabled);
-        };
-        for (int32_t i = 0; i < unit->EffectsPassiveCount(); ++i)
-            slot(unit->GetEffectPassiveAt(i));
-        for (int32_t i = 0; i < unit->EffectsLinkedCount(); ++i)
-            slot(unit->GetEffectLinkedAt(i));
-        // Skills and targets: each active skill's id, cast id and cooldown left,
-        // the pick, the target (by its unit id) and the target point.
-        for (int32_t i = 0; i < unit->SkillsActiveCount(); ++i)
-        {
-            const BattleCore::BattleSkill* skill = unit->SkillByIndex(i);
-            d.Add(skill->ID());
-            d.AddBits(skill->castId());
-            d.AddBits(skill->Cooldown());
-        }
-        d.Add(unit->PickedSkill() ? unit->PickedSkill()->ID() : std::string());
-        d.Add(unit->Target() ? unit->Target()->ID() : std::string());
-        for (float f : {unit->TargetPoint.x, unit->TargetPoint.y, unit->TargetPoint.z})
-            d.AddBits(f);
-    }
-    return d.Value();
-}
 
 struct BattleDeterminism : ::testing::Test
 {
@@ -218,7 +127,7 @@ struct BattleDeterminism : ::testing::Test
         {
             script(world, frame);
             runtime.Step(frameTime);
-            digests.push_back(BodiesDigest());
+            digests.push_back(BattleCore::BattleDigest::State());
         }
         for (auto& unit : world.units)
             unit->Dispose();

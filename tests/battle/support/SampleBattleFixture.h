@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,13 +15,12 @@
 #include "assets/AssetsContentLoader.h"
 #include "battle/setup/BattleSetup.h"
 #include "battle/support/BattleFixture.h"
+#include "battle/support/SampleBundles.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/RecordRef.h"
-#include "foundation/json/JSON.h"
 #include "foundation/services/ContentLoader.h"
 #include "foundation/services/LL.h"
 #include "foundation/services/LanguageSettings.h"
-#include "platform/FileBytes.h"
 #include "support/TestSupport.h"
 
 namespace BattleTest
@@ -31,12 +29,6 @@ namespace BattleTest
 struct SampleBattleFixture : BattleFixture
 {
     static std::filesystem::path ContentDir() { return RavikTest::SourceDir() / "content"; }
-    static std::string ReadText(const std::filesystem::path& file)
-    {
-        auto bytes = Engine::ReadFileBytes(file);
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    }
-
     void SetUp() override
     {
         BattleFixture::SetUp();
@@ -44,9 +36,8 @@ struct SampleBattleFixture : BattleFixture
         Kelvo::Localization::LL::Unload();
         Engine::BuiltinResources::Clear();
         Ravik::RootSettings::Reset();
-        const auto rootText = Kelvo::JSON::JSONNode::Parse(ReadText(ContentDir() / "Resources/RootSettings.json"));
         auto root = std::make_shared<Ravik::RootSettings>();
-        root->configuration.guid = rootText["configuration"]["guid"]->AsString();
+        root->configuration.guid = SampleBundles::ConfigurationGuid(ContentDir());
         root->configuration.localId = 1;
         root->configuration.isMainAsset = true;
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, root);
@@ -67,34 +58,14 @@ struct SampleBattleFixture : BattleFixture
 
     void AddSampleBundles()
     {
-        const auto layout = Kelvo::JSON::JSONNode::Parse(ReadText(ContentDir() / "BundleLayout.json"));
-        const auto bundles = layout["bundles"];
-        for (int b = 0; b < bundles->Count(); ++b)
+        for (const SampleBundles::Bundle& sample : SampleBundles::Read(ContentDir()))
         {
-            const auto entry = bundles[b];
             AssetsTest::BundleContent bundle;
-            bundle.name = entry["name"]->AsString();
-            bundle.persistent = entry["persistent"]->AsBool();
-            for (int d = 0; d < entry["dependencies"]->Count(); ++d)
-                bundle.dependencies.push_back(entry["dependencies"][d]->AsString());
-            for (int i = 0; i < entry["include"]->Count(); ++i)
-            {
-                std::vector<std::filesystem::path> files;
-                for (const auto& file :
-                     std::filesystem::recursive_directory_iterator(ContentDir() / entry["include"][i]->AsString()))
-                    if (file.is_regular_file() && file.path().extension() != ".meta") files.push_back(file.path());
-                std::sort(files.begin(), files.end());
-                for (const auto& file : files)
-                {
-                    AssetsTest::AssetSpec asset;
-                    asset.path = file.lexically_relative(ContentDir()).generic_string();
-                    asset.text = ReadText(file);
-                    const std::filesystem::path meta = file.string() + ".meta";
-                    if (std::filesystem::exists(meta))
-                        asset.guid = Kelvo::JSON::JSONNode::Parse(ReadText(meta))["guid"]->AsString();
-                    bundle.assets.push_back(std::move(asset));
-                }
-            }
+            bundle.name = sample.name;
+            bundle.persistent = sample.persistent;
+            bundle.dependencies = sample.dependencies;
+            for (const SampleBundles::Asset& asset : sample.assets)
+                bundle.assets.push_back({asset.path, asset.text, {}, asset.guid});
             AddBundle(bundle);
         }
     }

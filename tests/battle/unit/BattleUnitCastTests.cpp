@@ -133,8 +133,9 @@ TEST_F(UnitCasts, WhileCastingTheMainSkillIsDroppedAndAnotherQueuedThenDecided)
         Step();
     EXPECT_EQ(unit->ActionTypeInQueue(), QueuedActionType::None);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Zero animations on skill[fizzle]."));
-    // The spark releases at both of its clip events, then the queued fizzle at once.
-    EXPECT_FLOAT_EQ(brain.HPActualFloat(), hp - 3 - 3 - 7);
+    // The spark goes off once though its clip raises both events, then the
+    // queued fizzle at once.
+    EXPECT_FLOAT_EQ(brain.HPActualFloat(), hp - 3 - 7);
 
     // A queued skill that is not ready when the unit is free is dropped.
     Step(30);

@@ -81,7 +81,7 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
             ++withParams;
             EXPECT_EQ(skill->RocketCustomValues()["bounces"]->AsInt(), 3);
         }
-    EXPECT_EQ(withParams, 1);
+    EXPECT_EQ(withParams, 2) << "the chain and the double chain";
     int valueTalents = 0;
     for (const auto& talent : content.talents)
     {

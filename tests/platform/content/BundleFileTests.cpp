@@ -203,6 +203,35 @@ TEST(BundleFile, RefusesCraftedEntriesAndNames)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+TEST(BundleFile, AnExpectedSha256IsCheckedBeforeTheCrcAndGivesTheContentHash)
+{
+    RavikTest::TempDir dir;
+    auto bytes = SampleBundle();
+    const auto file = dir.Path() / "bundle";
+    WriteFile(file, bytes);
+    const std::string digest = Sha256Text(bytes);
+
+    auto opened = BundleFile::TryOpen(file, Crc32(bytes), digest);
+    ASSERT_TRUE(opened.bundle) << opened.error;
+    EXPECT_FALSE(opened.digestMismatch);
+    EXPECT_EQ(opened.bundle->ContentHash(), Hash128::Of(bytes));
+    EXPECT_EQ(opened.bundle->ContentHash().ToText(), digest.substr(0, Hash128::TextLength));
+
+    // Another file's digest is refused as such, even when the CRC is wrong too.
+    const std::string other = Sha256Text(Bytes("other"));
+    for (std::optional<uint32_t> crc : {std::optional<uint32_t>(Crc32(bytes)), std::optional<uint32_t>(Crc32(bytes) ^ 1)})
+    {
+        auto refused = BundleFile::TryOpen(file, crc, other);
+        EXPECT_FALSE(refused.bundle);
+        EXPECT_TRUE(refused.digestMismatch);
+        EXPECT_EQ(refused.error, Format(BundleFile::DigestMismatchText, file.string()));
+    }
+    // Without a digest to meet, a wrong CRC is what refuses it.
+    auto crcRefused = BundleFile::TryOpen(file, Crc32(bytes) ^ 1);
+    EXPECT_FALSE(crcRefused.bundle);
+    EXPECT_FALSE(crcRefused.digestMismatch);
+}
+
 TEST(BundleFile, MissingOrNonArchiveFileIsReportedNotCrashedOn)
 {
     RavikTest::TempDir dir;

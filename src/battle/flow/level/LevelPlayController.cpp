@@ -228,6 +228,8 @@ BattleCore::BattleUnit* LevelPlayController::PlaceUnit(Engine::Object& holder,
 
 bool LevelPlayController::InitializeBattleStart()
 {
+    // Before any unit of the battle comes to life: their schedules count battle frames.
+    TimeManager::StartBattle();
     if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(true);
     BattleCore::PlayerController* base = playerController.Get();
     BattleCore::BattleUnit* unit = base->unit ? base->unit : PlaceUnit(*base->GetObject(), player.Get());
