@@ -12,14 +12,15 @@
 // the units' AI drivers. Fixed frame time 1/60 s at time scale 1.2, effect
 // tick included, pools warmed, headless; one run is 600 frames, timed whole.
 // Counters: frame_us; allocs_per_frame, the heap allocations per frame after
-// the first second (the steady state);
-// heap_bytes_per_unit, the heap the unit and skin pools and the placed units
-// hold per unit; digest, killed, reached, hurt, slots (the battle's end state).
+// the first second (the steady state); heap_bytes_per_unit, the heap the unit
+// and skin pools, the set-up and the placed units (monsters, towers, the
+// player's) hold per unit; digest, killed, reached, hurt, slots (the battle's
+// end state).
 //
 // BattleLevel: the sample quest level C01D03L03 played to its end (every
-// monster spawned and gone) through what plays a level (the battle set-up),
-// from its start (scene load, pools) on: sim_s_per_wall_s (game seconds per
-// wall second) and battles_per_s.
+// monster spawned and gone) by its battle scene's LevelPlayController, from
+// the scene's load to its unload: sim_s_per_wall_s (game seconds per wall
+// second) and battles_per_s.
 //
 // Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of
 // 200; no allocation per frame in the steady state. Every run of one size
