@@ -10,13 +10,20 @@
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostProgress.h"
+#include "HostShell.h"
 #include "assets/HostStartup.h"
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleDigest.h"
+#include "battle/flow/FlowComponents.h"
+#include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/level/PlayController.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleMonster.h"
 #include "battle/services/BattleHooks.h"
 #include "battle/setup/BattleSetup.h"
+#include "battle/unit/BattleUnit.h"
 #include "config/RootSettings.h"
 #include "foundation/audio/AudioManager.h"
 #include "foundation/content/EngineComponents.h"
@@ -31,6 +38,7 @@
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/PlatformInfo.h"
+#include "platform/Random.h"
 #include "platform/Text.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
@@ -38,6 +46,7 @@
 #include "platform/social/SocialSdk.h"
 #include "platform/time/DeviceClock.h"
 #include "platform/ui/PointerInput.h"
+#include "progress/Progress.h"
 
 namespace Ravik::Host
 {
@@ -51,29 +60,46 @@ constexpr const char* AudioNotStartedText =
 constexpr const char* NoAudioText =
     "ravik: no audio manager (template {0} not loaded); the music and sound switches do nothing\n";
 
-// The one line that ends a --battle run.
-std::string BattleSummary(const HostOptions& options, const BattleCore::BattleSetup& battle, uint64_t digest)
+// The one line that ends a --battle run: the level clock's counts, each
+// lane's tower (the selected one, on every lane) with its HP, and the digest.
+std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayController& battle, uint64_t digest)
 {
+    const BattleCore::BattleSetup& waves = *battle.Waves();
+    const Progress::Towers::Entry* selected = Progress::Towers::SelectedTower();
     std::string towers;
-    for (const auto& tower : battle.Towers())
-        towers += (towers.empty() ? "" : ", ") + tower.id + " " + Engine::Numbers::Fixed(tower.hp, 1);
-    return Engine::Format(BattleLine, options.battle, options.seed, battle.Spawned(), battle.Killed(),
-                          battle.Reached(), towers, battle.Frames(), Engine::Numbers::Fixed(battle.Seconds(), 3),
+    if (const BattleCore::LevelController* map = battle.levelController.Get())
+        for (const BattleCore::LaneController* lane : map->lanes)
+        {
+            const BattleCore::TowerController* tower = battle.TowerOf(*lane);
+            const BattleCore::BattleUnit* unit = tower ? tower->Unit() : nullptr;
+            const float hp = unit && unit->Brain() ? unit->Brain()->HPActualFloat() : 0;
+            towers += (towers.empty() ? "" : ", ") + (selected ? selected->id : std::string("none")) + " " +
+                      Engine::Numbers::Fixed(hp, 1);
+        }
+    return Engine::Format(BattleLine, options.battle, options.seed, waves.Spawned(), waves.Killed(), waves.Reached(),
+                          towers, waves.Frames(), Engine::Numbers::Fixed(waves.Seconds(), 3),
                           BattleCore::BattleDigest::Hex(digest));
 }
 
 // Why a quest level could not be played, as a line.
-std::string BattleRefusal(const HostOptions& options, const std::string& questId,
-                          BattleCore::BattleSetup::StartResult result)
+std::string BattleRefusal(const HostOptions& options, const std::string& questId, PlayController::EntryFailure failure)
 {
-    using R = BattleCore::BattleSetup::StartResult;
-    switch (result)
+    using F = PlayController::EntryFailure;
+    switch (failure)
     {
-    case R::NoLevel: return Engine::Format(BattleNoLevelLine, options.battle, questId);
-    case R::NoScene: return Engine::Format(BattleNoSceneLine, options.battle, questId);
-    case R::NoLanes: return Engine::Format(BattleNoLanesLine, options.battle, questId);
-    default: return Engine::Format(BattleSceneNotLoadedLine, options.battle, questId);
+    case F::NoLevel: return Engine::Format(BattleNoLevelLine, options.battle, questId);
+    case F::NoScene: return Engine::Format(BattleNoSceneLine, options.battle, questId);
+    case F::SceneNotLoaded: return Engine::Format(BattleSceneNotLoadedLine, options.battle, questId);
+    default: return Engine::Format(BattleSceneIncompleteLine, options.battle, questId);
     }
+}
+
+// The battle being played: once its level has started.
+Battle::LevelPlayController* RunningBattle()
+{
+    const PlayController* controller = PlayController::self();
+    Battle::LevelPlayController* battle = controller ? controller->levelPlayController() : nullptr;
+    return battle && battle->started && battle->Waves() ? battle : nullptr;
 }
 
 const char* OnOff(bool on)
@@ -120,13 +146,18 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::Content::RegisterEngineComponents();
     Kelvo::Content::RegisterFoundationComponents();
     BattleCore::RegisterComponents();
+    Battle::RegisterComponents();
     Ravik::RegisterOnlineComponents();
     // Each run is a new start of the game: the social SDK uninitialised, no
     // platform account signed in.
     Engine::SocialSdk::Reset();
     Engine::PlatformSignIn::Reset();
+    UI::ShellServices::SetInstance(std::make_shared<HostShell>());
     Engine::Runtime runtime;
-    runtime.RegisterScene(HostSceneName, [](Engine::Scene&) {});
+    // The main scene: the level entry (the hub comes with the shell).
+    runtime.RegisterScene(HostSceneName, [](Engine::Scene& scene) {
+        scene.CreateObject(PlayController::ObjectName)->AddComponent<PlayController>();
+    });
     if (!runtime.Start(HostSceneName)) return result;
     result.started = true;
     // Each run starts unsynchronised; without a time server the clock runs on the
@@ -187,51 +218,58 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
                               Ravik::AudioManager::VolumeMusic(), OnOff(Ravik::SettingsManager::SFXOn()),
                               Ravik::AudioManager::VolumeSFX()));
     };
-    // --battle: once the configuration is there, the battle plays; the loop
-    // then runs until the battle has had its frames or game seconds.
-    std::unique_ptr<BattleCore::BattleSetup> battle;
+    // --battle: once the configuration is there, the battle is entered as the
+    // world screen's play action enters it; the loop then runs until the
+    // battle has had its frames or game seconds.
     const bool battleAsked = !options.battle.empty();
+    bool battleEntered = false;
     bool battleEnded = false;
+    const Data::Chapter::Questline::QuestLevel* quest = nullptr;
     BattleCore::BattleDigest digest;
     BattleProgressLine progressLine(options.battle, options.frames, options.seconds);
     auto battleWallStart = std::chrono::steady_clock::now();
     auto startBattleOnce = [&] {
-        if (!battleAsked || battle || !result.battleError.empty() || !configurationTried) return;
+        if (!battleAsked || battleEntered || !result.battleError.empty() || !configurationTried) return;
         auto configuration = Ravik::RootSettings::Configuration();
         if (!result.configurationLoaded || !configuration)
         {
             result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
             return;
         }
-        const auto* quest = BattleCore::BattleSetup::FindQuest(*configuration, options.battle);
+        quest = BattleCore::BattleSetup::FindQuest(*configuration, options.battle);
         if (!quest)
         {
             result.battleError = Engine::Format(BattleNoQuestLine, options.battle);
             return;
         }
-        auto setup = std::make_unique<BattleCore::BattleSetup>();
-        BattleCore::BattleSetup::Options battleOptions;
-        battleOptions.seed = options.seed;
-        const auto started = setup->Start(*configuration, *quest, battleOptions);
-        if (started != BattleCore::BattleSetup::StartResult::Started)
-        {
-            result.battleError = BattleRefusal(options, quest->id, started);
-            return;
-        }
-        battle = std::move(setup);
+        // The battle tutorial would play the first level itself: --battle plays
+        // the level as a player who has finished it.
+        Progress::Tutorial::SetFinished(TutorialStep::BattleTutorial);
+        Engine::Random::InitState(options.seed);
+        PlayController::self()->QuestStart(*quest);
+        battleEntered = true;
         battleWallStart = std::chrono::steady_clock::now();
     };
-    // Each battle frame goes into the digest; a long run says how far it is.
+    auto checkEntry = [&] {
+        const PlayController* controller = PlayController::self();
+        if (battleEntered && controller && controller->LastEntryFailure() != PlayController::EntryFailure::None)
+            result.battleError = BattleRefusal(options, quest->id, controller->LastEntryFailure());
+    };
+    // Each frame of the running battle goes into the digest; a long run says how far it is.
     auto battleFrameDone = [&] {
+        const Battle::LevelPlayController* battle = RunningBattle();
         if (!battle) return;
+        const BattleCore::BattleSetup& waves = *battle->Waves();
         digest.AddFrame();
         const auto wall = std::chrono::steady_clock::now() - battleWallStart;
         if (progressLine.Due(std::chrono::duration<double>(wall).count()))
-            errors(progressLine.Line(battle->Frames(), battle->Seconds(), battle->Alive()));
+            errors(progressLine.Line(waves.Frames(), waves.Seconds(), waves.Alive()));
     };
     auto battleDone = [&] {
+        const Battle::LevelPlayController* battle = RunningBattle();
         if (!battle) return false;
-        return options.frames >= 0 ? battle->Frames() >= options.frames : battle->Seconds() >= options.seconds - 1e-9;
+        const BattleCore::BattleSetup& waves = *battle->Waves();
+        return options.frames >= 0 ? waves.Frames() >= options.frames : waves.Seconds() >= options.seconds - 1e-9;
     };
     // Without content there is no configuration to play from.
     if (battleAsked && !content.Result().started)
@@ -251,6 +289,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         loadConfigurationOnce();
         loadAudioOnce();
         startBattleOnce();
+        checkEntry();
         if (battleDone())
         {
             ++result.frames;
@@ -266,12 +305,15 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         }
         WaitForNextFrame(options.frameTime);
     }
-    if (battle)
+    if (Battle::LevelPlayController* battle = RunningBattle())
     {
-        battle->Stop();
         result.battlePlayed = battleEnded;
         report(BattleSummary(options, *battle, digest.Value()));
-        battle.reset();
+        // Left as the pause menu leaves it, so saving is unblocked again.
+        if (!battle->paused) battle->LevelPause();
+        PlayController::self()->QuestQuit({});
+        for (int64_t frame = 0; frame < MaxLeaveFrames && PlayController::QuestLevel(); ++frame, ++result.frames)
+            runtime.Step(options.frameTime);
     }
     if (audioToReport) report(AudioNotStartedText);
     progress.Finish(runtime, options.frameTime);
@@ -286,6 +328,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     result.contentFailures = synced.failedBundles;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.gameSeconds = runtime.Clock().time;
+    UI::ShellServices::SetInstance(nullptr);
     return result;
 }
 

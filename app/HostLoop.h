@@ -49,8 +49,12 @@ inline constexpr const char* BattleNoQuestLine = "ravik: battle {0}: the configu
 inline constexpr const char* BattleNoLevelLine = "ravik: battle {0}: quest level {1} names no level\n";
 inline constexpr const char* BattleNoSceneLine = "ravik: battle {0}: quest level {1} has no scene\n";
 inline constexpr const char* BattleSceneNotLoadedLine = "ravik: battle {0}: the scene of quest level {1} did not load\n";
-inline constexpr const char* BattleNoLanesLine = "ravik: battle {0}: the scene of quest level {1} has no lanes\n";
+inline constexpr const char* BattleSceneIncompleteLine =
+    "ravik: battle {0}: the scene of quest level {1} lacks what a battle needs\n";
 inline constexpr const char* BattleNotReachedLine = "ravik: battle {0}: the configuration did not load within the frames run\n";
+
+// At most this many frames for the leave after a --battle run.
+inline constexpr int64_t MaxLeaveFrames = 600;
 
 // What the host does between two frames of `frameTime` seconds.
 void WaitForNextFrame(double frameTime);

@@ -46,8 +46,9 @@ std::string HostUsage()
            "  --account-server URL  sign the push as the player's own identity, from the account\n"
            "                        endpoints and the identity exchange at URL (https)\n"
            "  --tap F:X,Y        tap the screen at pixel X,Y before frame F (repeatable)\n"
-           "  --battle ID        once the configuration has loaded, play quest ID (as C01D01L01) with the\n"
-           "                     battle set-up; --frames / --seconds count from the battle's first frame;\n"
+           "  --battle ID        once the configuration has loaded, mark the battle tutorial finished and\n"
+           "                     enter quest ID (as C01D01L01) as the world map does; --frames / --seconds\n"
+           "                     count from the battle's first frame, then the battle is quit;\n"
            "                     " + std::string(LongestBattleText) + ";\n"
            "                     a run longer than a few seconds tells its progress on standard error\n"
            "  --help             this text\n";

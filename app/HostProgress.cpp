@@ -7,6 +7,8 @@
 #include "config/Tower.h"
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
+#include "online/JSONDiffCheckerV2.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
 #include "platform/WorkerPool.h"
 #include "platform/engine/Runtime.h"
@@ -22,6 +24,41 @@ namespace Ravik::Host
 
 namespace
 {
+// The cloud of a host without a cloud server: no request leaves it, so every
+// push of the save document (a battle pushes as it starts and as it is left)
+// is answered as not pushed, on a later turn, as an unreachable cloud answers.
+class OfflineCloud final : public OnlineServices
+{
+  public:
+    void CreatePlayerProgress(Kelvo::JSON::JSONClassPtr, std::function<void(CreatePlayerResult)> callback) override
+    {
+        Engine::MainThread::Post([callback] { callback(CreatePlayerResult::Error); });
+    }
+    void UpdatePlayerProgress(std::vector<DiffPath>, std::function<void(ProgressPushGenerationResult)> callback) override
+    {
+        Engine::MainThread::Post([callback] { callback(ProgressPushGenerationResult::Error); });
+    }
+    void ClearCloudGeneration() override {}
+    void UnloadDatabaseClient() override {}
+    void UnloadFunctionClient() override {}
+    void PullPlayerRank(int32_t, int32_t, std::function<void(bool, int32_t, int32_t)> callback) override
+    {
+        Engine::MainThread::Post([callback] { callback(false, 0, 0); });
+    }
+    void ClearPersistentData(bool) override {}
+    std::vector<DiffPath> ComputeDiff(const Kelvo::JSON::JSONNodePtr& source,
+                                      const Kelvo::JSON::JSONNodePtr& target) override
+    {
+        return Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute();
+    }
+    bool IsAdReady(AdType) override { return false; }
+    bool IsShowing() override { return false; }
+    void ShowRewardVideo(std::function<void(bool)> callback) override
+    {
+        if (callback) callback(false);
+    }
+};
+
 // The selected tower by its title key; "none" without a selection.
 std::string SelectedTowerName()
 {
@@ -38,7 +75,6 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
     : report(std::move(report))
 {
     ProgressServicesImpl::Install();
-    CloudServices::Install();
     AWS::CloudSettings::Reset();
     // No request leaves the host but to the database named on its command line
     // (and, to sign as the player, to the account server named there).
@@ -47,6 +83,10 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
         AWS::CloudSettings::SetEndpoint(service, "");
     push = AWS::CloudSettings::SetEndpoint(AWS::CloudService::Database, options.cloudServer) &&
            !options.cloudServer.empty();
+    if (push)
+        CloudServices::Install();
+    else
+        OnlineServices::SetInstance(std::make_shared<OfflineCloud>());
     AWS::CloudSettings::SetRegion(options.cloudRegion);
     if (push && !options.accountServer.empty())
     {

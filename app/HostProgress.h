@@ -2,6 +2,8 @@
 // The host's player progress: the progress services installed for the run,
 // the document loaded or created once the configuration is there, its refresh
 // component, the progress line, and one cloud push when an endpoint was given.
+// Without an endpoint the cloud is unreachable: the pushes of a battle are
+// answered as not pushed, and no request leaves the host.
 
 #include <functional>
 #include <string>

@@ -1,24 +1,26 @@
 // The battle's headline figures.
 //
-// BattleFrames/50, /200, /1000: microseconds per frame of a running battle,
-// played by the battle set-up on the sample battle scene (four lanes, four
-// tower objects, the walkable plane): one tower unit on each tower object
-// firing its Main skill (a damage over time, carried by the tests' homing
-// shot) at the monsters of its lane, and 50, 200 or 1,000 monsters placed by
-// the set-up from its warmed pools, spread over the lanes and walking them to
-// the towers. Each monster has a Main skill and wears six passive stat slots,
+// BattleFrames/50, /200, /1000: microseconds per frame of a running battle on
+// the sample battle scene (four lanes, four tower objects, the walkable plane),
+// set up by its LevelPlayController as a scene running alone sets itself up:
+// the player's unit and one tower unit on each tower object firing its Main
+// skill (a damage over time, carried by the tests' homing shot) at the
+// monsters of its lane; then 50, 200 or 1,000 monsters placed on the lanes
+// from the warmed pools by the level clock's stand-in, spread over the lanes
+// and walking them to the towers. Each monster has a Main skill and wears six passive stat slots,
 // one conditional and one over-time slot. The game's behaviours run through
 // the units' AI drivers. Fixed frame time 1/60 s at time scale 1.2, effect
 // tick included, pools warmed, headless; one run is 600 frames, timed whole.
 // Counters: frame_us; allocs_per_frame, the heap allocations per frame after
-// the first second (the steady state);
-// heap_bytes_per_unit, the heap the unit and skin pools and the placed units
-// hold per unit; digest, killed, reached, hurt, slots (the battle's end state).
+// the first second (the steady state); heap_bytes_per_unit, the heap the unit
+// and skin pools, the set-up and the placed units (monsters, towers, the
+// player's) hold per unit; digest, killed, reached, hurt, slots (the battle's
+// end state).
 //
 // BattleLevel: the sample quest level C01D03L03 played to its end (every
-// monster spawned and gone) through what plays a level (the battle set-up),
-// from its start (scene load, pools) on: sim_s_per_wall_s (game seconds per
-// wall second) and battles_per_s.
+// monster spawned and gone) by its battle scene's LevelPlayController, from
+// the scene's load to its unload: sim_s_per_wall_s (game seconds per wall
+// second) and battles_per_s.
 //
 // Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of
 // 200; no allocation per frame in the steady state. Every run of one size
@@ -56,8 +58,11 @@
 #include <vector>
 
 #include "battle/BattleComponents.h"
+#include "battle/flow/FlowComponents.h"
+#include "battle/flow/level/LevelPlayController.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/clock/TimeManager.h"
 #include "battle/services/BattleHooks.h"
 #include "battle/setup/BattleSetup.h"
 #include "battle/support/HomingShot.h"
@@ -66,9 +71,11 @@
 #include "battle/support/TemplateLoader.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
+#include "config/Tower.h"
 #include "config/battle/AIBehaviours.h"
 #include "config/battle/Effect.h"
 #include "config/battle/Skill.h"
+#include "config/levels/Level.h"
 #include "common/BundleGame.h"
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/FoundationComponents.h"
@@ -187,6 +194,16 @@ std::shared_ptr<Data::Monster> TowerDefinition()
     return tower;
 }
 
+// The player's base: a unit without skills, standing behind the towers.
+std::shared_ptr<Data::Monster> PlayerDefinition()
+{
+    auto player = std::make_shared<Data::Monster>();
+    player->id = "player";
+    player->skinTemplate = "orc";
+    player->properties.list.emplace_back(PropertyType::HP, 1000.0f);
+    return player;
+}
+
 // FNV-1a over the battle's state: every unit of bodies with its team, HP,
 // mana, slot counts and position, then the kills, the monsters that reached
 // their lane's end and the frame of the last death.
@@ -222,33 +239,43 @@ struct Battle
             {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
         });
         BattleTest::HomingShot::Register();
+        Ravik::Battle::RegisterComponents();
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, "Battle",
                                                       SourceText("content/Maelon/Scenes/Battle.scene"),
                                                       "Battle.scene");
         Engine::Scene* scene = runtime->LoadScene("Battle", Engine::LoadSceneMode::Additive);
+        controller = Ravik::Battle::LevelPlayController::Current();
+        if (!scene || !controller) throw std::runtime_error("the battle scene did not load");
         monster = MonsterDefinition();
-        tower = TowerDefinition();
+        auto tower = std::make_shared<Data::Tower>();
+        tower->towerMonster = Data::RecordRef<Data::Monster>(TowerDefinition());
+        // The scene's own values, as its content would give them.
+        controller->player = Data::RecordRef<Data::Monster>(PlayerDefinition());
+        controller->tower = Data::RecordRef<Data::Tower>(tower);
+        controller->level = Data::RecordRef<Data::Level>(std::make_shared<Data::Level>());
+        controller->skillSet = {};
+        controller->startDelay = 0;
+        // The monsters, the towers and the player's unit.
+        const int units = monsters + Towers + 1;
         const size_t heapBefore = mallinfo2().uordblks;
-        BattleSetup::WarmPools(monsters + Towers, {{"orc", monsters + Towers}});
+        BattleSetup::WarmPools(units, {{"orc", units}});
         ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
-        std::vector<BattleSetup::TowerEntry> towers;
-        for (const char* id : {"tower_i", "tower_ii", "tower_iii", "tower_iv"})
-            towers.push_back({id, tower});
-        BattleSetup::Options options;
-        options.timeScale = TimeScale;
-        options.seed = Seed;
-        if (!scene || battle.Start(*scene, std::move(towers), {}, options) != BattleSetup::StartResult::Started)
+        Engine::Random::InitState(Seed);
+        // Its first frame sets the battle up, the next one starts it.
+        for (int i = 0; i < 2 && !controller->started; ++i)
+            runtime->Step(FrameTime);
+        if (!controller->started || !controller->Waves() || TimeManager::TimeScale() != TimeScale)
             throw std::runtime_error("the battle did not start");
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
-            battle.Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
-        heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(monsters + Towers);
+            Waves().Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+        heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
     }
+    BattleSetup& Waves() const { return *controller->Waves(); }
     ~Battle()
     {
-        battle.Stop();
         runtime.reset();
         Kelvo::ContentLoader::Install(nullptr);
         BattleHooks::Uninstall();
@@ -285,9 +312,9 @@ struct Battle
             }
         }
         d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
-        d.Add(battle.Killed());
-        d.Add(battle.Reached());
-        d.Add(battle.LastDeathFrame());
+        d.Add(Waves().Killed());
+        d.Add(Waves().Reached());
+        d.Add(Waves().LastDeathFrame());
         return d.Value();
     }
     // Monsters below full HP: the towers hit.
@@ -304,8 +331,7 @@ struct Battle
     std::shared_ptr<BattleTest::TemplateLoader> loader;
     std::unique_ptr<Engine::Runtime> runtime;
     std::shared_ptr<Data::Monster> monster;
-    std::shared_ptr<Data::Monster> tower;
-    BattleSetup battle;
+    Ravik::Battle::LevelPlayController* controller = nullptr;
 };
 
 void BattleFrames(benchmark::State& state)
@@ -335,10 +361,10 @@ void BattleFrames(benchmark::State& state)
             const uint64_t now = battle->State();
             if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
             digest = now;
-            killed = battle->battle.Killed();
+            killed = battle->Waves().Killed();
             bytesPerUnit = battle->heapBytesPerUnit;
             allocations = std::max(allocations, battle->steadyAllocations);
-            reached = battle->battle.Reached();
+            reached = battle->Waves().Reached();
             hurt = battle->Hurt();
         }
         state.ResumeTiming();
@@ -362,6 +388,8 @@ constexpr const char* LevelQuest = "C01D03L03";
 constexpr uint64_t LevelSeed = 5;
 // A level that has not ended after this much game time counts as failed.
 constexpr double LevelMaxSeconds = 1800;
+// Frames the scene may take to start its level (its start delay) or to unload.
+constexpr int LevelStartFrames = 600;
 
 // The sample content loaded as the game loads it (every bundle of the content
 // folder's layout in the device's bundle cache, the root settings naming its
@@ -376,6 +404,7 @@ struct SampleGame
         Kelvo::Content::RegisterEngineComponents();
         Kelvo::Content::RegisterFoundationComponents();
         RegisterComponents();
+        Ravik::Battle::RegisterComponents();
         BattleHooks::Install();
         const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";
         for (const auto& bundle : BattleTest::SampleBundles::Read(content))
@@ -388,26 +417,43 @@ struct SampleGame
         BenchCommon::BundleGame::InstallRoot(BattleTest::SampleBundles::ConfigurationGuid(content));
     }
 
-    // What plays a level, in one place: the quest level from its start to its
-    // end (every monster spawned and none left), stepped at 1/60 s. Returns the
-    // game seconds it lasted; throws when it does not start or end.
+    // What plays a level, in one place: the quest level's battle scene loaded
+    // as the entry loads it, set up and started by its LevelPlayController
+    // (running alone: the scene's player and tower, the quest's level) and
+    // played to its end (every monster spawned and none left), stepped at
+    // 1/60 s, then unloaded. Returns the game seconds the level clock ran;
+    // throws when it does not start, end or unload.
     double PlayLevel(const std::string& questId, uint64_t seed)
     {
         auto configuration = Ravik::RootSettings::Configuration();
         const BattleSetup::QuestLevel* quest = configuration ? BattleSetup::FindQuest(*configuration, questId) : nullptr;
         if (!quest) throw std::runtime_error("no quest level " + questId);
-        BattleSetup level;
-        BattleSetup::Options options;
-        options.seed = seed;
-        if (level.Start(*configuration, *quest, options) != BattleSetup::StartResult::Started)
-            throw std::runtime_error("the level did not start");
+        Engine::Random::InitState(seed);
+        Kelvo::AssetSystem::SceneRef sceneRef = quest->scene;
+        sceneRef.LoadScene(Engine::LoadSceneMode::Additive);
+        Ravik::Battle::LevelPlayController* controller = Ravik::Battle::LevelPlayController::Current();
+        if (!controller) throw std::runtime_error("the level's scene did not load");
+        controller->level = Data::RecordRef<Data::Level>(quest->level.Get());
+        Engine::Scene* scene = controller->GetObject()->GetScene();
+        const BattleSetup* level = nullptr;
+        for (int frame = 0; frame < LevelStartFrames && !level; ++frame)
+        {
+            game.runtime->Step(FrameTime);
+            if (controller->started) level = controller->Waves();
+        }
+        if (!level) throw std::runtime_error("the level did not start");
         do
             game.runtime->Step(FrameTime);
-        while ((level.Waiting() > 0 || level.Alive() > 0) && level.Seconds() < LevelMaxSeconds);
-        if (level.Seconds() >= LevelMaxSeconds) throw std::runtime_error("the level did not end");
-        killed = level.Killed();
-        reached = level.Reached();
-        return level.Seconds();
+        while ((level->Waiting() > 0 || level->Alive() > 0) && level->Seconds() < LevelMaxSeconds);
+        const double seconds = level->Seconds();
+        killed = level->Killed();
+        reached = level->Reached();
+        auto unload = game.runtime->UnloadSceneAsync(scene);
+        for (int frame = 0; frame < LevelStartFrames && !unload->IsDone(); ++frame)
+            game.runtime->Step(FrameTime);
+        if (!unload->IsDone() || unload->Failed()) throw std::runtime_error("the level's scene did not unload");
+        if (seconds >= LevelMaxSeconds) throw std::runtime_error("the level did not end");
+        return seconds;
     }
 
     int killed = 0;

@@ -289,9 +289,15 @@ std::vector<std::string> GetLoadedABNames()
     return Manager::GetLoadedABNames();
 }
 
-void UnloadUnusedAssets()
+std::shared_ptr<Engine::SceneOperation> UnloadUnusedAssets()
 {
-    Manager::UnloadUnusedObjects();
+    auto* runtime = Engine::Runtime::Current();
+    if (!runtime)
+    {
+        Manager::UnloadUnusedObjects();
+        return nullptr;
+    }
+    return runtime->QueueOperation([] { Manager::UnloadUnusedObjects(); });
 }
 
 } // namespace Kelvo::AssetSystem::Assets

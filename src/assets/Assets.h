@@ -87,12 +87,18 @@ AssetRequestPtr LoadWithSubAssetsAsync(std::string_view assetName, std::string_v
 // --- scenes ---
 void LoadScene(std::string_view sceneName, Engine::LoadSceneMode mode = Engine::LoadSceneMode::Single);
 void LoadScene(std::string_view sceneName, LoadSceneParameters parameters);
+// Asynchronous loads: the bundle's load completes at step 2 of the first frame
+// after the request (at the earliest; an open bundle too), which queues the
+// engine's load, served at step 2 of the next frame: the request is done (the
+// scene built) from step 2 of the second frame after the request on. Failed
+// when the bundle or the scene could not be had or the engine's load failed.
 SceneRequestPtr LoadSceneAsync(std::string_view sceneName,
                                Engine::LoadSceneMode mode = Engine::LoadSceneMode::Single);
 SceneRequestPtr LoadSceneAsync(std::string_view sceneName, LoadSceneParameters parameters);
 // Unloads the scene of that name's full path (looked up with the scene
 // extension), or of the name itself when no scene matches; null when the engine
-// has no such loaded scene.
+// has no such loaded scene. The engine serves it at step 2 of the first frame
+// after the request (see Engine::SceneOperation).
 std::shared_ptr<Engine::SceneOperation>
 UnloadSceneAsync(std::string_view sceneName, UnloadSceneOptions options = UnloadSceneOptions::None);
 
@@ -109,8 +115,12 @@ void UnloadAll(bool includePersistent, bool unloadAllLoadedObjects);
 std::string PlaceMarker();
 void UnloadToMarker(std::string_view marker, bool unloadAllLoadedObjects);
 std::vector<std::string> GetLoadedABNames();
-// Drops the objects of open bundles that nothing outside holds any more.
-void UnloadUnusedAssets();
+// Drops the objects of open bundles that nothing outside holds any more, as an
+// engine operation served with the scene operations: done (and the objects
+// dropped) at step 2 of the first frame after the request (see
+// Engine::SceneOperation); Failed when the release threw. Without an engine
+// runtime the objects are dropped at once and the result is null.
+std::shared_ptr<Engine::SceneOperation> UnloadUnusedAssets();
 
 namespace Detail
 {

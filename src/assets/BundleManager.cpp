@@ -685,6 +685,11 @@ bool Manager::SceneAsyncRequestInternal::IsDone() const
     return bundleLoader && bundleLoader->IsDone() && asyncOperation && asyncOperation->IsDone();
 }
 
+bool Manager::SceneAsyncRequestInternal::Failed() const
+{
+    return failed || (asyncOperation && asyncOperation->Failed());
+}
+
 int32_t Manager::SceneAsyncRequestInternal::Priority() const
 {
     return asyncOperation ? asyncOperation->Priority() : _priority;

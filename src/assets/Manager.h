@@ -349,6 +349,7 @@ class Manager::SceneAsyncRequestInternal : public SceneAsyncRequest
   public:
     float Progress() const override;
     bool IsDone() const override;
+    bool Failed() const override;
     int32_t Priority() const override;
     void SetPriority(int32_t value) override;
     bool AllowSceneActivation() const override;

@@ -17,6 +17,9 @@ class SceneAsyncRequest : public AsyncRequest
     bool IsDone() const override { return sceneIsDone; }
     int32_t Priority() const override { return scenePriority; }
     void SetPriority(int32_t value) override { scenePriority = value; }
+    // Done without a loaded scene: its bundle or scene could not be had, or
+    // the engine's load failed.
+    virtual bool Failed() const { return false; }
     virtual bool AllowSceneActivation() const { return allowSceneActivation; }
     virtual void SetAllowSceneActivation(bool value) { allowSceneActivation = value; }
 

@@ -64,4 +64,15 @@ bool CloudServices::IsAdReady(AdType)
     return false;
 }
 
+bool CloudServices::IsShowing()
+{
+    return false;
+}
+
+// No ads service yet: no video is ever ready.
+void CloudServices::ShowRewardVideo(std::function<void(bool)> callback)
+{
+    if (callback) callback(false);
+}
+
 } // namespace Ravik

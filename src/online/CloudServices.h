@@ -28,6 +28,8 @@ class CloudServices final : public OnlineServices
     std::vector<DiffPath> ComputeDiff(const Kelvo::JSON::JSONNodePtr& source,
                                       const Kelvo::JSON::JSONNodePtr& target) override;
     bool IsAdReady(AdType type) override;
+    bool IsShowing() override;
+    void ShowRewardVideo(std::function<void(bool)> callback) override;
 };
 
 } // namespace Ravik

@@ -49,6 +49,16 @@ class MissingOnlineServices final : public OnlineServices
         NotInstalled("IsAdReady");
         return false;
     }
+    bool IsShowing() override
+    {
+        NotInstalled("IsShowing");
+        return false;
+    }
+    void ShowRewardVideo(std::function<void(bool)> callback) override
+    {
+        NotInstalled("ShowRewardVideo");
+        if (callback) callback(false);
+    }
 
   private:
     static void Later(std::function<void()> action) { Engine::MainThread::Post(std::move(action)); }

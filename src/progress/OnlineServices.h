@@ -2,14 +2,15 @@
 // What the save document needs of the online services: the cloud item's
 // create and generation-conditioned update, forgetting the cloud generation and
 // the cloud clients, forgetting the login data, the document diff of the push,
-// the ads readiness and the player's rank. The online services implement this
+// the rewarded video (readiness, showing, the view) and the player's rank. The online services implement this
 // interface and install it at start-up; the progress never depends on them.
 // Until an implementation is installed, every call logs an error and answers
 // failure (Error / false / an empty change list).
 //
 // Threads: ComputeDiff runs on a worker thread and must only read its two
 // documents; everything else is called on the main thread, and every callback
-// is called once, on the main thread, on a later turn.
+// is called once, on the main thread, on a later turn (ShowRewardVideo's at once
+// when no video is ready).
 
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,11 @@ class OnlineServices
                                               const Kelvo::JSON::JSONNodePtr& target) = 0;
     // AdsManager.IsReady.
     virtual bool IsAdReady(AdType type) = 0;
+    // AdsManager.IsShowing: a rewarded video is open.
+    virtual bool IsShowing() = 0;
+    // AdsManager.ShowRewardVideo: true after a completed view, false otherwise
+    // (at once when no video is ready).
+    virtual void ShowRewardVideo(std::function<void(bool rewarded)> callback) = 0;
 };
 
 } // namespace Ravik

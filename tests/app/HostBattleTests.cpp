@@ -1,7 +1,7 @@
-// The host playing a quest level with --battle, as a player would start it:
-// one seed gives one battle line ending with the battle's digest, whatever
-// ran before the battle; the sample's towers kill; a long run tells its
-// progress on standard error.
+// The host playing a quest level with --battle, entered as the world map
+// enters it: one seed gives one battle line ending with the battle's digest,
+// whatever ran before the battle; the sample's towers kill; a long run tells
+// its progress on standard error.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,15 @@ TEST(HostBattle, OneSeedPlaysOneBattleAndTheTowersKill)
         << "40 s at the sample's battle speed 1.2 and 1/60 s frames: " << first.battle;
     EXPECT_GT(Count(first.battle, "monsters spawned "), 0) << first.battle;
     EXPECT_GT(Count(first.battle, "killed "), 0) << first.battle;
+    // A new player's selected tower stands on all four lanes.
+    const size_t from = first.battle.find("tower HP [") + 10;
+    const std::string towers = first.battle.substr(from, first.battle.find(']', from) - from);
+    const std::string tower = towers.substr(0, towers.find(' '));
+    size_t named = 0;
+    for (size_t at = towers.find(tower); at != std::string::npos; at = towers.find(tower, at + 1))
+        ++named;
+    EXPECT_EQ(named, 4u) << towers;
+    EXPECT_EQ(first.err.find("[error]"), std::string::npos) << first.err;
 
     const HostRun second = Battle(args);
     EXPECT_EQ(second.exit, 0);

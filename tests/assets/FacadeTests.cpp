@@ -6,6 +6,7 @@
 #include "assets/Downloader.h"
 #include "assets/net/ServerProviderLocal.h"
 #include "assets/net/WebHelper.h"
+#include "platform/engine/Time.h"
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -181,6 +182,47 @@ TEST_F(FacadeTest, ScenesAreLookedUpWithTheSceneExtension)
     Step(2);
     EXPECT_TRUE(request->IsDone());
     EXPECT_TRUE(runtime->FindObject("BattleRoot"));
+}
+
+TEST_F(FacadeTest, ASceneLoadIsDoneOnTheFrameThatBuildsItAndTheReleaseOfUnusedAssetsOnTheNext)
+{
+    int64_t built = -1;
+    auto listener = runtime->sceneLoaded.Add([&](Engine::Scene&) { built = Engine::Time::FrameCount(); });
+    // The bundle's step on the first frame, the engine's load on the second:
+    // so whether the bundle was open already or not.
+    for (int load = 0; load < 2; ++load)
+    {
+        const int64_t requested = Engine::Time::FrameCount();
+        auto request = Assets::LoadSceneAsync("Battle", Engine::LoadSceneMode::Additive);
+        ASSERT_TRUE(request);
+        while (!request->IsDone())
+            Step();
+        EXPECT_EQ(built, requested + 2) << load;
+        EXPECT_EQ(Engine::Time::FrameCount(), built);
+        EXPECT_FALSE(request->Failed());
+        ASSERT_TRUE(Assets::UnloadSceneAsync("Battle"));
+        Step();
+    }
+    runtime->sceneLoaded.Remove(listener);
+
+    auto release = Assets::UnloadUnusedAssets();
+    ASSERT_TRUE(release);
+    EXPECT_FALSE(release->IsDone());
+    Step();
+    EXPECT_TRUE(release->IsDone());
+    EXPECT_FALSE(release->Failed());
+}
+
+TEST_F(FacadeTest, ASceneThatCannotBeBuiltFailsItsLoad)
+{
+    AddBundle({"broken", {{"Maelon/Scenes/Broken.scene", "not a scene"}}});
+    auto request = Assets::LoadSceneAsync("Broken", Engine::LoadSceneMode::Additive);
+    ASSERT_TRUE(request);
+    for (int i = 0; i < 5 && !request->IsDone(); ++i)
+        Step();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->Failed());
+    EXPECT_EQ(runtime->FindScene("Broken"), nullptr);
 }
 
 TEST_F(FacadeTest, UnloadingAnUnknownSceneNameUnloadsByTheName)

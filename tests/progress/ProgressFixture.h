@@ -100,6 +100,11 @@ class FakeOnline : public Ravik::OnlineServices
         holdAnswers = false;
         for (auto& answer : std::exchange(heldAnswers, {})) Engine::MainThread::Post(std::move(answer));
     }
+    bool IsShowing() override { return false; }
+    void ShowRewardVideo(std::function<void(bool)> callback) override
+    {
+        if (callback) callback(false);
+    }
 };
 
 // The reward files changed so far are on disk (instead of at the end of the

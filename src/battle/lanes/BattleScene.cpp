@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/unit/BattleUnit.h"
 #include "platform/engine/Object.h"
 
 namespace BattleCore
@@ -18,19 +19,30 @@ PlayerController* currentPlayer = nullptr;
 // --- LaneController ---
 
 LaneController::LaneController(const LaneController& other)
-    : Component(other), lane(other.lane), size(other.size), pointEnd(other.pointEnd)
+    : Component(other), lane(other.lane), size(other.size), pointStart(other.pointStart), pointEnd(other.pointEnd)
 {
+}
+
+Engine::Object* LaneController::Point(const std::string& path, Engine::Handle<Engine::Object>& object,
+                                      bool& resolved) const
+{
+    if (!resolved)
+    {
+        resolved = true;
+        object = path.empty() ? GetObject() : GetObject()->Find(path);
+    }
+    Engine::Object* point = object.Get();
+    return point ? point : GetObject();
+}
+
+Engine::Object* LaneController::PointStart() const
+{
+    return Point(pointStart, pointStartObject, pointStartResolved);
 }
 
 Engine::Object* LaneController::PointEnd() const
 {
-    if (!pointEndResolved)
-    {
-        pointEndResolved = true;
-        pointEndObject = pointEnd.empty() ? GetObject() : GetObject()->Find(pointEnd);
-    }
-    Engine::Object* end = pointEndObject.Get();
-    return end ? end : GetObject();
+    return Point(pointEnd, pointEndObject, pointEndResolved);
 }
 
 Engine::Bounds LaneController::Bounds() const
@@ -143,6 +155,11 @@ TowerController::TowerController(const TowerController& other)
     : Component(other), laneType(other.laneType), simulateShooting(other.simulateShooting),
       forceSilent(other.forceSilent)
 {
+}
+
+BattleUnit* TowerController::Unit() const
+{
+    return unit.Get();
 }
 
 LaneController* TowerController::GetLane()

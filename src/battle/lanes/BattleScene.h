@@ -10,7 +10,7 @@
 // monster entering at the far end stands at end + depth. The static accessors
 // are installable: a controller becomes current when it activates (unless one
 // already is) and stops being so when it deactivates; tests and the battle
-// set-up may also install one directly.
+// setup may also install one directly.
 
 #include <algorithm>
 #include <cstdint>
@@ -39,12 +39,15 @@ class LaneController : public Engine::Component
     LaneController(const LaneController& other);
 
     // From data: the lane's flag, the size of its box (Z is the lane's depth)
-    // and the path of the end-point object below the lane (empty: the lane's
-    // own object).
+    // and the paths of the start-point and end-point objects below the lane
+    // (empty: the lane's own object).
     Lane lane = Lane::None;
     Engine::Vector3 size;
+    std::string pointStart;
     std::string pointEnd;
 
+    // The transform where the lane's monsters appear.
+    Engine::Object* PointStart() const;
     // The transform at the lane's end (the tower side).
     Engine::Object* PointEnd() const;
     // The lane's box centred on the lane object's current position.
@@ -87,10 +90,15 @@ class LaneController : public Engine::Component
     void RemoveMonster(BattleMonster* monster);
     void ClearMonsters() { monsters.clear(); }
 
-    KELVO_RECORD(LaneController, KELVO_FIELD(lane), KELVO_FIELD(size), KELVO_FIELD(pointEnd))
+    KELVO_RECORD(LaneController, KELVO_FIELD(lane), KELVO_FIELD(size), KELVO_FIELD(pointStart),
+                 KELVO_FIELD(pointEnd))
 
   private:
+    Engine::Object* Point(const std::string& path, Engine::Handle<Engine::Object>& object, bool& resolved) const;
+
+    mutable Engine::Handle<Engine::Object> pointStartObject;
     mutable Engine::Handle<Engine::Object> pointEndObject;
+    mutable bool pointStartResolved = false;
     mutable bool pointEndResolved = false;
     std::vector<BattleMonster*> monsters;
 };
@@ -99,7 +107,7 @@ class LevelController : public Engine::Component
 {
   public:
     LevelController() = default;
-    LevelController(const LevelController&) : Component() {}
+    LevelController(const LevelController& other) : Component(), bounds(other.bounds) {}
 
     // The current battle scene's level controller; none outside a battle.
     static LevelController* Current();
@@ -109,6 +117,8 @@ class LevelController : public Engine::Component
     // without a current controller or a match.
     static LaneController* GetLane(Lane lane);
 
+    // From data: the battlefield's box.
+    Engine::Bounds bounds;
     // The lane controllers of the scene: those below this object, in child
     // order, gathered when it activates (CollectLanes gathers them again).
     std::vector<LaneController*> lanes;
@@ -118,7 +128,7 @@ class LevelController : public Engine::Component
     void OnDeactivate() override;
     void OnDestroyed() override;
 
-    KELVO_RECORD(LevelController)
+    KELVO_RECORD(LevelController, KELVO_FIELD(bounds))
 };
 
 class PlayerController : public Engine::Component
@@ -160,6 +170,11 @@ class TowerController : public Engine::Component
     // True while monsters are on its lane: read from the lane's list, so it
     // holds whoever fills or empties the list.
     bool hasTargetsOnLane();
+
+    // The tower's unit: taken from the unit pool and initialised by the
+    // battle's setup, which puts it below this object.
+    Engine::Handle<BattleUnit> unit;
+    BattleUnit* Unit() const;
 
     // The tower behaviour sets itself here.
     const Data::AI* ai = nullptr;

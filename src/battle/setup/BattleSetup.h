@@ -1,34 +1,29 @@
 #pragma once
-// One battle of a quest level, set up and run without the battle flow: the
-// tests, the benchmark and the host's --battle play a level through it.
+// Stands in for the wave director until it lands: the battle's setup
+// (LevelPlayController) sets the level, which rolls the whole spawn list once
+// (BattleSpawnSchedule: when, which and on which lane), then plays, pauses,
+// resumes and stops it as it would the director.
 //
-// Start restarts the engine's random from the seed when one is given, loads
-// the level's battle scene (additively, through its scene reference), rolls
-// the spawn list (BattleSpawnSchedule: when, which and on which lane), fills
-// the unit and skin pools for the whole battle, installs the scene's level and
-// player controllers as the current ones, gives each tower object its lane,
-// puts the configuration's towers' units on the scene's tower objects in
-// order (team Player, level 1, each on its tower's lane) and sets the battle's
-// speed. From then on a component of its own runs on every frame: it spawns
-// each monster that is due at its lane's far end (team Monsters, level 1),
-// enters it into its lane's list, and kills each monster that has reached its
-// lane's end (counted as reached, not as killed; nothing here damages the
-// player). Level difficulty effects and mutations are not applied.
+// While it plays, a component of its own runs on every frame in the battle
+// scene: it advances the level clock by the frame's scaled time, spawns each
+// monster that is due at its lane's far end (team Monsters, level 1), enters it
+// into its lane's list, and kills each monster that has reached its lane's end
+// (counted as reached, not as killed; nothing here damages the player). Level
+// difficulty effects and mutations are not applied.
 //
 // Every monster unit of the battle is followed, summons included (a summon
 // joins its summoner's lane): it leaves its lane's list when it dies or is
 // disposed, and its death and its return to the unit pool are recorded.
-// Frames and seconds count from the battle's first frame (the first one
-// stepped after Start) on the battle clock, which Start restarts; nothing
-// reads the wall clock, and every draw comes from the engine's seeded random.
+// Frames and seconds count the level clock from the first frame stepped after
+// Play, only while it plays; nothing reads the wall clock, and every draw comes
+// from the engine's seeded random.
 //
-// Stop (also on destruction) disposes every unit, unloads the scene and
-// clears the scene statics. One battle at a time.
+// Stop (the level's clear) disposes every unit and returns the shots in flight;
+// destroying it (with its battle scene) only lets go of what it follows.
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +37,8 @@
 namespace Data
 {
 class Configuration;
-}
+class Level;
+} // namespace Data
 
 namespace Engine
 {
@@ -56,7 +52,6 @@ namespace BattleCore
 class BattleMonster;
 class BattleUnit;
 class LaneController;
-class TowerController;
 
 class BattleSetup
 {
@@ -64,43 +59,11 @@ class BattleSetup
     using QuestLevel = Data::Chapter::Questline::QuestLevel;
 
     static constexpr const char* ObjectName = "BattleSetup";
-    static constexpr const char* AlreadyRunningText = "BattleSetup.Start({0}) a battle is already running!";
-    static constexpr const char* NoLevelText = "BattleSetup.Start({0}) the quest level has no level!";
-    static constexpr const char* NoSceneText = "BattleSetup.Start({0}) the quest level has no scene!";
-    static constexpr const char* SceneNotLoadedText = "BattleSetup.Start({0}) scene [{1}] did not load!";
-    static constexpr const char* NoLanesText = "BattleSetup.Start({0}) scene [{1}] has no lanes!";
-    static constexpr const char* NoTowerUnitText = "BattleSetup.Start({0}) tower [{1}] has no unit!";
-    static constexpr const char* NoTowerObjectText = "BattleSetup.Start({0}) tower [{1}] has no tower object!";
     static constexpr const char* NoLaneText = "BattleSetup: monster [{0}] due on lane {1}, which the scene lacks!";
     // A monster this close to its lane's end (along the lane) has reached it.
     static constexpr float ReachDistance = 0.1f;
-    // The level of every unit the set-up makes.
+    // The level of every monster it spawns.
     static constexpr int32_t UnitLevel = 1;
-
-    enum class StartResult
-    {
-        Started,
-        AlreadyRunning,
-        NoLevel,
-        NoScene,
-        SceneNotLoaded,
-        NoLanes,
-    };
-
-    struct Options
-    {
-        // The battle's speed (engine time scale); 0 or less: the
-        // configuration's normal battle speed.
-        float timeScale = 0;
-        // When set, the engine's random restarts from it as the battle starts,
-        // so what ran before (a new player's progress, content) draws nothing
-        // from the battle's sequence.
-        std::optional<uint64_t> seed;
-        // The player's unit definition, placed on the scene's player
-        // controller (none: no player unit). The quest form takes the
-        // configuration's when none is given.
-        std::shared_ptr<const Data::Monster> player;
-    };
 
     // One monster unit of the battle, in the order they came to life.
     struct MonsterRecord
@@ -114,13 +77,6 @@ class BattleSetup
         int64_t returnFrame = -1;
         // It died at its lane's end rather than by a hit.
         bool reached = false;
-    };
-
-    struct TowerRecord
-    {
-        // The configuration's tower entry id.
-        std::string id;
-        float hp = 0;
     };
 
     BattleSetup();
@@ -138,42 +94,40 @@ class BattleSetup
     // nothing. No message.
     static const QuestLevel* FindQuest(const Data::Configuration& configuration, std::string_view questId);
 
-    // A unit for one of the scene's tower objects: the tower's id and its unit's definition.
-    struct TowerEntry
-    {
-        std::string id;
-        std::shared_ptr<const Data::Monster> monster;
-    };
-
-    // The quest level's battle. Everything but Started is logged and leaves
-    // nothing behind.
-    StartResult Start(const Data::Configuration& configuration, const QuestLevel& quest, Options options);
-    StartResult Start(const Data::Configuration& configuration, const QuestLevel& quest)
-    {
-        return Start(configuration, quest, Options{});
-    }
-    // A battle on a scene already loaded (it is unloaded by Stop), with these
-    // tower units and this spawn list: what the quest form does once it has
-    // them, for callers without a configuration (benchmarks). NoLanes leaves
-    // the scene loaded.
-    StartResult Start(Engine::Scene& loaded, std::vector<TowerEntry> towerUnits, std::vector<BattleSpawn> spawns,
-                      Options options);
-    // A monster of the battle now, at that distance along its lane (0: its
-    // far end), followed as the spawned ones are; none (logged) without that
-    // lane in the scene, or while no battle runs.
-    BattleUnit* Spawn(std::shared_ptr<const Data::Monster> monster, Lane lane, float distanceOnLane = 0);
     // At least `units` units in the unit pool and, per skin template name,
     // that many skins in the skin pool, so a battle creates none while it runs.
-    // Start does it for the towers and the spawn list.
     static void WarmPools(int32_t units, const std::map<std::string, int32_t>& skins);
+    // The pools a spawn list needs: a unit and a skin per monster.
+    static void WarmPools(const std::vector<BattleSpawn>& spawns);
+
+    // The level's spawn list, rolled now; the level's length is its last
+    // spawn's time plus `timeAddition`. Refused (ignored) once it plays.
+    void SetLevel(const Data::Level& level, float timeAddition);
+    // A spawn list of the caller's instead.
+    void SetSpawns(std::vector<BattleSpawn> spawns, float timeAddition);
+    // Starts the level clock in that scene (where its frame component lives);
+    // once only. Pause and Unpause stop and resume the clock (and the spawns).
+    void Play(Engine::Scene& scene);
+    void Pause();
+    void Unpause();
+    // Disposes every unit and returns the shots in flight; the reads stay.
     void Stop();
-    bool Running() const { return running; }
-    // The running battle; none between battles.
-    static BattleSetup* Current() { return current; }
+    bool Started() const { return started; }
+    // Between Play and Stop.
+    bool Running() const { return started && !stopped; }
+    bool Playing() const { return playing; }
+
+    // A monster of the battle now, at that distance along its lane (0: its
+    // far end), followed as the spawned ones are; none (logged) without that
+    // lane in the scene, or while it does not run.
+    BattleUnit* Spawn(std::shared_ptr<const Data::Monster> monster, Lane lane, float distanceOnLane = 0);
 
     // --- Reads (they keep their values after Stop) ---
-    int64_t Frames() const;
-    double Seconds() const;
+    int64_t Frames() const { return frames; }
+    double Seconds() const { return seconds; }
+    // The level clock, never above the level's length.
+    double LevelTime() const;
+    double LevelLength() const { return levelLength; }
     int32_t Spawned() const { return int32_t(monsters.size()); }
     // Died by a hit (not by reaching the lane's end).
     int32_t Killed() const { return killed; }
@@ -185,19 +139,13 @@ class BattleSetup
     // The battle frame of the last death; -1 before the first.
     int64_t LastDeathFrame() const { return lastDeathFrame; }
     const std::vector<MonsterRecord>& Monsters() const { return monsters; }
-    // Each tower's HP now (its last HP after Stop), in configuration order.
-    std::vector<TowerRecord> Towers() const;
     const std::vector<BattleSpawn>& Schedule() const { return schedule; }
-    BattleUnit* TowerUnit(size_t index) const;
-    // The player's unit on the scene's player controller; none without one.
-    BattleUnit* PlayerUnit() const;
 
-    // One frame of the battle; its component calls it.
+    // One frame of the level clock; its component calls it.
     void Frame();
 
   private:
     struct Follow;
-    struct Tower;
 
     void OnUnitInitialized(BattleUnit* unit);
     void OnSummoned(BattleMonster* summon);
@@ -207,20 +155,16 @@ class BattleSetup
     void OnReturned(size_t index);
     void SpawnDue();
     void KillArrived();
-    int64_t BattleFrame() const;
-    void Unload();
+    // Lets go of every unit it follows and of its frame component.
+    void Release();
 
-    static inline BattleSetup* current = nullptr;
-
-    bool running = false;
-    std::string questId;
-    // Read as none once the scene (or the runtime) is gone.
-    Engine::Handle<Engine::Scene> scene;
+    bool started = false;
+    bool playing = false;
+    bool stopped = false;
     Engine::Handle<Engine::Object> driver;
-    Engine::Handle<BattleUnit> playerUnit;
     std::vector<BattleSpawn> schedule;
     size_t nextSpawn = 0;
-    std::vector<std::unique_ptr<Tower>> towers;
+    double levelLength = 0;
     std::vector<MonsterRecord> monsters;
     std::vector<std::unique_ptr<Follow>> follows;
     // Indexes of the follows not yet dead or returned, in spawn order.
@@ -228,8 +172,8 @@ class BattleSetup
     int32_t killed = 0;
     int32_t reached = 0;
     int64_t lastDeathFrame = -1;
-    int64_t endFrames = 0;
-    double endSeconds = 0;
+    int64_t frames = 0;
+    double seconds = 0;
     Engine::ListenerId unitListener = 0;
     Engine::ListenerId summonListener = 0;
 };

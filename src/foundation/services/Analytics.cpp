@@ -52,6 +52,19 @@ bool LevelIdMissing(std::string_view levelId, const std::string& refusal)
     if (sink && sink->IsOn()) Engine::Log::Error(refusal);
     return true;
 }
+
+// The events of a report whose first parameter is the level id; for an empty id
+// the refusal and the console line only.
+void ReportLevel(std::string_view levelId, const std::string& refusal, std::vector<Event> events,
+                 const std::string& line)
+{
+    if (LevelIdMissing(levelId, refusal))
+    {
+        if (auto sink = Installed()) sink->Console(line);
+        return;
+    }
+    Report(std::move(events), line);
+}
 } // namespace
 
 void Analytics::SetSink(std::shared_ptr<Sink> sink)
@@ -81,12 +94,6 @@ void Analytics::SetTargetingOffset(float value)
 
 void Analytics::LevelCampaignStart(std::string_view levelId)
 {
-    const std::string line = Engine::Format(LevelCampaignStartLog, levelId);
-    if (LevelIdMissing(levelId, Engine::Format(LevelCampaignStartNullLog, levelId)))
-    {
-        if (auto sink = Installed()) sink->Console(line);
-        return;
-    }
     std::vector<Event> events;
     if (levelId == FirstCampaignQuestId)
     {
@@ -94,28 +101,18 @@ void Analytics::LevelCampaignStart(std::string_view levelId)
         events.push_back({TutorialBeginEvent, {}, false});
     }
     events.push_back({LevelCampaignStartEvent, {Text(LevelIdParam, levelId)}});
-    Report(std::move(events), line);
+    ReportLevel(levelId, Engine::Format(LevelCampaignStartNullLog, levelId), std::move(events),
+                Engine::Format(LevelCampaignStartLog, levelId));
 }
 
 void Analytics::LevelStart(std::string_view levelId)
 {
-    const std::string line = Engine::Format(LevelStartLog, levelId);
-    if (LevelIdMissing(levelId, Engine::Format(LevelStartNullLog, levelId)))
-    {
-        if (auto sink = Installed()) sink->Console(line);
-        return;
-    }
-    Report({{LevelStartEvent, {Text(LevelIdParam, levelId)}}}, line);
+    ReportLevel(levelId, Engine::Format(LevelStartNullLog, levelId), {{LevelStartEvent, {Text(LevelIdParam, levelId)}}},
+                Engine::Format(LevelStartLog, levelId));
 }
 
 void Analytics::LevelCampaignComplete(std::string_view levelId, int32_t cardsLeft)
 {
-    const std::string line = Engine::Format(LevelCampaignCompleteLog, levelId);
-    if (LevelIdMissing(levelId, Engine::Format(LevelCampaignCompleteNullLog, levelId, cardsLeft)))
-    {
-        if (auto sink = Installed()) sink->Console(line);
-        return;
-    }
     std::vector<Event> events{
         {LevelCampaignCompleteEvent, {Text(LevelIdParam, levelId), Number(CardsLeftParam, cardsLeft)}}};
     if (levelId == FirstCampaignQuestId)
@@ -123,7 +120,8 @@ void Analytics::LevelCampaignComplete(std::string_view levelId, int32_t cardsLef
         events.push_back({TutorialCompleteEvent, {}, true});
         events.push_back({TutorialCompleteServiceEvent, {}, false});
     }
-    Report(std::move(events), line);
+    ReportLevel(levelId, Engine::Format(LevelCampaignCompleteNullLog, levelId, cardsLeft), std::move(events),
+                Engine::Format(LevelCampaignCompleteLog, levelId));
 }
 
 void Analytics::LevelCampaignComplete(int32_t chapterNumber, int32_t levelNumber)
@@ -134,13 +132,38 @@ void Analytics::LevelCampaignComplete(int32_t chapterNumber, int32_t levelNumber
 
 void Analytics::LevelComplete(std::string_view levelId)
 {
-    const std::string line = Engine::Format(LevelCompleteLog, levelId);
-    if (LevelIdMissing(levelId, Engine::Format(LevelCompleteNullLog, levelId)))
-    {
-        if (auto sink = Installed()) sink->Console(line);
-        return;
-    }
-    Report({{LevelCompleteEvent, {Text(LevelIdParam, levelId)}}}, line);
+    ReportLevel(levelId, Engine::Format(LevelCompleteNullLog, levelId),
+                {{LevelCompleteEvent, {Text(LevelIdParam, levelId)}}}, Engine::Format(LevelCompleteLog, levelId));
+}
+
+void Analytics::LevelLost(std::string_view levelId, int32_t time)
+{
+    ReportLevel(levelId, Engine::Format(LevelLostNullLog, levelId, time),
+                {{LevelLostEvent, {Text(LevelIdParam, levelId), Number(TimeParam, time)}}},
+                Engine::Format(LevelLostLog, levelId, time));
+}
+
+void Analytics::LevelQuit(std::string_view levelId, int32_t time)
+{
+    ReportLevel(levelId, Engine::Format(LevelQuitNullLog, levelId, time),
+                {{LevelQuitEvent, {Text(LevelIdParam, levelId), Number(TimeParam, time)}}},
+                Engine::Format(LevelQuitLog, levelId));
+}
+
+void Analytics::AdsVictoryDoubleRewards()
+{
+    Report({{AdsVictoryDoubleRewardsEvent, {}}}, AdsVictoryDoubleRewardsLog);
+}
+
+void Analytics::MonsterDiscovered(std::string_view monsterId)
+{
+    Report({{MonsterDiscoveredEvent, {Text(MonsterIdParam, monsterId)}}},
+           Engine::Format(MonsterDiscoveredLog, monsterId));
+}
+
+void Analytics::MonsterViewed(std::string_view monsterId)
+{
+    Report({{MonsterViewedEvent, {Text(MonsterIdParam, monsterId)}}}, Engine::Format(MonsterViewedLog, monsterId));
 }
 
 void Analytics::ItemEquiped(std::string_view itemId)

@@ -76,6 +76,11 @@ class Analytics
     static constexpr const char* AdsFreeGoldEvent = "adsFreeGold";
     static constexpr const char* AdsFreeGemsEvent = "adsFreeGems";
     static constexpr const char* PurchaseGoldPackEvent = "purchaseGoldPack";
+    static constexpr const char* LevelLostEvent = "levelLost";
+    static constexpr const char* LevelQuitEvent = "levelQuit";
+    static constexpr const char* AdsVictoryDoubleRewardsEvent = "adsVictoryDoubleRewards";
+    static constexpr const char* MonsterDiscoveredEvent = "monsterDiscovered";
+    static constexpr const char* MonsterViewedEvent = "monsterViewed";
 
     // Parameter keys.
     static constexpr const char* LevelIdParam = "levelId";
@@ -99,6 +104,8 @@ class Analytics
     static constexpr const char* IndexParam = "index";
     static constexpr const char* FreeParam = "free";
     static constexpr const char* DifficultyParam = "difficulty";
+    static constexpr const char* TimeParam = "time";
+    static constexpr const char* MonsterIdParam = "monsterId";
 
     // The quest id of chapter 1, difficulty 1, level 1: its campaign start and
     // completion also report the tutorial.
@@ -135,6 +142,11 @@ class Analytics
     static constexpr const char* AdsFreeGoldLog = "Analytics.AdsFreeGold()";
     static constexpr const char* AdsFreeGemsLog = "Analytics.AdsFreeGems()";
     static constexpr const char* PurchaseGoldPackLog = "Analytics.PurchaseGoldPack({0})";
+    static constexpr const char* LevelLostLog = "Analytics.LevelLost({0}, {1})";
+    static constexpr const char* LevelQuitLog = "Analytics.LevelQuit({0})";
+    static constexpr const char* AdsVictoryDoubleRewardsLog = "Analytics.AdsVictoryDoubleRewards()";
+    static constexpr const char* MonsterDiscoveredLog = "Analytics.MonsterDiscovered({0})";
+    static constexpr const char* MonsterViewedLog = "Analytics.MonsterViewed({0})";
 
     // Refusals of an empty level id.
     static constexpr const char* LevelCampaignStartNullLog = "Analytics.LevelCampaignStart({0}) levelId is NULL!";
@@ -142,6 +154,8 @@ class Analytics
     static constexpr const char* LevelCampaignCompleteNullLog =
         "Analytics.LevelCampaignComplete({0}, {1}) levelId is NULL!";
     static constexpr const char* LevelCompleteNullLog = "Analytics.LevelComplete({0}) levelId is NULL!";
+    static constexpr const char* LevelLostNullLog = "Analytics.LevelLost({0}, {1}) levelId is NULL!";
+    static constexpr const char* LevelQuitNullLog = "Analytics.LevelQuit({0}, {1}) levelId is NULL!";
 
     // A parameter value: text, integer or real.
     using Value = std::variant<std::string, int64_t, double>;
@@ -187,6 +201,12 @@ class Analytics
     static void LevelCampaignComplete(std::string_view levelId, int32_t cardsLeft);
     static void LevelCampaignComplete(int32_t chapterNumber, int32_t levelNumber);
     static void LevelComplete(std::string_view levelId);
+    // The battle's ends: the quest id and the level time in whole seconds.
+    static void LevelLost(std::string_view levelId, int32_t time);
+    static void LevelQuit(std::string_view levelId, int32_t time);
+    static void AdsVictoryDoubleRewards();
+    static void MonsterDiscovered(std::string_view monsterId);
+    static void MonsterViewed(std::string_view monsterId);
     static void ItemEquiped(std::string_view itemId);
     static void ItemLevelUp(std::string_view itemId);
     static void ItemRarityUp(std::string_view itemId);

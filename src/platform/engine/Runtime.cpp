@@ -815,6 +815,22 @@ std::shared_ptr<SceneOperation> Runtime::UnloadSceneAsync(Scene* scene)
     return op;
 }
 
+std::shared_ptr<SceneOperation> Runtime::QueueOperation(std::function<void()> work)
+{
+    auto op = std::make_shared<SceneOperation>();
+    op->runtime = this;
+    op->serial = NextSerial();
+    if (!work)
+    {
+        op->done = true;
+        op->progress = 1;
+        return op;
+    }
+    op->work = std::move(work);
+    sceneOperations.push_back(op);
+    return op;
+}
+
 void Runtime::UnloadSceneNow(Scene* scene)
 {
     scene->loaded = false;
@@ -877,11 +893,30 @@ void Runtime::ServeSceneOperations()
         if (!op->allowActivation) break; // a held operation keeps the later ones waiting
         if (op->unload)
         {
-            if (Scene* s = op->unloadScene.Get(); s && s->loaded) UnloadSceneNow(s);
+            if (Scene* s = op->unloadScene.Get(); s && s->loaded)
+                UnloadSceneNow(s);
+            else
+                op->error = "the scene is no longer loaded";
+        }
+        else if (op->work)
+        {
+            try
+            {
+                op->work();
+            }
+            catch (const std::exception& e)
+            {
+                op->error = e.what();
+                if (op->error.empty()) op->error = "the work failed";
+            }
         }
         else if (const RegisteredScene* entry = FindRegistered(op->target))
         {
             op->scene = BuildScene(*entry, op->mode);
+        }
+        else
+        {
+            op->error = Format("scene '{0}' is no longer registered", op->target);
         }
         op->done = true;
         op->progress = 1;

@@ -15,7 +15,8 @@
 //
 // One frame, Step(unscaledFrameTime):
 //   1. the clock advances (scaled time = unscaled x time scale);
-//   2. queued scene operations are served (loads built, unloads destroyed);
+//   2. queued scene operations are served (loads built, unloads destroyed,
+//      queued work run; see SceneOperation);
 //      then the main HTTP client is polled (web request completions run here)
 //      and asynchronous bundle opens complete (ContentOperations::Update);
 //   3. OnFirstFrame for each active component that has not had it yet;
@@ -190,6 +191,10 @@ class Runtime
     // OnDestroyed) and the scene removed. Null (logged) for a scene that is not
     // loaded, the persistent scene, or the last loaded scene.
     std::shared_ptr<SceneOperation> UnloadSceneAsync(Scene* scene);
+    // Queues work served with the scene operations, in request order among
+    // them (see SceneOperation for its frame); work that throws fails the
+    // operation with the exception's text. Empty work is done at once.
+    std::shared_ptr<SceneOperation> QueueOperation(std::function<void()> work);
     Scene* ActiveScene() const;
     bool SetActiveScene(Scene* scene);
     // Loaded scenes in load order, without the persistent one.

@@ -64,11 +64,22 @@ class Scene final : public Trackable
 // Builds a scene's objects into it.
 using SceneBuilder = std::function<void(Scene& scene)>;
 
-// An asynchronous load or unload. Loads are served in order of priority (higher
-// first), then of request; each is loaded on the first frame after its request
-// and activated (built, or unloaded) once activation is allowed. An operation
-// held at 0.9 keeps every later one waiting, as a held load does in an engine
-// with one loading queue.
+// An asynchronous operation of the frame driver: a scene load or unload, or a
+// piece of queued work (the asset system's release of unused assets). Loads are
+// served in order of priority (higher first), then of request; each is loaded
+// on the first frame after its request and activated (built, or unloaded) once
+// activation is allowed. An operation held at 0.9 keeps every later one
+// waiting, as a held load does in an engine with one loading queue.
+//
+// Frames: an operation requested during frame N (in its callbacks, after its
+// step 2) or between frames N and N + 1 is served at step 2 of frame N + 1,
+// unless one before it is held, and before any component's callbacks of that
+// frame; from then on IsDone is true, and its completion callbacks run there.
+// A routine that checks IsDone at the end of every frame sees it at the end of
+// frame N + 1; one that waits a frame and checks sees it in frame N + 1 after
+// OnFrame. A served operation that could not do its work is done and Failed:
+// an unload whose scene was no longer loaded by then, a load whose scene is no
+// longer registered, work that threw.
 class SceneOperation
 {
   public:
@@ -81,6 +92,9 @@ class SceneOperation
     void SetAllowSceneActivation(bool value) { allowActivation = value; }
     // The loaded scene (null until done, or for an unload).
     Scene* GetScene() const { return scene.Get(); }
+    // Done without doing its work; Error says why.
+    bool Failed() const { return !error.empty(); }
+    const std::string& Error() const { return error; }
     // Runs once when the operation is done; at once when it already is.
     void OnCompleted(std::function<void(SceneOperation&)> callback);
 
@@ -90,6 +104,7 @@ class SceneOperation
     bool unload = false;
     std::string target; // registered key of the scene to load
     Handle<Scene> unloadScene;
+    std::function<void()> work; // queued work instead of a scene
     LoadSceneMode mode = LoadSceneMode::Single;
     int priority = 0;
     uint64_t serial = 0;
@@ -97,6 +112,7 @@ class SceneOperation
     bool allowActivation = true;
     bool done = false;
     double progress = 0;
+    std::string error;
     Handle<Scene> scene;
     Event<SceneOperation&> completed;
 };

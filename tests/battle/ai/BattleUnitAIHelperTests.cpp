@@ -309,7 +309,7 @@ TEST(AIContent, EverySampleMonsterAndTowerUnitNamesABehaviourOfItsKind)
         EXPECT_TRUE(classes.count(c)) << c;
 }
 
-TEST(AIContent, TheSampleBattleSceneHoldsFourLanesTowersAndTurnMarkers)
+TEST(AIContent, TheSampleBattleSceneHoldsFourLanesWithTheirPointsTowersAndTurnMarkers)
 {
     Kelvo::Content::RegisterEngineComponents();
     BattleCore::RegisterComponents();
@@ -328,6 +328,11 @@ TEST(AIContent, TheSampleBattleSceneHoldsFourLanesTowersAndTurnMarkers)
         ASSERT_NE(lane, nullptr);
         EXPECT_FLOAT_EQ(lane->PointEnd()->Position().z, 0);
         EXPECT_FLOAT_EQ(lane->Depth(), 30);
+        // Monsters appear at the lane's far end, inside the battlefield.
+        EXPECT_NE(lane->PointStart(), lane->GetObject());
+        EXPECT_NEAR(lane->GetDistanceOnLane(lane->PointStart()->Position()), 0, 1e-5f);
+        EXPECT_TRUE(LevelController::Current()->bounds.Contains(lane->PointStart()->Position()));
+        EXPECT_TRUE(LevelController::Current()->bounds.Contains(lane->PointEnd()->Position()));
         EXPECT_EQ(towers[i]->GetLane(), lane);
         EXPECT_NE(towers[i]->GetObject()->GetComponentInChildren<TowerTurnMarker>(), nullptr);
         EXPECT_NEAR(towers[i]->GetObject()->Position().x, lane->PointEnd()->Position().x, 1e-5f);

@@ -62,6 +62,15 @@ TEST_F(AnalyticsEventTest, EachOperationSendsItsEventWithTypedParametersAndItsCo
          "Analytics.SkipWithGems(s1, 5)"},
         {[] { Analytics::AdsFreeGems(); }, "adsFreeGems", {}, "Analytics.AdsFreeGems()"},
         {[] { Analytics::PurchaseGoldPack("g1"); }, "purchaseGoldPack", {"packId=g1"}, "Analytics.PurchaseGoldPack(g1)"},
+        {[] { Analytics::LevelLost("C01D02L03", 47); }, "levelLost", {"levelId=C01D02L03", "time#47"},
+         "Analytics.LevelLost(C01D02L03, 47)"},
+        {[] { Analytics::LevelQuit("C01D01L02", 12); }, "levelQuit", {"levelId=C01D01L02", "time#12"},
+         "Analytics.LevelQuit(C01D01L02)"},
+        {[] { Analytics::AdsVictoryDoubleRewards(); }, "adsVictoryDoubleRewards", {},
+         "Analytics.AdsVictoryDoubleRewards()"},
+        {[] { Analytics::MonsterDiscovered("orc"); }, "monsterDiscovered", {"monsterId=orc"},
+         "Analytics.MonsterDiscovered(orc)"},
+        {[] { Analytics::MonsterViewed("wolf"); }, "monsterViewed", {"monsterId=wolf"}, "Analytics.MonsterViewed(wolf)"},
     };
     for (const Case& c : cases)
     {
@@ -95,9 +104,14 @@ TEST_F(AnalyticsEventTest, AnEmptyLevelIdIsRefusedAndCollectionOffSendsNothing)
 {
     Analytics::LevelStart("");
     Analytics::LevelCampaignComplete("", 3);
+    Analytics::LevelLost("", 20);
+    Analytics::LevelQuit("", 5);
     EXPECT_TRUE(sink->events.empty());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Analytics.LevelStart() levelId is NULL!"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Analytics.LevelCampaignComplete(, 3) levelId is NULL!"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Analytics.LevelLost(, 20) levelId is NULL!"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Analytics.LevelQuit(, 5) levelId is NULL!"));
+    EXPECT_EQ(sink->console.back(), "Analytics.LevelQuit()");
 
     sink->collectionOn = false;
     log.Clear();

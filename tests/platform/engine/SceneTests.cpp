@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "EngineTestSupport.h"
 #include "platform/Log.h"
 
@@ -150,6 +152,39 @@ TEST(SceneTest, AsyncLoadsByPriorityWithHeldActivationAndAsyncUnload)
     EXPECT_EQ(runtime.UnloadSceneAsync(runtime.PersistentScene()), nullptr);
     EXPECT_EQ(runtime.LoadSceneAsync("Missing"), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+}
+
+TEST(SceneTest, OperationsReportDoneOnTheNextFrameAndFailWhenTheirWorkCannotBeDone)
+{
+    Runtime runtime;
+    Time::SetFixedDeltaTime(0);
+    auto journal = std::make_shared<Journal>();
+    RegisterRecorded(runtime, journal, "A", "A");
+    RegisterRecorded(runtime, journal, "B", "B");
+    runtime.LoadScene("A", LoadSceneMode::Additive);
+    runtime.LoadScene("B", LoadSceneMode::Additive);
+
+    // Queued work runs among the scene operations, in request order.
+    std::vector<std::string> order;
+    auto unload = runtime.UnloadSceneAsync(runtime.FindScene("A"));
+    auto again = runtime.UnloadSceneAsync(runtime.FindScene("A"));
+    auto work = runtime.QueueOperation([&] { order.push_back("work"); });
+    auto failing = runtime.QueueOperation([] { throw std::runtime_error("the release broke"); });
+    unload->OnCompleted([&](SceneOperation&) { order.push_back("unload"); });
+    EXPECT_FALSE(work->IsDone());
+    EXPECT_TRUE(order.empty()) << "nothing is served before the next frame";
+    const int64_t requested = Time::FrameCount();
+    runtime.Step(0.02);
+    EXPECT_EQ(Time::FrameCount(), requested + 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"unload", "work"}));
+    for (const auto& done : {unload, again, work, failing})
+        EXPECT_TRUE(done->IsDone());
+    EXPECT_FALSE(unload->Failed());
+    EXPECT_FALSE(work->Failed());
+    EXPECT_TRUE(again->Failed()) << "its scene was gone by its turn";
+    EXPECT_EQ(again->Error(), "the scene is no longer loaded");
+    EXPECT_EQ(failing->Error(), "the release broke");
+    EXPECT_TRUE(runtime.QueueOperation({})->IsDone()) << "no work: done at once";
 }
 
 TEST(SceneTest, TemplatesAreDeepCopied)

@@ -3,7 +3,7 @@
 // built from the content folder (asset guids from the meta files) into the
 // device's bundle cache, the root settings of content/Resources, record
 // references and templates by name loaded through the asset system, and the
-// battle set-up ready to play a quest level of the sample configuration.
+// quest levels of the sample configuration by their quest ids.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,6 @@ struct SampleBattleFixture : BattleFixture
     }
     void TearDown() override
     {
-        setup.reset();
         BattleCore::BattleUnit::DisposeAll();
         Kelvo::ContentLoader::Install(nullptr);
         Data::RecordRefs::ResolveThroughAssets(false);
@@ -78,28 +77,6 @@ struct SampleBattleFixture : BattleFixture
         auto configuration = Configuration();
         return configuration ? BattleCore::BattleSetup::FindQuest(*configuration, id) : nullptr;
     }
-    // A new set-up playing the quest from its first frame on.
-    BattleCore::BattleSetup& Play(const std::string& questId, uint64_t seed)
-    {
-        setup = std::make_unique<BattleCore::BattleSetup>();
-        const auto* quest = Quest(questId);
-        EXPECT_NE(quest, nullptr) << questId;
-        if (quest)
-        {
-            BattleCore::BattleSetup::Options options;
-            options.seed = seed;
-            EXPECT_EQ(setup->Start(*Configuration(), *quest, options), BattleCore::BattleSetup::StartResult::Started);
-        }
-        return *setup;
-    }
-    // Steps until the battle has run that many game seconds.
-    void RunFor(double seconds)
-    {
-        while (setup && setup->Running() && setup->Seconds() < seconds - 1e-9)
-            runtime->Step(1.0 / 60);
-    }
-
-    std::unique_ptr<BattleCore::BattleSetup> setup;
 };
 
 } // namespace BattleTest

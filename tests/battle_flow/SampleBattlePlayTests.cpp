@@ -22,7 +22,9 @@
 #include "battle/model/BattleUtils.h"
 #include "battle/model/HitInfo.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
-#include "battle/setup/SampleBattleFixture.h"
+#include "battle/flow/level/LevelPlayController.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/setup/BattleSetup.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
 #include "config/Monster.h"
@@ -31,8 +33,10 @@
 #include "config/services/BattleServices.h"
 #include "foundation/services/ResourceManager.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
+#include "support/FlowFixture.h"
 
 namespace
 {
@@ -41,8 +45,46 @@ using namespace BattleCore;
 
 constexpr const char* DragonId = "033247f5-19f9-5238-a413-370a6a7277f3";
 
-struct SampleBattle : BattleTest::SampleBattleFixture
+struct SampleBattle : FlowTest::FlowFixture
 {
+    // The quest entered as the world map enters it, the engine's random
+    // restarted from the seed first (as the host's --seed does); its level
+    // clock's stand-in, started.
+    BattleSetup& Play(const std::string& questId, uint64_t seed)
+    {
+        Engine::Random::InitState(seed);
+        entered = Enter(questId);
+        if (!entered || !entered->Waves())
+        {
+            ADD_FAILURE() << questId << " did not start";
+            static BattleSetup none;
+            return none;
+        }
+        return *entered->Waves();
+    }
+    BattleSetup* Waves() const { return entered ? entered->Waves() : nullptr; }
+    // The tower unit of the i-th lane; none past the last.
+    BattleUnit* TowerUnit(size_t i) const
+    {
+        const LevelController* map = entered ? entered->levelController.Get() : nullptr;
+        if (!map || i >= map->lanes.size()) return nullptr;
+        const TowerController* tower = entered->TowerOf(*map->lanes[i]);
+        return tower ? tower->Unit() : nullptr;
+    }
+    BattleUnit* PlayerUnit() const
+    {
+        const PlayerController* player = entered ? entered->playerController.Get() : nullptr;
+        return player ? player->unit : nullptr;
+    }
+    // Steps until the level clock has run that many game seconds.
+    void RunFor(double seconds)
+    {
+        while (Waves() && Waves()->Running() && Waves()->Seconds() < seconds - 1e-9)
+            runtime->Step(1.0 / 60);
+    }
+
+    LevelPlayController* entered = nullptr;
+
     static std::vector<BattleUnit*> LiveMonsters()
     {
         std::vector<BattleUnit*> live;
@@ -60,7 +102,7 @@ struct SampleBattle : BattleTest::SampleBattleFixture
     {
         auto dragon = Monster(DragonId);
         EXPECT_NE(dragon, nullptr);
-        return dragon && setup ? setup->Spawn(dragon, Lane::Lane_I, 0) : nullptr;
+        return dragon && Waves() ? Waves()->Spawn(dragon, Lane::Lane_I, 0) : nullptr;
     }
     void Step(int frames)
     {
@@ -110,7 +152,7 @@ TEST_F(SampleBattle, UnitsDisposedInsideAClockTickAreNotCalledAgainInThatTick)
         EXPECT_EQ(battle.Spawned(), spawned + replaced);
         RunFor(battle.Seconds() + 5);
         ExpectNoErrors();
-        setup->Stop();
+        Quit();
     }
 }
 
@@ -120,12 +162,12 @@ TEST_F(SampleBattle, EachCastGoesOffOnceWhicheverOfItsClipsEventsComesFirst)
 {
     // Every sample attack clip raises OnCast and then OnCastLast: a tower's
     // shot hits once per cast.
-    BattleSetup& battle = Play("C01D03L01", 5);
+    Play("C01D03L01", 5);
     std::map<const BattleMonster*, int32_t> casts;
     std::vector<Engine::Subscription> listeners;
-    for (size_t i = 0; battle.TowerUnit(i); ++i)
+    for (size_t i = 0; TowerUnit(i); ++i)
     {
-        BattleMonster* tower = battle.TowerUnit(i)->Brain();
+        BattleMonster* tower = TowerUnit(i)->Brain();
         listeners.emplace_back(tower->OnCastSkill,
                                tower->OnCastSkill.Add([&casts, tower](BattleSkill*, CastTarget) { ++casts[tower]; }));
     }
@@ -178,7 +220,7 @@ TEST_F(SampleBattle, APassiveSkillsTriggerLastsTheUnitsLifeSoTheDragonsDeathBroo
     };
     ASSERT_NE(trigger(), nullptr) << "the dragon wears its death brood from the start";
     // Many effect ticks later it still does.
-    RunFor(setup->Seconds() + 5);
+    RunFor(Waves()->Seconds() + 5);
     ASSERT_TRUE(brain->IsAlive());
     ASSERT_NE(trigger(), nullptr);
 
@@ -187,11 +229,11 @@ TEST_F(SampleBattle, APassiveSkillsTriggerLastsTheUnitsLifeSoTheDragonsDeathBroo
                                  BattleEffectSummon::OnSummonAny.Add([&](BattleEffectSummon*, BattleMonster* unit) {
                                      if (unit->Parent() == brain) ++summoned;
                                  }));
-    const int32_t spawned = setup->Spawned();
+    const int32_t spawned = Waves()->Spawned();
     brain->Damage(100000, true);
     EXPECT_FALSE(brain->IsAlive());
     EXPECT_EQ(summoned, 3) << "the clutch the dragon leaves";
-    EXPECT_EQ(setup->Spawned(), spawned + 3) << "the battle follows the whelps";
+    EXPECT_EQ(Waves()->Spawned(), spawned + 3) << "the battle follows the whelps";
     ExpectNoErrors();
 }
 
@@ -199,8 +241,8 @@ TEST_F(SampleBattle, APassiveSkillsTriggerLastsTheUnitsLifeSoTheDragonsDeathBroo
 
 TEST_F(SampleBattle, ASampleTowersCriticalHitMultipliesItsDamageByItsFactor)
 {
-    BattleSetup& battle = Play("C01D01L01", 3);
-    BattleMonster* tower = battle.TowerUnit(0)->Brain();
+    Play("C01D01L01", 3);
+    BattleMonster* tower = TowerUnit(0)->Brain();
     BattleUnit* dragon = Dragon();
     ASSERT_NE(dragon, nullptr);
     EXPECT_GT(tower->CriticalHitDamage(), 1) << "a sample tower's crits raise its damage";
@@ -242,9 +284,9 @@ TEST_F(SampleBattle, ASampleTowersCriticalHitMultipliesItsDamageByItsFactor)
 
 TEST_F(SampleBattle, EverySampleCardCanBePickedInABattle)
 {
-    BattleSetup& battle = Play("C01D01L01", 4);
+    Play("C01D01L01", 4);
     RunFor(5);
-    BattleMonster* player = battle.PlayerUnit()->Brain();
+    BattleMonster* player = PlayerUnit()->Brain();
     std::vector<std::shared_ptr<const Data::Skill>> cards;
     for (const auto& item : Configuration()->skills.skillset.Get()->items)
         if (item.used) cards.push_back(item.skill.Get());
@@ -268,7 +310,7 @@ TEST_F(SampleBattle, EverySampleCardCanBePickedInABattle)
 
 TEST_F(SampleBattle, ANewUnitShowsNoNumberUntilItsFirst)
 {
-    BattleSetup& battle = Play("C01D01L01", 6);
+    Play("C01D01L01", 6);
     auto shown = [](BattleUnit* unit) {
         int32_t labels = 0;
         for (auto* item : unit->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true))
@@ -280,9 +322,9 @@ TEST_F(SampleBattle, ANewUnitShowsNoNumberUntilItsFirst)
     EXPECT_EQ(shown(dragon), 0);
     RunFor(2);
     // Nothing strikes the towers.
-    for (size_t i = 0; battle.TowerUnit(i); ++i)
-        EXPECT_EQ(shown(battle.TowerUnit(i)), 0) << "tower " << i;
-    EXPECT_EQ(shown(battle.PlayerUnit()), 0);
+    for (size_t i = 0; TowerUnit(i); ++i)
+        EXPECT_EQ(shown(TowerUnit(i)), 0) << "tower " << i;
+    EXPECT_EQ(shown(PlayerUnit()), 0);
 }
 
 // --- Determinism ---
@@ -292,12 +334,7 @@ TEST_F(SampleBattle, OneSeedIsOneBattleHoweverManyFramesRanBeforeIt)
     // The host runs a few frames before its battle (content, configuration):
     // more the first time on a new data folder than later.
     auto battleDigest = [&](int idleFrames) {
-        // A new process: a fresh runtime (the clock from its start-up hook).
-        setup.reset();
-        runtime.reset();
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->Start();
-        Step(idleFrames);
+        Frame(idleFrames);
         BattleSetup& battle = Play("C01D02L03", 9);
         BattleDigest digest;
         while (battle.Seconds() < 60 - 1e-9)
@@ -305,7 +342,7 @@ TEST_F(SampleBattle, OneSeedIsOneBattleHoweverManyFramesRanBeforeIt)
             Step(1);
             digest.AddFrame();
         }
-        setup->Stop();
+        Quit();
         return digest.Value();
     };
     const uint64_t first = battleDigest(0);

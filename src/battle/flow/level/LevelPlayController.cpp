@@ -1,0 +1,379 @@
+#include "battle/flow/level/LevelPlayController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/clock/TimeManager.h"
+#include "battle/flow/level/PlayController.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/pools/ObjectPoolMonsterSkin.h"
+#include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/pools/ObjectPoolSkillEffectProjectile.h"
+#include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
+#include "battle/setup/BattleSetup.h"
+#include "battle/unit/BattleUnit.h"
+#include "config/Configuration.h"
+#include "config/RootSettings.h"
+#include "foundation/audio/AmbientMusicController.h"
+#include "foundation/audio/AudioManager.h"
+#include "foundation/render/CameraLayer.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "progress/Progress.h"
+
+namespace Ravik::Battle
+{
+
+using BattleCore::TimeManager;
+
+namespace
+{
+
+// Every battle object pool (each made on first use) into the battle scene, so
+// that it ends with the scene.
+template <class... Pools> void MovePools(Engine::Scene& scene)
+{
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    (
+        [&] {
+            Engine::Object* object = Pools::Instance()->GetObject();
+            if (object->GetScene() != &scene && !object->Parent()) runtime->MoveObjectToScene(object, &scene);
+        }(),
+        ...);
+}
+
+// A level's clip, resolved when the music picks it. The headless engine keeps
+// no samples, so the clip has no length of its own.
+AmbientMusicController::ClipReference ClipOf(Kelvo::AssetSystem::AudioClipRef ref)
+{
+    return [ref]() mutable -> std::shared_ptr<Engine::AudioClip> {
+        auto asset = ref.Asset();
+        return asset ? Engine::AudioClip::Create(asset->Name(), 0) : nullptr;
+    };
+}
+
+const Engine::Curve* ReplayCurve(const Data::Balance& balance, ProgressDifficulty difficulty)
+{
+    switch (difficulty)
+    {
+    case ProgressDifficulty::Normal: return &balance.dropForPreviousCompletedLevelD1;
+    case ProgressDifficulty::Nightmare: return &balance.dropForPreviousCompletedLevelD2;
+    case ProgressDifficulty::Hell: return &balance.dropForPreviousCompletedLevelD3;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+LevelPlayController::LevelPlayController(const LevelPlayController& other)
+    : Component(other), player(other.player), tower(other.tower), level(other.level), skillSet(other.skillSet),
+      startDelay(other.startDelay), autoPlaySolo(other.autoPlaySolo),
+      applyLevelDifficultyModifiers(other.applyLevelDifficultyModifiers),
+      applyPlayerProgress(other.applyPlayerProgress)
+{
+}
+
+LevelPlayController::LevelPlayController() = default;
+
+LevelPlayController::~LevelPlayController() = default;
+
+AmbientMusicController* LevelPlayController::MusicController() const
+{
+    return musicController.Get();
+}
+
+void LevelPlayController::OnCreate()
+{
+    current = this;
+    if (Engine::Scene* scene = GetObject()->GetScene())
+        MovePools<BattleCore::ObjectPoolBattleUnit, BattleCore::ObjectPoolMonsterSkin,
+                  BattleCore::ObjectPoolMonsterSpawnEffect, BattleCore::ObjectPoolSkillCastProjectile,
+                  BattleCore::ObjectPoolSkillEffectProjectile, BattleCore::ObjectPoolSkillTargetingProjectile>(
+            *scene);
+}
+
+void LevelPlayController::OnFirstFrame()
+{
+    StartRoutine(coStart());
+}
+
+Engine::Routine LevelPlayController::coStart()
+{
+    levelController = BattleCore::LevelController::Current();
+    if (Engine::Runtime* runtime = Engine::Runtime::Current())
+        playerController = runtime->FindComponentOfType<BattleCore::PlayerController>();
+    AudioManager::SetVolumeSFXBattle(1);
+    if (PlayController::self() || !autoPlaySolo) co_return;
+    CameraLayer::TransitionToLayer(CameraLayer::Layer::Battle);
+    if (!InitializeBattleSetup(applyPlayerProgress)) co_return;
+    co_await Engine::WaitSeconds(startDelay);
+    LevelStart();
+}
+
+void LevelPlayController::OnDestroyed()
+{
+    // Lets go of what the stand-in follows; the units go with the scene.
+    waves.reset();
+    if (skillSetInstantiated)
+    {
+        skillSet = {};
+        skillSetInstantiated = false;
+    }
+    if (current.Get() == this) current.Reset();
+}
+
+bool LevelPlayController::LevelPrepare(std::string title, std::shared_ptr<Data::Level> levelToPlay,
+                                       std::shared_ptr<Data::SkillSet> deck, bool ignoreProgress)
+{
+    chapterTitle = std::move(title);
+    level = Data::RecordRef<Data::Level>(std::move(levelToPlay));
+    playerLevel = Progress::General::Level();
+    if (ignoreProgress)
+    {
+        skillSet = Data::RecordRef<Data::SkillSet>(std::move(deck));
+        skillSetInstantiated = false;
+        return InitializeBattleSetup(false);
+    }
+    auto configuration = RootSettings::Configuration();
+    if (const Progress::Towers::Entry* selected = Progress::Towers::SelectedTower())
+        tower = Data::RecordRef<Data::Tower>(selected->tower.Get());
+    if (configuration) player = Data::RecordRef<Data::Monster>(configuration->general.player.Get());
+    if (deck)
+    {
+        auto copy = std::make_shared<Data::SkillSet>(*deck);
+        copy->ClearRuntime();
+        copy->items.clear();
+        if (configuration)
+            for (const auto& entry : configuration->skills.skills)
+                if (Progress::Skills::IsSkillUnlocked(entry.id) &&
+                    Progress::Skills::IsSkillInDeck(entry.id, Progress::Skills::DeckIndex()))
+                {
+                    Data::SkillSet::Item item;
+                    item.skill = entry.skill;
+                    item.used = true;
+                    copy->items.push_back(std::move(item));
+                }
+        if (configuration && configuration->Balance())
+            copy->cardRepeatedDropDelay = static_cast<int32_t>(
+                configuration->Balance()->cardsRepeatedDropDelay.Evaluate(static_cast<int32_t>(copy->items.size())));
+        skillSet = Data::RecordRef<Data::SkillSet>(std::move(copy));
+        skillSetInstantiated = true;
+    }
+    return InitializeBattleSetup(true);
+}
+
+std::string LevelPlayController::MissingForBattle() const
+{
+    const BattleCore::LevelController* map = levelController.Get();
+    if (!map) return NoLevelControllerText;
+    if (map->lanes.size() != LaneCount) return Engine::Format(LaneCountText, map->lanes.size());
+    for (const BattleCore::LaneController* lane : map->lanes)
+        if (!TowerOf(*lane)) return Engine::Format(NoTowerText, ToText(lane->lane));
+    if (!playerController) return NoPlayerControllerText;
+    return {};
+}
+
+BattleCore::TowerController* LevelPlayController::TowerOf(const BattleCore::LaneController& lane) const
+{
+    Engine::Scene* scene = GetObject()->GetScene();
+    if (!scene) return nullptr;
+    for (Engine::Object* root : scene->Roots())
+        for (BattleCore::TowerController* candidate : root->GetComponentsInChildren<BattleCore::TowerController>(true))
+            if (candidate->laneType == lane.lane) return candidate;
+    return nullptr;
+}
+
+bool LevelPlayController::InitializeBattleSetup([[maybe_unused]] bool applyProgress)
+{
+    std::string missing = MissingForBattle();
+    if (missing.empty() && !player) missing = NoPlayerDefinitionText;
+    if (missing.empty() && !(tower && tower->towerMonster)) missing = NoTowerDefinitionText;
+    if (!missing.empty())
+    {
+        Engine::Log::Error(Engine::Format(SetupRefusedText, missing));
+        return false;
+    }
+    if (!InitializeBattleStart()) return false;
+    // The progression effects (talents, equipment and skill levels when
+    // applyProgress; the level's mutations and the control bonuses always) go
+    // onto the player's and the towers' monsters here, once they exist.
+    InitializeBattleComplete();
+    onLevelSetup.Raise();
+    return true;
+}
+
+BattleCore::BattleUnit* LevelPlayController::PlaceUnit(Engine::Object& holder,
+                                                       const std::shared_ptr<Data::Monster>& monster)
+{
+    BattleCore::BattleUnit* unit = BattleCore::ObjectPoolBattleUnit::Pool();
+    if (!unit) return nullptr;
+    // Below its holder before it comes to life: the tower behaviour finds its
+    // tower among the unit's parents when it binds.
+    Engine::Object* object = unit->GetObject();
+    object->SetParent(&holder, false);
+    object->SetLocalPosition(Engine::Vector3());
+    object->SetLocalRotation(Engine::Quaternion::Identity());
+    if (monster) object->SetName(monster->id);
+    unit->Initialize(monster, Data::TeamMember::Player, 1, nullptr, nullptr, 0);
+    return unit;
+}
+
+bool LevelPlayController::InitializeBattleStart()
+{
+    // Before any unit of the battle comes to life: their schedules count battle frames.
+    TimeManager::StartBattle();
+    if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(true);
+    BattleCore::PlayerController* base = playerController.Get();
+    BattleCore::BattleUnit* unit = base->unit ? base->unit : PlaceUnit(*base->GetObject(), player.Get());
+    if (!unit)
+    {
+        Engine::Log::Error(Engine::Format(SetupRefusedText, NoPlayerUnitText));
+        return false;
+    }
+    base->unit = unit;
+    auto configuration = RootSettings::Configuration();
+    if (BattleCore::BattleMonster* brain = unit->Brain(); brain && configuration && configuration->Balance())
+        brain->SetBalanceProperty(Data::PropertyType::HP, configuration->Balance()->playerLevelHP.Evaluate(playerLevel));
+
+    const std::shared_ptr<Data::Monster> towerMonster = tower ? tower->towerMonster.Get() : nullptr;
+    const std::vector<BattleCore::LaneController*>& lanes = levelController->lanes;
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        BattleCore::TowerController* guard = TowerOf(*lanes[i]);
+        guard->lane = lanes[i];
+        BattleCore::BattleUnit* towerUnit = guard->Unit() ? guard->Unit() : PlaceUnit(*guard->GetObject(), towerMonster);
+        if (!towerUnit)
+        {
+            Engine::Log::Error(Engine::Format(SetupRefusedText, Engine::Format(NoTowerUnitText, ToText(lanes[i]->lane))));
+            return false;
+        }
+        guard->unit = towerUnit;
+        towerUnit->SetLane(static_cast<Lane>(1 << i));
+    }
+    return true;
+}
+
+void LevelPlayController::InitializeBattleComplete()
+{
+    // The card provider's starting cards and deck come here once it lands.
+    auto configuration = RootSettings::Configuration();
+    waves = std::make_unique<BattleCore::BattleSetup>();
+    if (const std::shared_ptr<Data::Level>& toPlay = level.Get())
+        waves->SetLevel(*toPlay, configuration ? configuration->general.levelTimeAddition : 0.0f);
+    // Every monster of the spawn list is made before the battle starts.
+    BattleCore::BattleSetup::WarmPools(waves->Schedule());
+    TimeManager::ResetToDefultMaxTimeScale();
+    // The slow-time controller eases the scale toward the running speed each
+    // frame; without one in the scene the battle runs at that speed at once.
+    if (!slowTimeController && !TimeManager::IsPaused()) TimeManager::SetTimeScale(TimeManager::TimeScaleMax());
+}
+
+void LevelPlayController::LevelStart()
+{
+    if (started)
+    {
+        Engine::Log::Error(AlreadyStartedText);
+        return;
+    }
+    started = true;
+    CalculateMinifiedDrop();
+    exprience = 0;
+    completed = false;
+    victory = false;
+    rewards.clear();
+    if (waves)
+        if (Engine::Scene* scene = GetObject()->GetScene()) waves->Play(*scene);
+    // The card provider launches here once it lands.
+    AmbientMusicController* music = musicController.Get();
+    if (const std::shared_ptr<Data::Level>& playing = level.Get(); music && playing && !playing->ambientMusic.empty())
+    {
+        std::vector<AmbientMusicController::ClipReference> clips;
+        for (const auto& clip : playing->ambientMusic)
+            clips.push_back(ClipOf(clip));
+        music->SetClips(std::move(clips));
+    }
+    if (music) music->SetEnabled(true);
+    onLevelStart.Raise();
+}
+
+void LevelPlayController::CalculateMinifiedDrop()
+{
+    float factor = 1;
+    auto configuration = RootSettings::Configuration();
+    const std::shared_ptr<Data::Level>& played = level.Get();
+    ProgressDifficulty difficulty = ProgressDifficulty::Normal;
+    int32_t index = 0;
+    if (PlayController::self() && configuration && played && configuration->Balance() &&
+        configuration->quests.TryGetProgressDifficultyForQuest(*played, difficulty, index))
+    {
+        int32_t completedAfter = 0;
+        int32_t chapterIndex = -1, levelIndex = -1;
+        for (int32_t next = index + 1;; ++next)
+        {
+            const auto* quest = configuration->quests.GetDifficultyQuestAtIndex(difficulty, next, chapterIndex, levelIndex);
+            if (!quest || !Progress::Quests::IsLevelCompleted(quest->id)) break;
+            ++completedAfter;
+        }
+        if (const Engine::Curve* curve = ReplayCurve(*configuration->Balance(), difficulty))
+            factor = std::max(0.0f, curve->Evaluate(static_cast<float>(-completedAfter)));
+    }
+    dropMinifyForPreviousCompletedLevel = factor;
+}
+
+void LevelPlayController::LevelPause()
+{
+    if (!started)
+    {
+        Engine::Log::Error(PauseNotStartedText);
+        return;
+    }
+    if (paused)
+    {
+        Engine::Log::Error(AlreadyPausedText);
+        return;
+    }
+    paused = true;
+    TimeManager::Pause();
+    if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(false);
+    if (waves) waves->Pause();
+    if (AmbientMusicController* music = musicController.Get()) music->Pause();
+    OnPaused.Raise();
+}
+
+void LevelPlayController::LevelUnpause()
+{
+    if (!started)
+    {
+        Engine::Log::Error(UnpauseNotStartedText);
+        return;
+    }
+    if (!paused)
+    {
+        Engine::Log::Error(NotPausedText);
+        return;
+    }
+    paused = false;
+    TimeManager::Unpause();
+    if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(true);
+    if (waves) waves->Unpause();
+    if (AmbientMusicController* music = musicController.Get()) music->Unpause();
+    OnUnpaused.Raise();
+}
+
+void LevelPlayController::LevelClear()
+{
+    if (!started) return;
+    started = false;
+    Engine::Log::Message(LevelClearText);
+    if (waves) waves->Stop();
+}
+
+} // namespace Ravik::Battle

@@ -1,0 +1,191 @@
+#pragma once
+// The controlling component of a battle scene: one per battle scene, alive
+// exactly as long as that scene. It wires itself to the scene's level and
+// player controllers on its first frame, prepares a level (a copy of the card
+// deck holding the player's deck skills, the player's base unit and one tower
+// unit per lane), starts it, and pauses and resumes it.
+//
+// Three callers prepare and start a level: the entering routine of
+// PlayController (a quest battle: LevelPrepare, then LevelStart once the
+// loader has opened), the first battle's tutorial script (LevelPrepare with
+// ignoreProgress, then LevelStart), and its own first frame when the scene
+// runs without a main scene (solo play: setup from the scene's own values, then
+// LevelStart after startDelay seconds).
+//
+// The units come from the unit pool: the player's below the player
+// controller's object, each tower's below its tower object (TowerController
+// holds it). Until the wave director lands, BattleCore::BattleSetup stands in
+// for it (the level's spawn list, its clock, the arrival kill): the setup sets
+// its level, LevelStart plays it, a pause stops it.
+//
+// Wrong-state calls log the texts below and change nothing. A scene that
+// lacks what a battle needs (MissingForBattle) is refused by the setup with
+// an error naming what is missing. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/Monster.h"
+#include "config/RecordRef.h"
+#include "config/Tower.h"
+#include "config/battle/SkillSet.h"
+#include "config/levels/Level.h"
+#include "foundation/json/Record.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
+#include "progress/items/Item.h"
+
+namespace BattleCore
+{
+class BattleSetup;
+class BattleUnit;
+class LaneController;
+class LevelController;
+class PlayerController;
+class TowerController;
+} // namespace BattleCore
+
+namespace Ravik
+{
+class AmbientMusicController;
+}
+
+namespace Ravik::Battle
+{
+
+class LevelPlayController : public Engine::Component
+{
+  public:
+    static constexpr const char* AlreadyStartedText = "LevelPlayController.LevelStart() already started!";
+    static constexpr const char* PauseNotStartedText = "LevelPlayController.LevelPause() NOT started!";
+    static constexpr const char* AlreadyPausedText = "LevelPlayController.LevelPause() already paused!";
+    static constexpr const char* UnpauseNotStartedText = "LevelPlayController.LevelUnpause() NOT started!";
+    static constexpr const char* NotPausedText = "LevelPlayController.LevelUnpause() NOT paused!";
+    static constexpr const char* LevelClearText = "LevelPlayController.LeaveClear()";
+    static constexpr const char* SetupRefusedText = "LevelPlayController.InitializeBattleSetup() {0}";
+    static constexpr const char* DefaultChapterTitle = "Solo Play";
+    // What MissingForBattle names.
+    static constexpr const char* NoLevelControllerText = "the scene has no LevelController";
+    static constexpr const char* NoPlayerControllerText = "the scene has no PlayerController";
+    static constexpr const char* LaneCountText = "the scene has {0} lanes, not 4";
+    static constexpr const char* NoTowerText = "lane {0} has no tower";
+    static constexpr const char* NoTowerUnitText = "the tower of lane {0} has no unit";
+    static constexpr const char* NoPlayerUnitText = "the player has no unit";
+    static constexpr const char* NoPlayerDefinitionText = "the battle has no player definition";
+    static constexpr const char* NoTowerDefinitionText = "the battle has no tower definition";
+    static constexpr size_t LaneCount = 4;
+
+    using ItemPtr = std::shared_ptr<ProgressItems::Item>;
+
+    LevelPlayController();
+    // A copy is a new scene's controller: it takes the scene's values only.
+    LevelPlayController(const LevelPlayController& other);
+    ~LevelPlayController() override;
+
+    // The controller of the loaded battle scene; none outside battles.
+    static LevelPlayController* Current() { return current.Get(); }
+
+    // Raised by LevelPause and LevelUnpause.
+    Engine::Event<> OnPaused;
+    Engine::Event<> OnUnpaused;
+
+    // Set by the scene: switched on while the battle runs, off while paused.
+    Engine::Handle<Engine::Component> slowTimeController;
+    // Found at the first frame.
+    Engine::Handle<BattleCore::PlayerController> playerController;
+    // The battle's ambient music (set by the scene; may be none).
+    Engine::Handle<AmbientMusicController> musicController;
+    // Invoked after the setup, at the start and at the victory.
+    Engine::Event<> onLevelSetup;
+    Engine::Event<> onLevelStart;
+    Engine::Event<> onLevelComplete;
+    // The player's base unit and the tower of every lane: the scene's values,
+    // replaced from the progress by LevelPrepare unless it ignores the progress.
+    Data::RecordRef<Data::Monster> player;
+    Data::RecordRef<Data::Tower> tower;
+    // The level and the deck: the scene's for solo play, else LevelPrepare's.
+    Data::RecordRef<Data::Level> level;
+    Data::RecordRef<Data::SkillSet> skillSet;
+    // Solo play: the wait between setup and start, in battle seconds.
+    float startDelay = 0;
+    int32_t playerLevel = 1;
+    // Solo play: set up and start by itself.
+    bool autoPlaySolo = true;
+    bool applyLevelDifficultyModifiers = false;
+    bool applyPlayerProgress = false;
+    // Experience and skip gold collected in this battle.
+    float exprience = 0;
+    int32_t goldForSkip = 0;
+    // The battle map, taken at the first frame.
+    Engine::Handle<BattleCore::LevelController> levelController;
+    bool started = false;
+    bool paused = false;
+    bool completed = false;
+    bool victory = false;
+    // `skillSet` is this battle's own copy, which goes with the scene.
+    bool skillSetInstantiated = false;
+    std::string chapterTitle = DefaultChapterTitle;
+    // Drops collected in this battle.
+    std::vector<ItemPtr> rewards;
+    // Drop and experience factor of a replay, computed at the start.
+    float dropMinifyForPreviousCompletedLevel = 1;
+
+    bool Completed() const { return completed; }
+    AmbientMusicController* MusicController() const;
+
+    // Stores the title and the level and prepares the battle (below) without
+    // starting it: the player's level from the progress; unless ignoreProgress
+    // (the tutorial keeps the given deck and the scene's player and tower), the
+    // selected tower, the configuration's player and a copy of the deck holding
+    // the catalogue's skills that are unlocked and in the current deck, in
+    // catalogue order. False when the scene lacks what a battle needs (logged).
+    bool LevelPrepare(std::string chapterTitle, std::shared_ptr<Data::Level> level,
+                      std::shared_ptr<Data::SkillSet> skillSet, bool ignoreProgress);
+    // Starts the prepared level: the replay factor, the level clock, the music.
+    void LevelStart();
+    void LevelPause();
+    void LevelUnpause();
+    // Ends the battle's activity: the level clock stops, every unit goes back
+    // to its pool, the shots in flight are returned. Nothing when not started.
+    void LevelClear();
+
+    // The units, the tower monsters and the rest of the setup; false (logged)
+    // when the scene lacks what a battle needs.
+    bool InitializeBattleSetup(bool applyProgress);
+    // What the scene lacks for a battle (a level controller with four lanes,
+    // each lane's tower, a player controller), as one text; empty when nothing.
+    std::string MissingForBattle() const;
+    // The tower object guarding the lane; none when the scene has none.
+    BattleCore::TowerController* TowerOf(const BattleCore::LaneController& lane) const;
+
+    // The wave director's stand-in (see the top); none before the setup.
+    BattleCore::BattleSetup* Waves() const { return waves.get(); }
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+    KELVO_RECORD(LevelPlayController, KELVO_FIELD(player), KELVO_FIELD(tower), KELVO_FIELD(level),
+                 KELVO_FIELD(skillSet), KELVO_FIELD(startDelay), KELVO_FIELD(autoPlaySolo),
+                 KELVO_FIELD(applyLevelDifficultyModifiers), KELVO_FIELD(applyPlayerProgress))
+
+  private:
+    static inline Engine::Handle<LevelPlayController> current;
+
+    Engine::Routine coStart();
+    // The player's unit and one tower unit per lane; false when a unit could
+    // not be had (the pool logs why).
+    bool InitializeBattleStart();
+    void InitializeBattleComplete();
+    void CalculateMinifiedDrop();
+    // The unit a pool gives, put below `holder` and brought to life.
+    BattleCore::BattleUnit* PlaceUnit(Engine::Object& holder, const std::shared_ptr<Data::Monster>& monster);
+
+    std::unique_ptr<BattleCore::BattleSetup> waves;
+};
+
+} // namespace Ravik::Battle
