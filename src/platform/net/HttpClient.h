@@ -12,8 +12,9 @@
 // loopback interface (Engine::RedirectProblem); a refused one ends the request
 // as a connection error naming both addresses. Credentials and a set Host
 // header are not carried to another origin.
-// Main thread only: the network thread is the client's own and never touches
-// a request's state, a completion or anything of the game's.
+// Main thread only: the network thread is the client's own; of a request it
+// only reads what sending froze (method, headers, body) and never touches its
+// answer, a completion or anything of the game's.
 
 #include <chrono>
 #include <cstddef>
