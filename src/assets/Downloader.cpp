@@ -121,7 +121,7 @@ void Downloader::DownloadProgress::Attempt()
     std::error_code ec;
     std::filesystem::create_directories(incoming.parent_path(), ec);
     // The body comes into memory: writing it to the cache is the worker's, with
-    // the check, so the main thread only drives the transfer.
+    // the check, so the main thread only hands the transfer over and back.
     auto item = std::make_shared<Networking::UWRItem>(
         [address = address](Networking::UWRItem::RequestContinuation deliver)
         { Utils::PrepareRequestAsync(Engine::HttpRequest::Get(address), std::move(deliver)); });
@@ -146,9 +146,9 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
     // A checksum of 0 means the manifest gives none.
     std::optional<uint32_t> expected = crc != 0 ? std::optional<uint32_t>(crc) : std::nullopt;
     // Writing or reading, hashing and unpacking a bundle take longer than a
-    // frame and would hold up every transfer the main thread drives: a worker
-    // does each once and hands the result back through the dispatcher. Nothing
-    // touches the finished request meanwhile.
+    // frame and would hold up the frame loop: a worker does each once and hands
+    // the result back through the dispatcher. The body is only read, in place;
+    // nothing touches the finished request meanwhile.
     auto check = [path, expected, sha256 = sha256, downloaded]
     {
         Checked checked;

@@ -37,10 +37,10 @@ BundleFile::OpenResult BundleFile::TryOpen(const std::filesystem::path& file, st
     auto bytes = ReadFileBytes(file);
     if (!bytes)
         return {nullptr, Format(NotFoundText, file.string())};
-    return TryOpenFromMemory(std::move(*bytes), expectedCrc, file.string(), expectedSha256);
+    return TryOpenFromMemory(*bytes, expectedCrc, file.string(), expectedSha256);
 }
 
-BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::vector<uint8_t> bytes, std::optional<uint32_t> expectedCrc,
+BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::span<const uint8_t> bytes, std::optional<uint32_t> expectedCrc,
                                                      std::string_view origin,
                                                      const std::optional<std::string>& expectedSha256)
 {
@@ -152,7 +152,7 @@ std::shared_ptr<BundleFile> BundleFile::Open(const std::filesystem::path& file, 
 std::shared_ptr<BundleFile> BundleFile::OpenFromMemory(std::vector<uint8_t> bytes, std::optional<uint32_t> expectedCrc,
                                                        std::string_view origin)
 {
-    auto r = TryOpenFromMemory(std::move(bytes), expectedCrc, origin);
+    auto r = TryOpenFromMemory(bytes, expectedCrc, origin);
     if (!r.bundle)
         Log::Error(r.error);
     return r.bundle;

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,8 @@ public:
     // gives the content hash, so the bytes are read once and hashed once.
     static OpenResult TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc,
                               const std::optional<std::string>& expectedSha256 = std::nullopt);
-    static OpenResult TryOpenFromMemory(std::vector<uint8_t> bytes, std::optional<uint32_t> expectedCrc,
+    // The bytes are only read: what the bundle holds is copied out of them.
+    static OpenResult TryOpenFromMemory(std::span<const uint8_t> bytes, std::optional<uint32_t> expectedCrc,
                                         std::string_view origin,
                                         const std::optional<std::string>& expectedSha256 = std::nullopt);
 

@@ -1,15 +1,20 @@
 #pragma once
-// The engine layer's HTTP client. Requests run side by side without threads of
-// our own: the frame loop calls Poll() once per frame on the main thread, which
-// advances every transfer as far as it can without waiting and then calls the
-// completions of the requests that ended, in the order they ended. A completion
-// never runs inside Send(). TLS peer and host verification are always on.
-// Redirects are followed up to a limit, each target checked first: from https
-// only to https, from plain http to https or to plain http on the loopback
-// interface (Engine::RedirectProblem); a refused one ends the request as a
-// connection error naming both addresses. Credentials and a set Host header
-// are not carried to another origin.
-// Main thread only.
+// The engine layer's HTTP client. Requests are made on the main thread and run
+// side by side on a network thread of the client's own (started with its first
+// request), which drives every transfer continuously, whatever the frame rate:
+// a slow frame holds up no transfer, and no transfer costs the main thread
+// more than handing it over. What a request answers comes back on the main
+// thread: the frame loop calls Poll() once per frame, which calls the
+// completions of the requests that ended since, in the order they ended. A
+// completion never runs inside Send(). TLS peer and host verification are
+// always on. Redirects are followed up to a limit, each target checked first:
+// from https only to https, from plain http to https or to plain http on the
+// loopback interface (Engine::RedirectProblem); a refused one ends the request
+// as a connection error naming both addresses. Credentials and a set Host
+// header are not carried to another origin.
+// Main thread only: the network thread is the client's own; of a request it
+// only reads what sending froze (method, headers, body) and never touches its
+// answer, a completion or anything of the game's.
 
 #include <chrono>
 #include <cstddef>
@@ -22,8 +27,6 @@
 
 namespace Engine
 {
-
-struct HttpTransfer;
 
 struct HttpSettings
 {
@@ -47,7 +50,8 @@ public:
     using Completion = std::function<void(const std::shared_ptr<HttpRequest>&)>;
 
     explicit HttpClient(HttpSettings settings = {});
-    // Requests still in flight are dropped without their completions.
+    // Stops the network thread; requests still in flight are dropped without
+    // their completions and their download files are removed.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -67,14 +71,15 @@ public:
     // an error is logged and false returned; the completion is not kept.
     bool Send(std::shared_ptr<HttpRequest> request, Completion completion = {});
 
-    // One step of every transfer, never waiting; then the completions.
+    // Takes what the network thread has finished, refreshes the progress of the
+    // requests in flight, then calls the completions. Never waits.
     void Poll();
 
-    // Waits up to `timeout` for socket activity of the transfers in flight or,
-    // while workers have results to post (MainThread::Awaited), for a post to
-    // the main thread; returns at once when there is neither. For hosts idling
-    // between frames and for tests pumping a real loopback server; the frame
-    // loop never calls it. The main client is woken by every post.
+    // Waits up to `timeout` until a request has ended or, while workers have
+    // results to post (MainThread::Awaited), a post to the main thread; returns
+    // at once when nothing is in flight or awaited. For hosts idling between
+    // frames and for tests pumping a real loopback server; the frame loop never
+    // calls it. The main client is woken by every post.
     void WaitForActivity(std::chrono::milliseconds timeout);
 
     // Requests sent and not yet completed (their completion not yet run).
@@ -84,9 +89,6 @@ private:
     friend class HttpRequest;
     struct Impl;
     void Abort(HttpRequest& request);
-    // Starts the next leg when the finished one answered with an allowed
-    // redirect; false when the transfer ends here (a refusal sets its error).
-    bool FollowRedirect(HttpTransfer& transfer);
 
     HttpSettings settings;
     std::unique_ptr<Impl> impl;

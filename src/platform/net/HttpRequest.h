@@ -113,7 +113,6 @@ public:
 
 private:
     friend class HttpClient;
-    friend struct HttpTransfer;
 
     HttpMethod method;
     std::string url;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/engine/Runtime.h"
@@ -302,6 +304,77 @@ TEST_F(HttpClientTest, FileAddressesReadLocalFiles)
     EXPECT_EQ(present->Result(), HttpResult::Success);
     EXPECT_EQ(present->ResponseText(), "20230315143005123");
     EXPECT_EQ(missing->Result(), HttpResult::ConnectionError);
+}
+
+TEST_F(HttpClientTest, TransfersGoOnBetweenPollsAndEachCompletesOnce)
+{
+    // Bodies far larger than what the sockets buffer: they arrive whole only
+    // when the client reads on its own, while the main thread does not poll.
+    constexpr size_t Count = 6;
+    constexpr size_t Size = 4 << 20;
+    RavikTest::TempDir dir;
+    server.Set("/blob", Reply(200, std::string(Size, 'z')));
+    std::vector<std::shared_ptr<HttpRequest>> sent;
+    for (size_t i = 0; i < Count; ++i)
+    {
+        sent.push_back(HttpRequest::Get(server.Url("/blob")));
+        sent.back()->SetDownloadFile(dir.Path() / ("blob" + std::to_string(i)));
+        ASSERT_TRUE(client.Send(sent.back(), Record()));
+    }
+    auto allWritten = [&] {
+        size_t whole = 0;
+        for (const auto& file : std::filesystem::directory_iterator(dir.Path()))
+            whole += file.file_size() == Size;
+        return whole == Count;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!allWritten() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(allWritten());
+    // The last write and the hand-back are a moment apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(completed.empty());
+    client.Poll();
+    ASSERT_EQ(completed.size(), Count);
+    std::sort(completed.begin(), completed.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(completed, sent);
+    for (const auto& request : sent)
+    {
+        EXPECT_EQ(request->Result(), HttpResult::Success) << request->Error();
+        EXPECT_EQ(std::filesystem::file_size(request->DownloadFile()), Size);
+    }
+    EXPECT_EQ(client.PendingCount(), 0u);
+    client.Poll();
+    EXPECT_EQ(completed.size(), Count);
+}
+
+TEST_F(HttpClientTest, AClientEndsWithTransfersInFlightWithoutCompletionsOrFiles)
+{
+    RavikTest::TempDir dir;
+    auto target = dir.Path() / "bundle.bin";
+    {
+        std::ofstream(target) << "old";
+    }
+    server.Set("/held", Held(Reply(200, "never")));
+    server.Set("/half", HeldAfterBodyBytes(Reply(200, std::string(4000, 'h')), 1000));
+    auto held = HttpRequest::Get(server.Url("/held"));
+    auto half = HttpRequest::Get(server.Url("/half"));
+    half->SetDownloadFile(target);
+    {
+        HttpClient ending;
+        ASSERT_TRUE(ending.Send(held, Record()));
+        ASSERT_TRUE(ending.Send(half, Record()));
+        ASSERT_TRUE(server.WaitForRequests("/held", 1));
+        ASSERT_TRUE(server.WaitForRequests("/half", 1));
+        ending.Poll();
+    }
+    EXPECT_TRUE(completed.empty());
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_FALSE(half->IsDone());
+    held->Abort(); // the client is gone: nothing happens
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(HttpClientFrames, TheFrameDriverCompletesRequestsOfTheMainClient)
