@@ -416,7 +416,23 @@ void Runtime::UpdateComponentActivation(Component* c)
 
 void Runtime::RefreshActivation(Object* root)
 {
-    std::vector<Handle<Component>> list;
+    // Pooled objects are switched on and off all through a battle: each
+    // nesting depth of refreshes (an OnActivate may switch objects too) keeps
+    // its list with its capacity. Main thread only, as every object.
+    static std::vector<std::unique_ptr<std::vector<Handle<Component>>>> lists;
+    static size_t depth = 0;
+    if (depth == lists.size()) lists.push_back(std::make_unique<std::vector<Handle<Component>>>());
+    std::vector<Handle<Component>>& list = *lists[depth];
+    struct Leave
+    {
+        std::vector<Handle<Component>>& list;
+        ~Leave()
+        {
+            list.clear();
+            --depth;
+        }
+    } leave{list};
+    ++depth;
     CollectComponents(root, list);
     for (auto& h : list)
         if (Component* c = h.Get(); c && c->live) UpdateComponentActivation(c);
