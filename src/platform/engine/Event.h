@@ -7,9 +7,9 @@
 // caller, as a throwing delegate would.
 //
 // A raise allocates nothing unless it nests deeper than earlier raises: each
-// depth keeps its own capture buffer, so a listener that raises the same event
-// again captures into the next buffer and leaves the outer raise's list alone. The buffers outlive the event while a raise runs,
-// so a listener may even destroy the event it was raised from.
+// depth keeps its own capture buffer, so a listener raising the same event
+// captures into the next one, leaving the outer list alone. The buffers outlive
+// the event while a raise runs, so a listener may even destroy its event.
 //
 // The capture holds plain pointers (the battle's clock raises hundreds of
 // listeners every frame): a listener removed, cleared or destroyed with its
