@@ -2,7 +2,8 @@
 // Replaces the program's global allocation functions so that a test or a
 // benchmark can count the allocations its own thread makes, or make one of
 // them fail. Replacement functions may not be inline: include this header in
-// exactly one source file of a program.
+// exactly one source file of a program; the program's other sources that
+// count define RAVIK_ALLOCATIONS_COUNTER_ONLY before including it.
 //
 // Every form is replaced, the nothrow ones too (the standard library takes
 // its temporary buffers through them), so every block freed came from here,
@@ -66,6 +67,7 @@ struct Counter
 
 } // namespace TestSupport::Allocations
 
+#ifndef RAVIK_ALLOCATIONS_COUNTER_ONLY
 void* operator new(std::size_t bytes) { return TestSupport::Allocations::Allocate(bytes, 0); }
 void* operator new[](std::size_t bytes) { return TestSupport::Allocations::Allocate(bytes, 0); }
 void* operator new(std::size_t bytes, std::align_val_t a)
@@ -104,3 +106,4 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#endif

@@ -88,7 +88,7 @@ void Component::MarkIdlePass(uint8_t pass)
     if (!owner) return;
     Runtime& runtime = owner->GetRuntime();
     if (orderIndex < runtime.componentsInOrder.size() && runtime.componentsInOrder[orderIndex] == this)
-        runtime.passIdle[orderIndex] |= pass;
+        runtime.SetPassFlags(orderIndex, static_cast<uint8_t>(runtime.passIdle[orderIndex] | pass));
 }
 
 void Component::SetActivated(bool value)
@@ -98,10 +98,8 @@ void Component::SetActivated(bool value)
     Runtime& runtime = owner->GetRuntime();
     if (orderIndex < runtime.componentsInOrder.size() && runtime.componentsInOrder[orderIndex] == this)
     {
-        if (value)
-            runtime.passIdle[orderIndex] &= static_cast<uint8_t>(~Dormant);
-        else
-            runtime.passIdle[orderIndex] |= Dormant;
+        const uint8_t flags = runtime.passIdle[orderIndex];
+        runtime.SetPassFlags(orderIndex, static_cast<uint8_t>(value ? flags & ~Dormant : flags | Dormant));
     }
 }
 

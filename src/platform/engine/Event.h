@@ -6,11 +6,15 @@
 // nothing. An exception thrown by a listener stops the raise and reaches the
 // caller, as a throwing delegate would.
 //
-// A raise allocates nothing once the event has been raised at the same nesting
-// depth before: each depth keeps its own capture buffer, so a listener that
-// raises the same event again captures into the next buffer and leaves the
-// outer raise's list alone. The buffers outlive the event while a raise runs,
-// so a listener may even destroy the event it was raised from.
+// A raise allocates nothing unless it nests deeper than earlier raises: each
+// depth keeps its own capture buffer, so a listener raising the same event
+// captures into the next one, leaving the outer list alone. The buffers outlive
+// the event while a raise runs, so a listener may even destroy its event.
+//
+// The capture holds plain pointers (the battle's clock raises hundreds of
+// listeners every frame): a listener removed, cleared or destroyed with its
+// event while a raise runs is kept alive beside the buffers until the
+// outermost raise ends, so a captured pointer never dangles.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +40,7 @@ template <typename... Args> class Event
         if (!listener) return 0;
         ListenerId id = ++lastId;
         listeners.push_back({id, std::make_shared<Listener>(std::move(listener))});
+        Prepare();
         return id;
     }
     // Removes one listener; unknown ids (and 0) are ignored. Returns whether it was there.
@@ -44,12 +49,13 @@ template <typename... Args> class Event
         for (auto it = listeners.begin(); it != listeners.end(); ++it)
             if (it->id == id)
             {
+                Retire(it->fn);
                 listeners.erase(it);
                 return true;
             }
         return false;
     }
-    void Clear() { listeners.clear(); }
+    void Clear() { RetireAll(); }
     size_t Count() const { return listeners.size(); }
     bool Empty() const { return listeners.empty(); }
 
@@ -59,44 +65,51 @@ template <typename... Args> class Event
     void Raise(Args... args) const
     {
         if (listeners.empty()) return;
-        if (!captures) captures = std::make_shared<Captures>();
+        Prepare();
         // Held for the raise: the event may go away inside a listener.
         std::shared_ptr<Captures> state = captures;
         if (state->depth == state->buffers.size()) state->buffers.push_back(std::make_unique<Buffer>());
         Buffer& captured = *state->buffers[state->depth];
         captured.reserve(listeners.size());
         for (const auto& entry : listeners)
-            captured.push_back(entry.fn);
+            captured.push_back(entry.fn.get());
         DepthGuard guard{*state, captured};
-        for (const auto& fn : captured)
+        for (const Listener* fn : captured)
             (*fn)(args...);
     }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
     Event() = default;
     // A copy takes the listeners, never the capture buffers of a raise in progress.
-    Event(const Event& other) : listeners(other.listeners), lastId(other.lastId) {}
+    Event(const Event& other) : listeners(other.listeners), lastId(other.lastId) { Prepare(); }
     Event& operator=(const Event& other)
     {
+        if (this == &other) return *this;
+        RetireAll();
         listeners = other.listeners;
         lastId = other.lastId;
+        Prepare();
         return *this;
     }
+    ~Event() { RetireAll(); }
 
   private:
     struct Entry
     {
         ListenerId id;
-        std::shared_ptr<Listener> fn; // shared so a raise in progress keeps it alive
+        std::shared_ptr<Listener> fn; // shared with copies of the event
     };
-    using Buffer = std::vector<std::shared_ptr<Listener>>;
-    // One capture buffer per nesting depth of raises, kept with its capacity.
+    using Buffer = std::vector<const Listener*>;
+    // One capture buffer per nesting depth of raises, kept with its capacity,
+    // and the listeners that left the event while a raise ran.
     struct Captures
     {
         std::vector<std::unique_ptr<Buffer>> buffers;
+        std::vector<std::shared_ptr<Listener>> retired;
         size_t depth = 0;
     };
-    // Leaves the depth and drops the captured references, also when a listener throws.
+    // Leaves the depth and drops the captured references, also when a listener
+    // throws; the outermost raise lets the retired listeners go.
     struct DepthGuard
     {
         Captures& state;
@@ -105,11 +118,35 @@ template <typename... Args> class Event
         ~DepthGuard()
         {
             captured.clear();
-            --state.depth;
+            if (--state.depth == 0) state.retired.clear();
         }
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
     };
+    // The outermost raise's buffer is made, with room for every listener, when
+    // listeners come (which allocates anyway), so the raises that follow do not
+    // allocate, the first one included.
+    void Prepare() const
+    {
+        if (listeners.empty()) return;
+        if (!captures) captures = std::make_shared<Captures>();
+        if (captures->buffers.empty()) captures->buffers.push_back(std::make_unique<Buffer>());
+        if (captures->depth == 0) captures->buffers[0]->reserve(listeners.size());
+    }
+    // A listener leaving the event stays alive until the raises that may have
+    // captured it are over.
+    void Retire(std::shared_ptr<Listener>& fn)
+    {
+        if (captures && captures->depth > 0) captures->retired.push_back(std::move(fn));
+    }
+    void RetireAll()
+    {
+        if (captures && captures->depth > 0)
+            for (auto& entry : listeners)
+                Retire(entry.fn);
+        listeners.clear();
+    }
+
     std::vector<Entry> listeners;
     ListenerId lastId = 0;
     mutable std::shared_ptr<Captures> captures;

@@ -1,6 +1,7 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -71,29 +72,19 @@ std::string WithoutExtension(std::string_view path)
     return std::string(path);
 }
 
-// The first index from `from` (below n) whose pass flags have none of the
-// `skip` bits, or n. Most components have nothing to do in most passes, so the
-// flags are read eight at a time: the lowest zero byte of the masked word is
-// the next component with work.
-inline size_t NextWithWork(const std::vector<uint8_t>& flags, size_t from, size_t n, uint8_t skip)
+// The first entry from `from` on with its bit set, or n (no bit is set at or
+// past n).
+inline size_t NextWithWork(const std::vector<uint64_t>& bits, size_t from, size_t n)
 {
-    static_assert(std::endian::native == std::endian::little, "flags[i] is the word's lowest byte");
-    constexpr uint64_t Ones = 0x0101010101010101ull;
-    constexpr uint64_t Highs = 0x8080808080808080ull;
-    size_t i = from;
-    for (; i + 8 <= n; i += 8)
+    size_t w = from >> 6;
+    if (w >= bits.size()) return n;
+    uint64_t word = bits[w] & (~uint64_t{0} << (from & 63));
+    while (word == 0)
     {
-        uint64_t word;
-        std::memcpy(&word, flags.data() + i, sizeof word);
-        const uint64_t skipped = word & (Ones * skip);
-        // The lowest set bit marks the lowest zero byte exactly (a borrow only
-        // marks bytes above a zero one).
-        const uint64_t zeros = (skipped - Ones) & ~skipped & Highs;
-        if (zeros != 0) return i + static_cast<size_t>(std::countr_zero(zeros) >> 3);
+        if (++w == bits.size()) return n;
+        word = bits[w];
     }
-    while (i < n && (flags[i] & skip))
-        ++i;
-    return i;
+    return (w << 6) + static_cast<size_t>(std::countr_zero(word));
 }
 
 template <typename F> void Guarded(F&& f)
@@ -239,13 +230,36 @@ bool Runtime::Start(std::string_view firstScene)
     return true;
 }
 
-template <typename F> void Runtime::ForEachActiveComponent(uint8_t pass, F&& call)
+void Runtime::SetPassFlags(size_t index, uint8_t flags)
+{
+    // The flags that keep an entry out of each walk.
+    static constexpr std::array<uint8_t, WalkCount> WalkSkips = {
+        Component::IdlePhysicsStep | Component::Dormant,
+        Component::IdleFrame | Component::Dormant,
+        Component::IdleLateFrame | Component::Dormant,
+        Component::FirstFrameGiven | Component::Dormant,
+    };
+    passIdle[index] = flags;
+    const size_t w = index >> 6;
+    const uint64_t bit = uint64_t{1} << (index & 63);
+    for (size_t walk = 0; walk < WalkCount; ++walk)
+    {
+        std::vector<uint64_t>& bits = passWork[walk];
+        if (bits.size() <= w) bits.resize(w + 1, 0);
+        if (flags & WalkSkips[walk])
+            bits[w] &= ~bit;
+        else
+            bits[w] |= bit;
+    }
+}
+
+template <typename F> void Runtime::ForEachActiveComponent(Walk walk, F&& call)
 {
     const size_t n = componentsInOrder.size();
-    const uint8_t skip = pass | Component::Dormant;
-    // The flags are read afresh after every call: a call may give work to a
+    const std::vector<uint64_t>& bits = passWork[walk];
+    // The bits are read afresh after every call: a call may give work to a
     // later component (or grow the lists, which moves them).
-    for (size_t i = NextWithWork(passIdle, 0, n, skip); i < n; i = NextWithWork(passIdle, i + 1, n, skip))
+    for (size_t i = NextWithWork(bits, 0, n); i < n; i = NextWithWork(bits, i + 1, n))
     {
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && c->firstFrameDone) Guarded([&] { call(c); });
@@ -276,14 +290,14 @@ void Runtime::Step(double unscaledFrameTime)
     Guarded([] { ContentOperations::Update(); });
 
     const size_t n = componentsInOrder.size();
-    const uint8_t given = Component::FirstFrameGiven | Component::Dormant;
-    for (size_t i = NextWithWork(passIdle, 0, n, given); i < n; i = NextWithWork(passIdle, i + 1, n, given))
+    const std::vector<uint64_t>& waiting = passWork[WalkFirstFrame];
+    for (size_t i = NextWithWork(waiting, 0, n); i < n; i = NextWithWork(waiting, i + 1, n))
     {
         Component* c = componentsInOrder[i];
         if (c && c->activated && !c->destroyPending && !c->firstFrameDone)
         {
             c->firstFrameDone = true;
-            passIdle[i] |= Component::FirstFrameGiven;
+            SetPassFlags(i, static_cast<uint8_t>(passIdle[i] | Component::FirstFrameGiven));
             Guarded([&] { c->OnFirstFrame(); });
         }
     }
@@ -300,7 +314,7 @@ void Runtime::Step(double unscaledFrameTime)
             ++clock.physicsStepCount;
             clock.inPhysicsStep = true;
             clock.deltaTime = step;
-            ForEachActiveComponent(Component::IdlePhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
+            ForEachActiveComponent(WalkPhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
             routines->ResumePhysicsStep();
             contacts->Step();
             clock.inPhysicsStep = false;
@@ -312,11 +326,11 @@ void Runtime::Step(double unscaledFrameTime)
         clock.fixedAccumulator = 0;
     }
 
-    ForEachActiveComponent(Component::IdleFrame, [](Component* c) { c->OnFrame(); });
+    ForEachActiveComponent(WalkFrame, [](Component* c) { c->OnFrame(); });
     invokes->RunDue();
     routines->ResumeFrame();
     tweens->Advance(clock.deltaTime, clock.unscaledDeltaTime);
-    ForEachActiveComponent(Component::IdleLateFrame, [](Component* c) { c->OnLateFrame(); });
+    ForEachActiveComponent(WalkLateFrame, [](Component* c) { c->OnLateFrame(); });
     routines->ResumeEndOfFrame();
     RunSafePoint();
     inFrame = false;
@@ -373,7 +387,8 @@ void Runtime::ComponentAttached(Component* c)
     c->destroyPending = o->destroyPending;
     c->orderIndex = componentsInOrder.size();
     componentsInOrder.push_back(c);
-    passIdle.push_back(Component::Dormant);
+    passIdle.push_back(0);
+    SetPassFlags(c->orderIndex, Component::Dormant);
     if (creationDepth > 0)
     {
         pendingCreation.push_back(c);
@@ -415,7 +430,23 @@ void Runtime::UpdateComponentActivation(Component* c)
 
 void Runtime::RefreshActivation(Object* root)
 {
-    std::vector<Handle<Component>> list;
+    // Pooled objects are switched on and off all through a battle: each
+    // nesting depth of refreshes (an OnActivate may switch objects too) keeps
+    // its list with its capacity. Main thread only, as every object.
+    static std::vector<std::unique_ptr<std::vector<Handle<Component>>>> lists;
+    static size_t depth = 0;
+    if (depth == lists.size()) lists.push_back(std::make_unique<std::vector<Handle<Component>>>());
+    std::vector<Handle<Component>>& list = *lists[depth];
+    struct Leave
+    {
+        std::vector<Handle<Component>>& list;
+        ~Leave()
+        {
+            list.clear();
+            --depth;
+        }
+    } leave{list};
+    ++depth;
     CollectComponents(root, list);
     for (auto& h : list)
         if (Component* c = h.Get(); c && c->live) UpdateComponentActivation(c);
@@ -495,6 +526,7 @@ void Runtime::RemoveFromOrder(Component* c)
     if (c->orderIndex < componentsInOrder.size() && componentsInOrder[c->orderIndex] == c)
     {
         componentsInOrder[c->orderIndex] = nullptr;
+        SetPassFlags(c->orderIndex, Component::Dormant);
         orderHasHoles = true;
     }
     if (!pendingCreation.empty()) std::erase(pendingCreation, c);
@@ -567,11 +599,13 @@ void Runtime::RunSafePoint()
     {
         orderHasHoles = false;
         size_t kept = 0;
+        for (auto& bits : passWork)
+            std::fill(bits.begin(), bits.end(), 0);
         for (size_t i = 0; i < componentsInOrder.size(); ++i)
             if (Component* c = componentsInOrder[i])
             {
                 componentsInOrder[kept] = c;
-                passIdle[kept] = passIdle[i];
+                SetPassFlags(kept, passIdle[i]);
                 c->orderIndex = kept++;
             }
         componentsInOrder.resize(kept);

@@ -43,6 +43,7 @@
 // callbacks in that frame (in particular no OnLateFrame) other than the
 // OnDeactivate / OnDestroyed of the safe point; its handles stay valid until then.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -224,6 +225,9 @@ class Runtime
         SceneBuilder builder;
     };
 
+    // The frame driver's walks, one per kind of pass: the physics step, the
+    // frame, the late frame and the first frame.
+    enum Walk : uint8_t { WalkPhysicsStep, WalkFrame, WalkLateFrame, WalkFirstFrame, WalkCount };
     // Creation of a tree is batched: callbacks wait until the outermost batch ends.
     void BeginCreation() { ++creationDepth; }
     void EndCreation();
@@ -246,7 +250,7 @@ class Runtime
     void RemoveEmptyUnloadedScenes();
     const RegisteredScene* FindRegistered(std::string_view nameOrPath) const;
     void RunHooks(StartupTiming timing);
-    template <typename F> void ForEachActiveComponent(uint8_t pass, F&& call);
+    template <typename F> void ForEachActiveComponent(Walk walk, F&& call);
     Scene* TargetSceneForNewRoot() const;
 
     TimeState clock;
@@ -261,6 +265,13 @@ class Runtime
     // in, and whether it had its first frame (Component::Idle... bits). Dense, so
     // the passes skip such components without touching them.
     std::vector<uint8_t> passIdle;
+    // Per walk, one bit per entry of componentsInOrder, set while that entry
+    // has work in it (its passIdle flags hold none of the walk's skip bits).
+    // Most components have nothing to do in most passes, so a walk reads 64
+    // entries per word and never touches the idle ones.
+    std::array<std::vector<uint64_t>, WalkCount> passWork;
+    // Writes an entry's flags and its bits of passWork together.
+    void SetPassFlags(size_t index, uint8_t flags);
     bool orderHasHoles = false;
     std::vector<Handle<Object>> pendingDestroy;
     std::vector<Handle<Component>> pendingComponentDestroy;

@@ -56,7 +56,7 @@ TweenHandle& TweenHandle::SetUnscaled(bool unscaled)
 
 TweenHandle& TweenHandle::OnStep(std::function<void(double)> callback)
 {
-    if (auto* t = Find()) t->onStep = std::move(callback);
+    if (auto* t = Find()) runtime->Tweens().SetStep(*t, std::move(callback));
     return *this;
 }
 
@@ -156,24 +156,25 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
         double eased = finished ? 1 : (t->customEase ? t->customEase(progress) : Evaluate(t->ease, progress));
         double value = finished ? t->to : t->from + (t->to - t->from) * eased;
         if (finished) t->ended = true;
-        // Copies: a callback may create tweens (growing the list) or kill this one.
-        if (t->onStep)
-        {
-            auto step = t->onStep;
-            step(value);
-        }
-        if (finished)
-        {
-            t = tweens[i].get();
-            if (t->onComplete)
-            {
-                auto done = t->onComplete;
-                done();
-            }
-        }
+        // Called in place (a copy would allocate for a callback holding much):
+        // the records stay where they are while the runner advances, however a
+        // callback grows the list or kills tweens, and a step callback replaced
+        // while it runs lives on in replacedSteps. The completion cannot be
+        // replaced: the tween has ended.
+        if (t->onStep) t->onStep(value);
+        if (finished && t->onComplete) t->onComplete();
     }
     if (--advancing == 0)
+    {
         std::erase_if(tweens, [](const std::unique_ptr<Detail::TweenRecord>& t) { return t->ended; });
+        replacedSteps.clear();
+    }
+}
+
+void TweenRunner::SetStep(Detail::TweenRecord& tween, std::function<void(double)> callback)
+{
+    if (advancing > 0 && tween.onStep) replacedSteps.push_back(std::move(tween.onStep));
+    tween.onStep = std::move(callback);
 }
 
 int TweenRunner::KillLinked(const Object* object)

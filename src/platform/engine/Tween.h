@@ -105,10 +105,15 @@ class TweenRunner
     int KillLinked(const Object* object);
     void KillAll();
     size_t RunningCount() const;
+    // Gives a tween a new step callback. One replaced while the runner
+    // advances may be the callback running now: it is kept until the advance
+    // is over.
+    void SetStep(Detail::TweenRecord& tween, std::function<void(double)> callback);
 
   private:
     Runtime& runtime;
     std::vector<std::unique_ptr<Detail::TweenRecord>> tweens;
+    std::vector<std::function<void(double)>> replacedSteps;
     int advancing = 0;
 };
 

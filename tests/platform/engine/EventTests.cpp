@@ -105,6 +105,20 @@ TEST(EventTest, RaisingAllocatesNothingInSteadyStateAtEveryDepth)
     }
     EXPECT_EQ(made, 0);
     EXPECT_EQ(sum, 101 * (8 + 16));
+
+    // Not even the first raise of an event, or of a copy of one, allocates: a
+    // unit's event raised first in the middle of a battle costs nothing then.
+    Event<int> fresh;
+    for (int i = 0; i < 8; ++i)
+        fresh.Add([&](int v) { sum += v; });
+    const Event<int> copy = fresh;
+    {
+        TestSupport::Allocations::Counter count;
+        fresh.Raise(1);
+        copy.Raise(1);
+        made = count.Count();
+    }
+    EXPECT_EQ(made, 0);
 }
 
 TEST(EventTest, AListenerMayDestroyItsEventAndAThrowLeavesTheEventUsable)
@@ -125,4 +139,46 @@ TEST(EventTest, AListenerMayDestroyItsEventAndAThrowLeavesTheEventUsable)
     fail = false;
     throwing.Raise();
     EXPECT_EQ(runs, 2);
+}
+
+// A listener's own state (what its function holds) lives until the raise that
+// captured it is over, however the listener left the event meanwhile: removed,
+// cleared away, or destroyed with the event.
+TEST(EventTest, AListenerThatLeavesDuringARaiseLivesUntilTheRaiseEnds)
+{
+    // Marks its flag when the listener holding it is destroyed.
+    struct Witness
+    {
+        bool* gone;
+        ~Witness() { *gone = true; }
+    };
+    enum class Leave { Remove, Clear, DestroyEvent, AssignOver };
+    for (Leave how : {Leave::Remove, Leave::Clear, Leave::DestroyEvent, Leave::AssignOver})
+    {
+        SCOPED_TRACE(static_cast<int>(how));
+        auto event = std::make_unique<Event<>>();
+        bool gone = false;
+        bool aliveAfterLeaving = false;
+        ListenerId self = 0;
+        auto witness = std::shared_ptr<Witness>(new Witness{&gone});
+        self = event->Add(
+            [&, witness]
+            {
+                switch (how)
+                {
+                case Leave::Remove: event->Remove(self); break;
+                case Leave::Clear: event->Clear(); break;
+                case Leave::DestroyEvent: event.reset(); break;
+                case Leave::AssignOver: *event = Event<>(); break;
+                }
+                aliveAfterLeaving = !gone && witness->gone == &gone;
+            });
+        witness.reset();
+        int later = 0;
+        if (event) event->Add([&] { ++later; });
+        if (event) event->Raise();
+        EXPECT_TRUE(aliveAfterLeaving);
+        EXPECT_TRUE(gone) << "let go once the raise is over";
+        EXPECT_EQ(later, 1) << "a later listener of the captured list still runs";
+    }
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Tween.h"
+#define RAVIK_ALLOCATIONS_COUNTER_ONLY
+#include "support/CountingAllocator.h"
 
 using namespace Engine;
 
@@ -79,4 +84,45 @@ TEST(TweenTest, DelayUnscaledKillAndLink)
     Tween::Value<Vector3>({0, 0, 0}, {2, 4, 6}, 1.0, [&](const Vector3& v) { at = v; });
     runtime.Step(0.5);
     EXPECT_EQ(at, Vector3(1, 2, 3));
+}
+
+// Callbacks run where they are stored: a running tween costs no allocation
+// per step, however much its callbacks hold, and a step callback that gives
+// its tween a new one while it runs finishes safely, the new one taking the
+// next steps.
+TEST(TweenTest, StepsAllocateNothingAndAStepMayReplaceItself)
+{
+    Runtime runtime;
+    std::array<double, 16> bulk{}; // more than a function keeps inline
+    double sum = 0;
+    int completed = 0;
+    Tween::To(0, 1, 1.0, [&sum, bulk](double v) { sum += v + bulk[0]; }).OnComplete([&completed, bulk] {
+        completed += 1 + static_cast<int>(bulk[1]);
+    });
+    runtime.Step(0.25);
+    long made = 0;
+    {
+        TestSupport::Allocations::Counter count;
+        runtime.Step(0.25);
+        runtime.Step(0.25);
+        runtime.Step(0.25);
+        made = count.Count();
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_DOUBLE_EQ(sum, 2.5);
+    EXPECT_EQ(completed, 1);
+
+    std::vector<std::string> seen;
+    TweenHandle self;
+    auto first = std::make_shared<std::string>("first");
+    self = Tween::To(0, 1, 1.0,
+                     [&, first](double)
+                     {
+                         self.OnStep([&](double) { seen.push_back("second"); });
+                         seen.push_back(*first); // the replaced callback's own state is still there
+                     });
+    first.reset();
+    for (int i = 0; i < 3; ++i)
+        runtime.Step(0.25);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "second"}));
 }
