@@ -108,7 +108,6 @@ void DeveloperAuthenticatedCredentials::RefreshIdentityAsync(RefreshDone done)
                 [refresh, self = std::move(self)] { self->ContactProviderAsync(refresh); });
             const bool answered = refresh->Wait(limit);
             std::optional<IdentityState> state = answered ? refresh->result : std::nullopt;
-            --waitingRefreshes;
             Kelvo::MainThreadDispatcher::RunOnMainThread(
                 [done = std::move(done), state = std::move(state), answered, limit]
                 {
@@ -117,6 +116,10 @@ void DeveloperAuthenticatedCredentials::RefreshIdentityAsync(RefreshDone done)
                             ErrorText, Engine::Format(TimedOutText, limit.count() / 1000.0)));
                     done(state);
                 });
+            // Counted until its last touch of shared state: a program that waits
+            // for no refresh before it ends must not find this thread still
+            // posting to a dispatcher being torn down.
+            --waitingRefreshes;
         })
         .detach();
 }

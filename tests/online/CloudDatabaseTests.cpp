@@ -110,7 +110,9 @@ TEST_F(CloudDatabase, ARefusedRequestKeepsTheServiceKindAndMessage)
     get.tableName = MotoServer::ProgressTable;
     get.key = Json(R"({"id":{"S":")" + id + R"("}})");
     get.consistentRead = true;
+    // One after the other: two requests in flight may be answered in either order.
     client->GetItem(get, got.Callback());
+    ASSERT_TRUE(Await(got, 1));
     get.key = Json(R"({"id":{"S":"nobody"}})");
     client->GetItem(get, got.Callback());
     ASSERT_TRUE(Await(got, 2));
