@@ -3,6 +3,7 @@
 #include "foundation/json/JSON.h"
 #include "online/AttributeValueJSONConverter.h"
 #include "online/DynamoDBUpdateItemCreator.h"
+#include "platform/Numbers.h"
 
 using Kelvo::JSON::AttributeValueJSONConverter;
 using Kelvo::JSON::DynamoDBUpdateItemCreator;
@@ -58,4 +59,39 @@ TEST(CloudRequest, AttributesConvertBothWays)
     auto sets = AttributeValueJSONConverter::ToJObject(
         JSONNode::Parse(R"({"ns":{"NS":["1","2.5"]},"ss":{"SS":["a","b"]}})")->AsObject());
     EXPECT_EQ(sets->ToString(), R"({"ns":[1,2.5],"ss":["a","b"]})");
+}
+
+// A pulled save must read back as it was written: the narrowest kind that
+// keeps the stored value, and the invariant wire text whatever the locale.
+TEST(CloudRequest, NumbersReadBackAsWritten)
+{
+    using Kelvo::JSON::JSONScalar;
+    const struct
+    {
+        const char* text;
+        size_t kind;
+    } cases[] = {
+        {"42", JSONScalar(int32_t(0)).index()},
+        {"3000000000", JSONScalar(int64_t(0)).index()},
+        {"18446744073709551615", JSONScalar(uint64_t(0)).index()},
+        {"1.5", JSONScalar(0.0f).index()},
+        {"0.1", JSONScalar(0.0).index()},
+        {"3.14159265358979", JSONScalar(0.0).index()},
+        {"0.12345678901234567", JSONScalar(Kelvo::JSON::Decimal()).index()},
+    };
+    for (const auto& c : cases)
+    {
+        auto attribute = JSONNode::Parse(std::string(R"({"N":")") + c.text + "\"}")->AsObject();
+        auto node = AttributeValueJSONConverter::ToJValue(attribute);
+        ASSERT_TRUE(node) << c.text;
+        EXPECT_EQ(node->AsString(), c.text);
+        EXPECT_EQ(node->Value().index(), c.kind) << c.text;
+    }
+    EXPECT_EQ(AttributeValueJSONConverter::ToJValue(JSONNode::Parse(R"({"N":"0.1"})")->AsObject())->AsDouble(), 0.1);
+
+    const Engine::NumberLocale before = Engine::Numbers::CurrentLocale();
+    Engine::Numbers::SetCurrentLocale(Engine::NumberLocale::Comma());
+    auto wire = AttributeValueJSONConverter::FromJObject(JSONNode::Parse(R"({"v":2.5})")->AsObject());
+    Engine::Numbers::SetCurrentLocale(before);
+    EXPECT_EQ(wire->ToString(), R"({"v":{"N":"2.5"}})");
 }
