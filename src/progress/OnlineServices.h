@@ -56,6 +56,11 @@ struct DiffPath
     std::vector<std::string> paths;
     Kelvo::JSON::JSONNodePtr value;
     PathState state = PathState::None;
+    // Which parts are array indexes (an update addresses those by position,
+    // never by name); empty when none is.
+    std::vector<bool> indexes = {};
+
+    bool IsIndex(size_t part) const { return part < indexes.size() && indexes[part]; }
 };
 
 class OnlineServices

@@ -3,6 +3,7 @@
 #include "foundation/json/JSON.h"
 #include "online/AttributeValueJSONConverter.h"
 #include "online/DynamoDBUpdateItemCreator.h"
+#include "online/JSONDiffCheckerV2.h"
 #include "platform/Numbers.h"
 
 using Kelvo::JSON::AttributeValueJSONConverter;
@@ -38,6 +39,21 @@ TEST(CloudRequest, TheUpdateNamesEveryPartThroughAPlaceholder)
     EXPECT_EQ(onlyDeleted["UpdateExpression"]->AsString(), "SET #kGen = #kGen + :vGenInc REMOVE #0,#1.#2");
     auto none = DynamoDBUpdateItemCreator::PrepareUpdateRequest("T", "id", "me", "generation", 1, {});
     EXPECT_EQ(none["UpdateExpression"]->AsString(), "SET #kGen = #kGen + :vGenInc");
+}
+
+// List elements are addressed by position; several removals of one list go
+// highest first, writes past the end in ascending order.
+TEST(CloudRequest, ListElementsAreAddressedByPosition)
+{
+    auto src = JSONNode::Parse(R"({"k":0,"l":[0,1,2,3,4,5,6,7,8,9,10,11],"m":[{"x":1,"y":1},1,2]})");
+    auto trg = JSONNode::Parse(R"({"k":0,"l":[0,1,9],"m":[{"x":2,"y":1},1,2,3,4,5,6,7,8,9,10,11]})");
+    auto changes = Kelvo::JSON::JSONDiffCheckerV2(src, trg).Compute();
+    auto request = DynamoDBUpdateItemCreator::PrepareUpdateRequest("T", "id", "me", "generation", 1, changes);
+    EXPECT_EQ(request["UpdateExpression"]->AsString(),
+              "SET #kGen = #kGen + :vGenInc,#0[2]=:0,#1[0].#2=:1,#1[3]=:2,#1[4]=:3,#1[5]=:4,#1[6]=:5,#1[7]=:6,"
+              "#1[8]=:7,#1[9]=:8,#1[10]=:9,#1[11]=:10 REMOVE #0[11],#0[10],#0[9],#0[8],#0[7],#0[6],#0[5],#0[4],#0[3]");
+    EXPECT_EQ(request["ExpressionAttributeNames"]->ToString(), R"({"#kGen":"generation","#0":"l","#1":"m","#2":"x"})");
+    EXPECT_EQ(request["ExpressionAttributeValues"][":9"]->ToString(), R"({"N":"10"})");
 }
 
 TEST(CloudRequest, AttributesConvertBothWays)
