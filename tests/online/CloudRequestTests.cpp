@@ -2,6 +2,8 @@
 
 #include "foundation/json/JSON.h"
 #include "online/AttributeValueJSONConverter.h"
+#include "online/CloudServices.h"
+#include "online/DynamoDB.h"
 #include "online/DynamoDBUpdateItemCreator.h"
 #include "online/JSONDiffCheckerV2.h"
 #include "platform/Numbers.h"
@@ -110,4 +112,31 @@ TEST(CloudRequest, NumbersReadBackAsWritten)
     auto wire = AttributeValueJSONConverter::FromJObject(JSONNode::Parse(R"({"v":2.5})")->AsObject());
     Engine::Numbers::SetCurrentLocale(before);
     EXPECT_EQ(wire->ToString(), R"({"v":{"N":"2.5"}})");
+}
+
+// The database refuses an update expression over 4 KB and an item over 400 KB.
+TEST(CloudRequest, TheServiceLimitsAreCheckedBeforeSending)
+{
+    std::vector<DiffPath> changes;
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string n = std::to_string(i);
+        changes.push_back({{"m" + n, "a" + n, "b" + n, "c" + n}, JSONNode::Parse("[1]"), PathState::Modified});
+    }
+    EXPECT_GT(DynamoDBUpdateItemCreator::UpdateExpressionBytes(changes), Ravik::AWS::DynamoDB::MaxExpressionBytes);
+    Ravik::CloudServices services;
+    EXPECT_FALSE(services.UpdateFits(changes));
+    changes.resize(20);
+    EXPECT_TRUE(services.UpdateFits(changes));
+    EXPECT_EQ(DynamoDBUpdateItemCreator::UpdateExpressionBytes(changes),
+              DynamoDBUpdateItemCreator::PrepareUpdateRequest("T", "id", "me", "generation", 1, changes)["UpdateExpression"]
+                  ->AsString()
+                  .size());
+
+    auto small = JSONNode::Parse(R"({"name":"Ann","general":{"gold":120,"list":[true,null,1.5]}})")->AsObject();
+    EXPECT_FALSE(services.ItemOverLimit(small));
+    auto large = JSONNode::Parse(R"({"blob":")" + std::string(410000, 'x') + R"("})")->AsObject();
+    const std::optional<size_t> bytes = services.ItemOverLimit(large);
+    ASSERT_TRUE(bytes);
+    EXPECT_GT(*bytes, 410000u);
 }
