@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "foundation/json/Decimal.h"
 
 #include "platform/Text.h"
 
@@ -20,14 +23,23 @@ bool ParseWhole(const std::string& text, T& out)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// The number ladder: 32-bit, 64-bit, unsigned 64-bit, single, double.
+// The number ladder: 32-bit, 64-bit, unsigned 64-bit, then the narrowest real
+// that keeps the stored value: a single only when it holds the value exactly
+// (1.5, 0.25), a double when its 15 digits give the stored value back (0.1,
+// 3.14159265358979), else a decimal. A pulled save thus reads back as written.
 JSONNodePtr NumberNode(const std::string& text)
 {
     if (int32_t i; ParseWhole(text, i)) return std::make_shared<JSONData>(i);
     if (int64_t l; ParseWhole(text, l)) return std::make_shared<JSONData>(l);
     if (uint64_t u; ParseWhole(text, u)) return std::make_shared<JSONData>(u);
-    if (float f; ParseWhole(text, f)) return std::make_shared<JSONData>(f);
-    if (double d; ParseWhole(text, d)) return std::make_shared<JSONData>(d);
+    const std::optional<Decimal> exact = Decimal::Parse(text);
+    if (double d; ParseWhole(text, d))
+    {
+        if (float f; ParseWhole(text, f) && static_cast<double>(f) == d) return std::make_shared<JSONData>(f);
+        const std::optional<Decimal> kept = Decimal::FromDouble(d, 15);
+        if (!exact || !kept || *kept == *exact) return std::make_shared<JSONData>(d);
+    }
+    if (exact) return std::make_shared<JSONData>(*exact);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "online/Auth.h"
 #include "online/DynamoDB.h"
+#include "online/DynamoDBUpdateItemCreator.h"
 #include "online/JSONDiffCheckerV2.h"
 #include "online/Lambda.h"
 #include "platform/Log.h"
@@ -57,6 +58,18 @@ std::vector<DiffPath> CloudServices::ComputeDiff(const Kelvo::JSON::JSONNodePtr&
                                                  const Kelvo::JSON::JSONNodePtr& target)
 {
     return Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute();
+}
+
+bool CloudServices::UpdateFits(const std::vector<DiffPath>& changes)
+{
+    return Kelvo::JSON::DynamoDBUpdateItemCreator::UpdateExpressionBytes(changes) <= AWS::DynamoDB::MaxExpressionBytes;
+}
+
+std::optional<size_t> CloudServices::ItemOverLimit(const Kelvo::JSON::JSONClassPtr& document)
+{
+    const size_t bytes = AWS::DynamoDB::ItemBytes(document);
+    if (bytes <= AWS::DynamoDB::MaxItemBytes) return std::nullopt;
+    return bytes;
 }
 
 bool CloudServices::IsAdReady(AdType)

@@ -27,6 +27,8 @@ class CloudServices final : public OnlineServices
     void ClearPersistentData(bool ignoreUDID) override;
     std::vector<DiffPath> ComputeDiff(const Kelvo::JSON::JSONNodePtr& source,
                                       const Kelvo::JSON::JSONNodePtr& target) override;
+    bool UpdateFits(const std::vector<DiffPath>& changes) override;
+    std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr& document) override;
     bool IsAdReady(AdType type) override;
     bool IsShowing() override;
     void ShowRewardVideo(std::function<void(bool)> callback) override;

@@ -1,6 +1,8 @@
 #include "online/DynamoDB.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <stdexcept>
 
 #include "foundation/json/JSONData.h"
@@ -55,7 +57,48 @@ void LogFailure(const char* operation, const CloudAnswer& answer)
     Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation, answer.Describe()));
 }
 
+// A value's size as the database counts it: text by its bytes, a number by
+// its significant digits (two to a byte, plus one), true, false and null one
+// byte, a map or list three bytes plus one per element and the elements.
+size_t ValueBytes(const Kelvo::JSON::JSONNodePtr& node)
+{
+    using Kelvo::JSON::NodeType;
+    switch (node->Type())
+    {
+    case NodeType::Object:
+    {
+        size_t bytes = 3;
+        for (const auto& [key, child] : *node->AsObject()) bytes += 1 + key.size() + ValueBytes(child);
+        return bytes;
+    }
+    case NodeType::Array:
+    {
+        size_t bytes = 3;
+        for (int i = 0; i < node->Count(); ++i) bytes += 1 + ValueBytes(node->At(i));
+        return bytes;
+    }
+    case NodeType::String: return node->AsString().size();
+    case NodeType::Number:
+    {
+        size_t digits = 0;
+        for (char c : node->AsString()) digits += c >= '0' && c <= '9';
+        return std::min<size_t>(21, (digits + 1) / 2 + 1);
+    }
+    default: return 1;
+    }
+}
+
 } // namespace
+
+size_t DynamoDB::ItemBytes(const JSONClassPtr& document)
+{
+    // The key (an identity id is under 64 bytes) and the generation number.
+    size_t bytes = std::string_view(IDKey_UserProgress).size() + 64 +
+                   std::string_view(Key_UserProgressGeneration).size() + 21;
+    if (document)
+        for (const auto& [key, node] : *document) bytes += key.size() + ValueBytes(node);
+    return bytes;
+}
 
 int32_t DynamoDB::Generation()
 {

@@ -35,6 +35,13 @@ class DynamoDB
     static constexpr const char* GenerationSetText = "Generation.Set[{0}]";
     static constexpr const char* NoIdentityText = "DynamoDB: no identity id is set";
     static constexpr const char* RequestFailedText = "DynamoDB.{0}() failed: {1}";
+    // What the database takes: an update expression of at most 4 KB, an item
+    // of at most 400 KB; beyond them every later push would be refused.
+    static constexpr size_t MaxExpressionBytes = 4096;
+    static constexpr size_t MaxItemBytes = 400 * 1024;
+    // The size the database counts for `document` as the progress item (names
+    // and values by its published rules, with room for the key and generation).
+    static size_t ItemBytes(const Kelvo::JSON::JSONClassPtr& document);
 
     // The stored generation; 0 when none.
     static int32_t Generation();

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONClass.h"
@@ -22,6 +21,7 @@ using Ravik::PathState;
 struct Entry
 {
     std::vector<std::string> parts;
+    std::vector<bool> indexes;
     JSONNodePtr node;
 };
 
@@ -42,21 +42,12 @@ Kind KindOf(const JSONNodePtr& node)
     }
 }
 
-char Fold(char c)
+// Ordinal: attribute names are case-sensitive, and a save can hold keys that
+// differ only in case (authored content ids, edited saves).
+int CompareParts(const std::string& a, const std::string& b)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-int CompareIgnoringCase(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-    {
-        const unsigned char x = static_cast<unsigned char>(Fold(a[i]));
-        const unsigned char y = static_cast<unsigned char>(Fold(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // Every node of the document with its parts, depth first, then sorted.
@@ -64,15 +55,18 @@ std::vector<Entry> SortedFields(const JSONNodePtr& root)
 {
     std::vector<Entry> entries;
     std::vector<std::string> parts;
+    std::vector<bool> indexes;
     std::function<void(const JSONNodePtr&)> walk = [&](const JSONNodePtr& node) {
-        entries.push_back({parts, node});
+        entries.push_back({parts, indexes, node});
         if (node->Type() == NodeType::Object)
         {
             for (const auto& [key, child] : *node->AsObject())
             {
                 parts.emplace_back(key);
+                indexes.push_back(false);
                 walk(child);
                 parts.pop_back();
+                indexes.pop_back();
             }
         }
         else if (node->Type() == NodeType::Array)
@@ -81,8 +75,10 @@ std::vector<Entry> SortedFields(const JSONNodePtr& root)
             for (int i = 0; i < count; ++i)
             {
                 parts.push_back(std::to_string(i));
+                indexes.push_back(true);
                 walk(node->At(i));
                 parts.pop_back();
+                indexes.pop_back();
             }
         }
     };
@@ -108,15 +104,6 @@ bool SameData(const JSONNodePtr& a, const JSONNodePtr& b)
     const bool nullA = a->Type() == NodeType::Null, nullB = b->Type() == NodeType::Null;
     if (nullA || nullB) return nullA && nullB;
     return DataText(a) == DataText(b);
-}
-
-// `path` lies under `prefix` (or is it) when compared ignoring case.
-bool UnderIgnoringCase(const std::vector<std::string>& path, const std::vector<std::string>& prefix)
-{
-    if (path.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (CompareIgnoringCase(path[i], prefix[i]) != 0) return false;
-    return true;
 }
 
 std::string Centered(const std::string& text, size_t width)
@@ -151,7 +138,7 @@ int JSONDiffCheckerV2::CompareTo(const std::vector<std::string>& a, const std::v
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i)
-        if (int c = CompareIgnoringCase(a[i], b[i]); c != 0) return c;
+        if (int c = CompareParts(a[i], b[i]); c != 0) return c;
     return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
@@ -166,8 +153,7 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::ComputeBySorting(const J
     const std::vector<Entry> srcPaths = SortedFields(src);
     const std::vector<Entry> trgPaths = SortedFields(trg);
 
-    // Both lists are sorted: walk them together; equal paths (ignoring case)
-    // are one union path, matched with the first entry of each list.
+    // Both lists are sorted: walk them together; equal paths are one union path.
     std::vector<JSONDiffCheckerV2::Path> list;
     list.reserve(std::max(srcPaths.size(), trgPaths.size()));
     size_t i = 0, j = 0;
@@ -182,26 +168,26 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::ComputeBySorting(const J
             order = JSONDiffCheckerV2::CompareTo(srcPaths[i].parts, trgPaths[j].parts);
         const Entry* old = order <= 0 ? &srcPaths[i] : nullptr;
         const Entry* now = order >= 0 ? &trgPaths[j] : nullptr;
-        const std::vector<std::string>& parts = old ? old->parts : now->parts;
+        const Entry& at = old ? *old : *now;
+        const std::vector<std::string>& parts = at.parts;
         if (old && now)
         {
             const Kind a = KindOf(old->node), b = KindOf(now->node);
             if (a == Kind::Data && b == Kind::Data)
                 list.push_back({parts, now->node,
-                                SameData(old->node, now->node) ? PathState::Unmodified : PathState::Modified});
+                                SameData(old->node, now->node) ? PathState::Unmodified : PathState::Modified,
+                                at.indexes});
             else if (a != b)
-                list.push_back({parts, now->node, PathState::Modified});
+                list.push_back({parts, now->node, PathState::Modified, at.indexes});
             else
-                list.push_back({parts, now->node, PathState::Undefined});
+                list.push_back({parts, now->node, PathState::Undefined, at.indexes});
         }
         else if (old)
-            list.push_back({parts, old->node, PathState::Deleted});
+            list.push_back({parts, old->node, PathState::Deleted, at.indexes});
         else
-            list.push_back({parts, now->node, PathState::Modified});
-        // Skip the further entries of the same path in either list.
-        const std::vector<std::string> taken = parts;
-        while (i < srcPaths.size() && JSONDiffCheckerV2::CompareTo(srcPaths[i].parts, taken) == 0) ++i;
-        while (j < trgPaths.size() && JSONDiffCheckerV2::CompareTo(trgPaths[j].parts, taken) == 0) ++j;
+            list.push_back({parts, now->node, PathState::Modified, at.indexes});
+        if (old) ++i;
+        if (now) ++j;
     }
 
     // Containers in both documents: kept when a direct member stayed, written
@@ -211,9 +197,8 @@ std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::ComputeBySorting(const J
         JSONDiffCheckerV2::Path& entry = list[k];
         if (entry.state != PathState::Undefined) continue;
         bool under = false, keptChild = false;
-        for (size_t m = k + 1; m < list.size() && UnderIgnoringCase(list[m].paths, entry.paths); ++m)
+        for (size_t m = k + 1; m < list.size() && JSONDiffCheckerV2::StartsWith(list[m].paths, entry.paths); ++m)
         {
-            if (!JSONDiffCheckerV2::StartsWith(list[m].paths, entry.paths)) continue;
             under = true;
             if (list[m].paths.size() == entry.paths.size() + 1 && list[m].state == PathState::Unmodified)
             {
@@ -245,30 +230,23 @@ namespace
 // The same result in one walk over both trees, so that only the changes ever
 // become paths. Values are compared where their containers hold them, so the
 // bare values of a parsed document never become nodes. Members pair by name:
-// in enumeration order when both objects list the same names (none two equal
-// ignoring case), through an index of one side's names when no name holds an
-// upper-case letter, and in path order (names ignoring case) otherwise; the
-// changes are put in path order at the end. It gives up (and the sorting walk runs) where member
-// names differ only in case: inside one object, or between the documents at a
-// pair of containers.
+// in enumeration order when both objects list the same names, else through an
+// index of one side's names; the changes are put in path order at the end.
 class MatchedWalk
 {
   public:
     using Path = JSONDiffCheckerV2::Path;
     using Place = Detail::NodeCell;
 
-    // False when the documents need the sorting walk.
-    bool Run(const JSONNodePtr& src, const JSONNodePtr& trg, std::vector<Path>& out)
+    void Run(const JSONNodePtr& src, const JSONNodePtr& trg, std::vector<Path>& out)
     {
-        if (!src && !trg) return true;
+        if (!src && !trg) return;
         std::optional<Place> old, now;
         if (src) old.emplace(src);
         if (trg) now.emplace(trg);
-        Visit(old ? &*old : nullptr, now ? &*now : nullptr, false, out);
-        if (refused) return false;
+        Visit(old ? &*old : nullptr, now ? &*now : nullptr, out);
         std::stable_sort(out.begin(), out.end(),
                          [](const Path& a, const Path& b) { return JSONDiffCheckerV2::CompareTo(a.paths, b.paths) < 0; });
-        return true;
     }
 
   private:
@@ -306,12 +284,11 @@ class MatchedWalk
 
     PathState Emit(std::vector<Path>& out, const Place& place, PathState state)
     {
-        out.push_back({parts, place.Node(), state});
+        out.push_back({parts, place.Node(), state, indexes});
         return state;
     }
 
-    // `caseDiffers`: the two sides' names of this path differ in case.
-    PathState Visit(const Place* old, const Place* now, bool caseDiffers, std::vector<Path>& out)
+    PathState Visit(const Place* old, const Place* now, std::vector<Path>& out)
     {
         if (old && now)
         {
@@ -320,13 +297,6 @@ class MatchedWalk
             if (a == Kind::Data && b == Kind::Data)
                 return SameData(*old, typeA, *now, typeB) ? PathState::Unmodified
                                                           : Emit(out, *now, PathState::Modified);
-            // Under names differing in case, the members of either side sort
-            // under a path of their own.
-            if (caseDiffers)
-            {
-                refused = true;
-                return PathState::Unmodified;
-            }
             if (a == b) return VisitContainers(*old, *now, a, out);
         }
         // Written or removed whole: the subtree goes with it.
@@ -345,44 +315,6 @@ class MatchedWalk
         return members;
     }
 
-    static bool HasUpper(const std::string& name)
-    {
-        for (char c : name)
-            if (c >= 'A' && c <= 'Z') return true;
-        return false;
-    }
-    static bool HasUpper(const std::vector<Member>& members)
-    {
-        for (const Member& m : members)
-            if (HasUpper(*m.name)) return true;
-        return false;
-    }
-    // Two names of one object equal ignoring case. Only a name with an
-    // upper-case letter can equal another one so (distinct names without one
-    // stay distinct); a large object compares its names folded.
-    static bool HasCaseTwins(const std::vector<Member>& members)
-    {
-        if (members.size() > 16)
-        {
-            std::unordered_set<std::string> folded;
-            folded.reserve(members.size());
-            for (const Member& m : members)
-            {
-                std::string name = *m.name;
-                std::transform(name.begin(), name.end(), name.begin(), Fold);
-                if (!folded.insert(std::move(name)).second) return true;
-            }
-            return false;
-        }
-        for (size_t i = 0; i < members.size(); ++i)
-            if (HasUpper(*members[i].name))
-                for (size_t j = 0; j < members.size(); ++j)
-                    if (j != i && members[j].name->size() == members[i].name->size() &&
-                        CompareIgnoringCase(*members[j].name, *members[i].name) == 0)
-                        return true;
-        return false;
-    }
-
     const std::string& IndexName(size_t i)
     {
         while (indexNames.size() <= i) indexNames.push_back(std::to_string(indexNames.size()));
@@ -395,11 +327,13 @@ class MatchedWalk
         // written whole, which then stands for all of them.
         const size_t mark = out.size();
         bool keptMember = false, anyMember = false;
-        auto visit = [&](const std::string& name, const Place* a, const Place* b, bool caseDiffers) {
+        auto visit = [&](const std::string& name, bool index, const Place* a, const Place* b) {
             anyMember = true;
             parts.push_back(name);
-            const PathState state = Visit(a, b, caseDiffers, out);
+            indexes.push_back(index);
+            const PathState state = Visit(a, b, out);
             parts.pop_back();
+            indexes.pop_back();
             keptMember = keptMember || state == PathState::Unmodified;
         };
         if (kind == Kind::Array)
@@ -407,8 +341,8 @@ class MatchedWalk
             const auto& a = static_cast<const JSONArray&>(*old.Node());
             const auto& b = static_cast<const JSONArray&>(*now.Node());
             const size_t na = static_cast<size_t>(a.Count()), nb = static_cast<size_t>(b.Count());
-            for (size_t i = 0; i < std::max(na, nb) && !refused; ++i)
-                visit(IndexName(i), i < na ? &a.PlaceAt(i) : nullptr, i < nb ? &b.PlaceAt(i) : nullptr, false);
+            for (size_t i = 0; i < std::max(na, nb); ++i)
+                visit(IndexName(i), true, i < na ? &a.PlaceAt(i) : nullptr, i < nb ? &b.PlaceAt(i) : nullptr);
         }
         else
         {
@@ -417,20 +351,17 @@ class MatchedWalk
             const bool sameNames =
                 a.size() == b.size() &&
                 std::equal(a.begin(), a.end(), b.begin(), [](const Member& x, const Member& y) { return *x.name == *y.name; });
-            if (sameNames && !HasCaseTwins(a))
-                for (size_t i = 0; i < a.size() && !refused; ++i) visit(*a[i].name, a[i].place, b[i].place, false);
-            else if (!HasUpper(a) && !HasUpper(b))
-                VisitByIndex(a, b, visit);
+            if (sameNames)
+                for (size_t i = 0; i < a.size(); ++i) visit(*a[i].name, false, a[i].place, b[i].place);
             else
-                VisitInPathOrder(a, b, visit);
+                VisitByIndex(a, b, visit);
         }
-        if (refused) return PathState::Unmodified;
         if (keptMember || !anyMember) return PathState::Unmodified;
         out.resize(mark);
         return Emit(out, now, PathState::Modified);
     }
 
-    // Names without upper-case letters pair exactly: one side's names indexed.
+    // One side's names indexed; the other side's unpaired names come last.
     template <class Visitor>
     void VisitByIndex(const std::vector<Member>& a, const std::vector<Member>& b, Visitor& visit)
     {
@@ -440,62 +371,26 @@ class MatchedWalk
         std::vector<bool> paired(b.size());
         for (const Member& m : a)
         {
-            if (refused) return;
             auto found = index.find(*m.name);
             if (found == index.end())
-                visit(*m.name, m.place, nullptr, false);
+                visit(*m.name, false, m.place, nullptr);
             else
             {
                 paired[found->second] = true;
-                visit(*m.name, m.place, b[found->second].place, false);
+                visit(*m.name, false, m.place, b[found->second].place);
             }
         }
-        for (size_t j = 0; j < b.size() && !refused; ++j)
-            if (!paired[j]) visit(*b[j].name, nullptr, b[j].place, false);
-    }
-
-    // Names ignoring case, both sides sorted and merged; refused when two
-    // names of one side are equal ignoring case.
-    template <class Visitor>
-    void VisitInPathOrder(const std::vector<Member>& a0, const std::vector<Member>& b0, Visitor& visit)
-    {
-        std::vector<Member> a = a0, b = b0;
-        for (std::vector<Member>* members : {&a, &b})
-        {
-            std::stable_sort(members->begin(), members->end(),
-                             [](const Member& x, const Member& y) { return CompareIgnoringCase(*x.name, *y.name) < 0; });
-            for (size_t k = 1; k < members->size(); ++k)
-                if (CompareIgnoringCase(*(*members)[k - 1].name, *(*members)[k].name) == 0)
-                {
-                    refused = true;
-                    return;
-                }
-        }
-        size_t i = 0, j = 0;
-        while ((i < a.size() || j < b.size()) && !refused)
-        {
-            int order = 0;
-            if (i >= a.size())
-                order = 1;
-            else if (j >= b.size())
-                order = -1;
-            else
-                order = CompareIgnoringCase(*a[i].name, *b[j].name);
-            const bool both = order == 0;
-            visit(order <= 0 ? *a[i].name : *b[j].name, order <= 0 ? a[i].place : nullptr,
-                  order >= 0 ? b[j].place : nullptr, both && *a[i].name != *b[j].name);
-            if (order <= 0) ++i;
-            if (order >= 0) ++j;
-        }
+        for (size_t j = 0; j < b.size(); ++j)
+            if (!paired[j]) visit(*b[j].name, false, nullptr, b[j].place);
     }
 
     std::vector<std::string> parts;
+    std::vector<bool> indexes;
     std::deque<std::string> indexNames; // "0", "1", … shared by every array; never moves
     // Member lists by depth (two per level), reused from object to object; a
     // deque, so a deeper level's growth leaves the outer lists in place.
     std::deque<std::vector<Member>> buffers;
     std::string textA, textB;
-    bool refused = false;
 };
 
 } // namespace
@@ -503,7 +398,7 @@ class MatchedWalk
 std::vector<JSONDiffCheckerV2::Path> JSONDiffCheckerV2::Compute()
 {
     changed.clear();
-    if (!MatchedWalk().Run(src, trg, changed)) changed = ComputeBySorting(src, trg);
+    MatchedWalk().Run(src, trg, changed);
     return changed;
 }
 

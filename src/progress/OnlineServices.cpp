@@ -44,6 +44,8 @@ class MissingOnlineServices final : public OnlineServices
         NotInstalled("ComputeDiff");
         return {};
     }
+    bool UpdateFits(const std::vector<DiffPath>&) override { return true; }
+    std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr&) override { return std::nullopt; }
     bool IsAdReady(AdType) override
     {
         NotInstalled("IsAdReady");

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ struct DiffPath
     std::vector<std::string> paths;
     Kelvo::JSON::JSONNodePtr value;
     PathState state = PathState::None;
+    // Which parts are array indexes (an update addresses those by position,
+    // never by name); empty when none is.
+    std::vector<bool> indexes = {};
+
+    bool IsIndex(size_t part) const { return part < indexes.size() && indexes[part]; }
 };
 
 class OnlineServices
@@ -93,6 +99,11 @@ class OnlineServices
     // JSONDiffCheckerV2(source, target).Compute(): any thread.
     virtual std::vector<DiffPath> ComputeDiff(const Kelvo::JSON::JSONNodePtr& source,
                                               const Kelvo::JSON::JSONNodePtr& target) = 0;
+    // The database's limits, checked before a push is sent: whether `changes`
+    // fit one update expression, and the size `document` would take as the
+    // player's item when that is more than the database stores (else nothing).
+    virtual bool UpdateFits(const std::vector<DiffPath>& changes) = 0;
+    virtual std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr& document) = 0;
     // AdsManager.IsReady.
     virtual bool IsAdReady(AdType type) = 0;
     // AdsManager.IsShowing: a rewarded video is open.

@@ -1,5 +1,6 @@
 #include "progress/Progress.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -131,6 +132,13 @@ struct Progress::PushWork
     {
         try
         {
+            if (!simulated)
+                if (const std::optional<size_t> bytes = services->ItemOverLimit(saved))
+                {
+                    error = Engine::Format(ItemTooLargeText, *bytes);
+                    plan = PushPlan::Failed;
+                    return;
+                }
             JSONClassPtr snapshot;
             try
             {
@@ -156,13 +164,11 @@ struct Progress::PushWork
                 plan = PushPlan::Create;
             else
             {
-                // The root entry (every member changed) has no update form: send its members.
-                for (const DiffPath& change : changes)
-                    if (change.paths.empty())
-                    {
-                        changes = WholeDocumentChanges(snapshot, saved);
-                        break;
-                    }
+                // The root entry (every member changed) has no update form, and
+                // the database refuses a long expression: send the members.
+                const bool root = std::any_of(changes.begin(), changes.end(),
+                                              [](const DiffPath& change) { return change.paths.empty(); });
+                if (root || !services->UpdateFits(changes)) changes = WholeDocumentChanges(snapshot, saved);
                 plan = PushPlan::Update;
             }
         }

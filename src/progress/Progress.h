@@ -112,6 +112,8 @@ class Progress : public std::enable_shared_from_this<Progress>
         "Progress.saveToServer() push condition failed! Needs to pull progress fresh";
     static constexpr const char* SaveToServerSuccessfulText = "Progress.SaveToServer.Succesful[{0}]";
     static constexpr const char* PushFailedText = "Progress.SaveToServer() failed: {0}";
+    static constexpr const char* ItemTooLargeText =
+        "the save takes {0} bytes as a cloud item, more than the database stores; it was not sent";
     static constexpr const char* PushOfReplacedText =
         "Progress.SaveToServer(): the push of a replaced progress succeeded; the snapshot stays the new progress's";
     static constexpr const char* SnapshotCorruptText =

@@ -1,11 +1,14 @@
 #include "progress/ProgressFixture.h"
 
+#include <map>
+
 #include "foundation/json/JSON.h"
 #include "foundation/services/R.h"
 #include "online/AttributeValueJSONConverter.h"
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
 #include "online/DynamoDB.h"
+#include "online/JSONDiffCheckerV2.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/LastProgressUpdate.h"
@@ -24,6 +27,24 @@ namespace
 {
 
 constexpr const char* Region = "eu-west-1";
+
+// A document's text with every object's members in name order: the item's
+// maps need not keep the document's member order.
+std::string Sorted(const Kelvo::JSON::JSONNodePtr& node)
+{
+    if (node->Type() == Kelvo::JSON::NodeType::Array)
+    {
+        std::string text = "[";
+        for (int i = 0; i < node->Count(); ++i) text += (i ? "," : "") + Sorted(node->At(i));
+        return text + "]";
+    }
+    if (node->Type() != Kelvo::JSON::NodeType::Object) return node->ToString();
+    std::map<std::string, std::string> members;
+    for (const auto& [key, child] : *node->AsObject()) members[std::string(key)] = Sorted(child);
+    std::string text = "{";
+    for (const auto& [key, value] : members) text += (text.size() > 1 ? "," : "") + key + ":" + value;
+    return text + "}";
+}
 
 struct CloudPushTest : ProgressFixture
 {
@@ -87,6 +108,16 @@ struct CloudPushTest : ProgressFixture
         ASSERT_TRUE(results.empty());
     }
     // Runs frames until the answers of the requests out have come.
+    // Runs frames until `done` holds (a callback came).
+    void AwaitUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            Engine::HttpClient::Main().WaitForActivity(std::chrono::milliseconds(5));
+        }
+    }
     void AwaitAnswers()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -254,4 +285,66 @@ TEST_F(CloudPushTest, APushAnsweredAfterSetLeavesTheInstalledDocumentsSnapshot)
     EXPECT_EQ(Push(), ServerSyncResult::Success);
     EXPECT_EQ(CloudItem()["general"]["gold"]->AsInt(), installedGold + 3);
     ExpectItemHoldsTheLocalDocument(CloudItem());
+}
+
+// Each edit of a save-shaped document, pushed as the diff's update under the
+// generation condition, leaves the cloud item equal to the edited document.
+TEST_F(CloudPushTest, DiffUpdatesLeaveTheItemEqualToTheTarget)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    const std::string src = R"({"name":"Ann","general":{"gold":100,"gems":2,"ratio":0.1},)"
+                            R"("heroes":{"h1":{"level":3},"h2":{"level":1}},"Gold":7,)"
+                            R"("skills":[{"id":"s1","level":1},{"id":"s2","level":2},{"id":"s3","level":3}],)"
+                            R"("lanes":[1,2,3,4,5,6,7,8,9,10,11,12]})";
+    const struct
+    {
+        const char* name;
+        std::function<void(const Kelvo::JSON::JSONClassPtr&)> edit;
+    } cases[] = {
+        {"nested number", [](const auto& d) { d["general"]->Set("gold", Kelvo::JSON::JSONData::Make(3.14159265358979)); }},
+        {"entry added and removed",
+         [](const auto& d) {
+             d["heroes"]->Remove("h1");
+             d["heroes"]->Set("h3", JSONNode::Parse(R"({"level":9})"));
+         }},
+        {"element changed", [](const auto& d) { d["skills"]->At(1)->Set("level", Kelvo::JSON::JSONData::Make(int32_t(5))); }},
+        {"elements removed",
+         [](const auto& d) {
+             d->Set("lanes", JSONNode::Parse("[1,2,3,4,5,6,7,8,9]"));
+             d["skills"]->At(0)->Set("level", Kelvo::JSON::JSONData::Make(int32_t(4)));
+         }},
+        {"array grown", [](const auto& d) { d->Set("lanes", JSONNode::Parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14]")); }},
+        {"renamed in case",
+         [](const auto& d) {
+             d->Remove("Gold");
+             d->Set("gold", Kelvo::JSON::JSONData::Make(int32_t(7)));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        identity = "eu-west-1:" + Engine::Guid::NewText();
+        CloudSettings::SetIdentityId(identity);
+        DynamoDB::Clear();
+        auto before = JSONNode::Parse(src)->AsObject();
+        auto after = JSONNode::Parse(src)->AsObject();
+        c.edit(after);
+
+        std::optional<Ravik::CreatePlayerResult> created;
+        DynamoDB::CreatePlayerProgress(before, [&](Ravik::CreatePlayerResult r) { created = r; });
+        AwaitUntil([&] { return created.has_value(); });
+        ASSERT_EQ(created, Ravik::CreatePlayerResult::Success) << c.name;
+        auto changes = Kelvo::JSON::JSONDiffCheckerV2(before, after).Compute();
+        ASSERT_FALSE(changes.empty()) << c.name;
+        std::optional<Ravik::ProgressPushGenerationResult> result;
+        DynamoDB::UpdatePlayerProgress(changes, [&](Ravik::ProgressPushGenerationResult r) { result = r; });
+        AwaitUntil([&] { return result.has_value(); });
+        ASSERT_EQ(result, Ravik::ProgressPushGenerationResult::Success) << c.name;
+
+        auto item = CloudItem();
+        ASSERT_TRUE(item) << c.name;
+        EXPECT_EQ(item["generation"]->AsInt(), 2) << c.name;
+        item->Remove("id");
+        item->Remove("generation");
+        EXPECT_EQ(Sorted(item), Sorted(after)) << c.name;
+    }
 }

@@ -45,7 +45,8 @@ TEST(JSONDiffCheckerV2, FindsTheSmallestSetOfChangedPaths)
         {R"({"a":1,"l":[1,2,3]})", R"({"a":1,"l":[1,9,3]})", "Modified /l/1 9;"},
         {R"({"a":1,"l":[1,2]})", R"({"a":1,"l":[3,4]})", "Modified /l [3,4];"},
         {R"({"a":1,"l":[]})", R"({"a":1,"l":[5]})", "Modified /l [5];"},
-        {R"({"a":1,"Gold":3})", R"({"a":1,"gold":3})", ""},
+        // Attribute names are case-sensitive: a rename in case is a change.
+        {R"({"a":1,"Gold":3})", R"({"a":1,"gold":3})", "Deleted /Gold 3;Modified /gold 3;"},
         // A null has no text: it equals only another null.
         {R"({"a":1,"n":null})", R"({"a":1,"n":null})", ""},
         {R"({"a":1,"n":null})", R"({"a":1,"n":"null"})", R"(Modified /n "null";)"},
@@ -156,7 +157,7 @@ std::string Text(const std::vector<JSONDiffCheckerV2::Path>& paths)
     for (const auto& path : paths)
     {
         text += Kelvo::JSON::PathStateName(path.state);
-        for (const std::string& part : path.paths) text += "/" + part;
+        for (size_t i = 0; i < path.paths.size(); ++i) text += (path.IsIndex(i) ? "/[" : "/") + path.paths[i];
         text += " " + (path.value ? path.value->ToString() : std::string("null")) + "\n";
     }
     return text;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class FakeOnline : public Ravik::OnlineServices
     Ravik::ProgressPushGenerationResult updateAnswer = Ravik::ProgressPushGenerationResult::Success;
     bool updateRaises = false;
     bool diffRaises = false;
+    bool updateFits = true;
+    std::optional<size_t> itemOverLimit;
     // While set, answers wait in heldAnswers until ReleaseAnswers.
     bool holdAnswers = false;
     std::vector<std::function<void()>> heldAnswers;
@@ -86,6 +89,8 @@ class FakeOnline : public Ravik::OnlineServices
         }
         return changes;
     }
+    bool UpdateFits(const std::vector<Ravik::DiffPath>&) override { return updateFits; }
+    std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr&) override { return itemOverLimit; }
     bool IsAdReady(Ravik::AdType) override { return false; }
 
     void Answer(std::function<void()> answer)

@@ -197,6 +197,15 @@ TEST_F(ProgressSaveTest, FailuresEndThePushWithOneErrorAndClearTheFlag)
         // A snapshot that does not parse: the whole document as an update, never a create.
         {"corrupt snapshot", [](FakeOnline& o) { o.updateAnswer = Ravik::ProgressPushGenerationResult::Error; },
          R"({"name":)", 1},
+        // An expression the database would refuse as too long: the members whole.
+        {"long expression",
+         [](FakeOnline& o) {
+             o.updateFits = false;
+             o.updateAnswer = Ravik::ProgressPushGenerationResult::Error;
+         },
+         R"({"name":"x"})", 1},
+        // An item the database cannot store is never sent.
+        {"item too large", [](FakeOnline& o) { o.itemOverLimit = 409601; }, R"({"name":"x"})", 0},
     };
     for (const Case& c : cases)
     {
@@ -209,6 +218,13 @@ TEST_F(ProgressSaveTest, FailuresEndThePushWithOneErrorAndClearTheFlag)
         Settle();
         EXPECT_EQ(results, std::vector<ServerSyncResult>{ServerSyncResult::Error}) << c.name;
         EXPECT_FALSE(P().IsServerSyncing()) << c.name;
+        if (online->itemOverLimit)
+        {
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                                     Engine::Format(Progress::PushFailedText,
+                                                    Engine::Format(Progress::ItemTooLargeText, *online->itemOverLimit))))
+                << c.name;
+        }
         EXPECT_TRUE(online->creates.empty()) << c.name;
         ASSERT_EQ(online->updates.size(), c.updates) << c.name;
         if (c.updates)
