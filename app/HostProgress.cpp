@@ -51,6 +51,9 @@ class OfflineCloud final : public OnlineServices
     {
         return Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute();
     }
+    // Nothing is sent, so no limit applies.
+    bool UpdateFits(const std::vector<DiffPath>&) override { return true; }
+    std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr&) override { return std::nullopt; }
     bool IsAdReady(AdType) override { return false; }
     bool IsShowing() override { return false; }
     void ShowRewardVideo(std::function<void(bool)> callback) override
