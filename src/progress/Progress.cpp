@@ -164,11 +164,7 @@ struct Progress::PushWork
                 plan = PushPlan::Create;
             else
             {
-                // The root entry (every member changed) has no update form, and
-                // the database refuses a long expression: send the members.
-                const bool root = std::any_of(changes.begin(), changes.end(),
-                                              [](const DiffPath& change) { return change.paths.empty(); });
-                if (root || !services->UpdateFits(changes)) changes = WholeDocumentChanges(snapshot, saved);
+                changes = UpdateChanges(snapshot, saved, std::move(changes), *services);
                 plan = PushPlan::Update;
             }
         }
@@ -179,6 +175,17 @@ struct Progress::PushWork
         }
     }
 };
+
+std::vector<DiffPath> Progress::UpdateChanges(const JSONClassPtr& snapshot, const JSONClassPtr& saved,
+                                              std::vector<DiffPath> diff, OnlineServices& services)
+{
+    // The root entry (every member changed) has no update form, and the
+    // database refuses a long expression: send the members.
+    const bool root =
+        std::any_of(diff.begin(), diff.end(), [](const DiffPath& change) { return change.paths.empty(); });
+    if (root || !services.UpdateFits(diff)) return WholeDocumentChanges(snapshot, saved);
+    return diff;
+}
 
 // ---- Current document ------------------------------------------------------
 

@@ -37,6 +37,7 @@
 #include "foundation/json/Record.h"
 #include "platform/engine/Event.h"
 #include "progress/AheadOfPlayers.h"
+#include "progress/OnlineServices.h"
 #include "progress/ProgressTypes.h"
 #include "progress/records/FeatureRecords.h"
 #include "progress/records/General.h"
@@ -165,6 +166,13 @@ class Progress : public std::enable_shared_from_this<Progress>
     // Pushes the current document; the callback gets one result on a later
     // main-thread turn.
     static void SaveToServer(SyncCallback callback = {});
+    // What a push sends to turn the cloud item (`snapshot`) into `saved`,
+    // given their diff: the diff itself, or every top-level member whole when
+    // the diff has no update form (the root entry) or its expression is
+    // longer than the database takes.
+    static std::vector<DiffPath> UpdateChanges(const Kelvo::JSON::JSONClassPtr& snapshot,
+                                               const Kelvo::JSON::JSONClassPtr& saved, std::vector<DiffPath> diff,
+                                               OnlineServices& services);
     // Raised when the cloud refused an update because its copy is newer.
     static Engine::Event<>& OnProgressUpdateFailed();
     // Every count that passes AddTaskProgress's checks, as the daily tasks and

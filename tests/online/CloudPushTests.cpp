@@ -1,5 +1,6 @@
 #include "progress/ProgressFixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "foundation/json/JSON.h"
@@ -300,6 +301,8 @@ TEST_F(CloudPushTest, DiffUpdatesLeaveTheItemEqualToTheTarget)
     {
         const char* name;
         std::function<void(const Kelvo::JSON::JSONClassPtr&)> edit;
+        // The push sends every top-level member whole.
+        bool whole = false;
     } cases[] = {
         {"nested number", [](const auto& d) { d["general"]->Set("gold", Kelvo::JSON::JSONData::Make(3.14159265358979)); }},
         {"entry added and removed",
@@ -319,7 +322,19 @@ TEST_F(CloudPushTest, DiffUpdatesLeaveTheItemEqualToTheTarget)
              d->Remove("Gold");
              d->Set("gold", Kelvo::JSON::JSONData::Make(int32_t(7)));
          }},
+        {"every top-level member changed",
+         [](const auto& d) {
+             d->Set("name", Kelvo::JSON::JSONData::Make(std::string("Bo")));
+             d->Set("general", JSONNode::Parse(R"({"gold":5,"gems":1,"ratio":0.5})"));
+             d->Set("heroes", JSONNode::Parse(R"({"h9":{"level":1}})"));
+             d->Remove("Gold");
+             d->Set("skills", JSONNode::Parse(R"([{"id":"s9","level":9}])"));
+             d->Set("lanes", JSONNode::Parse("[20,21]"));
+             d->Set("towers", JSONNode::Parse(R"({"t1":1})"));
+         },
+         true},
     };
+    Ravik::CloudServices services;
     for (const auto& c : cases)
     {
         identity = "eu-west-1:" + Engine::Guid::NewText();
@@ -333,8 +348,14 @@ TEST_F(CloudPushTest, DiffUpdatesLeaveTheItemEqualToTheTarget)
         DynamoDB::CreatePlayerProgress(before, [&](Ravik::CreatePlayerResult r) { created = r; });
         AwaitUntil([&] { return created.has_value(); });
         ASSERT_EQ(created, Ravik::CreatePlayerResult::Success) << c.name;
-        auto changes = Kelvo::JSON::JSONDiffCheckerV2(before, after).Compute();
+        auto changes = Progress::UpdateChanges(before, after, services.ComputeDiff(before, after), services);
         ASSERT_FALSE(changes.empty()) << c.name;
+        const bool whole =
+            std::all_of(changes.begin(), changes.end(), [](const auto& change) { return change.paths.size() == 1; }) &&
+            std::count_if(changes.begin(), changes.end(), [](const auto& change) {
+                return change.state == Ravik::PathState::Modified;
+            }) == after->Count();
+        EXPECT_EQ(whole, c.whole) << c.name;
         std::optional<Ravik::ProgressPushGenerationResult> result;
         DynamoDB::UpdatePlayerProgress(changes, [&](Ravik::ProgressPushGenerationResult r) { result = r; });
         AwaitUntil([&] { return result.has_value(); });
