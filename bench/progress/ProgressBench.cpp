@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "foundation/json/Deserializer.h"
 #include "foundation/json/JSON.h"
 #include "foundation/json/Serializer.h"
+#include "online/AttributeValueJSONConverter.h"
+#include "online/CloudServices.h"
 #include "online/DynamoDBUpdateItemCreator.h"
 #include "online/JSONDiffCheckerV2.h"
 #include "platform/MainThreadQueue.h"
@@ -253,6 +256,74 @@ void BM_Diff(benchmark::State& state)
 }
 BENCHMARK(BM_Diff)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 
+int Nodes(const Kelvo::JSON::JSONNodePtr& node)
+{
+    int count = 1;
+    for (int i = 0; i < node->Count(); ++i) count += Nodes(node->At(i));
+    return count;
+}
+
+// A save-shaped document of about `nodes` nodes: an inventory of items like
+// the bench document's, each an object of eight values and seven effects (17 nodes).
+JSONClassPtr SaveShaped(int nodes)
+{
+    auto doc = JSONNode::Parse(R"({"name":"Wanderer_1","general":{"level":30,"gold":123456,"gems":789}})")->AsObject();
+    auto inventory = std::make_shared<JSONClass>();
+    for (int i = 0; i < nodes / 17; ++i)
+    {
+        auto item = std::make_shared<JSONClass>();
+        item->Set("itemID", Text("item_equipment_weapon_" + std::to_string(i % 90)));
+        item->Set("source", Text("lootbox_type_" + std::to_string(i % 3)));
+        item->Set("obtainedTicksUTC", std::make_shared<JSONData>(int64_t(638712864000000000) + i * 7919));
+        auto effects = std::make_shared<JSONArray>();
+        for (int e = 0; e < 7; ++e) effects->Add(Text("effect_roll_" + std::to_string((i + e) % 50)));
+        item->Set("effects", effects);
+        for (const char* key : {"count", "level", "rarity", "stars", "starExp"}) item->Set(key, Int(1 + i % 7));
+        inventory->Set(Guid(i), item);
+    }
+    doc->Set("inventory", inventory);
+    return doc;
+}
+
+// The diff on save-shaped documents of 10k and 50k nodes with 1 and 100
+// changed values spread over the inventory (and 100k for ten times the
+// nodes): the walk grows with the nodes.
+void BM_DiffSaveShaped(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    const int changes = static_cast<int>(state.range(1));
+    JSONClassPtr source = SaveShaped(nodes);
+    JSONClassPtr target = JSONNode::Parse(source->ToString())->AsObject();
+    const int items = target["inventory"]->Count();
+    for (int i = 0; i < changes; ++i) target["inventory"]->At(i * items / changes)["starExp"]->SetAsInt(9999 + i);
+    size_t paths = 0;
+    for (auto _ : state) paths = Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute().size();
+    state.counters["nodes"] = Nodes(source);
+    state.counters["paths"] = static_cast<double>(paths);
+}
+BENCHMARK(BM_DiffSaveShaped)
+    ->ArgsProduct({{10000, 50000, 100000}, {1, 100}})
+    ->ArgNames({"nodes", "changes"})
+    ->Unit(benchmark::kMillisecond);
+
+// The bench document to the database's attribute form and back (the create
+// and the pull).
+void BM_FromJObject(benchmark::State& state)
+{
+    const JSONClassPtr& doc = Fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(Kelvo::JSON::AttributeValueJSONConverter::FromJObject(doc));
+    state.counters["bytes"] = static_cast<double>(FixtureText().size());
+}
+BENCHMARK(BM_FromJObject)->Unit(benchmark::kMillisecond);
+
+void BM_ToJObject(benchmark::State& state)
+{
+    const JSONClassPtr attributes = Kelvo::JSON::AttributeValueJSONConverter::FromJObject(Fixture());
+    for (auto _ : state) benchmark::DoNotOptimize(Kelvo::JSON::AttributeValueJSONConverter::ToJObject(attributes));
+    state.counters["bytes"] = static_cast<double>(FixtureText().size());
+}
+BENCHMARK(BM_ToJObject)->Unit(benchmark::kMillisecond);
+
 // A real save document of about 1 MB: the inventory, quests and bestiary of
 // a long-playing player, read through the record mapping.
 const std::string& RealDocumentText()
@@ -331,18 +402,29 @@ void BM_CompletedSave(benchmark::State& state)
 }
 BENCHMARK(BM_CompletedSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Not a timing: the share of the document's bytes a typical update sends.
+// Not a timing: the share of the document's bytes a typical update sends,
+// in the form the push sends it (an array element by its index, whole
+// members when the expression would be too long). Goal: under 2 %.
 void BM_TypicalPushBytes(benchmark::State& state)
 {
     const JSONClassPtr& source = Fixture();
     JSONClassPtr target = Changed(50);
-    auto changes = Kelvo::JSON::JSONDiffCheckerV2(source, target).Compute();
+    target["quests"]["levels"]["C01D01L01"]["waveTimes"]->At(3)->SetAsInt(42);
+    Ravik::CloudServices services;
+    auto diff = services.ComputeDiff(source, target);
+    const bool fits = services.UpdateFits(diff);
+    auto changes = Ravik::Progress::UpdateChanges(source, target, std::move(diff), services);
     std::string body;
     for (auto _ : state)
         body = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest("RavikUserProgress", "id", "eu-west-1:x",
                                                                              "generation", 7, changes)
                    ->ToString();
     state.counters["paths"] = static_cast<double>(changes.size());
+    state.counters["expressionFits"] = fits;
+    state.counters["indexedPaths"] = static_cast<double>(std::count_if(
+        changes.begin(), changes.end(), [](const Ravik::DiffPath& change) {
+            return std::find(change.indexes.begin(), change.indexes.end(), true) != change.indexes.end();
+        }));
     state.counters["updateBytes"] = static_cast<double>(body.size());
     state.counters["percentOfDocument"] = 100.0 * static_cast<double>(body.size()) / FixtureText().size();
 }
