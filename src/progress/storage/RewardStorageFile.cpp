@@ -30,9 +30,8 @@ std::string_view WithoutBom(std::string_view text)
 struct Changed
 {
     std::vector<std::pair<std::string, std::function<std::optional<std::string>()>>> files;
-    bool flushPosted = false;
-    // The frame the flush was posted in: a flush that never ran (its queue was
-    // dropped) is posted again in a later frame.
+    // The frame the flush was posted in, -1 once it ran: a flush that never
+    // ran (its queue was dropped) is posted again in a later frame.
     int64_t postedInFrame = -1;
 };
 
@@ -141,11 +140,10 @@ void RewardStorageFile::SaveLater(const std::string& fileName, std::function<std
                               [&](const auto& entry) { return entry.first == fileName; });
     if (found == changed.files.end()) changed.files.emplace_back(fileName, std::move(json));
     const int64_t frame = Engine::Time::FrameCount();
-    if (changed.flushPosted && changed.postedInFrame == frame) return;
-    changed.flushPosted = true;
+    if (changed.postedInFrame == frame) return;
     changed.postedInFrame = frame;
     Engine::MainThread::Post([] {
-        ChangedFiles().flushPosted = false;
+        ChangedFiles().postedInFrame = -1;
         FlushChanged();
     });
 }
