@@ -40,6 +40,12 @@ Changed& ChangedFiles()
     static Changed changed;
     return changed;
 }
+
+// Matches the waiting change of `fileName`.
+auto OfFile(const std::string& fileName)
+{
+    return [&fileName](const auto& entry) { return entry.first == fileName; };
+}
 } // namespace
 
 std::string RewardStorageFile::Encode(std::string_view json)
@@ -63,7 +69,7 @@ Kelvo::JSON::JSONNodePtr RewardStorageFile::ReadTree(const std::string& fileName
     // A change waiting for the end of the frame, then a write asked for and
     // not yet made, is what the file holds.
     const auto& changed = ChangedFiles().files;
-    if (std::any_of(changed.begin(), changed.end(), [&](const auto& entry) { return entry.first == fileName; }))
+    if (std::any_of(changed.begin(), changed.end(), OfFile(fileName)))
         FlushChanged();
     std::optional<std::string> stored;
     if (auto pending = Engine::StorageWriter::Shared().Pending(data, fileName))
@@ -127,7 +133,7 @@ void RewardStorageFile::Write(const std::string& fileName, std::string_view json
 bool RewardStorageFile::Delete(const std::string& fileName)
 {
     auto& files = ChangedFiles().files;
-    std::erase_if(files, [&](const auto& entry) { return entry.first == fileName; });
+    std::erase_if(files, OfFile(fileName));
     auto& data = Engine::AppStorage::Data();
     if (!data.IsSet()) return true;
     return Engine::StorageWriter::Shared().Delete(data, fileName);
@@ -136,8 +142,7 @@ bool RewardStorageFile::Delete(const std::string& fileName)
 void RewardStorageFile::SaveLater(const std::string& fileName, std::function<std::optional<std::string>()> json)
 {
     Changed& changed = ChangedFiles();
-    auto found = std::find_if(changed.files.begin(), changed.files.end(),
-                              [&](const auto& entry) { return entry.first == fileName; });
+    auto found = std::find_if(changed.files.begin(), changed.files.end(), OfFile(fileName));
     if (found == changed.files.end()) changed.files.emplace_back(fileName, std::move(json));
     const int64_t frame = Engine::Time::FrameCount();
     if (changed.postedInFrame == frame) return;
