@@ -66,6 +66,7 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
 {
     const BattleCore::BattleSetup& waves = *battle.Waves();
     const Progress::Towers::Entry* selected = Progress::Towers::SelectedTower();
+    const std::string towerId = selected ? selected->id : std::string("none");
     std::string towers;
     if (const BattleCore::LevelController* map = battle.levelController.Get())
         for (const BattleCore::LaneController* lane : map->lanes)
@@ -73,8 +74,7 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
             const BattleCore::TowerController* tower = battle.TowerOf(*lane);
             const BattleCore::BattleUnit* unit = tower ? tower->Unit() : nullptr;
             const float hp = unit && unit->Brain() ? unit->Brain()->HPActualFloat() : 0;
-            towers += (towers.empty() ? "" : ", ") + (selected ? selected->id : std::string("none")) + " " +
-                      Engine::Numbers::Fixed(hp, 1);
+            towers += (towers.empty() ? "" : ", ") + towerId + " " + Engine::Numbers::Fixed(hp, 1);
         }
     return Engine::Format(BattleLine, options.battle, options.seed, waves.Spawned(), waves.Killed(), waves.Reached(),
                           towers, waves.Frames(), Engine::Numbers::Fixed(waves.Seconds(), 3),
