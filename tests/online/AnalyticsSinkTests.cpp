@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "foundation/services/Analytics.h"
@@ -31,47 +33,43 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-// "name(key=text,key#integer,key~real)" per event at the analytics service.
+// "name(key=text,key#integer,key~real)", as either back end received the event.
+template <typename Parameters> std::string Describe(const std::string& name, const Parameters& parameters)
+{
+    std::string text = name + "(";
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const auto& [key, value] = parameters[i];
+        text += (i ? "," : "") + key;
+        std::visit(
+            [&text](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string>)
+                    text += "=" + v;
+                else if constexpr (std::is_same_v<V, int64_t>)
+                    text += "#" + std::to_string(v);
+                else
+                    text += "~" + Engine::Numbers::General(v);
+            },
+            value);
+    }
+    return text + ")";
+}
+
 Lines ServiceEvents()
 {
     Lines out;
     for (const auto& event : AnalyticsService::Events())
-    {
-        std::string text = event.name + "(";
-        for (size_t i = 0; i < event.parameters.size(); ++i)
-        {
-            const auto& [key, value] = event.parameters[i];
-            text += (i ? "," : "") + key;
-            if (auto* s = std::get_if<std::string>(&value))
-                text += "=" + *s;
-            else if (auto* n = std::get_if<int64_t>(&value))
-                text += "#" + std::to_string(*n);
-            else
-                text += "~" + Engine::Numbers::General(std::get<double>(value));
-        }
-        out.push_back(text + ")");
-    }
+        out.push_back(Describe(event.name, event.parameters));
     return out;
 }
 
-// The same for the social SDK's app events (text or boxed integer).
+// The social SDK's app events (text or boxed integer).
 Lines SocialEvents()
 {
     Lines out;
     for (const auto& event : SocialSdk::Events())
-    {
-        std::string text = event.name + "(";
-        for (size_t i = 0; i < event.parameters.size(); ++i)
-        {
-            const auto& [key, value] = event.parameters[i];
-            text += (i ? "," : "") + key;
-            if (auto* s = std::get_if<std::string>(&value))
-                text += "=" + *s;
-            else
-                text += "#" + std::to_string(std::get<int64_t>(value));
-        }
-        out.push_back(text + ")");
-    }
+        out.push_back(Describe(event.name, event.parameters));
     return out;
 }
 

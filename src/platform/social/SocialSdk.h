@@ -3,9 +3,8 @@
 // initialisation (answered once on the main thread, never inside the call,
 // after which the flag tells whether it worked), the app activation, app
 // events (a name, an optional value to sum and parameters of text or integer
-// values, in order) and three
-// switches: advertiser-id collection, advertiser tracking and automatic
-// app-event logging.
+// values, in order) and three switches: advertiser-id collection, advertiser
+// tracking and automatic app-event logging.
 //
 // There is no such SDK on this machine: whether it starts initialised and
 // whether an initialisation succeeds are settable, and every call is recorded
