@@ -78,6 +78,16 @@ TEST_F(HostAnalyticsAdsTest, TheRunningGameReportsTheSettingsAndThePlayersAction
     EXPECT_TRUE(Has(messages, "Analytics.SetMusicOn(True)"));
     EXPECT_TRUE(Has(messages, "Analytics.SetLanguage(en)"));
     EXPECT_TRUE(Has(messages, "Analytics.AdView.Appflyer.AddRevenue(0.0125)"));
+
+    // A battle entered from the world map reports its start.
+    auto battle = Run({"--battle", "C01D01L02", "--frames", "5"});
+    ASSERT_TRUE(battle.battlePlayed) << output;
+    bool started = false;
+    for (const auto& event : AnalyticsService::Events())
+        started |= event.name == "levelStart" && !event.parameters.empty() &&
+                   std::get<std::string>(event.parameters[0].second) == "C01D01L02";
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(Has(log.Texts(Engine::LogLevel::Message), "Analytics.LevelStart(C01D01L02)"));
 }
 
 TEST_F(HostAnalyticsAdsTest, ARewardedVideoIsReportedAsItEnded)
