@@ -22,11 +22,6 @@ AdsManager::EditorOverlay& Overlay()
     return overlay;
 }
 
-std::string& PlatformName()
-{
-    static std::string name = AdsManager::DefaultPlatformName;
-    return name;
-}
 } // namespace
 
 void AdsManager::Log(const std::string& text)
@@ -75,11 +70,6 @@ void AdsManager::ShowRewardVideo(Callback callback)
 void AdsManager::SetEditorOverlay(EditorOverlay overlay)
 {
     Overlay() = std::move(overlay);
-}
-
-void AdsManager::SetPlatformName(std::string name)
-{
-    PlatformName() = std::move(name);
 }
 
 void AdsManager::Show(Callback callback)
@@ -144,7 +134,7 @@ void AdsManager::OnFirstFrame()
     listeners.rewarded = AdsMediation::OnRewardedVideoRewarded.Add([this](const std::string&) {
         rewarded = true;
         if (impressionData)
-            Analytics::AdView(PlatformName(), impressionData->adNetwork, impressionData->instanceName,
+            Analytics::AdView(PlatformName, impressionData->adNetwork, impressionData->instanceName,
                               impressionData->adUnit, Currency, impressionData->revenue.value_or(0));
     });
     listeners.closed = AdsMediation::OnRewardedVideoClosed.Add([this] {

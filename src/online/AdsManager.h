@@ -44,8 +44,8 @@ class AdsManager final : public PersistentService<AdsManager>
     static constexpr const char* BusyText = "ShowRewardVideo() refused: a video is being shown";
     static constexpr const char* NotReadyText = "ShowRewardVideo() refused: no video can be shown";
     static constexpr const char* Currency = "USD";
-    // The mediation's platform name reported with the revenue (a deployment setting).
-    static constexpr const char* DefaultPlatformName = "mediation";
+    // The mediation's platform name reported with the revenue.
+    static constexpr const char* PlatformName = "mediation";
 
     using Callback = std::function<void(bool rewarded)>;
     // The developer tools' simulated ad overlay: shows itself and answers its
@@ -59,8 +59,8 @@ class AdsManager final : public PersistentService<AdsManager>
     static bool IsReady(AdType type);
     static void ShowRewardVideo(Callback callback);
 
+    // Registered by the developer tools.
     static void SetEditorOverlay(EditorOverlay overlay);
-    static void SetPlatformName(std::string name);
 
     // Every show fails at once inside the editor (set by hand while testing).
     bool debugErrorAd = false;

@@ -7,6 +7,7 @@
 #include "platform/PlatformInfo.h"
 #include "platform/Text.h"
 #include "platform/analytics/AnalyticsService.h"
+#include "platform/social/SocialSdk.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace Ravik
@@ -83,7 +84,11 @@ void AnalyticsSink::SetTargetingOffset(float value)
     SetProperty(Analytics::TargetingOffsetProperty, text, Engine::Format(Analytics::SetTargetingOffsetLog, text));
 }
 
-SocialSdk::Parameters AnalyticsSink::SocialParameters(const Analytics::Event& event)
+namespace
+{
+// The social SDK's dictionary: texts as they are, integers boxed or as
+// decimal text as each parameter says, reals as the float's text.
+SocialSdk::Parameters SocialParameters(const Analytics::Event& event)
 {
     SocialSdk::Parameters parameters;
     for (const Analytics::Parameter& p : event.parameters)
@@ -102,6 +107,7 @@ SocialSdk::Parameters AnalyticsSink::SocialParameters(const Analytics::Event& ev
     }
     return parameters;
 }
+} // namespace
 
 void AnalyticsSink::Send(const Analytics::Event& event)
 {

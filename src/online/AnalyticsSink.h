@@ -17,7 +17,6 @@
 
 #include "foundation/services/Analytics.h"
 #include "foundation/services/R.h"
-#include "platform/social/SocialSdk.h"
 
 namespace Ravik
 {
@@ -34,8 +33,6 @@ class AnalyticsSink final : public Analytics::Sink
 
     // The build's debug switch decides whether "analytics_on" counts.
     explicit AnalyticsSink(bool debugSwitch = R::IsDebug) : debugSwitch(debugSwitch) {}
-    // The social SDK's dictionary of an event's parameters.
-    static Engine::SocialSdk::Parameters SocialParameters(const Analytics::Event& event);
 
     void SetLanguage(std::string_view id) override;
     void SetMusicOn(bool on) override;

@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "platform/engine/Object.h"
 
 namespace Ravik
 {
