@@ -9,6 +9,7 @@
 #include "BattleProgressLine.h"
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
+#include "HostAnalyticsAds.h"
 #include "HostProgress.h"
 #include "HostShell.h"
 #include "assets/HostStartup.h"
@@ -152,7 +153,16 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     // platform account signed in.
     Engine::SocialSdk::Reset();
     Engine::PlatformSignIn::Reset();
+    auto standard = [](std::FILE* stream) {
+        return [stream](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stream);
+            std::fflush(stream);
+        };
+    };
+    if (!write) write = standard(stdout);
+    if (!errors) errors = standard(stderr);
     UI::ShellServices::SetInstance(std::make_shared<HostShell>());
+    HostAnalyticsAds analyticsAds(options, write);
     Engine::Runtime runtime;
     // The main scene: the level entry (the hub comes with the shell).
     runtime.RegisterScene(HostSceneName, [](Engine::Scene& scene) {
@@ -173,14 +183,6 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
                                                               Engine::DeviceClock::UtcNow());
             Engine::Log::Message(Engine::Format("ravik: network clock at {0}", Kelvo::NetworkDateTime::UtcNow()));
         });
-    auto standard = [](std::FILE* stream) {
-        return [stream](std::string_view text) {
-            std::fwrite(text.data(), 1, text.size(), stream);
-            std::fflush(stream);
-        };
-    };
-    if (!write) write = standard(stdout);
-    if (!errors) errors = standard(stderr);
     // A start-up reads the manifests its own data folder holds.
     Kelvo::AssetSystem::Manifest::ForgetLoaded();
     // Built-in resources ship with the build: a content server changes the bundles, not them.
@@ -287,6 +289,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         battleFrameDone();
         if (audioToReport) reportAudio();
         loadConfigurationOnce();
+        analyticsAds.Frame(result.configurationLoaded);
         loadAudioOnce();
         startBattleOnce();
         checkEntry();
@@ -316,6 +319,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             runtime.Step(options.frameTime);
     }
     if (audioToReport) report(AudioNotStartedText);
+    analyticsAds.Finish();
     progress.Finish(runtime, options.frameTime);
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     ContentSyncResult synced = content.Result();

@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,6 +52,10 @@ std::string HostUsage()
            "                     count from the battle's first frame, then the battle is quit;\n"
            "                     " + std::string(LongestBattleText) + ";\n"
            "                     a run longer than a few seconds tells its progress on standard error\n"
+           "  --ads P            the ad provider: none (no video to show, the default), completed,\n"
+           "                     skipped (closed before the reward) or failed\n"
+           "  --watch-ad TYPE    once the ads service has started, ask for a rewarded video of TYPE\n"
+           "                     (DoubleRewards, AFKChestBoost, LootBoxBoost, FreeGoldGems, FreeTreasureChest)\n"
            "  --help             this text\n";
 }
 
@@ -217,6 +222,34 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             if (!BattleCore::BattleSetup::ReadQuestId(o.battle, chapter, difficulty, level))
             {
                 error = "--battle takes a quest id such as C01D01L01, not '" + o.battle + "'";
+                return std::nullopt;
+            }
+        }
+        else if (a == "--ads")
+        {
+            if (!value(v))
+                return std::nullopt;
+            const std::pair<const char*, AdsProvider> providers[] = {{"none", AdsProvider::None},
+                                                                     {"completed", AdsProvider::Completed},
+                                                                     {"skipped", AdsProvider::Skipped},
+                                                                     {"failed", AdsProvider::Failed}};
+            auto found = std::find_if(std::begin(providers), std::end(providers), [&](const auto& p) { return v == p.first; });
+            if (found == std::end(providers))
+            {
+                error = "--ads takes none, completed, skipped or failed, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.ads = found->second;
+        }
+        else if (a == "--watch-ad")
+        {
+            if (!value(v))
+                return std::nullopt;
+            o.watchAd = Ravik::ParseEnum<AdType>(v);
+            // Names only: a number would name a type no feature offers.
+            if (!o.watchAd || Engine::Numbers::ParseInt64(v))
+            {
+                error = "--watch-ad takes an ad type such as FreeGoldGems, not '" + v + "'";
                 return std::nullopt;
             }
         }

@@ -6,8 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "config/enums/AdType.h"
+
 namespace Ravik::Host
 {
+
+// What the headless ad provider does: no video to show, or each show plays
+// to its reward, is closed early, or fails.
+enum class AdsProvider
+{
+    None,
+    Completed,
+    Skipped,
+    Failed,
+};
 
 // A tap of the pointer at a screen position (pixels, origin at the bottom left),
 // injected before the given frame (counted from 0).
@@ -55,6 +67,9 @@ struct HostOptions
     // configuration has loaded; --frames / --seconds then count the battle's
     // frames / game seconds from its first frame. Empty: no battle.
     std::string battle;
+    AdsProvider ads = AdsProvider::None;
+    // A rewarded video of this type asked for once the ads service has started.
+    std::optional<AdType> watchAd;
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
 #include "config/Tower.h"
+#include "online/AdsManager.h"
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
 #include "online/JSONDiffCheckerV2.h"
@@ -54,12 +55,10 @@ class OfflineCloud final : public OnlineServices
     // Nothing is sent, so no limit applies.
     bool UpdateFits(const std::vector<DiffPath>&) override { return true; }
     std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr&) override { return std::nullopt; }
-    bool IsAdReady(AdType) override { return false; }
-    bool IsShowing() override { return false; }
-    void ShowRewardVideo(std::function<void(bool)> callback) override
-    {
-        if (callback) callback(false);
-    }
+    // The rewarded videos need no cloud.
+    bool IsAdReady(AdType type) override { return AdsManager::IsReady(type); }
+    bool IsShowing() override { return AdsManager::IsShowing(); }
+    void ShowRewardVideo(std::function<void(bool)> callback) override { AdsManager::ShowRewardVideo(std::move(callback)); }
 };
 
 // The selected tower by its title key; "none" without a selection.

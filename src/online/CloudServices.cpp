@@ -1,5 +1,6 @@
 #include "online/CloudServices.h"
 
+#include "online/AdsManager.h"
 #include "online/Auth.h"
 #include "online/DynamoDB.h"
 #include "online/DynamoDBUpdateItemCreator.h"
@@ -72,20 +73,19 @@ std::optional<size_t> CloudServices::ItemOverLimit(const Kelvo::JSON::JSONClassP
     return bytes;
 }
 
-bool CloudServices::IsAdReady(AdType)
+bool CloudServices::IsAdReady(AdType type)
 {
-    return false;
+    return AdsManager::IsReady(type);
 }
 
 bool CloudServices::IsShowing()
 {
-    return false;
+    return AdsManager::IsShowing();
 }
 
-// No ads service yet: no video is ever ready.
 void CloudServices::ShowRewardVideo(std::function<void(bool)> callback)
 {
-    if (callback) callback(false);
+    AdsManager::ShowRewardVideo(std::move(callback));
 }
 
 } // namespace Ravik

@@ -1,8 +1,9 @@
 #pragma once
 // The online services the save document uses, as far as they are built: the
 // cloud table's create and update, the generation, the cloud clients, the
-// account identity and the document diff. The ads and the leaderboards answer
-// as their stand-ins do (logged, failure) until they are built.
+// account identity, the document diff and the rewarded videos (AdsManager).
+// The leaderboards answer as their stand-in does (logged, failure) until they
+// are built.
 
 #include "progress/OnlineServices.h"
 

@@ -1,9 +1,13 @@
 #include "online/OnlineHooks.h"
 
 #include "foundation/content/RecordFields.h"
+#include "foundation/services/Analytics.h"
+#include "online/AdsManager.h"
+#include "online/AnalyticsBehaviour.h"
 #include "online/Auth.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
+#include "online/LocalNotificationsManager.h"
 #include "online/SocialAuth.h"
 #include "platform/engine/Runtime.h"
 
@@ -27,12 +31,14 @@ void OnlineHooks::Install()
         {StartupTiming::AfterSceneLoad, AWS::Auth::ObjectName, &AWS::Auth::Initialize},
         {StartupTiming::AfterSceneLoad, SocialAuth::ObjectName, &SocialAuth::Load},
         {StartupTiming::AfterSceneLoad, FacebookAuth::ObjectName, &FacebookAuth::Initialize},
+        {StartupTiming::AfterSceneLoad, AnalyticsHookName, &Analytics::Initialize},
     });
 }
 
 void OnlineHooks::Uninstall()
 {
     Hooks().Uninstall();
+    Analytics::Uninitialize();
 }
 
 bool OnlineHooks::Installed()
@@ -42,7 +48,11 @@ bool OnlineHooks::Installed()
 
 void RegisterOnlineComponents()
 {
-    Kelvo::Content::RecordFields::RegisterComponent<FacebookAuthLoader>("FacebookAuthLoader");
+    using Kelvo::Content::RecordFields;
+    RecordFields::RegisterComponent<FacebookAuthLoader>("FacebookAuthLoader");
+    RecordFields::RegisterComponent<AnalyticsBehaviour>("AnalyticsBehaviour");
+    RecordFields::RegisterComponent<AdsManagerLoader>("AdsManagerLoader");
+    RecordFields::RegisterComponent<LocalNotificationsManager>("LocalNotificationsManager");
 }
 
 } // namespace Ravik

@@ -1,8 +1,8 @@
 #pragma once
 // Registers the start-up hooks of the online services, so every engine runtime
 // creates them after the first scene's objects and before their first frame:
-// the function client's "[AWS]Lambda", the identity service's "[AWS]Auth", the platform sign-in's "SocialAuth"
-// and the social SDK's "[Facebook]FacebookAuth".
+// the function client's "[AWS]Lambda", the identity service's "[AWS]Auth", the platform sign-in's "SocialAuth",
+// the social SDK's "[Facebook]FacebookAuth" and the analytics screen and popup reports ("Analytics").
 
 namespace Ravik
 {
@@ -10,6 +10,7 @@ namespace Ravik
 class OnlineHooks
 {
   public:
+    static constexpr const char* AnalyticsHookName = "Analytics";
     // Idempotent.
     static void Install();
     // Removes the hooks again (tests).
@@ -18,7 +19,8 @@ class OnlineHooks
 };
 
 // Registers the online components that scenes written as data may name
-// ("FacebookAuthLoader").
+// ("FacebookAuthLoader", "AnalyticsBehaviour", "AdsManagerLoader",
+// "LocalNotificationsManager").
 void RegisterOnlineComponents();
 
 } // namespace Ravik

@@ -1,6 +1,10 @@
 #include "foundation/services/Analytics.h"
 
+#include <exception>
+
+#include "foundation/ui/UIPopup.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 
 namespace Ravik
@@ -27,6 +31,30 @@ Parameter Number(const char* key, int64_t value)
     return {key, value};
 }
 
+// An integer that the social SDK takes boxed, not as text.
+Parameter Integer(const char* key, int64_t value)
+{
+    return {key, value, true};
+}
+
+// Runs one call of the sink: its failure (a back end that throws) is logged
+// and ends the report there, never reaching the reporting subsystem.
+template <typename F> void Guarded(std::string_view report, F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const std::exception& e)
+    {
+        Engine::Log::Exception(Engine::Format(Analytics::SinkFailedLog, report, e.what()));
+    }
+    catch (...)
+    {
+        Engine::Log::Exception(Engine::Format(Analytics::SinkFailedLog, report, "unknown"));
+    }
+}
+
 const char* YesNo(bool value)
 {
     return value ? Analytics::YesText : Analytics::NoText;
@@ -38,18 +66,19 @@ void Report(std::vector<Event> events, const std::string& line)
     // A copy keeps the sink alive should it replace itself while reporting.
     auto sink = Installed();
     if (!sink) return;
-    if (sink->IsOn())
-        for (const Event& event : events)
-            sink->Send(event);
-    sink->Console(line);
+    Guarded(line, [&] {
+        if (sink->IsOn())
+            for (const Event& event : events)
+                sink->Send(event);
+    });
+    Guarded(line, [&] { sink->Console(line); });
 }
 
 // An event with a level id: an empty id is refused (logged while collection is on).
 bool LevelIdMissing(std::string_view levelId, const std::string& refusal)
 {
     if (!levelId.empty()) return false;
-    auto sink = Installed();
-    if (sink && sink->IsOn()) Engine::Log::Error(refusal);
+    if (Analytics::IsOn()) Engine::Log::Error(refusal);
     return true;
 }
 
@@ -60,7 +89,7 @@ void ReportLevel(std::string_view levelId, const std::string& refusal, std::vect
 {
     if (LevelIdMissing(levelId, refusal))
     {
-        if (auto sink = Installed()) sink->Console(line);
+        if (auto sink = Installed()) Guarded(line, [&] { sink->Console(line); });
         return;
     }
     Report(std::move(events), line);
@@ -77,19 +106,93 @@ Analytics::Sink* Analytics::CurrentSink()
     return Installed().get();
 }
 
+bool Analytics::IsOn()
+{
+    auto sink = Installed();
+    bool on = false;
+    if (sink) Guarded("IsOn", [&] { on = sink->IsOn(); });
+    return on;
+}
+
+void Analytics::SetIsOn(bool on)
+{
+    if (auto sink = Installed()) Guarded("SetIsOn", [&] { sink->SetOn(on); });
+}
+
+bool Analytics::IsLogOn()
+{
+    auto sink = Installed();
+    bool on = false;
+    if (sink) Guarded("IsLogOn", [&] { on = sink->IsLogOn(); });
+    return on;
+}
+
+void Analytics::SetIsLogOn(bool on)
+{
+    if (auto sink = Installed()) Guarded("SetIsLogOn", [&] { sink->SetLogOn(on); });
+}
+
+namespace
+{
+struct Subscriptions
+{
+    Engine::ListenerId screens = 0;
+    Engine::ListenerId popups = 0;
+};
+Subscriptions& Subscribed()
+{
+    static Subscriptions subscriptions;
+    return subscriptions;
+}
+} // namespace
+
+Engine::Event<ScreenID, float>& Analytics::ScreenTransitions()
+{
+    static Engine::Event<ScreenID, float> transitions;
+    return transitions;
+}
+
+void Analytics::Initialize()
+{
+    Subscriptions& subscribed = Subscribed();
+    if (subscribed.screens) return;
+    // Only the end of a transition counts: a screen is entered once, however
+    // many progress steps lead there.
+    subscribed.screens = ScreenTransitions().Add([](ScreenID target, float progress) {
+        if (progress == 1.0f && target != ScreenID::None)
+            EnterUILayer(std::string(EnterScreenPrefix) + ScreenIDName(target));
+    });
+    subscribed.popups = Kelvo::UI::UIPopup::OnAnyPopupWillShow.Add([](Kelvo::UI::UIPopup* popup) {
+        if (popup) EnterUILayer(std::string(EnterPopupPrefix) + popup->Name());
+    });
+}
+
+void Analytics::Uninitialize()
+{
+    Subscriptions& subscribed = Subscribed();
+    ScreenTransitions().Remove(subscribed.screens);
+    Kelvo::UI::UIPopup::OnAnyPopupWillShow.Remove(subscribed.popups);
+    subscribed = {};
+}
+
+void Analytics::SetLanguage(std::string_view id)
+{
+    if (auto sink = Installed()) Guarded(SetLanguageLog, [&] { sink->SetLanguage(id); });
+}
+
 void Analytics::SetMusicOn(bool on)
 {
-    if (auto sink = Installed()) sink->SetMusicOn(on);
+    if (auto sink = Installed()) Guarded(SetMusicOnLog, [&] { sink->SetMusicOn(on); });
 }
 
 void Analytics::SetSfxOn(bool on)
 {
-    if (auto sink = Installed()) sink->SetSfxOn(on);
+    if (auto sink = Installed()) Guarded(SetSfxOnLog, [&] { sink->SetSfxOn(on); });
 }
 
 void Analytics::SetTargetingOffset(float value)
 {
-    if (auto sink = Installed()) sink->SetTargetingOffset(value);
+    if (auto sink = Installed()) Guarded(SetTargetingOffsetLog, [&] { sink->SetTargetingOffset(value); });
 }
 
 void Analytics::LevelCampaignStart(std::string_view levelId)
@@ -139,14 +242,14 @@ void Analytics::LevelComplete(std::string_view levelId)
 void Analytics::LevelLost(std::string_view levelId, int32_t time)
 {
     ReportLevel(levelId, Engine::Format(LevelLostNullLog, levelId, time),
-                {{LevelLostEvent, {Text(LevelIdParam, levelId), Number(TimeParam, time)}}},
+                {{LevelLostEvent, {Text(LevelIdParam, levelId), Integer(TimeParam, time)}}},
                 Engine::Format(LevelLostLog, levelId, time));
 }
 
 void Analytics::LevelQuit(std::string_view levelId, int32_t time)
 {
     ReportLevel(levelId, Engine::Format(LevelQuitNullLog, levelId, time),
-                {{LevelQuitEvent, {Text(LevelIdParam, levelId), Number(TimeParam, time)}}},
+                {{LevelQuitEvent, {Text(LevelIdParam, levelId), Integer(TimeParam, time)}}},
                 Engine::Format(LevelQuitLog, levelId));
 }
 
@@ -183,13 +286,13 @@ void Analytics::ItemRarityUp(std::string_view itemId)
 
 void Analytics::TowerSelect(std::string_view towerId, int32_t towersUnlocked)
 {
-    Report({{TowerSelectEvent, {Text(TowerIdParam, towerId), Number(TowersUnlockedParam, towersUnlocked)}}},
+    Report({{TowerSelectEvent, {Text(TowerIdParam, towerId), Integer(TowersUnlockedParam, towersUnlocked)}}},
            Engine::Format(TowerSelectLog, towerId, towersUnlocked));
 }
 
 void Analytics::TalentUpgrade(std::string_view talentId, int32_t talentsUnlocked)
 {
-    Report({{TalentUpgradeEvent, {Text(TalentIdParam, talentId), Number(TalentsUnlockedParam, talentsUnlocked)}}},
+    Report({{TalentUpgradeEvent, {Text(TalentIdParam, talentId), Integer(TalentsUnlockedParam, talentsUnlocked)}}},
            Engine::Format(TalentUpgradeLog, talentId, talentsUnlocked));
 }
 
@@ -293,6 +396,75 @@ void Analytics::AdsFreeGems()
 void Analytics::PurchaseGoldPack(std::string_view packId)
 {
     Report({{PurchaseGoldPackEvent, {Text(PackIdParam, packId)}}}, Engine::Format(PurchaseGoldPackLog, packId));
+}
+
+void Analytics::ViewChapterPack(std::string_view packId)
+{
+    Report({{ViewChapterPackEvent, {Text(PackIdParam, packId)}}}, Engine::Format(ViewChapterPackLog, packId));
+}
+
+void Analytics::AssetBundlesDownloaded()
+{
+    Report({{AssetBundlesDownloadedEvent, {}}}, AssetBundlesDownloadedLog);
+}
+
+void Analytics::RateUs()
+{
+    Report({{RateUsEvent, {}}}, RateUsLog);
+}
+
+void Analytics::RankOpenGlobal()
+{
+    Report({{RankOpenGlobalEvent, {}}}, RankOpenGlobalLog);
+}
+
+void Analytics::RankOpenByCountry(std::string_view countryCode)
+{
+    Report({{RankOpenByCountryEvent, {Text(CountryCodeParam, countryCode)}}},
+           Engine::Format(RankOpenByCountryLog, countryCode));
+}
+
+void Analytics::NotificationsAllowed()
+{
+    Report({{NotificationsAllowedEvent, {}}}, NotificationsAllowedLog);
+}
+
+void Analytics::NotificationsDenied()
+{
+    Report({{NotificationsDeniedEvent, {}}}, NotificationsDeniedLog);
+}
+
+void Analytics::EnterUILayer(std::string_view name)
+{
+    Report({{std::string(name), {}}}, Engine::Format(EnterUILayerLog, name));
+}
+
+std::string Analytics::RevenueText(double revenue)
+{
+    // The device's own decimal form with up to ten places, trailing zeros cut,
+    // then a point wherever the device writes a comma.
+    std::string text = Engine::Numbers::LocalFixed(revenue, 10);
+    const size_t separator = text.find_first_of(".,");
+    if (separator != std::string::npos)
+    {
+        const size_t last = text.find_last_not_of('0');
+        text.erase(last == separator ? separator : last + 1);
+    }
+    for (char& c : text)
+        if (c == ',') c = '.';
+    return text;
+}
+
+void Analytics::AdView(std::string_view adPlatform, std::string_view adSource, std::string_view adUnitName,
+                       std::string_view adFormat, std::string_view currency, double revenue)
+{
+    auto sink = Installed();
+    if (!sink) return;
+    const AdRevenue ad{std::string(adPlatform), std::string(adSource), std::string(adUnitName),
+                       std::string(adFormat),   std::string(currency), revenue};
+    const std::string line = Engine::Format(AdViewLog, RevenueText(revenue));
+    Guarded(line, [&] { sink->AdView(ad); });
+    Guarded(line, [&] { sink->Console(line); });
 }
 
 } // namespace Ravik

@@ -3,10 +3,12 @@
 // and the player's actions as named events with typed parameters. The online
 // services implement the sink (the analytics back end, the social SDK's app
 // events, the console line and the two switches) and install it at start-up;
-// until then, and in tests that install none, the reports go nowhere. Main
-// thread only.
+// until then, and in tests that install a recording sink, the reports go
+// there or nowhere. Main thread.
 //
 // User properties, per call of the sink:
+//   SetLanguage(id)       user property "language" = the id; logs
+//                         "Analytics.SetLanguage({0})" when logging is on;
 //   SetMusicOn(on)        user property "music_on" = "yes" / "no" when collection
 //                         is on; logs "Analytics.SetMusicOn({0})" when logging is on;
 //   SetSfxOn(on)          the same with "sfx_on" and "Analytics.SetSfxOn({0})";
@@ -18,7 +20,12 @@
 // collection on, the events go to Send in order; the console line always goes
 // to Console, which writes it while logging is on. An operation whose level id
 // is empty logs its "... levelId is NULL!" error (while collection is on) and
-// sends nothing. No result and no failure is reported to the caller.
+// sends nothing. AdView alone is sent whatever collection says. No result and
+// no failure reaches the caller: a sink that throws is logged and skipped.
+//
+// Initialize (a start-up hook) subscribes the screen reports (ScreenTransitions,
+// raised by the shell's screens) and the popup reports (every popup about to
+// show).
 
 #include <cstdint>
 #include <memory>
@@ -28,17 +35,22 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/services/ScreenID.h"
+#include "platform/engine/Event.h"
+
 namespace Ravik
 {
 
 class Analytics
 {
   public:
+    static constexpr const char* LanguageProperty = "language";
     static constexpr const char* MusicOnProperty = "music_on";
     static constexpr const char* SfxOnProperty = "sfx_on";
     static constexpr const char* TargetingOffsetProperty = "targeting_offset";
     static constexpr const char* YesText = "yes";
     static constexpr const char* NoText = "no";
+    static constexpr const char* SetLanguageLog = "Analytics.SetLanguage({0})";
     static constexpr const char* SetMusicOnLog = "Analytics.SetMusicOn({0})";
     static constexpr const char* SetSfxOnLog = "Analytics.SetSfxOn({0})";
     static constexpr const char* SetTargetingOffsetLog = "Analytics.SetTargetingOffset({0})";
@@ -81,6 +93,25 @@ class Analytics
     static constexpr const char* AdsVictoryDoubleRewardsEvent = "adsVictoryDoubleRewards";
     static constexpr const char* MonsterDiscoveredEvent = "monsterDiscovered";
     static constexpr const char* MonsterViewedEvent = "monsterViewed";
+    static constexpr const char* ViewChapterPackEvent = "viewChapterPack";
+    static constexpr const char* AssetBundlesDownloadedEvent = "bundlesDownloaded";
+    static constexpr const char* RateUsEvent = "rateUsGo";
+    static constexpr const char* RankOpenGlobalEvent = "rankOpenGlobal";
+    static constexpr const char* RankOpenByCountryEvent = "rankOpenByCountry";
+    static constexpr const char* NotificationsAllowedEvent = "notificationsAllowed";
+    static constexpr const char* NotificationsDeniedEvent = "notificationsDenied";
+    // The screen and popup reports: the prefix and the target's name.
+    static constexpr const char* EnterScreenPrefix = "enterScreen";
+    static constexpr const char* EnterPopupPrefix = "enter";
+    // The social SDK's ad revenue event and its parameters, in order.
+    static constexpr const char* AdViewEvent = "adView";
+    static constexpr const char* ContentTypeParam = "fb_content_type";
+    static constexpr const char* ContentTypeAd = "AD";
+    static constexpr const char* ContentIdParam = "fb_content_id";
+    static constexpr const char* CurrencyParam = "fb_currency";
+    static constexpr const char* AdPlatformParam = "adPlatform";
+    static constexpr const char* AdSourceParam = "adSource";
+    static constexpr const char* AdFormatParam = "adFormat";
 
     // Parameter keys.
     static constexpr const char* LevelIdParam = "levelId";
@@ -106,6 +137,7 @@ class Analytics
     static constexpr const char* DifficultyParam = "difficulty";
     static constexpr const char* TimeParam = "time";
     static constexpr const char* MonsterIdParam = "monsterId";
+    static constexpr const char* CountryCodeParam = "ccode";
 
     // The quest id of chapter 1, difficulty 1, level 1: its campaign start and
     // completion also report the tutorial.
@@ -147,6 +179,17 @@ class Analytics
     static constexpr const char* AdsVictoryDoubleRewardsLog = "Analytics.AdsVictoryDoubleRewards()";
     static constexpr const char* MonsterDiscoveredLog = "Analytics.MonsterDiscovered({0})";
     static constexpr const char* MonsterViewedLog = "Analytics.MonsterViewed({0})";
+    static constexpr const char* ViewChapterPackLog = "Analytics.ViewChapterPack({0})";
+    static constexpr const char* AssetBundlesDownloadedLog = "Analytics.AssetBundlesDownloaded()";
+    static constexpr const char* RateUsLog = "Analytics.RateUs()";
+    static constexpr const char* RankOpenGlobalLog = "Analytics.RankOpenGlobal()";
+    static constexpr const char* RankOpenByCountryLog = "Analytics.RankOpenByCountry({0})";
+    static constexpr const char* NotificationsAllowedLog = "Analytics.NotificationsAllowed()";
+    static constexpr const char* NotificationsDeniedLog = "Analytics.NotificationsDenied()";
+    static constexpr const char* EnterUILayerLog = "Analytics.EnterUILayer({0})";
+    static constexpr const char* AdViewLog = "Analytics.AdView.Appflyer.AddRevenue({0})";
+    // A sink that failed: the report is dropped, the caller carries on.
+    static constexpr const char* SinkFailedLog = "Analytics: the report {0} failed: {1}";
 
     // Refusals of an empty level id.
     static constexpr const char* LevelCampaignStartNullLog = "Analytics.LevelCampaignStart({0}) levelId is NULL!";
@@ -163,6 +206,9 @@ class Analytics
     {
         std::string key;
         Value value;
+        // An integer the social SDK gets as a boxed integer; other integers
+        // (and reals) reach it as their decimal text.
+        bool socialInteger = false;
     };
     // One event as the back ends receive it.
     struct Event
@@ -171,6 +217,17 @@ class Analytics
         std::vector<Parameter> parameters;
         // The social SDK gets it too (the analytics service always does).
         bool social = true;
+    };
+
+    // One rewarded view's revenue, as the ads service reports it.
+    struct AdRevenue
+    {
+        std::string adPlatform;
+        std::string adSource;
+        std::string adUnitName;
+        std::string adFormat;
+        std::string currency;
+        double revenue = 0;
     };
 
     class Sink
@@ -186,12 +243,34 @@ class Analytics
         virtual void Send(const Event&) {}
         // The console line of a report (written while logging is on).
         virtual void Console(std::string_view) {}
+        virtual void SetLanguage(std::string_view) {}
+        // The ad revenue of a rewarded view, sent whatever collection says.
+        virtual void AdView(const AdRevenue&) {}
+        // The two switches: their setters store them.
+        virtual void SetOn(bool) {}
+        virtual bool IsLogOn() const { return false; }
+        virtual void SetLogOn(bool) {}
     };
 
     // Replaces the sink; null removes it.
     static void SetSink(std::shared_ptr<Sink> sink);
     static Sink* CurrentSink();
 
+    // The installed sink's switches (off without one).
+    static bool IsOn();
+    static void SetIsOn(bool on);
+    static bool IsLogOn();
+    static void SetIsLogOn(bool on);
+
+    // Start-up hook: subscribes the screen and popup reports (once).
+    static void Initialize();
+    // Withdraws them again (tests).
+    static void Uninitialize();
+    // The shell raises its screens' transition progress here (target screen,
+    // progress 0 to 1).
+    static Engine::Event<ScreenID, float>& ScreenTransitions();
+
+    static void SetLanguage(std::string_view id);
     static void SetMusicOn(bool on);
     static void SetSfxOn(bool on);
     static void SetTargetingOffset(float value);
@@ -230,6 +309,20 @@ class Analytics
     static void AdsFreeGold();
     static void AdsFreeGems();
     static void PurchaseGoldPack(std::string_view packId);
+    static void ViewChapterPack(std::string_view packId);
+    static void AssetBundlesDownloaded();
+    static void RateUs();
+    static void RankOpenGlobal();
+    static void RankOpenByCountry(std::string_view countryCode);
+    static void NotificationsAllowed();
+    static void NotificationsDenied();
+    // A parameterless event of the given name (screens and popups).
+    static void EnterUILayer(std::string_view name);
+    static void AdView(std::string_view adPlatform, std::string_view adSource, std::string_view adUnitName,
+                       std::string_view adFormat, std::string_view currency, double revenue);
+    // The revenue as the console line writes it: at most ten decimals, no
+    // trailing zeros, a point as the decimal separator.
+    static std::string RevenueText(double revenue);
 };
 
 } // namespace Ravik

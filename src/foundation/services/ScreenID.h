@@ -17,4 +17,19 @@ enum class ScreenID : int32_t
     Talents = 7,
 };
 
+// The value's name as written above ("World"); empty for a number without one.
+constexpr const char* ScreenIDName(ScreenID id)
+{
+    switch (id)
+    {
+    case ScreenID::None: return "None";
+    case ScreenID::Shop: return "Shop";
+    case ScreenID::World: return "World";
+    case ScreenID::Equipment: return "Equipment";
+    case ScreenID::Skills: return "Skills";
+    case ScreenID::Talents: return "Talents";
+    }
+    return "";
+}
+
 } // namespace Ravik

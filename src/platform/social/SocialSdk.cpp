@@ -53,6 +53,11 @@ void SocialSdk::LogAppEvent(std::string name, Parameters parameters)
     Current().events.push_back({std::move(name), std::move(parameters)});
 }
 
+void SocialSdk::LogAppEvent(std::string name, float valueToSum, Parameters parameters)
+{
+    Current().events.push_back({std::move(name), std::move(parameters), valueToSum});
+}
+
 void SocialSdk::SetAdvertiserIDCollectionEnabled(bool enabled)
 {
     Current().advertiserIdCollection = enabled;

@@ -2,9 +2,9 @@
 // The social-network SDK the game reports to: its initialised flag, its
 // initialisation (answered once on the main thread, never inside the call,
 // after which the flag tells whether it worked), the app activation, app
-// events (a name and parameters of text or integer values, in order) and three
-// switches: advertiser-id collection, advertiser tracking and automatic
-// app-event logging.
+// events (a name, an optional value to sum and parameters of text or integer
+// values, in order) and three switches: advertiser-id collection, advertiser
+// tracking and automatic app-event logging.
 //
 // There is no such SDK on this machine: whether it starts initialised and
 // whether an initialisation succeeds are settable, and every call is recorded
@@ -30,6 +30,8 @@ class SocialSdk
     {
         std::string name;
         Parameters parameters;
+        // The value the SDK sums for the event (ad revenue); none for a count.
+        std::optional<float> valueToSum = std::nullopt;
     };
 
     static bool IsInitialized();
@@ -37,6 +39,7 @@ class SocialSdk
     static void Init(std::function<void()> done);
     static void ActivateApp();
     static void LogAppEvent(std::string name, Parameters parameters = {});
+    static void LogAppEvent(std::string name, float valueToSum, Parameters parameters);
     static void SetAdvertiserIDCollectionEnabled(bool enabled);
     static void SetAdvertiserTrackingEnabled(bool enabled);
     static void SetAutoLogAppEventsEnabled(bool enabled);
