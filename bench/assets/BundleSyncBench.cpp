@@ -13,7 +13,7 @@
 // (host / reference, the goal being at least 1), the share of the sync's wall
 // time the host's main thread spent on the CPU (the goal being at most 0.1)
 // and the same share of the reference's one thread, which does nothing but the
-// transfers. Each round is printed, then the median of the rounds, which the
+// transfers and their files. Each round is printed, then the median of the rounds, which the
 // counters give too (a round on a busy shared disk says little alone). The
 // time Google Benchmark shows is the host's sync.
 //
@@ -234,11 +234,10 @@ Round HostSync(const Content& content)
 }
 
 // The reference: what a plain client of the same content does, through
-// libcurl's multi interface with one connection cache: the latest version file
-// and then its manifest, one after the other, then every bundle object once, at
-// most `parallel` at a time, each written as it arrives into a file beside the
-// cache and renamed into the cache's layout when it is whole; signed as the host
-// signs.
+// libcurl's multi interface: the latest version file and then its manifest, one
+// after the other, then every bundle object once, at most `parallel` at a time,
+// each written as it arrives into a file beside the cache and renamed into the
+// cache's layout when it is whole; signed as the host signs.
 Round ReferenceFetch(const Content& content, int parallel)
 {
     Device device("reference");
