@@ -2,7 +2,8 @@
 // of 1 MB random content from object storage (the cloud emulator moto_server on
 // loopback, signature checking on), next to a plain parallel fetch of the same
 // signed objects through libcurl's multi interface (the reference), both at
-// the host's concurrentDownloads. Each round runs both, the order alternating.
+// the host's concurrentDownloads. Each of the 10 rounds runs both, the order
+// alternating.
 //
 // Both sides read the same objects in the same order (the latest version file,
 // then that version's manifest, then the bundles) and write the same files the
@@ -407,7 +408,7 @@ void BundleSync(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes * ratios.size()));
 }
 
-BENCHMARK(BundleSync)->Name("BundleSync")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BundleSync)->Name("BundleSync")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
