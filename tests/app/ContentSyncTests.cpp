@@ -470,12 +470,13 @@ TEST_F(HostContentTest, AStartKilledMidSyncIsCompletedByTheNextStart)
     ASSERT_TRUE(reached) << "the first start did not get as far as the held bundle";
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    // What the killed start left: every bundle the stored settings say is
-    // installed is in place.
+    // What the killed start left: the new manifest was installed, and every
+    // bundle the stored settings say is in the cache is in place.
     Engine::AppStorage::SetDataFolder(data);
     Engine::AppStorage::SetCacheFolder(data / "cache");
     ASSERT_TRUE(Engine::StoredSettings::Open(data));
     Kelvo::AssetSystem::Manifest::ForgetLoaded();
+    EXPECT_EQ(Kelvo::AssetSystem::Manifest::Latest()->version, PackagedVersion());
     for (const auto& bundle : Kelvo::AssetSystem::Manifest::Current()->bundles)
         EXPECT_TRUE(Engine::BundleCache::Device().IsCached(bundle->name, bundle->Hash128())) << bundle->name;
     Engine::StoredSettings::Discard();
