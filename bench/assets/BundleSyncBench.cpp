@@ -2,14 +2,21 @@
 // of 1 MB random content from object storage (the cloud emulator moto_server on
 // loopback, signature checking on), next to a plain parallel fetch of the same
 // signed objects through libcurl's multi interface (the reference), both at
-// the host's concurrentDownloads. Each round runs both, the order alternating.
+// the host's concurrentDownloads. Each of the 10 rounds runs both, the order
+// alternating.
+//
+// Both sides read the same objects in the same order (the latest version file,
+// then that version's manifest, then the bundles) and write the same files the
+// same way: each bundle into a file beside the cache, renamed into the cache's
+// layout, neither synced to the disk.
 //
 // Reported: MB/s (10^6 bytes of bundle files per second) of each, their ratio
 // (host / reference, the goal being at least 1), the share of the sync's wall
 // time the host's main thread spent on the CPU (the goal being at most 0.1)
 // and the same share of the reference's one thread, which does nothing but the
-// transfers. Each round is printed too. The time Google Benchmark shows is the
-// host's sync.
+// transfers and their files. Each round is printed, then the median of the rounds, which the
+// counters give too (a round on a busy shared disk says little alone). The
+// time Google Benchmark shows is the host's sync.
 //
 //   build/bench/assets/bench_bundle_sync
 //
@@ -20,10 +27,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -78,7 +87,10 @@ struct Content
 {
     RavikTest::MotoServer moto;
     std::string error;
+    std::string versionKey;              // the latest version file
+    std::string manifestKey;             // that version's manifest
     std::vector<std::string> bundleKeys; // object keys, in manifest order
+    std::vector<fs::path> cachePaths;    // where the cache keeps each, under its folder
     uint64_t bundleBytes = 0;            // sum of the bundle files' sizes
 
     Content()
@@ -135,11 +147,19 @@ struct Content
             bundleKeys.push_back(key);
             bundleBytes += bytes->size();
         }
-        const std::string platform = AS::Utils::RemotePlatformFolderPath(AS::BundlesSource::Server, true);
-        if (!moto.PutObject(Bucket, AS::Utils::RemoteManifestVersionPath(AS::BundlesSource::Server, ContentVersion, true),
-                            manifest->ToString()) ||
-            !moto.PutObject(Bucket, platform + "/" + AS::Utils::LatestVersionFile, std::to_string(ContentVersion)))
+        versionKey = AS::Utils::RemotePlatformFolderPath(AS::BundlesSource::Server, true) + "/" +
+                     AS::Utils::LatestVersionFile;
+        manifestKey = AS::Utils::RemoteManifestVersionPath(AS::BundlesSource::Server, ContentVersion, true);
+        if (!moto.PutObject(Bucket, manifestKey, manifest->ToString()) ||
+            !moto.PutObject(Bucket, versionKey, std::to_string(ContentVersion)))
             error = "could not upload the manifest";
+        cachePaths = [&]
+        {
+            std::vector<fs::path> paths;
+            for (const auto& bundle : manifest->bundles)
+                paths.push_back(fs::path(bundle->name) / bundle->Hash128().ToText() / "__data");
+            return paths;
+        }();
     }
 
     std::string Root() const { return moto.Endpoint() + "/" + Bucket; }
@@ -214,76 +234,122 @@ Round HostSync(const Content& content)
     return round;
 }
 
-// The reference: every bundle object fetched once by libcurl's multi interface,
-// signed as the host signs, at most `parallel` at a time, each into a file.
+// The reference: what a plain client of the same content does, through
+// libcurl's multi interface: the latest version file and then its manifest, one
+// after the other, then every bundle object once, at most `parallel` at a time,
+// each written as it arrives into a file beside the cache and renamed into the
+// cache's layout when it is whole; signed as the host signs.
 Round ReferenceFetch(const Content& content, int parallel)
 {
     Device device("reference");
-    fs::path folder = device.folder / "fetched";
-    fs::create_directories(folder);
+    const fs::path cache = device.folder / "fetched";
+    const fs::path incoming = cache / ".incoming";
+    fs::create_directories(incoming);
     struct Transfer
     {
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
-        std::FILE* file = nullptr;
+        std::FILE* file = nullptr; // null: the body is kept in `body`
+        std::string body;
+        size_t index = 0;
     };
     const auto& keys = AS::ObjectStorageKeys::Current();
+    auto toMemory = +[](char* data, size_t size, size_t count, void* user)
+    {
+        static_cast<Transfer*>(user)->body.append(data, size * count);
+        return size * count;
+    };
 
     Round round;
     const double cpu = ThreadCpu();
     const double start = Now();
     CURLM* multi = curl_multi_init();
-    size_t next = 0;
     int active = 0;
-    auto add = [&]
+    auto add = [&](const std::string& key, size_t index, bool toFile)
     {
-        const std::string& key = content.bundleKeys[next];
         auto request = AS::AWSHelper::S3Signer(Engine::HttpRequest::Get(content.Root() + "/" + key), keys.accessKey,
                                                keys.secretKey, RavikTest::MotoServer::Region);
         auto* t = new Transfer;
+        t->index = index;
         for (const auto& header : request->RequestHeaders())
             t->headers = curl_slist_append(t->headers, (header.name + ": " + header.value).c_str());
-        t->file = std::fopen((folder / std::to_string(next)).c_str(), "wb");
         t->easy = curl_easy_init();
         curl_easy_setopt(t->easy, CURLOPT_URL, request->Url().c_str());
         curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
-        curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t->file);
+        if (toFile)
+        {
+            t->file = std::fopen((incoming / std::to_string(index)).c_str(), "wb");
+            curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t->file);
+        }
+        else
+        {
+            curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, toMemory);
+            curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
+        }
         curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t);
         curl_easy_setopt(t->easy, CURLOPT_NOSIGNAL, 1L);
         curl_multi_add_handle(multi, t->easy);
-        ++next;
         ++active;
     };
-    while (active < parallel && next < content.bundleKeys.size())
-        add();
-    while (active > 0)
+    // Runs until every transfer added has ended, `ended` adding the next ones.
+    auto run = [&](const std::function<void(Transfer&)>& ended)
     {
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        while (active > 0)
         {
-            if (message->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-            long status = 0;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-            if (message->data.result != CURLE_OK || status != 200)
-                round.error = "the reference fetch failed: HTTP " + std::to_string(status);
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
-            curl_slist_free_all(t->headers);
-            std::fclose(t->file);
-            delete t;
-            --active;
-            if (next < content.bundleKeys.size()) add();
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            {
+                if (message->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+                long status = 0;
+                curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+                if (message->data.result != CURLE_OK || status != 200)
+                    round.error = "the reference fetch failed: HTTP " + std::to_string(status);
+                curl_multi_remove_handle(multi, t->easy);
+                curl_easy_cleanup(t->easy);
+                curl_slist_free_all(t->headers);
+                if (t->file && std::fclose(t->file) != 0) round.error = "the reference could not write a bundle";
+                --active;
+                ended(*t);
+                delete t;
+            }
+            if (active > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
-        if (active > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
+    };
+
+    add(content.versionKey, 0, false);
+    run([&](Transfer& t)
+        { if (t.body != std::to_string(ContentVersion)) round.error = "the reference read another version"; });
+    add(content.manifestKey, 0, false);
+    run([&](Transfer& t)
+        { if (t.body.empty()) round.error = "the reference read no manifest"; });
+    size_t next = 0;
+    while (active < parallel && next < content.bundleKeys.size())
+        add(content.bundleKeys[next], next, true), ++next;
+    run(
+        [&](Transfer& t)
+        {
+            const fs::path target = cache / content.cachePaths[t.index];
+            std::error_code ec;
+            fs::create_directories(target.parent_path(), ec);
+            fs::rename(incoming / std::to_string(t.index), target, ec);
+            if (ec) round.error = "the reference could not move a bundle into place";
+            if (next < content.bundleKeys.size()) add(content.bundleKeys[next], next, true), ++next;
+        });
     curl_multi_cleanup(multi);
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
     return round;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void BundleSync(benchmark::State& state)
@@ -299,10 +365,10 @@ void BundleSync(benchmark::State& state)
     const int parallel = AS::Settings().concurrentDownloads;
     const double megabytes = static_cast<double>(content.bundleBytes) / 1e6;
 
-    double hostWall = 0, hostCpu = 0, referenceWall = 0, referenceCpu = 0;
-    int rounds = 0;
+    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares;
     for (auto _ : state)
     {
+        const size_t rounds = ratios.size();
         Round host, reference;
         if (rounds % 2 == 0)
         {
@@ -321,25 +387,28 @@ void BundleSync(benchmark::State& state)
                 return;
             }
         state.SetIterationTime(host.wall);
-        std::fprintf(stderr, "round %d: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
-                     rounds + 1, megabytes / host.wall, megabytes / reference.wall, reference.wall / host.wall,
-                     100.0 * host.mainCpu / host.wall, 100.0 * reference.mainCpu / reference.wall);
-        hostWall += host.wall;
-        hostCpu += host.mainCpu;
-        referenceWall += reference.wall;
-        referenceCpu += reference.mainCpu;
-        ++rounds;
+        hostRates.push_back(megabytes / host.wall);
+        referenceRates.push_back(megabytes / reference.wall);
+        ratios.push_back(reference.wall / host.wall);
+        shares.push_back(host.mainCpu / host.wall);
+        referenceShares.push_back(reference.mainCpu / reference.wall);
+        std::fprintf(stderr, "round %zu: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
+                     rounds + 1, hostRates.back(), referenceRates.back(), ratios.back(), 100.0 * shares.back(),
+                     100.0 * referenceShares.back());
     }
-    if (rounds == 0) return;
-    state.counters["host_MB/s"] = megabytes * rounds / hostWall;
-    state.counters["reference_MB/s"] = megabytes * rounds / referenceWall;
-    state.counters["ratio"] = referenceWall / hostWall;
-    state.counters["main_share"] = hostCpu / hostWall;
-    state.counters["reference_share"] = referenceCpu / referenceWall;
-    state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes) * rounds);
+    if (ratios.empty()) return;
+    std::fprintf(stderr, "median of %zu rounds: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
+                 ratios.size(), Median(hostRates), Median(referenceRates), Median(ratios), 100.0 * Median(shares),
+                 100.0 * Median(referenceShares));
+    state.counters["host_MB/s"] = Median(hostRates);
+    state.counters["reference_MB/s"] = Median(referenceRates);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["main_share"] = Median(shares);
+    state.counters["reference_share"] = Median(referenceShares);
+    state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes * ratios.size()));
 }
 
-BENCHMARK(BundleSync)->Name("BundleSync")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BundleSync)->Name("BundleSync")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -149,7 +149,7 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
     // frame and would hold up the frame loop: a worker does each once and hands
     // the result back through the dispatcher. The body is only read, in place;
     // nothing touches the finished request meanwhile.
-    auto check = [path, expected, sha256 = sha256, downloaded]
+    auto check = [path, expected, sha256 = sha256, downloaded, name = bundleName, hash = hash]
     {
         Checked checked;
         if (!downloaded)
@@ -159,25 +159,27 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
         }
         const auto& body = downloaded->request->ResponseBody();
         checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256);
-        checked.stored = !checked.open.bundle || WriteWhole(downloaded->incoming, body);
+        if (!checked.open.bundle) return checked;
+        // Moved into the cache here too: its folders and the move are file-system
+        // calls the frame loop need not wait for.
+        checked.stored = WriteWhole(downloaded->incoming, body) &&
+                         Engine::BundleCache::Device().StoreFile(name, hash, downloaded->incoming).ok;
+        if (!checked.stored)
+        {
+            std::error_code ec;
+            std::filesystem::remove(downloaded->incoming, ec);
+        }
         return checked;
     };
-    auto opened = [self, downloaded](Checked checked) { self->Opened(std::move(checked), downloaded); };
+    auto opened = [self](Checked checked) { self->Opened(std::move(checked)); };
     if (!DispatcherReady() || !Engine::WorkerPool::Shared().SubmitThen(check, opened))
         opened(check()); // no frame loop, or the pool is shutting down
 }
 
-void Downloader::DownloadProgress::Opened(Checked checked, const std::optional<Downloaded>& downloaded)
+void Downloader::DownloadProgress::Opened(Checked checked)
 {
     auto& cache = Engine::BundleCache::Device();
     auto& bundle = checked.open.bundle;
-    if (bundle && downloaded)
-        checked.stored = checked.stored && cache.StoreFile(bundleName, hash, downloaded->incoming).ok;
-    if (downloaded)
-    {
-        std::error_code ec;
-        std::filesystem::remove(downloaded->incoming, ec);
-    }
     if (bundle && checked.stored)
     {
         Finish(std::move(bundle), true);

@@ -8,14 +8,13 @@
 // One download: a version already in the cache is taken from there, otherwise
 // it is transferred into memory through the web request runner (signed when
 // the content comes from the server). The bundle is then checked against the
-// SHA-256 the manifest lists (when it lists one) and opened with its CRC, and a
-// transferred one written to the cache, on a worker thread that reads or
-// writes and hashes it once, the result coming back through the main-thread
-// dispatcher; a checked transfer moves into the cache. A failed check or open
-// removes that cached version and the download is attempted again, 4 attempts
-// in all. A transfer that fails while
-// the runner's error hook is installed is the hook's affair (start-up retries
-// it); without a hook it counts as a failed attempt.
+// SHA-256 the manifest lists (when it lists one) and opened with its CRC on a
+// worker thread that reads or writes and hashes it once; a checked transfer is
+// written and moved into the cache there too, and the result comes back
+// through the main-thread dispatcher. A failed check or open removes that
+// cached version and the download is attempted again, 4 attempts in all. A
+// transfer that fails while the runner's error hook is installed is the hook's
+// affair (start-up retries it); without a hook it counts as a failed attempt.
 //
 // Completion: the subscribers get the opened bundle when the download was
 // asked to load it, otherwise null. A download whose attempts are all used up
@@ -105,7 +104,8 @@ class Downloader
             std::shared_ptr<Engine::HttpRequest> request;
             std::filesystem::path incoming;
         };
-        // What the worker found: the open, and whether a download was written.
+        // What the worker found: the open, and whether a download that opened
+        // was written and moved into the cache.
         struct Checked
         {
             Engine::BundleFile::OpenResult open;
@@ -113,7 +113,7 @@ class Downloader
         };
         // Checks and opens the cached version, or `downloaded` before storing it.
         void Open(std::optional<Downloaded> downloaded = std::nullopt);
-        void Opened(Checked checked, const std::optional<Downloaded>& downloaded);
+        void Opened(Checked checked);
         void AttemptFailed(std::shared_ptr<Engine::BundleFile> bundle);
         void Finish(std::shared_ptr<Engine::BundleFile> bundle, bool ok);
 

@@ -10,6 +10,7 @@
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostLoop.h"
+#include "HostMain.h"
 #include "assets/Manifest.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
@@ -25,8 +26,15 @@
 #include "platform/content/BundleCache.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/MotoServer.h"
 #include "support/TestSupport.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 using namespace Ravik::Host;
 namespace fs = std::filesystem;
@@ -393,4 +401,113 @@ TEST_F(HostContentTest, AContentServerGivenOnTheCommandLineIsUsedWithSignedReque
     // The secret never reaches the log.
     for (const auto& text : log.Texts())
         EXPECT_EQ(text.find(credentials->secretKey), std::string::npos) << text;
+}
+
+// A first start killed in the middle of its synchronisation, as a crash or a
+// task kill ends it: the stored settings list no bundle whose file is not in
+// place, and the next start takes what was stored, fetches the rest and
+// installs the version whole.
+TEST_F(HostContentTest, AStartKilledMidSyncIsCompletedByTheNextStart)
+{
+    ASSERT_TRUE(fs::is_directory(packaged));
+    const fs::path bundles = packaged / "bundles";
+    RavikTest::LoopbackHttpServer server;
+    server.SetHandler("",
+                      [bundles](const RavikTest::RecordedRequest& request)
+                      {
+                          const fs::path file = bundles / fs::path(RavikTest::TargetPath(request.target)).relative_path();
+                          std::error_code ec;
+                          if (!fs::is_regular_file(file, ec)) return RavikTest::Reply(404);
+                          return RavikTest::Reply(200, Read(file));
+                      });
+    // One bundle's answer never comes while the first start runs.
+    std::string held;
+    std::vector<std::string> others;
+    for (auto& e : fs::recursive_directory_iterator(bundles / "android/bundles"))
+        if (e.is_regular_file())
+        {
+            std::string path = "/" + e.path().lexically_relative(bundles).generic_string();
+            (e.path().filename() == "templates" ? held : others.emplace_back()) = std::move(path);
+        }
+    ASSERT_FALSE(held.empty());
+    ASSERT_FALSE(others.empty());
+    server.Set(held, RavikTest::Held(RavikTest::Reply(200, Read(bundles / held.substr(1)))));
+
+    const fs::path data = dir.Path() / "killed";
+    const std::string serverArg = server.Url("/");
+    const std::string dataArg = data.string();
+    std::vector<std::string> args = {RAVIK_HOST_PROGRAM, "--content-server", serverArg, "--data-dir", dataArg,
+                                     "--frames", "1000000"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, RAVIK_HOST_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Killed once every other bundle is in its cache, the held one still coming.
+    auto cachedFiles = [&]
+    {
+        size_t count = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(data / "cache", ec); !ec && it != fs::end(it); it.increment(ec))
+            count += it->path().filename() == "__data";
+        return count;
+    };
+    const bool reached = server.WaitForRequests(held, 1, std::chrono::seconds(30)) &&
+                         [&]
+                         {
+                             for (int i = 0; i < 3000 && cachedFiles() < others.size(); ++i)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                             return cachedFiles() == others.size();
+                         }();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(reached) << "the first start did not get as far as the held bundle";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // What the killed start left: the new manifest was installed, and every
+    // bundle the stored settings say is in the cache is in place.
+    Engine::AppStorage::SetDataFolder(data);
+    Engine::AppStorage::SetCacheFolder(data / "cache");
+    ASSERT_TRUE(Engine::StoredSettings::Open(data));
+    Kelvo::AssetSystem::Manifest::ForgetLoaded();
+    EXPECT_EQ(Kelvo::AssetSystem::Manifest::Latest()->version, PackagedVersion());
+    for (const auto& bundle : Kelvo::AssetSystem::Manifest::Current()->bundles)
+        EXPECT_TRUE(Engine::BundleCache::Device().IsCached(bundle->name, bundle->Hash128())) << bundle->name;
+    Engine::StoredSettings::Discard();
+    Kelvo::AssetSystem::Manifest::ForgetLoaded();
+    Engine::AppStorage::Reset();
+
+    // The next start, the server answering everything, completes the version
+    // and fetches none of the bundles already in place.
+    server.Release(held);
+    const size_t before = server.RequestCount();
+    HostConsole console{[this](std::string_view t) { output += t; }, [this](std::string_view t) { output += t; },
+                        false};
+    EXPECT_EQ(RunHost({"--content-server", serverArg, "--data-dir", dataArg, "--frames", "600"}, console), 0)
+        << output;
+    const auto requests = server.Requests();
+    for (size_t i = before; i < requests.size(); ++i)
+        EXPECT_EQ(std::count(others.begin(), others.end(), RavikTest::TargetPath(requests[i].target)), 0)
+            << requests[i].target;
+
+    ASSERT_TRUE(Engine::StoredSettings::Open(data));
+    Engine::AppStorage::SetCacheFolder(data / "cache");
+    Kelvo::AssetSystem::Manifest::ForgetLoaded();
+    auto latest = Kelvo::AssetSystem::Manifest::Latest();
+    auto current = Kelvo::AssetSystem::Manifest::Current();
+    EXPECT_EQ(latest->version, PackagedVersion());
+    EXPECT_EQ(current->bundles.size(), latest->bundles.size());
+    for (const auto& bundle : latest->bundles)
+    {
+        auto installed = current->FindByName(bundle->name);
+        ASSERT_TRUE(installed) << bundle->name;
+        EXPECT_EQ(installed->version, bundle->version) << bundle->name;
+        EXPECT_TRUE(Engine::BundleCache::Device().IsCached(bundle->name, bundle->Hash128())) << bundle->name;
+    }
 }

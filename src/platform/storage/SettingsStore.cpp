@@ -41,6 +41,8 @@ constexpr const char* Schema = "CREATE TABLE IF NOT EXISTS settings ("
                                " type INTEGER NOT NULL,"
                                " value"
                                ") WITHOUT ROWID";
+constexpr const char* JournalMode = "PRAGMA journal_mode = WAL";
+constexpr const char* Synchronous = "PRAGMA synchronous = NORMAL";
 constexpr const char* SelectAll = "SELECT key, type, value FROM settings";
 constexpr const char* Upsert = "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* DeleteOne = "DELETE FROM settings WHERE key = ?1";
@@ -135,9 +137,14 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 
 bool SettingsStore::Load()
 {
-    // Durability comes from the rollback journal with full syncs: a commit is on
-    // disk when it returns, and an interrupted one is rolled back on next open.
-    if (!Exec(db, "PRAGMA synchronous = FULL") || !Exec(db, Schema)) return false;
+    // A write-ahead log synced only at its checkpoints: a commit is one append,
+    // with no wait for the disk (a full sync takes 3-6 ms, past 100 ms on a busy
+    // disk, and the content synchronisation commits on the main thread). A commit
+    // stays whole: a crash of the program keeps every one that returned, a
+    // power loss may drop the last ones (the store is then as of an earlier
+    // flush). A file that cannot be switched (read-only) keeps its own journal.
+    Exec(db, JournalMode);
+    if (!Exec(db, Synchronous) || !Exec(db, Schema)) return false;
     Statement select(db, SelectAll);
     if (!select.Ok()) return false;
     int rc = SQLITE_OK;

@@ -1,8 +1,10 @@
 #pragma once
 // The device's stored key-value settings: texts, 32-bit integers and single
 // reals by key. A write is visible to reads at once; Flush makes every change
-// since the last flush durable in one SQLite transaction, so a crash at any
-// moment leaves the store as of the last completed flush, never a part of one.
+// since the last flush durable in one SQLite transaction, so a crash of the
+// program at any moment leaves the store as of the last completed flush, never a
+// part of one. A flush does not wait for the disk (a write-ahead log synced at its
+// checkpoints): a power loss may also drop the last flushes, never part of one.
 // Values are typed: reading a key with another type's getter gives the default.
 // A stored value is read as SQLite holds it, whatever type the row names: a
 // text under an integer row is read as that text.

@@ -217,7 +217,9 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAStoreStarts)
     EXPECT_NE(log.Texts(LogLevel::Error)[0].find("kept aside as"), std::string::npos);
     EXPECT_EQ(OpenStore()->GetInt("fresh"), 1);
 
-    // A second unreadable store is kept aside under a name of its own.
+    // A second unreadable store is kept aside under a name of its own (damaged
+    // while no store has it open: an open one reads its pages from its log).
+    store.reset();
     std::ofstream(File(), std::ios::trunc) << "the second damaged file";
     ASSERT_TRUE(OpenStore());
     EXPECT_EQ(FileText(File().string() + ".corrupt"),
