@@ -5,7 +5,11 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "foundation/json/Deserializer.h"
 #include "foundation/json/JSONData.h"
+#include "foundation/json/VersionHolder.h"
+#include "foundation/services/R.h"
+#include "online/AttributeValueJSONConverter.h"
 #include "online/Auth.h"
 #include "online/CloudSettings.h"
 #include "online/DynamoDBUpdateItemCreator.h"
@@ -55,6 +59,49 @@ void WithIdentity(std::function<void(const std::string&)> go)
 void LogFailure(const char* operation, const CloudAnswer& answer)
 {
     Engine::Log::Error(Engine::Format(DynamoDB::RequestFailedText, operation, answer.Describe()));
+}
+
+// The generation the last pull answered, with the count of generation changes
+// it was read at: committed only while no push or clear came in between.
+struct PulledState
+{
+    int32_t generation = 0;
+    uint64_t changes = 0;
+};
+
+PulledState& Pulled()
+{
+    static PulledState pulled;
+    return pulled;
+}
+
+Kelvo::JSON::JSONClassPtr Attribute(const char* type, std::string value)
+{
+    auto attribute = std::make_shared<JSONClass>();
+    attribute->Set(type, std::make_shared<Kelvo::JSON::JSONData>(std::move(value)));
+    return attribute;
+}
+
+Kelvo::JSON::JSONClassPtr BoolAttribute(bool value)
+{
+    auto attribute = std::make_shared<JSONClass>();
+    attribute->Set("BOOL", Kelvo::JSON::JSONData::Make(value));
+    return attribute;
+}
+
+// Reads every page of a scan: a page ends at the service's size limit before
+// the filter applies, so a matching row may sit on any later page.
+void ScanAll(std::shared_ptr<DynamoDBClient> client, DynamoDBClient::ScanRequest request,
+             std::shared_ptr<std::vector<JSONClassPtr>> rows,
+             std::function<void(const CloudAnswer&, std::vector<JSONClassPtr>)> done)
+{
+    client->Scan(request, [client, request, rows, done](DynamoDBClient::ReadResult page) mutable {
+        if (!page.answer.Succeeded()) return done(page.answer, {});
+        rows->insert(rows->end(), page.items.begin(), page.items.end());
+        if (!page.lastEvaluatedKey) return done(page.answer, std::move(*rows));
+        request.exclusiveStartKey = page.lastEvaluatedKey;
+        ScanAll(std::move(client), std::move(request), std::move(rows), std::move(done));
+    });
 }
 
 // A value's size as the database counts it: text by its bytes, a number by
@@ -184,6 +231,157 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
                          ? ProgressPushGenerationResult::ConditionFailed
                          : ProgressPushGenerationResult::Error);
         });
+    });
+}
+
+void DynamoDB::PullPlayerProgress(std::function<void(bool, JSONClassPtr)> callback)
+{
+    WithIdentity([callback](const std::string& identity) {
+        Instance();
+        const int32_t generation = Generation();
+        if (identity.empty())
+        {
+            Engine::Log::Error(NoIdentityText);
+            callback(false, nullptr);
+            return;
+        }
+        DynamoDBClient::QueryRequest query;
+        query.tableName = TableName_UserProgress;
+        query.keyConditionExpression = "id = :id";
+        query.filterExpression = "#gen > :gen";
+        query.expressionAttributeNames = std::make_shared<JSONClass>();
+        query.expressionAttributeNames->Set("#gen",
+                                            std::make_shared<Kelvo::JSON::JSONData>(std::string(Key_UserProgressGeneration)));
+        query.expressionAttributeValues = std::make_shared<JSONClass>();
+        query.expressionAttributeValues->Set(":id", Attribute("S", identity));
+        query.expressionAttributeValues->Set(":gen", Attribute("N", std::to_string(generation)));
+        query.limit = 1;
+        query.consistentRead = true;
+        const uint64_t changes = GenerationChanges();
+        Client()->Query(query, [callback, generation, changes](DynamoDBClient::ReadResult result) {
+            if (!result.answer.Succeeded())
+            {
+                LogFailure("PullPlayerProgress", result.answer);
+                callback(false, nullptr);
+                return;
+            }
+            if (result.items.size() > 1)
+            {
+                Engine::Log::Error(Engine::Format(PulledMoreThanOneText, generation));
+                callback(false, nullptr);
+                return;
+            }
+            if (result.items.empty())
+            {
+                callback(true, nullptr);
+                return;
+            }
+            JSONClassPtr document;
+            int32_t pulled = 0;
+            try
+            {
+                document = Kelvo::JSON::AttributeValueJSONConverter::ToJObject(result.items.front());
+                auto node = document ? document->GetIfPresent(Key_UserProgressGeneration) : nullptr;
+                if (!node) throw std::runtime_error("the item has no generation");
+                pulled = node->AsInt();
+            }
+            catch (const std::exception& e)
+            {
+                Engine::Log::Error(Engine::Format(RequestFailedText, "PullPlayerProgress", e.what()));
+                callback(false, nullptr);
+                return;
+            }
+            document->Remove(IDKey_UserProgress);
+            document->Remove(Key_UserProgressGeneration);
+            if (pulled > 0) Pulled() = {pulled, changes};
+            callback(true, document);
+        });
+    });
+}
+
+int32_t DynamoDB::PulledGeneration()
+{
+    return Pulled().changes == GenerationChanges() ? Pulled().generation : 0;
+}
+
+void DynamoDB::CommitPulledGeneration()
+{
+    const int32_t generation = PulledGeneration();
+    Pulled() = {};
+    if (generation > 0) SetGeneration(generation);
+}
+
+void DynamoDB::GetRemoteConfig(int32_t generation,
+                               std::function<void(bool, std::shared_ptr<RemoteConfigRecord>)> callback)
+{
+    Engine::MainThread::Post([generation, callback] {
+        Instance();
+        using Kelvo::VersionHolder;
+        const std::string platform = VersionHolder::Platform();
+        const int32_t major = VersionHolder::VersionMajor(), minor = VersionHolder::VersionMinor(),
+                      revision = VersionHolder::Revision();
+        Engine::Log::Message(
+            Engine::Format(PullingRemoteConfigText, platform, R::IsDebug, generation, major, minor, revision));
+        DynamoDBClient::ScanRequest scan;
+        scan.tableName = TableName_RemoteConfig;
+        scan.filterExpression = generation != 0 ? RemoteConfigFilter : RemoteConfigFilterAnyGeneration;
+        auto names = std::make_shared<JSONClass>();
+        auto values = std::make_shared<JSONClass>();
+        auto term = [&](const char* name, JSONClassPtr value) {
+            names->Set(std::string("#") + name, std::make_shared<Kelvo::JSON::JSONData>(std::string(name)));
+            values->Set(std::string(":") + name, std::move(value));
+        };
+        term("platform", Attribute("S", platform));
+        term("isDebug", BoolAttribute(R::IsDebug));
+        if (generation != 0) term("generation", Attribute("N", std::to_string(generation)));
+        term("buildVersion", Attribute("N", std::to_string(major)));
+        term("buildSubversion", Attribute("N", std::to_string(minor)));
+        term("buildRevision", Attribute("N", std::to_string(revision)));
+        scan.expressionAttributeNames = names;
+        scan.expressionAttributeValues = values;
+        // A client of this read alone, signed with the read-only pair; it goes
+        // when the read ends.
+        auto client = std::make_shared<DynamoDBClient>(CloudClientConfig{CloudSettings::Endpoint(CloudService::Database),
+                                                                         CloudSettings::Current().region,
+                                                                         CloudSettings::ReadOnlyCredentials()});
+        ScanAll(std::move(client), std::move(scan), std::make_shared<std::vector<JSONClassPtr>>(),
+                [callback](const CloudAnswer& answer, std::vector<JSONClassPtr> rows) {
+                    if (!answer.Succeeded())
+                    {
+                        Engine::Log::Exception(Engine::Format(RequestFailedText, "GetRemoteConfig", answer.Describe()));
+                        callback(false, nullptr);
+                        return;
+                    }
+                    if (rows.empty())
+                    {
+                        Engine::Log::Message(ConfigUpToDateText);
+                        callback(true, nullptr);
+                        return;
+                    }
+                    if (rows.size() > 1)
+                    {
+                        Engine::Log::Error(Engine::Format(ConfigMultipleText, rows.size()));
+                        callback(false, nullptr);
+                        return;
+                    }
+                    std::shared_ptr<RemoteConfigRecord> record;
+                    std::string text;
+                    try
+                    {
+                        JSONClassPtr json = Kelvo::JSON::AttributeValueJSONConverter::ToJObject(rows.front());
+                        text = json->ToString();
+                        record = Kelvo::JSON::Deserializer::Deserialize<RemoteConfigRecord>(json);
+                        if (!record) throw std::runtime_error("no record");
+                    }
+                    catch (const std::exception& e)
+                    {
+                        Engine::Log::Exception(Engine::Format(ConfigUnreadableText, e.what()));
+                        callback(false, nullptr);
+                        return;
+                    }
+                    Engine::Log::Message(std::string(ConfigRetrievedText) + text);
+                    callback(true, record);
+                });
     });
 }
 

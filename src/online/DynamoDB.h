@@ -8,10 +8,23 @@
 // stored one was neither set nor cleared since the request was made, so a
 // push answered after a reset never writes over the state installed since.
 // Requests go through the cached DynamoDBClient, built from the cloud
-// settings (database endpoint, region, the player's credentials).
+// settings (database endpoint, region, the player's credentials). With the
+// identity service on, every request of the player's item logs in first and is
+// keyed by the identity id; without an authorised identity it fails at once
+// and nothing is sent.
 //
-// Operations may be called from any thread: each queues its work to the main
-// thread and calls back exactly once there, never inside the call.
+// The pull answers the cloud's document when its generation is newer than the
+// stored one; that generation is stored only by CommitPulledGeneration, once
+// the document is installed and saved, so a crash in between never pairs the
+// newer generation with the older document.
+//
+// The same class reads this build's row of "RavikRemoteConfig" with the
+// read-only key pair of the cloud settings, on a client of its own.
+//
+// A component on the persistent object "[AWS]DynamoDB", made by the start-up
+// hook or by the first operation while a runtime runs. Operations may be
+// called from any thread: each queues its work to the main thread and calls
+// back exactly once there, never inside the call.
 
 #include <cstdint>
 #include <functional>
@@ -20,14 +33,18 @@
 
 #include "foundation/json/JSONClass.h"
 #include "online/DynamoDBClient.h"
+#include "online/PersistentService.h"
+#include "online/RemoteConfigRecord.h"
 #include "progress/OnlineServices.h"
 
 namespace Ravik::AWS
 {
 
-class DynamoDB
+class DynamoDB final : public PersistentService<DynamoDB>
 {
   public:
+    static constexpr const char* ObjectName = "[AWS]DynamoDB";
+    static constexpr const char* TableName_RemoteConfig = "RavikRemoteConfig";
     static constexpr const char* TableName_UserProgress = "RavikUserProgress";
     static constexpr const char* IDKey_UserProgress = "id";
     static constexpr const char* Key_UserProgressGeneration = "generation";
@@ -35,6 +52,21 @@ class DynamoDB
     static constexpr const char* GenerationSetText = "Generation.Set[{0}]";
     static constexpr const char* NoIdentityText = "DynamoDB: no identity id is set";
     static constexpr const char* RequestFailedText = "DynamoDB.{0}() failed: {1}";
+    static constexpr const char* PulledMoreThanOneText = "DynamoDB.pullPlayerProgress({0}) pulled more than one item!";
+    static constexpr const char* PullingRemoteConfigText =
+        "Pulling remote config for platform[{0}].isDebug[{1}].generation[{2}].version[{3}.{4}.{5}]";
+    static constexpr const char* ConfigUpToDateText = "Config up-to-date!";
+    static constexpr const char* ConfigRetrievedText = "Config Retrieved: ";
+    static constexpr const char* ConfigMultipleText = "Error: Config found multiple[{0}]";
+    static constexpr const char* ConfigUnreadableText = "DynamoDB.GetRemoteConfig(): the row cannot be read: {0}";
+    // The scan's filter; the generation term is left out while 0 is sent, so a
+    // row authored with generation 0 is found on a first start.
+    static constexpr const char* RemoteConfigFilter =
+        "#platform = :platform AND #isDebug = :isDebug AND #generation <> :generation AND #buildVersion = "
+        ":buildVersion AND #buildSubversion = :buildSubversion AND #buildRevision = :buildRevision";
+    static constexpr const char* RemoteConfigFilterAnyGeneration =
+        "#platform = :platform AND #isDebug = :isDebug AND #buildVersion = :buildVersion AND #buildSubversion = "
+        ":buildSubversion AND #buildRevision = :buildRevision";
     // What the database takes: an update expression of at most 4 KB, an item
     // of at most 400 KB; beyond them every later push would be refused.
     static constexpr size_t MaxExpressionBytes = 4096;
@@ -50,11 +82,27 @@ class DynamoDB
     // when no generation is stored.
     static void UpdatePlayerProgress(std::vector<DiffPath> changes,
                                      std::function<void(ProgressPushGenerationResult)> callback);
+    // (true, the cloud's document without "id" and "generation") when its
+    // generation is newer than the stored one, (true, null) when it is not,
+    // (false, null) on failure (logged).
+    static void PullPlayerProgress(std::function<void(bool, Kelvo::JSON::JSONClassPtr)> callback);
+    // The generation of the document the last pull answered; 0 when none waits.
+    static int32_t PulledGeneration();
+    // Stores the waiting pulled generation, once its document is installed and
+    // saved; nothing when none waits or the stored generation changed since.
+    static void CommitPulledGeneration();
+    // This build's row when its generation differs from `generation` (0: any
+    // row). (true, record) for exactly one row, (true, null) for none, (false,
+    // null) for several rows or a failed read (logged).
+    static void GetRemoteConfig(int32_t generation,
+                                std::function<void(bool, std::shared_ptr<RemoteConfigRecord>)> callback);
     static void Clear();
     // Main thread. The database client of the player's requests: built on first
     // use and again after the cloud settings changed, kept until UnloadClient.
     static std::shared_ptr<DynamoDBClient> Client();
     static void UnloadClient();
+    // Start-up hook: creates the instance.
+    static void Initialize() { Instance(); }
 
   private:
     static void SetGeneration(int32_t value);

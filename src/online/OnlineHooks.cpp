@@ -2,8 +2,10 @@
 
 #include "foundation/content/RecordFields.h"
 #include "online/Auth.h"
+#include "online/DynamoDB.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
+#include "online/RemoteConfigManager.h"
 #include "online/SocialAuth.h"
 #include "platform/engine/Runtime.h"
 
@@ -25,6 +27,8 @@ void OnlineHooks::Install()
     Hooks().Install({
         {StartupTiming::AfterSceneLoad, AWS::Lambda::ObjectName, &AWS::Lambda::Initialize},
         {StartupTiming::AfterSceneLoad, AWS::Auth::ObjectName, &AWS::Auth::Initialize},
+        {StartupTiming::AfterSceneLoad, AWS::DynamoDB::ObjectName, &AWS::DynamoDB::Initialize},
+        {StartupTiming::AfterSceneLoad, RemoteConfigManager::ObjectName, &RemoteConfigManager::Initialize},
         {StartupTiming::AfterSceneLoad, SocialAuth::ObjectName, &SocialAuth::Load},
         {StartupTiming::AfterSceneLoad, FacebookAuth::ObjectName, &FacebookAuth::Initialize},
     });
