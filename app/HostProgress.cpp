@@ -146,6 +146,11 @@ void HostProgress::PullThenPush()
                                                              "local one is kept aside",
                                                              AWS::DynamoDB::Generation())));
             break;
+        case CloudPullOutcome::Adopted:
+            report(Engine::Format(PulledLine, Engine::Format("the cloud holds this device's last push (generation {0}); "
+                                                             "the local copy stays",
+                                                             AWS::DynamoDB::Generation())));
+            break;
         case CloudPullOutcome::UpToDate: report(Engine::Format(PulledLine, "nothing newer in the cloud")); break;
         case CloudPullOutcome::Failed: report(Engine::Format(PulledLine, "failed (see the log); the local copy stays")); break;
         }

@@ -4,7 +4,9 @@
 // document, which is kept aside first (ProgressBackup), and only once the
 // installed document is saved does the device take the cloud's generation. A
 // crash in between leaves the old document with the old generation, and the
-// next start pulls again. Main thread; every callback runs once on a later
+// next start pulls again. A newer copy that is this device's own last push
+// (its answer lost) is not installed: the device takes its generation and
+// keeps the local document, with whatever changed since. Main thread; every callback runs once on a later
 // main-thread turn.
 
 #include <functional>
@@ -22,6 +24,9 @@ enum class CloudPullOutcome
     UpToDate,
     // The cloud's newer copy is the local document now.
     Installed,
+    // The cloud's newer copy is this device's own push whose answer was lost:
+    // its generation is taken, the local document kept.
+    Adopted,
 };
 
 class CloudProgress

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "foundation/json/Deserializer.h"
+#include "foundation/json/JSONArray.h"
 #include "foundation/json/JSONData.h"
 #include "foundation/json/VersionHolder.h"
 #include "foundation/services/R.h"
@@ -87,6 +88,93 @@ Kelvo::JSON::JSONClassPtr BoolAttribute(bool value)
     auto attribute = std::make_shared<JSONClass>();
     attribute->Set("BOOL", Kelvo::JSON::JSONData::Make(value));
     return attribute;
+}
+
+using Kelvo::JSON::JSONNodePtr;
+
+// A node's text with every object's members in name order: the cloud's maps
+// need not keep the document's member order.
+std::string Canonical(const JSONNodePtr& node)
+{
+    using Kelvo::JSON::NodeType;
+    if (!node) return "null";
+    if (node->Type() == NodeType::Array)
+    {
+        std::string text = "[";
+        for (int i = 0; i < node->Count(); ++i) text += (i ? "," : "") + Canonical(node->At(i));
+        return text + "]";
+    }
+    if (node->Type() != NodeType::Object) return node->ToString();
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const auto& [key, child] : *node->AsObject()) members.emplace_back(std::string(key), Canonical(child));
+    std::sort(members.begin(), members.end());
+    std::string text = "{";
+    for (const auto& [key, value] : members) text += (text.size() > 1 ? "," : "") + Kelvo::JSON::JSONData(key).ToString() + ":" + value;
+    return text + "}";
+}
+
+// The create or update about to be sent: the generation it makes and its
+// changes (parts, which parts are indexes, state, the new value), flushed
+// before the request leaves.
+void RememberPush(int32_t generation, const std::vector<DiffPath>& changes)
+{
+    using Kelvo::JSON::JSONArray;
+    using Kelvo::JSON::JSONData;
+    auto record = std::make_shared<JSONClass>();
+    record->Set("generation", JSONData::Make(generation));
+    auto list = std::make_shared<JSONArray>();
+    for (const DiffPath& change : changes)
+    {
+        auto entry = std::make_shared<JSONClass>();
+        auto parts = std::make_shared<JSONArray>();
+        auto indexes = std::make_shared<JSONArray>();
+        for (size_t i = 0; i < change.paths.size(); ++i)
+        {
+            parts->Add(std::make_shared<JSONData>(change.paths[i]));
+            indexes->Add(JSONData::Make(change.IsIndex(i)));
+        }
+        entry->Set("p", parts);
+        entry->Set("i", indexes);
+        entry->Set("s", JSONData::Make(static_cast<int32_t>(change.state)));
+        if (change.state == PathState::Modified) entry->Set("v", std::make_shared<JSONData>(Canonical(change.value)));
+        list->Add(entry);
+    }
+    record->Set("changes", list);
+    Engine::StoredSettings::SetString(DynamoDB::keyPendingPush, record->ToString());
+    Engine::StoredSettings::Flush();
+}
+
+// Its answer came: the flush that stores a new generation takes this along.
+void ForgetPush()
+{
+    if (Engine::StoredSettings::HasKey(DynamoDB::keyPendingPush))
+        Engine::StoredSettings::DeleteKey(DynamoDB::keyPendingPush);
+}
+
+// The service refused it: nothing of it was written.
+void ForgetRefusedPush()
+{
+    ForgetPush();
+    Engine::StoredSettings::Flush();
+}
+
+// The node at `change`'s parts in `document`; null when absent.
+JSONNodePtr At(const JSONClassPtr& document, const JSONNodePtr& parts, const JSONNodePtr& indexes)
+{
+    JSONNodePtr node = document;
+    for (int i = 0; node && i < parts->Count(); ++i)
+    {
+        const std::string part = parts->At(i)->AsString();
+        if (indexes->At(i)->AsBool())
+        {
+            if (node->Type() != Kelvo::JSON::NodeType::Array) return nullptr;
+            const int index = std::stoi(part);
+            node = index >= 0 && index < node->Count() ? node->At(index) : nullptr;
+        }
+        else
+            node = node->Type() == Kelvo::JSON::NodeType::Object ? node->AsObject()->GetIfPresent(part) : nullptr;
+    }
+    return node;
 }
 
 // Reads every page of a scan: a page ends at the service's size limit before
@@ -188,13 +276,19 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
             return;
         }
         attributes->Set(Key_UserProgressGeneration, generation);
+        std::vector<DiffPath> members;
+        for (const auto& [key, node] : *item)
+            if (key != IDKey_UserProgress) members.push_back({{std::string(key)}, node, PathState::Modified});
+        RememberPush(1, members);
         Client()->Call("PutItem", request, [callback, changes](CloudAnswer answer) {
             if (answer.Succeeded())
             {
+                ForgetPush();
                 if (changes == GenerationChanges()) SetGeneration(1);
                 callback(CreatePlayerResult::Success);
                 return;
             }
+            if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             LogFailure("CreatePlayerProgress", answer);
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed ? CreatePlayerResult::ConditionFailed
                                                                             : CreatePlayerResult::Error);
@@ -219,13 +313,17 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
         }
         auto request = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest(
             TableName_UserProgress, IDKey_UserProgress, identity, Key_UserProgressGeneration, generation, *shared);
+        RememberPush(generation + 1, *shared);
         Client()->Call("UpdateItem", request, [callback, generation, generationChanges](CloudAnswer answer) {
             if (answer.Succeeded())
             {
+                ForgetPush();
                 if (generationChanges == GenerationChanges()) SetGeneration(generation + 1);
                 callback(ProgressPushGenerationResult::Success);
                 return;
             }
+            // Without an answer the update may have been applied: the pull tells.
+            if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             LogFailure("UpdatePlayerProgress", answer);
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed
                          ? ProgressPushGenerationResult::ConditionFailed
@@ -299,6 +397,32 @@ void DynamoDB::PullPlayerProgress(std::function<void(bool, JSONClassPtr)> callba
     });
 }
 
+bool DynamoDB::IsOwnLostPush(const JSONClassPtr& document)
+{
+    const int32_t pulled = PulledGeneration();
+    if (!document || pulled == 0 || !Engine::StoredSettings::HasKey(keyPendingPush)) return false;
+    try
+    {
+        auto record = Kelvo::JSON::JSONNode::Parse(Engine::StoredSettings::GetString(keyPendingPush));
+        if (!record || record["generation"]->AsInt() != pulled || pulled != Generation() + 1) return false;
+        auto changes = record["changes"];
+        if (!changes || changes->Type() != Kelvo::JSON::NodeType::Array) return false;
+        for (int i = 0; i < changes->Count(); ++i)
+        {
+            auto change = changes->At(i);
+            auto node = At(document, change["p"], change["i"]);
+            const bool modified = change["s"]->AsInt() == static_cast<int32_t>(PathState::Modified);
+            if (modified ? !node || Canonical(node) != change["v"]->AsString() : node != nullptr) return false;
+        }
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    Engine::Log::Warning(Engine::Format(OwnPushAdoptedText, pulled));
+    return true;
+}
+
 int32_t DynamoDB::PulledGeneration()
 {
     return Pulled().changes == GenerationChanges() ? Pulled().generation : 0;
@@ -308,7 +432,10 @@ void DynamoDB::CommitPulledGeneration()
 {
     const int32_t generation = PulledGeneration();
     Pulled() = {};
-    if (generation > 0) SetGeneration(generation);
+    if (generation == 0) return;
+    // The cloud's copy is this device's state now: no push of its own is waiting.
+    ForgetPush();
+    SetGeneration(generation);
 }
 
 void DynamoDB::GetRemoteConfig(int32_t generation,
@@ -388,6 +515,7 @@ void DynamoDB::GetRemoteConfig(int32_t generation,
 void DynamoDB::Clear()
 {
     ++GenerationChanges();
+    ForgetPush();
     if (!Engine::StoredSettings::HasKey(keyGeneration)) return;
     Engine::StoredSettings::DeleteKey(keyGeneration);
     Engine::StoredSettings::Flush();

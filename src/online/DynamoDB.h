@@ -16,7 +16,11 @@
 // The pull answers the cloud's document when its generation is newer than the
 // stored one; that generation is stored only by CommitPulledGeneration, once
 // the document is installed and saved, so a crash in between never pairs the
-// newer generation with the older document.
+// newer generation with the older document. Each create and update is kept
+// (durably, before it is sent) until its answer is stored: a pull that finds
+// the cloud one generation ahead with exactly those changes knows its own push
+// whose answer was lost, and the device takes that generation and keeps its
+// document instead of staying behind.
 //
 // The same class reads this build's row of "RavikRemoteConfig" with the
 // read-only key pair of the cloud settings, on a client of its own.
@@ -49,7 +53,11 @@ class DynamoDB final : public PersistentService<DynamoDB>
     static constexpr const char* IDKey_UserProgress = "id";
     static constexpr const char* Key_UserProgressGeneration = "generation";
     static constexpr const char* keyGeneration = "user_progress_generation";
+    // The last create or update sent, kept until its answer is stored.
+    static constexpr const char* keyPendingPush = "user_progress_pending_push";
     static constexpr const char* GenerationSetText = "Generation.Set[{0}]";
+    static constexpr const char* OwnPushAdoptedText =
+        "DynamoDB: the cloud's generation {0} is this device's own push whose answer was lost; it is taken";
     static constexpr const char* NoIdentityText = "DynamoDB: no identity id is set";
     static constexpr const char* RequestFailedText = "DynamoDB.{0}() failed: {1}";
     static constexpr const char* PulledMoreThanOneText = "DynamoDB.pullPlayerProgress({0}) pulled more than one item!";
@@ -91,6 +99,10 @@ class DynamoDB final : public PersistentService<DynamoDB>
     // Stores the waiting pulled generation, once its document is installed and
     // saved; nothing when none waits or the stored generation changed since.
     static void CommitPulledGeneration();
+    // The pulled document is the one this device's last create or update
+    // wrote (its answer lost before the generation was stored): the cloud is
+    // one generation ahead with exactly the changes this device sent.
+    static bool IsOwnLostPush(const Kelvo::JSON::JSONClassPtr& document);
     // This build's row when its generation differs from `generation` (0: any
     // row). (true, record) for exactly one row, (true, null) for none, (false,
     // null) for several rows or a failed read (logged).

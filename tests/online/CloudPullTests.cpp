@@ -270,3 +270,92 @@ TEST_F(CloudPullTest, AfterAClearTheNextRequestSignsAsTheIdentityOfThatMoment)
     EXPECT_EQ(CloudItem(second)["name"]["S"], "Second Account");
     EXPECT_EQ(CloudItem(first)["generation"]["N"], "1");
 }
+
+// A push whose answer is lost after the service applied it (the answer never
+// comes): the next start's pull finds the cloud one generation ahead with this
+// device's own changes, takes that generation and keeps the local document,
+// changes since included. A copy another device wrote at that generation is
+// installed instead.
+TEST_F(CloudPullTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    ASSERT_TRUE(moto.EnsureGameTables(Region));
+    static auto keys = moto.CreateFullAccessUser("lost-answer-player");
+    ASSERT_TRUE(keys);
+    const std::string identity = "eu-west-1:" + Engine::Guid::NewText();
+    CloudSettings::SetKeys(keys->accessKey, keys->secretKey);
+    CloudSettings::SetIdentityId(identity);
+    // In front of the emulator: updates are applied, their answers lost while `lose` holds.
+    auto proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
+    std::atomic<bool> lose = false;
+    proxy->SetHandler("", [&](const RavikTest::RecordedRequest& request) {
+        RavikTest::ScriptedResponse answer = moto.Forward(request);
+        if (lose && request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos)
+            answer.hold = true;
+        return answer;
+    });
+    CloudSettings::SetEndpoint(CloudService::Database, proxy->Url());
+    auto generationInCloud = [&] {
+        json item = CloudItem(identity);
+        return item.is_null() ? 0 : std::stoi(item["generation"]["N"].get<std::string>());
+    };
+    auto loseNextUpdate = [&](const std::string& name) {
+        lose = true;
+        Progress::SetName(name);
+        Settle();
+        std::vector<ServerSyncResult> got;
+        Progress::SaveToServer([&](ServerSyncResult r) { got.push_back(r); });
+        const int before = generationInCloud();
+        ASSERT_TRUE(Until([&] { return generationInCloud() == before + 1; }));
+        // The process ends here as far as the answer goes.
+        proxy->Stop();
+        ASSERT_TRUE(Until([&] { return !got.empty(); }));
+        EXPECT_EQ(got.front(), ServerSyncResult::Error);
+        EXPECT_EQ(DynamoDB::Generation(), before);
+        EXPECT_TRUE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
+    };
+    auto restart = [&] {
+        Progress::Unload();
+        CloudSettings::SetEndpoint(CloudService::Database, moto.Endpoint());
+        P();
+    };
+
+    P();
+    Progress::SetName("First Push");
+    Settle();
+    ASSERT_EQ(Push(), ServerSyncResult::Success);
+    loseNextUpdate("Pushed Unanswered");
+    P().general()._AddGold(7);
+    P().Save();
+    Settle();
+    const int gold = Progress::General::Gold();
+
+    restart();
+    EXPECT_EQ(Pull(), CloudPullOutcome::Adopted);
+    EXPECT_EQ(DynamoDB::Generation(), 2);
+    EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
+    EXPECT_EQ(Progress::Name(), "Pushed Unanswered");
+    EXPECT_EQ(Progress::General::Gold(), gold);
+    EXPECT_FALSE(StoredSettings::HasKey(Ravik::ProgressBackup::BackupKey));
+    EXPECT_EQ(Push(), ServerSyncResult::Success);
+    EXPECT_EQ(DynamoDB::Generation(), 3);
+    EXPECT_EQ(CloudItem(identity)["general"]["M"]["gold"]["N"], std::to_string(gold));
+
+    // Another device's write at the generation the lost push made.
+    proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
+    proxy->SetHandler("", [&](const RavikTest::RecordedRequest& request) {
+        RavikTest::ScriptedResponse answer = moto.Forward(request);
+        if (request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos) answer.hold = true;
+        return answer;
+    });
+    CloudSettings::SetEndpoint(CloudService::Database, proxy->Url());
+    loseNextUpdate("Lost Again");
+    json other = CloudItem(identity);
+    other["name"] = {{"S", "Other Device"}};
+    ASSERT_TRUE(moto.PutItems(DynamoDB::TableName_UserProgress, {other.dump()}, Region));
+    restart();
+    EXPECT_EQ(Pull(), CloudPullOutcome::Installed);
+    EXPECT_EQ(DynamoDB::Generation(), 4);
+    EXPECT_EQ(Progress::Name(), "Other Device");
+    EXPECT_NE(StoredSettings::GetString(Ravik::ProgressBackup::BackupKey).find("Lost Again"), std::string::npos);
+}
