@@ -242,10 +242,15 @@ int32_t DynamoDB::Generation()
 
 void DynamoDB::SetGeneration(int32_t value)
 {
+    WriteGeneration(value);
+    Engine::StoredSettings::Flush();
+}
+
+void DynamoDB::WriteGeneration(int32_t value)
+{
     ++GenerationChanges();
     Engine::Log::Message(Engine::Format(GenerationSetText, value));
     Engine::StoredSettings::SetInt(keyGeneration, value);
-    Engine::StoredSettings::Flush();
 }
 
 void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(CreatePlayerResult)> callback)
@@ -284,8 +289,11 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
             if (answer.Succeeded())
             {
                 ForgetPush();
-                if (changes == GenerationChanges()) SetGeneration(1);
+                if (changes == GenerationChanges()) WriteGeneration(1);
                 callback(CreatePlayerResult::Success);
+                // After the callback: the snapshot the push stored goes to disk in
+                // the same flush as the generation, never one without the other.
+                Engine::StoredSettings::Flush();
                 return;
             }
             if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
@@ -318,8 +326,9 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
             if (answer.Succeeded())
             {
                 ForgetPush();
-                if (generationChanges == GenerationChanges()) SetGeneration(generation + 1);
+                if (generationChanges == GenerationChanges()) WriteGeneration(generation + 1);
                 callback(ProgressPushGenerationResult::Success);
+                Engine::StoredSettings::Flush();
                 return;
             }
             // Without an answer the update may have been applied: the pull tells.

@@ -117,7 +117,11 @@ class DynamoDB final : public PersistentService<DynamoDB>
     static void Initialize() { Instance(); }
 
   private:
+    // Logs, writes and flushes the stored generation.
     static void SetGeneration(int32_t value);
+    // The same without the flush, for an answer whose callback stores more of
+    // the same state (the push's snapshot) before the one flush.
+    static void WriteGeneration(int32_t value);
 };
 
 } // namespace Ravik::AWS
