@@ -50,6 +50,7 @@ uint64_t& GenerationChanges()
 void WithIdentity(std::function<void(const std::string&)> go)
 {
     Engine::MainThread::Post([go = std::move(go)] {
+        DynamoDB::Instance();
         if (!Auth::Enabled())
             go(CloudSettings::Current().identityId);
         else
@@ -344,7 +345,6 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
 void DynamoDB::PullPlayerProgress(std::function<void(bool, JSONClassPtr)> callback)
 {
     WithIdentity([callback](const std::string& identity) {
-        Instance();
         const int32_t generation = Generation();
         if (identity.empty())
         {
