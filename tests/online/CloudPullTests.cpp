@@ -286,15 +286,19 @@ TEST_F(CloudPullTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
     CloudSettings::SetKeys(keys->accessKey, keys->secretKey);
     CloudSettings::SetIdentityId(identity);
     // In front of the emulator: updates are applied, their answers lost while `lose` holds.
-    auto proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
+    std::unique_ptr<RavikTest::LoopbackHttpServer> proxy;
     std::atomic<bool> lose = false;
-    proxy->SetHandler("", [&](const RavikTest::RecordedRequest& request) {
-        RavikTest::ScriptedResponse answer = moto.Forward(request);
-        if (lose && request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos)
-            answer.hold = true;
-        return answer;
-    });
-    CloudSettings::SetEndpoint(CloudService::Database, proxy->Url());
+    auto startProxy = [&] {
+        proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
+        proxy->SetHandler("", [&](const RavikTest::RecordedRequest& request) {
+            RavikTest::ScriptedResponse answer = moto.Forward(request);
+            if (lose && request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos)
+                answer.hold = true;
+            return answer;
+        });
+        CloudSettings::SetEndpoint(CloudService::Database, proxy->Url());
+    };
+    startProxy();
     auto generationInCloud = [&] {
         json item = CloudItem(identity);
         return item.is_null() ? 0 : std::stoi(item["generation"]["N"].get<std::string>());
@@ -342,13 +346,7 @@ TEST_F(CloudPullTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
     EXPECT_EQ(CloudItem(identity)["general"]["M"]["gold"]["N"], std::to_string(gold));
 
     // Another device's write at the generation the lost push made.
-    proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
-    proxy->SetHandler("", [&](const RavikTest::RecordedRequest& request) {
-        RavikTest::ScriptedResponse answer = moto.Forward(request);
-        if (request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos) answer.hold = true;
-        return answer;
-    });
-    CloudSettings::SetEndpoint(CloudService::Database, proxy->Url());
+    startProxy();
     loseNextUpdate("Lost Again");
     json other = CloudItem(identity);
     other["name"] = {{"S", "Other Device"}};
