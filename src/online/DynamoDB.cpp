@@ -460,19 +460,22 @@ void DynamoDB::GetRemoteConfig(int32_t generation,
             Engine::Format(PullingRemoteConfigText, platform, R::IsDebug, generation, major, minor, revision));
         DynamoDBClient::ScanRequest scan;
         scan.tableName = TableName_RemoteConfig;
-        scan.filterExpression = generation != 0 ? RemoteConfigFilter : RemoteConfigFilterAnyGeneration;
         auto names = std::make_shared<JSONClass>();
         auto values = std::make_shared<JSONClass>();
-        auto term = [&](const char* name, JSONClassPtr value) {
+        // One term per attribute, in the filter's order; the generation term
+        // only while a generation is sent, so a row authored with 0 is found.
+        auto term = [&](const char* name, const char* comparison, JSONClassPtr value) {
+            if (!scan.filterExpression.empty()) scan.filterExpression += " AND ";
+            scan.filterExpression += Engine::Format("#{0} {1} :{0}", name, comparison);
             names->Set(std::string("#") + name, std::make_shared<Kelvo::JSON::JSONData>(std::string(name)));
             values->Set(std::string(":") + name, std::move(value));
         };
-        term("platform", Attribute("S", platform));
-        term("isDebug", BoolAttribute(R::IsDebug));
-        if (generation != 0) term("generation", Attribute("N", std::to_string(generation)));
-        term("buildVersion", Attribute("N", std::to_string(major)));
-        term("buildSubversion", Attribute("N", std::to_string(minor)));
-        term("buildRevision", Attribute("N", std::to_string(revision)));
+        term("platform", "=", Attribute("S", platform));
+        term("isDebug", "=", BoolAttribute(R::IsDebug));
+        if (generation != 0) term("generation", "<>", Attribute("N", std::to_string(generation)));
+        term("buildVersion", "=", Attribute("N", std::to_string(major)));
+        term("buildSubversion", "=", Attribute("N", std::to_string(minor)));
+        term("buildRevision", "=", Attribute("N", std::to_string(revision)));
         scan.expressionAttributeNames = names;
         scan.expressionAttributeValues = values;
         // A client of this read alone, signed with the read-only pair; it goes

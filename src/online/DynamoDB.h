@@ -67,14 +67,6 @@ class DynamoDB final : public PersistentService<DynamoDB>
     static constexpr const char* ConfigRetrievedText = "Config Retrieved: ";
     static constexpr const char* ConfigMultipleText = "Error: Config found multiple[{0}]";
     static constexpr const char* ConfigUnreadableText = "DynamoDB.GetRemoteConfig(): the row cannot be read: {0}";
-    // The scan's filter; the generation term is left out while 0 is sent, so a
-    // row authored with generation 0 is found on a first start.
-    static constexpr const char* RemoteConfigFilter =
-        "#platform = :platform AND #isDebug = :isDebug AND #generation <> :generation AND #buildVersion = "
-        ":buildVersion AND #buildSubversion = :buildSubversion AND #buildRevision = :buildRevision";
-    static constexpr const char* RemoteConfigFilterAnyGeneration =
-        "#platform = :platform AND #isDebug = :isDebug AND #buildVersion = :buildVersion AND #buildSubversion = "
-        ":buildSubversion AND #buildRevision = :buildRevision";
     // What the database takes: an update expression of at most 4 KB, an item
     // of at most 400 KB; beyond them every later push would be refused.
     static constexpr size_t MaxExpressionBytes = 4096;

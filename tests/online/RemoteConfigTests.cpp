@@ -281,7 +281,9 @@ TEST_F(RemoteConfigTest, TheScanSendsTheFilterSignedReadOnlyAndReadsEveryPage)
     }
     json first = json::parse(requests[0].body);
     EXPECT_EQ(first["TableName"], "RavikRemoteConfig");
-    EXPECT_EQ(first["FilterExpression"], DynamoDB::RemoteConfigFilter);
+    EXPECT_EQ(first["FilterExpression"],
+              "#platform = :platform AND #isDebug = :isDebug AND #generation <> :generation AND #buildVersion = "
+              ":buildVersion AND #buildSubversion = :buildSubversion AND #buildRevision = :buildRevision");
     EXPECT_FALSE(first.contains("Limit"));
     EXPECT_EQ(first["ExpressionAttributeNames"],
               (json{{"#platform", "platform"}, {"#isDebug", "isDebug"}, {"#generation", "generation"},
