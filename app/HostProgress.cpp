@@ -141,18 +141,10 @@ void HostProgress::PullThenPush()
     CloudProgress::Pull([this](CloudPullOutcome outcome) {
         switch (outcome)
         {
-        case CloudPullOutcome::Installed:
-            report(Engine::Format(PulledLine, Engine::Format("the cloud's newer copy (generation {0}) installed; the "
-                                                             "local one is kept aside",
-                                                             AWS::DynamoDB::Generation())));
-            break;
-        case CloudPullOutcome::Adopted:
-            report(Engine::Format(PulledLine, Engine::Format("the cloud holds this device's last push (generation {0}); "
-                                                             "the local copy stays",
-                                                             AWS::DynamoDB::Generation())));
-            break;
-        case CloudPullOutcome::UpToDate: report(Engine::Format(PulledLine, "nothing newer in the cloud")); break;
-        case CloudPullOutcome::Failed: report(Engine::Format(PulledLine, "failed (see the log); the local copy stays")); break;
+        case CloudPullOutcome::Installed: report(Engine::Format(PulledInstalledLine, AWS::DynamoDB::Generation())); break;
+        case CloudPullOutcome::Adopted: report(Engine::Format(PulledAdoptedLine, AWS::DynamoDB::Generation())); break;
+        case CloudPullOutcome::UpToDate: report(PulledUpToDateLine); break;
+        case CloudPullOutcome::Failed: report(PullFailedLine); break;
         }
         Report();
         Progress::SaveToServer([this](ServerSyncResult result) {

@@ -36,7 +36,12 @@ class HostProgress
         "ravik: remote config: build {0}, generation {1}, function version {2}, content version {3}\n";
     static constexpr const char* RemoteConfigFailedLine =
         "ravik: remote config: not read (see the log); the stored copy stays in effect\n";
-    static constexpr const char* PulledLine = "ravik: progress pulled: {0}\n";
+    static constexpr const char* PulledInstalledLine =
+        "ravik: progress pulled: the cloud's newer copy (generation {0}) installed; the local one is kept aside\n";
+    static constexpr const char* PulledAdoptedLine =
+        "ravik: progress pulled: the cloud holds this device's last push (generation {0}); the local copy stays\n";
+    static constexpr const char* PulledUpToDateLine = "ravik: progress pulled: nothing newer in the cloud\n";
+    static constexpr const char* PullFailedLine = "ravik: progress pulled: failed (see the log); the local copy stays\n";
 
     // Installs the progress and online services and the cloud settings.
     HostProgress(const HostOptions& options, std::function<void(std::string_view)> report);
