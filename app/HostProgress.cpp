@@ -6,9 +6,12 @@
 #include "config/RootSettings.h"
 #include "config/Tower.h"
 #include "online/AdsManager.h"
+#include "online/CloudProgress.h"
 #include "online/CloudServices.h"
 #include "online/CloudSettings.h"
+#include "online/DynamoDB.h"
 #include "online/JSONDiffCheckerV2.h"
+#include "online/RemoteConfigManager.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
 #include "platform/WorkerPool.h"
@@ -96,8 +99,8 @@ HostProgress::HostProgress(const HostOptions& options, std::function<void(std::s
         AWS::CloudSettings::SetEndpoint(AWS::CloudService::Identity, options.accountServer);
         AWS::CloudSettings::SetAccountHosts(options.accountServer);
     }
-    else if (push && !options.cloudKeyFile.empty())
-        AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
+    // Its read-only pair reads the remote configuration in either case.
+    if (push && !options.cloudKeyFile.empty()) AWS::CloudSettings::LoadKeyFile(options.cloudKeyFile);
     Progress::Unload();
 }
 
@@ -114,6 +117,44 @@ void HostProgress::Start()
     started = true;
     Progress::instance();
     ProgressBehaviour::Load();
+    if (!push)
+    {
+        report(CloudOffLine);
+        Report();
+        return;
+    }
+    ++waiting;
+    RemoteConfigManager::Pull([this](bool ok) {
+        --waiting;
+        auto config = RemoteConfigManager::Configuration();
+        report(ok ? Engine::Format(RemoteConfigLine, config->VersionString(), config->generation,
+                                   config->lambdaVersion.value_or("none"), config->contentVersion)
+                  : std::string(RemoteConfigFailedLine));
+    });
+    PullThenPush();
+}
+
+void HostProgress::PullThenPush()
+{
+    ++waiting;
+    CloudProgress::Pull([this](CloudPullOutcome outcome) {
+        switch (outcome)
+        {
+        case CloudPullOutcome::Installed: report(Engine::Format(PulledInstalledLine, AWS::DynamoDB::Generation())); break;
+        case CloudPullOutcome::Adopted: report(Engine::Format(PulledAdoptedLine, AWS::DynamoDB::Generation())); break;
+        case CloudPullOutcome::UpToDate: report(PulledUpToDateLine); break;
+        case CloudPullOutcome::Failed: report(PullFailedLine); break;
+        }
+        Report();
+        Progress::SaveToServer([this](ServerSyncResult result) {
+            --waiting;
+            report(Engine::Format(PushedLine, ToText(result)));
+        });
+    });
+}
+
+void HostProgress::Report()
+{
     using General = Progress::General;
     report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
                           General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
@@ -126,12 +167,6 @@ void HostProgress::Start()
                           season ? Engine::Format("{0} level {1}", season->id, Progress::BattlePass::Level())
                                  : std::string("no season running"),
                           Progress::Achievements::HasUnclaimedAny() ? "to claim" : "none"));
-    if (!push) return;
-    pushing = true;
-    Progress::SaveToServer([this](ServerSyncResult result) {
-        pushing = false;
-        report(Engine::Format(PushedLine, ToText(result)));
-    });
 }
 
 void HostProgress::Finish(Engine::Runtime& runtime, double frameTime)
@@ -140,7 +175,7 @@ void HostProgress::Finish(Engine::Runtime& runtime, double frameTime)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto busy = [this] {
         auto current = Progress::Current();
-        return pushing || (current && current->IsSaving());
+        return waiting > 0 || (current && current->IsSaving());
     };
     while (busy() && std::chrono::steady_clock::now() < deadline)
     {

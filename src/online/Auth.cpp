@@ -274,14 +274,8 @@ void Auth::ReplaceAccount(const std::string& udid, const std::string& secret)
 
 void Auth::KeepBackup()
 {
-    const std::string document = Progress::GetRaw();
-    if (document.empty()) return;
-    std::string key = BackupKey;
-    for (int n = 2; StoredSettings::HasKey(key); ++n)
-        key = std::string(BackupKey) + "_" + std::to_string(n);
-    StoredSettings::SetString(key, document);
-    StoredSettings::Flush();
-    Engine::Log::Warning(Engine::Format(BackupKeptText, key));
+    const std::string key = ProgressBackup::Keep();
+    if (!key.empty()) Engine::Log::Warning(Engine::Format(BackupKeptText, key));
 }
 
 void Auth::LoginFacebook(Callback)

@@ -29,6 +29,7 @@
 #include "online/DeveloperAuthenticatedCredentials.h"
 #include "online/PersistentService.h"
 #include "platform/engine/Routine.h"
+#include "progress/ProgressBackup.h"
 
 namespace Ravik::AWS
 {
@@ -39,7 +40,7 @@ class Auth final : public PersistentService<Auth>
     static constexpr const char* ObjectName = "[AWS]Auth";
     static constexpr const char* UidKey = "auth_uid";
     static constexpr const char* FacebookTokenKey = "facebook_token";
-    static constexpr const char* BackupKey = "key_player_progress_backup";
+    static constexpr const char* BackupKey = ProgressBackup::BackupKey;
     static constexpr const char* GoogleAuthenticatedText =
         "Auth.LoginGooglePlayGames.SocialAuth.Authenticated[{0}]";
     static constexpr const char* AppleAuthenticatedText = "Auth.LoginAppleId.SocialAuth.Authenticated[{0}]";

@@ -8,10 +8,27 @@
 // stored one was neither set nor cleared since the request was made, so a
 // push answered after a reset never writes over the state installed since.
 // Requests go through the cached DynamoDBClient, built from the cloud
-// settings (database endpoint, region, the player's credentials).
+// settings (database endpoint, region, the player's credentials). With the
+// identity service on, every request of the player's item logs in first and is
+// keyed by the identity id; without an authorised identity it fails at once
+// and nothing is sent.
 //
-// Operations may be called from any thread: each queues its work to the main
-// thread and calls back exactly once there, never inside the call.
+// The pull answers the cloud's document when its generation is newer than the
+// stored one; that generation is stored only by CommitPulledGeneration, once
+// the document is installed and saved, so a crash in between never pairs the
+// newer generation with the older document. Each create and update is kept
+// (durably, before it is sent) until its answer is stored: a pull that finds
+// the cloud one generation ahead with exactly those changes knows its own push
+// whose answer was lost, and the device takes that generation and keeps its
+// document instead of staying behind.
+//
+// The same class reads this build's row of "RavikRemoteConfig" with the
+// read-only key pair of the cloud settings, on a client of its own.
+//
+// A component on the persistent object "[AWS]DynamoDB", made by the start-up
+// hook or by the first operation while a runtime runs. Operations may be
+// called from any thread: each queues its work to the main thread and calls
+// back exactly once there, never inside the call.
 
 #include <cstdint>
 #include <functional>
@@ -20,21 +37,36 @@
 
 #include "foundation/json/JSONClass.h"
 #include "online/DynamoDBClient.h"
+#include "online/PersistentService.h"
+#include "online/RemoteConfigRecord.h"
 #include "progress/OnlineServices.h"
 
 namespace Ravik::AWS
 {
 
-class DynamoDB
+class DynamoDB final : public PersistentService<DynamoDB>
 {
   public:
+    static constexpr const char* ObjectName = "[AWS]DynamoDB";
+    static constexpr const char* TableName_RemoteConfig = "RavikRemoteConfig";
     static constexpr const char* TableName_UserProgress = "RavikUserProgress";
     static constexpr const char* IDKey_UserProgress = "id";
     static constexpr const char* Key_UserProgressGeneration = "generation";
     static constexpr const char* keyGeneration = "user_progress_generation";
+    // The last create or update sent, kept until its answer is stored.
+    static constexpr const char* keyPendingPush = "user_progress_pending_push";
     static constexpr const char* GenerationSetText = "Generation.Set[{0}]";
+    static constexpr const char* OwnPushAdoptedText =
+        "DynamoDB: the cloud's generation {0} is this device's own push whose answer was lost; it is taken";
     static constexpr const char* NoIdentityText = "DynamoDB: no identity id is set";
     static constexpr const char* RequestFailedText = "DynamoDB.{0}() failed: {1}";
+    static constexpr const char* PulledMoreThanOneText = "DynamoDB.pullPlayerProgress({0}) pulled more than one item!";
+    static constexpr const char* PullingRemoteConfigText =
+        "Pulling remote config for platform[{0}].isDebug[{1}].generation[{2}].version[{3}.{4}.{5}]";
+    static constexpr const char* ConfigUpToDateText = "Config up-to-date!";
+    static constexpr const char* ConfigRetrievedText = "Config Retrieved: ";
+    static constexpr const char* ConfigMultipleText = "Error: Config found multiple[{0}]";
+    static constexpr const char* ConfigUnreadableText = "DynamoDB.GetRemoteConfig(): the row cannot be read: {0}";
     // What the database takes: an update expression of at most 4 KB, an item
     // of at most 400 KB; beyond them every later push would be refused.
     static constexpr size_t MaxExpressionBytes = 4096;
@@ -50,14 +82,38 @@ class DynamoDB
     // when no generation is stored.
     static void UpdatePlayerProgress(std::vector<DiffPath> changes,
                                      std::function<void(ProgressPushGenerationResult)> callback);
+    // (true, the cloud's document without "id" and "generation") when its
+    // generation is newer than the stored one, (true, null) when it is not,
+    // (false, null) on failure (logged).
+    static void PullPlayerProgress(std::function<void(bool, Kelvo::JSON::JSONClassPtr)> callback);
+    // The generation of the document the last pull answered; 0 when none waits.
+    static int32_t PulledGeneration();
+    // Stores the waiting pulled generation, once its document is installed and
+    // saved; nothing when none waits or the stored generation changed since.
+    static void CommitPulledGeneration();
+    // The pulled document is the one this device's last create or update
+    // wrote (its answer lost before the generation was stored): the cloud is
+    // one generation ahead with exactly the changes this device sent.
+    static bool IsOwnLostPush(const Kelvo::JSON::JSONClassPtr& document);
+    // This build's row when its generation differs from `generation` (0: any
+    // row). (true, record) for exactly one row, (true, null) for none, (false,
+    // null) for several rows or a failed read (logged).
+    static void GetRemoteConfig(int32_t generation,
+                                std::function<void(bool, std::shared_ptr<RemoteConfigRecord>)> callback);
     static void Clear();
     // Main thread. The database client of the player's requests: built on first
     // use and again after the cloud settings changed, kept until UnloadClient.
     static std::shared_ptr<DynamoDBClient> Client();
     static void UnloadClient();
+    // Start-up hook: creates the instance.
+    static void Initialize() { Instance(); }
 
   private:
+    // Logs, writes and flushes the stored generation.
     static void SetGeneration(int32_t value);
+    // The same without the flush, for an answer whose callback stores more of
+    // the same state (the push's snapshot) before the one flush.
+    static void WriteGeneration(int32_t value);
 };
 
 } // namespace Ravik::AWS

@@ -5,9 +5,11 @@
 #include "online/AdsManager.h"
 #include "online/AnalyticsBehaviour.h"
 #include "online/Auth.h"
+#include "online/DynamoDB.h"
 #include "online/FacebookAuth.h"
 #include "online/Lambda.h"
 #include "online/LocalNotificationsManager.h"
+#include "online/RemoteConfigManager.h"
 #include "online/SocialAuth.h"
 #include "platform/engine/Runtime.h"
 
@@ -29,6 +31,8 @@ void OnlineHooks::Install()
     Hooks().Install({
         {StartupTiming::AfterSceneLoad, AWS::Lambda::ObjectName, &AWS::Lambda::Initialize},
         {StartupTiming::AfterSceneLoad, AWS::Auth::ObjectName, &AWS::Auth::Initialize},
+        {StartupTiming::AfterSceneLoad, AWS::DynamoDB::ObjectName, &AWS::DynamoDB::Initialize},
+        {StartupTiming::AfterSceneLoad, RemoteConfigManager::ObjectName, &RemoteConfigManager::Initialize},
         {StartupTiming::AfterSceneLoad, SocialAuth::ObjectName, &SocialAuth::Load},
         {StartupTiming::AfterSceneLoad, FacebookAuth::ObjectName, &FacebookAuth::Initialize},
         {StartupTiming::AfterSceneLoad, AnalyticsHookName, &Analytics::Initialize},

@@ -27,6 +27,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "progress/LastProgressUpdate.h"
 #include "progress/OnlineServices.h"
+#include "progress/ProgressBackup.h"
 #include "progress/offers/ChapterPacks.h"
 #include "progress/offers/DiscountPacks.h"
 #include "progress/storage/AFKChestRewardsStorage.h"
@@ -841,7 +842,16 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
                             // A refusal answered after Set or Clear says nothing of
                             // the document installed since.
                             const bool replaced = Replacements() != replacements;
-                            if (!replaced) isBehindBlockPushing = true;
+                            if (!replaced)
+                            {
+                                isBehindBlockPushing = true;
+                                // The next start installs the newer cloud copy over
+                                // this document: what it holds beyond the last
+                                // accepted push is kept aside first.
+                                behindBackupKey = ProgressBackup::Keep();
+                                if (!behindBackupKey.empty())
+                                    Engine::Log::Warning(Engine::Format(BehindBackupText, behindBackupKey));
+                            }
                             if (callback) callback(ServerSyncResult::ErrorBehind);
                             if (!replaced) ProgressUpdateFailedEvent().Raise();
                             Engine::Log::Message(Engine::Format(SaveToServerSuccessfulText, false));

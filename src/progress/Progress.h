@@ -111,6 +111,8 @@ class Progress : public std::enable_shared_from_this<Progress>
         "Player progress already exists on server! Run from Bootstrap with server sync on.";
     static constexpr const char* PushConditionFailedText =
         "Progress.saveToServer() push condition failed! Needs to pull progress fresh";
+    static constexpr const char* BehindBackupText =
+        "Progress: the cloud holds a newer copy; this document is kept under [{0}]";
     static constexpr const char* SaveToServerSuccessfulText = "Progress.SaveToServer.Succesful[{0}]";
     static constexpr const char* PushFailedText = "Progress.SaveToServer() failed: {0}";
     static constexpr const char* ItemTooLargeText =
@@ -243,6 +245,8 @@ class Progress : public std::enable_shared_from_this<Progress>
     bool IsSaving() const { return isSaving; }
     bool IsServerSyncing() const { return isServerSyncing; }
     bool IsBehind() const { return isBehindBlockPushing; }
+    // Where the first refusal as behind kept this document; empty before one.
+    const std::string& BehindBackupKey() const { return behindBackupKey; }
 
     Progress();
     Progress(const Progress&) = delete;
@@ -308,6 +312,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     bool saveRequired = false;
     std::vector<SaveCallback> saveCallback;
     bool isBehindBlockPushing = false;
+    std::string behindBackupKey;
     bool isServerSyncing = false;
     // Saves of this document written so far: while it has not moved on since
     // a push took its object, the stored text is that object's (the snapshot

@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostLoop.h"
 #include "HostOptions.h"
+#include "HostProgress.h"
 #include "assets/Manifest.h"
 #include "online/DynamoDB.h"
 #include "platform/Log.h"
@@ -119,14 +122,60 @@ TEST_F(HostProgressTest, ACloudServerOptionPushesOnce)
     ASSERT_TRUE(moto.EnsureGameTables("eu-west-1"));
     auto keys = moto.CreateFullAccessUser("host-player");
     ASSERT_TRUE(keys);
+    const std::string identity = "eu-west-1:host-" + std::to_string(::getpid());
     Engine::AppStorage::Data().WriteText("cloud.json", R"({"accessKey":")" + keys->accessKey + R"(","secretKey":")" +
-                                                           keys->secretKey + R"(","identityId":"eu-west-1:host"})");
+                                                           keys->secretKey + R"(","readOnlyAccessKey":")" +
+                                                           keys->accessKey + R"(","readOnlySecretKey":")" +
+                                                           keys->secretKey + R"(","identityId":")" + identity + R"("})");
     HostOptions options = Options();
     options.cloudServer = moto.Endpoint();
     options.cloudKeyFile = "cloud.json";
+    // No row for the sample build yet: the host says so and goes on.
+    Ravik::LastProgressUpdate::Clear();
     Run(options);
+    EXPECT_NE(output.find("ravik: remote config: not read (see the log)"), std::string::npos) << output;
+    EXPECT_NE(output.find("ravik: progress pulled: nothing newer in the cloud\n"), std::string::npos) << output;
     EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
     EXPECT_EQ(Engine::StoredSettings::GetInt(Ravik::AWS::DynamoDB::keyGeneration), 1);
+
+    // The sample build's row (content/Resources/VersionHolder.json), and a newer
+    // cloud copy written by another device: the next start reads the one and
+    // installs the other.
+    ASSERT_TRUE(moto.PutItems(
+        "RavikRemoteConfig",
+        {R"({"id":{"S":"sample-row"},"platform":{"S":"Android"},"isDebug":{"BOOL":false},"generation":{"N":"3"},)"
+         R"("buildVersion":{"N":"1"},"buildSubversion":{"N":"0"},"buildRevision":{"N":"0"},)"
+         R"("lambdaVersion":{"S":"v2"},"contentVersion":{"N":"0"}})"},
+        "eu-west-1"));
+    nlohmann::json item = nlohmann::json::parse(moto.DatabaseCall(
+        "GetItem", R"({"TableName":"RavikUserProgress","Key":{"id":{"S":")" + identity + R"("}}})", "eu-west-1"),
+        nullptr, false);
+    ASSERT_TRUE(item.is_object() && item.contains("Item")) << item;
+    item = item["Item"];
+    EXPECT_EQ(item["generation"]["N"], "1");
+    item["generation"]["N"] = "2";
+    item["name"]["S"] = "Other Device";
+    const std::string newer = item.dump();
+    ASSERT_TRUE(moto.PutItems("RavikUserProgress", {newer}, "eu-west-1"));
+    Restart();
+    Ravik::LastProgressUpdate::Clear();
+    Run(options);
+    Ravik::LastProgressUpdate::Clear();
+    EXPECT_NE(output.find("ravik: remote config: build 1.0.0, generation 3, function version v2, content version 0\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("ravik: progress pulled: the cloud's newer copy (generation 2) installed"), std::string::npos)
+        << output;
+    EXPECT_EQ(ProgressLine().rfind("ravik: progress: Other Device, ", 0), 0u) << output;
+    EXPECT_NE(output.find("ravik: progress pushed: Success\n"), std::string::npos) << output;
+}
+
+TEST_F(HostProgressTest, WithoutACloudServerTheHostSaysTheServiceIsOff)
+{
+    Run(Options());
+    EXPECT_NE(output.find(HostProgress::CloudOffLine), std::string::npos) << output;
+    EXPECT_EQ(output.find("ravik: remote config"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ravik: progress pulled"), std::string::npos) << output;
 }
 
 // A stored progress the game cannot read (a record given as a text): the host

@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/LastProgressUpdate.h"
+#include "progress/ProgressBackup.h"
 #include "support/MotoServer.h"
 
 using namespace ProgressTest;
@@ -202,9 +203,15 @@ TEST_F(CloudPushTest, ANewerCloudCopyPutsTheDocumentBehindOnce)
     EXPECT_EQ(Push(), ServerSyncResult::ErrorBehind);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(log.Count("Progress.saveToServer() push condition failed! Needs to pull progress fresh"), 1u);
+    // The refused document is kept aside, since the next start installs the cloud's copy.
+    EXPECT_EQ(P().BehindBackupKey(), Ravik::ProgressBackup::BackupKey);
+    EXPECT_EQ(StoredSettings::GetString(Ravik::ProgressBackup::BackupKey), Progress::GetRaw());
+    const std::string kept = StoredSettings::GetString(Ravik::ProgressBackup::BackupKey);
     P().general()._AddGold(5);
     EXPECT_EQ(Push(), ServerSyncResult::ErrorBehind);
     EXPECT_EQ(failed, 1);
+    EXPECT_EQ(StoredSettings::GetString(Ravik::ProgressBackup::BackupKey), kept);
+    EXPECT_FALSE(StoredSettings::HasKey(std::string(Ravik::ProgressBackup::BackupKey) + "_2"));
     EXPECT_EQ(CloudItem()["generation"]->AsInt(), 2);
     Progress::OnProgressUpdateFailed().Remove(token);
 

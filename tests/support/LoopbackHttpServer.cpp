@@ -317,6 +317,13 @@ bool LoopbackHttpServer::WaitForRelease(const std::string& key, bool afterBody)
     return !stopping;
 }
 
+bool LoopbackHttpServer::WaitForStop()
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return stopping; });
+    return false;
+}
+
 void LoopbackHttpServer::Serve(int socket)
 {
     std::string buffer;
@@ -423,7 +430,8 @@ void LoopbackHttpServer::Serve(int socket)
             }
             if (handler)
                 response = handler(request);
-            if (response.hold && !WaitForRelease(key, false))
+            // A handler's answer has no route of its own to release: held, it waits for Stop.
+            if (response.hold && !(handler ? WaitForStop() : WaitForRelease(key, false)))
                 goto done;
 
             std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " +

@@ -34,7 +34,7 @@ struct ScriptedResponse
     // Sent as given; Content-Length is added unless listed here.
     HeaderList headers;
     std::string body;
-    // Answer nothing until Release(path).
+    // Answer nothing until Release(path) (an answer made by a handler: until Stop).
     bool hold = false;
     // Send the status, the headers and this many body bytes, then wait for
     // Release(path) before the rest.
@@ -106,6 +106,8 @@ private:
     void AcceptLoop();
     void Serve(int socket);
     bool WaitForRelease(const std::string& key, bool afterBody);
+    // False once the server stops.
+    bool WaitForStop();
     std::string KeyFor(const std::string& target) const;
 
     int listener = -1;

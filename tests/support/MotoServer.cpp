@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -445,6 +446,22 @@ bool MotoServer::EnsureGameTables(const std::string& region)
         return false;
     tablesMade.push_back(region);
     return true;
+}
+
+ScriptedResponse MotoServer::Forward(const RecordedRequest& request)
+{
+    std::vector<std::string> headers;
+    for (const auto& [name, value] : request.headers)
+    {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower != "content-length" && lower != "connection" && lower != "expect" && lower != "accept-encoding")
+            headers.push_back(name + ": " + value);
+    }
+    headers.push_back("Expect:");
+    const Answer answer = Call(request.method, Endpoint() + request.target, request.body, headers);
+    return Reply(answer.status ? static_cast<int>(answer.status) : 502, answer.body,
+                 {{"Content-Type", "application/x-amz-json-1.0"}});
 }
 
 bool MotoServer::PutItems(const std::string& table, const std::vector<std::string>& items, const std::string& region)

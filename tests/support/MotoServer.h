@@ -16,6 +16,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "support/LoopbackHttpServer.h"
+
 namespace RavikTest
 {
 
@@ -98,6 +100,11 @@ public:
     // A developer-authenticated identity pool; its id.
     std::optional<std::string> CreateIdentityPool(const std::string& name, const std::string& developerProvider,
                                                   const std::string& region);
+
+    // Sends a request received elsewhere (a loopback stand-in in front of the
+    // emulator) on to the emulator as it came, its Host header included so its
+    // signature still holds; the emulator's status and body as the answer.
+    ScriptedResponse Forward(const RecordedRequest& request);
 
     // Lets the next `calls` requests pass without a signature (the identity
     // service's unsigned exchange, say), until CloseUnsignedWindow.
