@@ -64,7 +64,10 @@
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/services/BattleHooks.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/level/PlayController.h"
+#include "battle/navigation/BattleUnitNavigation.h"
+#include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/support/HomingShot.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/support/SkinTemplates.h"
@@ -260,7 +263,7 @@ struct Battle
         // The monsters, the towers and the player's unit.
         const int units = monsters + Towers + 1;
         const size_t heapBefore = mallinfo2().uordblks;
-        BattleSetup::WarmPools(units, {{"orc", units}});
+        Ravik::Battle::LevelPlayController::WarmPools(units, {{"orc", units}});
         ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
         Engine::Random::InitState(Seed);
         // Its first frame sets the battle up, the next one starts it.
@@ -270,10 +273,25 @@ struct Battle
             throw std::runtime_error("the battle did not start");
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
-            Waves().Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+            Place(lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
         heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
     }
-    BattleSetup& Waves() const { return *controller->Waves(); }
+    // The rig: a monster from the unit pool at that distance along its lane,
+    // entered into the lane's list as its walk volume would enter it.
+    void Place(Lane flag, float distanceOnLane)
+    {
+        BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(flag);
+        BattleUnit* unit = lane ? ObjectPoolBattleUnit::Pool() : nullptr;
+        if (!unit) throw std::runtime_error("no lane or unit to place a monster on");
+        const Engine::Vector3 at = lane->GetPositionForDistanceOnLane(distanceOnLane);
+        unit->GetObject()->SetName(monster->id);
+        unit->GetObject()->SetPosition(at);
+        unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
+        if (BattleCore::BattleUnitNavigation* navigation = unit->Navigation())
+            navigation->SyncRotation(at + Engine::Vector3(0, 0, -1), true);
+        lane->OnMonsterWalkIn(unit);
+    }
+    Ravik::Battle::LevelWaveController& Waves() const { return *controller->Waves(); }
     ~Battle()
     {
         runtime.reset();
@@ -314,7 +332,7 @@ struct Battle
         d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
         d.Add(Waves().Killed());
         d.Add(Waves().Reached());
-        d.Add(Waves().LastDeathFrame());
+        d.Add(Waves().LastTimeMonsterKilled());
         return d.Value();
     }
     // Monsters below full HP: the towers hit.
@@ -406,6 +424,7 @@ struct SampleGame
         RegisterComponents();
         Ravik::Battle::RegisterComponents();
         BattleHooks::Install();
+        Ravik::Battle::InstallRaidServices();
         const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";
         for (const auto& bundle : BattleTest::SampleBundles::Read(content))
         {
@@ -420,13 +439,13 @@ struct SampleGame
     // What plays a level, in one place: the quest level's battle scene loaded
     // as the entry loads it, set up and started by its LevelPlayController
     // (running alone: the scene's player and tower, the quest's level) and
-    // played to its end (every monster spawned and none left), stepped at
+    // played to its "Victory!", stepped at
     // 1/60 s, then unloaded. Returns the game seconds the level clock ran;
     // throws when it does not start, end or unload.
     double PlayLevel(const std::string& questId, uint64_t seed)
     {
         auto configuration = Ravik::RootSettings::Configuration();
-        const BattleSetup::QuestLevel* quest = configuration ? BattleSetup::FindQuest(*configuration, questId) : nullptr;
+        const auto* quest = configuration ? Ravik::PlayController::FindQuest(*configuration, questId) : nullptr;
         if (!quest) throw std::runtime_error("no quest level " + questId);
         Engine::Random::InitState(seed);
         Kelvo::AssetSystem::SceneRef sceneRef = quest->scene;
@@ -435,7 +454,7 @@ struct SampleGame
         if (!controller) throw std::runtime_error("the level's scene did not load");
         controller->level = Data::RecordRef<Data::Level>(quest->level.Get());
         Engine::Scene* scene = controller->GetObject()->GetScene();
-        const BattleSetup* level = nullptr;
+        const Ravik::Battle::LevelWaveController* level = nullptr;
         for (int frame = 0; frame < LevelStartFrames && !level; ++frame)
         {
             game.runtime->Step(FrameTime);
@@ -444,8 +463,8 @@ struct SampleGame
         if (!level) throw std::runtime_error("the level did not start");
         do
             game.runtime->Step(FrameTime);
-        while ((level->Waiting() > 0 || level->Alive() > 0) && level->Seconds() < LevelMaxSeconds);
-        const double seconds = level->Seconds();
+        while (!level->Win() && level->Time() < LevelMaxSeconds);
+        const double seconds = level->Time();
         killed = level->Killed();
         reached = level->Reached();
         auto unload = game.runtime->UnloadSceneAsync(scene);

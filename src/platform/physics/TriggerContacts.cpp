@@ -12,6 +12,33 @@ namespace Engine
 
 void TriggerContacts::Register(Collider* collider) { colliders.push_back({Handle<Collider>(collider), ++nextRank}); }
 
+namespace
+{
+bool InTable(int layer) { return layer >= 0 && layer < 32; }
+} // namespace
+
+bool TriggerContacts::LayersMeet(int a, int b) const
+{
+    return InTable(a) && InTable(b) && (meets[size_t(a)] >> b & 1u) != 0;
+}
+
+void TriggerContacts::SetLayersMeet(int a, int b, bool meet)
+{
+    if (!InTable(a) || !InTable(b)) return;
+    const uint32_t bitA = uint32_t{1} << a, bitB = uint32_t{1} << b;
+    meets[size_t(a)] = meet ? meets[size_t(a)] | bitB : meets[size_t(a)] & ~bitB;
+    meets[size_t(b)] = meet ? meets[size_t(b)] | bitA : meets[size_t(b)] & ~bitA;
+}
+
+void TriggerContacts::SetLayerMeetsOnly(int a, uint32_t mask)
+{
+    if (!InTable(a)) return;
+    for (int b = 0; b < 32; ++b)
+        SetLayersMeet(a, b, (mask >> b & 1u) != 0);
+}
+
+void TriggerContacts::ResetLayers() { meets = AllLayers(); }
+
 void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
 {
     Object* object = self.GetObject();
@@ -46,6 +73,8 @@ void TriggerContacts::Step()
         Collider* trigger = colliders[i].collider.Get();
         if (!trigger->IsTrigger() || !trigger->IsActiveAndEnabled()) continue;
         const Collider::Shape shape = trigger->WorldShape();
+        const uint32_t layerMeets = meets[size_t(trigger->Layer() & 31)];
+        const bool layered = InTable(trigger->Layer());
         for (size_t j = 0; j < colliders.size(); ++j)
         {
             if (i == j) continue;
@@ -53,15 +82,22 @@ void TriggerContacts::Step()
             // Two triggers make one pair, found from the earlier one.
             if (other->IsTrigger() && j < i) continue;
             if (!other->IsActiveAndEnabled() || other->GetObject() == trigger->GetObject()) continue;
+            if (!layered || !InTable(other->Layer()) || (layerMeets >> other->Layer() & 1u) == 0) continue;
             if (!Collider::Overlaps(shape, other->WorldShape())) continue;
             const bool lowFirst = i < j;
             const Entry& lo = lowFirst ? colliders[i] : colliders[j];
             const Entry& hi = lowFirst ? colliders[j] : colliders[i];
-            found.push_back({lo.rank, hi.rank, lo.collider, hi.collider});
+            Collider* loCollider = lo.collider.Get();
+            Collider* hiCollider = hi.collider.Get();
+            found.push_back({lo.rank, hi.rank, loCollider->Life(), hiCollider->Life(), lo.collider, hi.collider});
         }
     }
-    auto less = [](const Contact& x, const Contact& y)
-    { return x.first != y.first ? x.first < y.first : x.second < y.second; };
+    auto less = [](const Contact& x, const Contact& y) {
+        if (x.first != y.first) return x.first < y.first;
+        if (x.second != y.second) return x.second < y.second;
+        if (x.firstLife != y.firstLife) return x.firstLife < y.firstLife;
+        return x.secondLife < y.secondLife;
+    };
     std::sort(found.begin(), found.end(), less);
 
     std::vector<Contact> ended, begun;
@@ -73,8 +109,10 @@ void TriggerContacts::Step()
     {
         Collider* a = c.a.Get();
         Collider* b = c.b.Get();
-        // Gone, disabled or deactivated: the contact ends without an exit.
+        // Gone, disabled or deactivated (now or since it was found): the
+        // contact ends without an exit.
         if (!a || !b || !a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) continue;
+        if (a->Life() != c.firstLife || b->Life() != c.secondLife) continue;
         Deliver(*a, *b, false);
         if ((a = c.a.Get()) && (b = c.b.Get())) Deliver(*b, *a, false);
     }

@@ -147,6 +147,7 @@ struct FlowFixture : BattleTest::SampleBattleFixture
     {
         SampleBattleFixture::SetUp();
         Ravik::Battle::RegisterComponents();
+        Ravik::Battle::InstallRaidServices();
         Engine::AppStorage::SetDataFolder(dir.Path() / "data");
         Kelvo::MainThreadDispatcher::Initialize();
         ProgressTest::ProgressFixture::StartProgress(online);
@@ -185,6 +186,12 @@ struct FlowFixture : BattleTest::SampleBattleFixture
         for (int i = 0; i < limit && !done(); ++i)
             Frame();
         return done();
+    }
+    // The quest level a quest id names in the sample configuration.
+    const PlayController::Quest* Quest(const std::string& id)
+    {
+        auto configuration = Configuration();
+        return configuration ? PlayController::FindQuest(*configuration, id) : nullptr;
     }
     static LevelPlayController* Battle() { return LevelPlayController::Current(); }
     static bool Started()
