@@ -132,6 +132,8 @@ class LevelWaveController : public BattleCore::LevelWaves
     bool DisplayMonsterInfoButtons() const { return displayMonsterInfoButtons; }
     bool Win() const { return win; }
     bool SkipTimeReady() const { return skipTimeReady; }
+    // The wait a skip now would remove.
+    float SkipTimeLeft() const { return skipTimeLeft; }
     bool Skipping() const { return skipToTime >= 0; }
     int32_t RoutinesRunning() const { return coGenerateMonstersCountInProgress; }
     float LastTimeMonsterKilled() const { return lastTimeMonsterKilled; }
