@@ -55,6 +55,7 @@ struct BattleScenario : FlowTest::FlowFixture
             }
         });
         shell->calls.clear();
+        log.Clear();
         // As the host's --seed restarts the random at the entry.
         Engine::Random::InitState(seed);
         const int64_t from = Engine::Time::FrameCount();
@@ -82,6 +83,12 @@ struct BattleScenario : FlowTest::FlowFixture
         outcome.reached = waves.Reached();
         outcome.lastDeath = waves.LastTimeMonsterKilled();
         outcome.victory = waves.Win();
+        // Waves spawned, walked, were killed or reached the towers: the level was won once, after its length.
+        EXPECT_TRUE(outcome.victory) << "level time " << waves.Time() << " of " << waves.LevelLength();
+        int victories = 0;
+        for (const std::string& text : log.Texts(Engine::LogLevel::Message))
+            victories += text == Ravik::Battle::LevelWaveController::VictoryText;
+        EXPECT_EQ(victories, 1);
         for (const auto* lane : battle->levelController->lanes)
             outcome.towerHP.push_back(battle->TowerOf(*lane)->Unit()->Brain()->HPActualFloat());
         // No error in the battle: the dead dissolved (a skin without a
