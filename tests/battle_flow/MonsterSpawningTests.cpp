@@ -75,6 +75,30 @@ TEST_F(MonsterSpawning, ASetComesOneByOneInBattleTimeAtItsLanesStartAsLevelZeroM
     EXPECT_NEAR(facing.z, -1, 1e-4f);
 }
 
+TEST_F(MonsterSpawning, ASpawnedMonsterHasItsLaneBackFromItsFirstPhysicsStepOn)
+{
+    ASSERT_NE(Enter("C01D02L03"), nullptr);
+    std::set<BattleUnit*> seen;
+    int checked = 0;
+    for (int frame = 0; frame < 3000 && checked < 20; ++frame)
+    {
+        Frame();
+        for (BattleUnit* unit : BattleUnit::units)
+        {
+            BattleMonster* brain = unit->Brain();
+            if (!brain || !brain->IsAlive() || brain->Team() != Data::TeamMember::Monsters) continue;
+            // Seen a frame ago: a physics step has run since it came.
+            if (seen.count(unit))
+            {
+                EXPECT_NE(unit->GetLaneController(), nullptr) << unit->GetObject()->Name();
+                checked += unit->GetLaneController() != nullptr;
+            }
+            seen.insert(unit);
+        }
+    }
+    EXPECT_GE(checked, 20);
+}
+
 TEST_F(MonsterSpawning, TheLaneRingKeepsASetOffItsLastLanes)
 {
     Engine::Random::InitState(3);

@@ -5,6 +5,7 @@
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/TriggerContacts.h"
 
@@ -31,8 +32,7 @@ int LayerOf(const std::string& rule, std::string_view name)
 
 void TriggerLayerRules::OnActivate()
 {
-    Runtime* runtime = Runtime::Current();
-    if (!runtime) return;
+    Runtime* runtime = &GetObject()->GetRuntime();
     for (const std::string& rule : rules)
     {
         const std::string_view text = rule;
@@ -55,9 +55,8 @@ void TriggerLayerRules::OnActivate()
 
 void TriggerLayerRules::OnDeactivate()
 {
-    Runtime* runtime = Runtime::Current();
     for (int layer : applied)
-        if (runtime) runtime->Contacts().SetLayerMeetsOnly(layer, ~uint32_t{0});
+        GetObject()->GetRuntime().Contacts().SetLayerMeetsOnly(layer, ~uint32_t{0});
     applied.clear();
 }
 
