@@ -79,6 +79,8 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
         }
     return Engine::Format(BattleLine, options.battle, options.seed, waves.Spawned(), waves.Killed(), waves.Reached(),
                           towers, waves.Frames(), Engine::Numbers::Fixed(waves.Time(), 3),
+                          waves.Win() ? Engine::Format(BattleVictoryText, Engine::Numbers::Fixed(waves.VictoryTime(), 3))
+                                      : std::string(BattleNoVictoryText),
                           BattleCore::BattleDigest::Hex(digest));
 }
 

@@ -353,6 +353,7 @@ void LevelWaveController::TestVictory()
     if (win || time <= levelLength || coGenerateMonstersCountInProgress > 0) return;
     if (MonstersOnLanes() > 0 || time - lastTimeMonsterKilled <= winDelayAfterAllDead) return;
     win = true;
+    victoryTime = time;
     Engine::Log::Message(VictoryText);
     onTriggerVictory.Raise();
 }
