@@ -101,6 +101,8 @@ using Data::SkillTargeting;
 
 constexpr int Frames = 600;
 constexpr int FirstSecondFrames = 60;
+// The first slot of the slot-count case: far beyond every frame it runs.
+constexpr int SlotsFrom = 100000;
 constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
 constexpr uint64_t Seed = 11;
@@ -231,7 +233,9 @@ class Digest
 
 struct Battle
 {
-    explicit Battle(int monsters)
+    // `slots` wave slots, none due while it runs (the director's cursor waits
+    // on the first), so that their number alone changes.
+    explicit Battle(int monsters, int slots = 0)
     {
         Engine::Log::SetConsoleEnabled(false);
         BattleHooks::Install();
@@ -257,7 +261,16 @@ struct Battle
         // The scene's own values, as its content would give them.
         controller->player = Data::RecordRef<Data::Monster>(PlayerDefinition());
         controller->tower = Data::RecordRef<Data::Tower>(tower);
-        controller->level = Data::RecordRef<Data::Level>(std::make_shared<Data::Level>());
+        auto level = std::make_shared<Data::Level>();
+        level->waveTemplates.emplace_back();
+        for (int i = 0; i < slots; ++i)
+        {
+            Data::Level::WaveSlot slot;
+            slot.time = SlotsFrom + i;
+            slot.formula = "1";
+            level->waveSlots.push_back(slot);
+        }
+        controller->level = Data::RecordRef<Data::Level>(level);
         controller->skillSet = {};
         controller->startDelay = 0;
         // The monsters, the towers and the player's unit.
@@ -399,6 +412,28 @@ void BattleFrames(benchmark::State& state)
     state.counters["digest"] = static_cast<double>(digest % 1000000007ull);
 }
 BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The director's frame with 10 and 100 slots still to come (200 monsters on
+// the lanes): flat in the number of slots.
+void BattleSlots(benchmark::State& state)
+{
+    const int slots = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            auto battle = std::make_unique<Battle>(200, slots);
+            state.ResumeTiming();
+            battle->Run(Frames);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BattleSlots)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- A whole level ---
 

@@ -1,7 +1,6 @@
 #include "battle/flow/level/LevelWaveController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/NewMonsterController.h"
