@@ -496,9 +496,14 @@ struct SampleGame
             if (controller->started) level = controller->Waves();
         }
         if (!level) throw std::runtime_error("the level did not start");
+        int64_t frames = 0;
+        TestSupport::Allocations::Counter counter;
         do
+        {
             game.runtime->Step(FrameTime);
-        while (!level->Win() && level->Time() < LevelMaxSeconds);
+            ++frames;
+        } while (!level->Win() && level->Time() < LevelMaxSeconds);
+        allocationsPerFrame = double(counter.Count()) / double(frames);
         const double seconds = level->Time();
         killed = level->Killed();
         reached = level->Reached();
@@ -512,6 +517,7 @@ struct SampleGame
 
     int killed = 0;
     int reached = 0;
+    double allocationsPerFrame = 0;
 };
 
 void BattleLevel(benchmark::State& state)
@@ -537,6 +543,7 @@ void BattleLevel(benchmark::State& state)
     state.counters["game_s"] = last;
     state.counters["killed"] = sample.killed;
     state.counters["reached"] = sample.reached;
+    state.counters["allocs_per_frame"] = sample.allocationsPerFrame;
 }
 BENCHMARK(BattleLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
