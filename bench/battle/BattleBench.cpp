@@ -231,6 +231,15 @@ class Digest
     uint64_t hash = 14695981039346656037ull;
 };
 
+// The test skin on the monsters' layer, as the game's monster skins are, so
+// that the lanes' volumes take the monsters in and kill those at the towers.
+std::string MonsterSkin()
+{
+    std::string skin = BattleTest::SkinTemplate();
+    skin.insert(1, "\"layer\":11,");
+    return skin;
+}
+
 struct Battle
 {
     // `slots` wave slots, none due while it runs (the director's cursor waits
@@ -242,7 +251,7 @@ struct Battle
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
         loader = BattleTest::TemplateLoader::Install({
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
-            {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
+            {"Maelon/Templates/MonsterSkins/orc", MonsterSkin()},
             {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
         });
         BattleTest::HomingShot::Register();
@@ -289,8 +298,8 @@ struct Battle
             Place(lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
         heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
     }
-    // The rig: a monster from the unit pool at that distance along its lane,
-    // entered into the lane's list as its walk volume would enter it.
+    // The rig: a monster from the unit pool at that distance along its lane;
+    // the lane's walk volume takes it in at the next physics step.
     void Place(Lane flag, float distanceOnLane)
     {
         BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(flag);
@@ -302,7 +311,6 @@ struct Battle
         unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
         if (BattleCore::BattleUnitNavigation* navigation = unit->Navigation())
             navigation->SyncRotation(at + Engine::Vector3(0, 0, -1), true);
-        lane->OnMonsterWalkIn(unit);
     }
     Ravik::Battle::LevelWaveController& Waves() const { return *controller->Waves(); }
     ~Battle()
