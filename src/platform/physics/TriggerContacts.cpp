@@ -113,9 +113,10 @@ void TriggerContacts::Step()
                 continue;
             // A capsule with an end inside a box overlaps it (the usual case of
             // a unit inside a volume), without the exact test.
-            const bool endInside =
-                (a.shape.box && !b.shape.box && (a.shape.bounds.Contains(b.shape.a) || a.shape.bounds.Contains(b.shape.b))) ||
-                (b.shape.box && !a.shape.box && (b.shape.bounds.Contains(a.shape.a) || b.shape.bounds.Contains(a.shape.b)));
+            auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
+                return box.box && !round.box && (box.bounds.Contains(round.a) || box.bounds.Contains(round.b));
+            };
+            const bool endInside = endIn(a.shape, b.shape) || endIn(b.shape, a.shape);
             if (!endInside && !Collider::Overlaps(a.shape, b.shape)) continue;
             const Live& lo = a.index < b.index ? a : b;
             const Live& hi = a.index < b.index ? b : a;
