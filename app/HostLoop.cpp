@@ -23,7 +23,8 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/services/BattleHooks.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/level/PlayController.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/RootSettings.h"
 #include "foundation/audio/AudioManager.h"
@@ -65,7 +66,7 @@ constexpr const char* NoAudioText =
 // lane's tower (the selected one, on every lane) with its HP, and the digest.
 std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayController& battle, uint64_t digest)
 {
-    const BattleCore::BattleSetup& waves = *battle.Waves();
+    const Battle::LevelWaveController& waves = *battle.Waves();
     const Progress::Towers::Entry* selected = Progress::Towers::SelectedTower();
     const std::string towerId = selected ? selected->id : std::string("none");
     std::string towers;
@@ -78,7 +79,9 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
             towers += (towers.empty() ? "" : ", ") + towerId + " " + Engine::Numbers::Fixed(hp, 1);
         }
     return Engine::Format(BattleLine, options.battle, options.seed, waves.Spawned(), waves.Killed(), waves.Reached(),
-                          towers, waves.Frames(), Engine::Numbers::Fixed(waves.Seconds(), 3),
+                          towers, waves.Frames(), Engine::Numbers::Fixed(waves.Time(), 3),
+                          waves.Win() ? Engine::Format(BattleVictoryText, Engine::Numbers::Fixed(waves.VictoryTime(), 3))
+                                      : std::string(BattleNoVictoryText),
                           BattleCore::BattleDigest::Hex(digest));
 }
 
@@ -142,6 +145,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::AssetSystem::RegisterHostStartupHooks();
     Ravik::RenderHooks::Install();
     BattleCore::BattleHooks::Install();
+    Battle::InstallRaidServices();
     Ravik::OnlineHooks::Install();
     // Templates and scenes written as data keep the components they name.
     Kelvo::Content::RegisterEngineComponents();
@@ -238,7 +242,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
             return;
         }
-        quest = BattleCore::BattleSetup::FindQuest(*configuration, options.battle);
+        quest = PlayController::FindQuest(*configuration, options.battle);
         if (!quest)
         {
             result.battleError = Engine::Format(BattleNoQuestLine, options.battle);
@@ -261,17 +265,17 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     auto battleFrameDone = [&] {
         const Battle::LevelPlayController* battle = RunningBattle();
         if (!battle) return;
-        const BattleCore::BattleSetup& waves = *battle->Waves();
+        const Battle::LevelWaveController& waves = *battle->Waves();
         digest.AddFrame();
         const auto wall = std::chrono::steady_clock::now() - battleWallStart;
         if (progressLine.Due(std::chrono::duration<double>(wall).count()))
-            errors(progressLine.Line(waves.Frames(), waves.Seconds(), waves.Alive()));
+            errors(progressLine.Line(waves.Frames(), waves.Time(), waves.MonstersOnLanes()));
     };
     auto battleDone = [&] {
         const Battle::LevelPlayController* battle = RunningBattle();
         if (!battle) return false;
-        const BattleCore::BattleSetup& waves = *battle->Waves();
-        return options.frames >= 0 ? waves.Frames() >= options.frames : waves.Seconds() >= options.seconds - 1e-9;
+        const Battle::LevelWaveController& waves = *battle->Waves();
+        return options.frames >= 0 ? waves.Frames() >= options.frames : waves.Time() >= options.seconds - 1e-9;
     };
     // Without content there is no configuration to play from.
     if (battleAsked && !content.Result().started)

@@ -43,7 +43,10 @@ struct HostRunResult
 // (BattleDigest): two runs with equal digests played the same battle.
 inline constexpr const char* BattleLine =
     "ravik: battle {0}: seed {1}, monsters spawned {2}, killed {3}, reached the towers {4}, tower HP [{5}], "
-    "frames {6}, game seconds {7}, digest {8}\n";
+    "frames {6}, game seconds {7}, {8}, digest {9}\n";
+// Where the battle line says whether the level was won, and when (level clock).
+inline constexpr const char* BattleVictoryText = "victory at game second {0}";
+inline constexpr const char* BattleNoVictoryText = "no victory yet";
 inline constexpr const char* BattleNoConfigurationLine = "ravik: battle {0}: no configuration loaded to play it from\n";
 inline constexpr const char* BattleNoQuestLine = "ravik: battle {0}: the configuration has no such quest level\n";
 inline constexpr const char* BattleNoLevelLine = "ravik: battle {0}: quest level {1} names no level\n";

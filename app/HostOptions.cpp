@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "ContentSync.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/PlayController.h"
 #include "online/CloudSettings.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -221,7 +221,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             if (!value(o.battle))
                 return std::nullopt;
             int32_t chapter = -1, difficulty = -1, level = -1;
-            if (!BattleCore::BattleSetup::ReadQuestId(o.battle, chapter, difficulty, level))
+            if (!Ravik::PlayController::ReadQuestId(o.battle, chapter, difficulty, level))
             {
                 error = "--battle takes a quest id such as C01D01L01, not '" + o.battle + "'";
                 return std::nullopt;

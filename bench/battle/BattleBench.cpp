@@ -64,7 +64,10 @@
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/services/BattleHooks.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/level/PlayController.h"
+#include "battle/navigation/BattleUnitNavigation.h"
+#include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/support/HomingShot.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/support/SkinTemplates.h"
@@ -98,6 +101,8 @@ using Data::SkillTargeting;
 
 constexpr int Frames = 600;
 constexpr int FirstSecondFrames = 60;
+// The first slot of the slot-count case: far beyond every frame it runs.
+constexpr int SlotsFrom = 100000;
 constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
 constexpr uint64_t Seed = 11;
@@ -226,16 +231,27 @@ class Digest
     uint64_t hash = 14695981039346656037ull;
 };
 
+// The test skin on the monsters' layer, as the game's monster skins are, so
+// that the lanes' volumes take the monsters in and kill those at the towers.
+std::string MonsterSkin()
+{
+    std::string skin = BattleTest::SkinTemplate();
+    skin.insert(1, "\"layer\":11,");
+    return skin;
+}
+
 struct Battle
 {
-    explicit Battle(int monsters)
+    // `slots` wave slots, none due while it runs (the director's cursor waits
+    // on the first), so that their number alone changes.
+    explicit Battle(int monsters, int slots = 0)
     {
         Engine::Log::SetConsoleEnabled(false);
         BattleHooks::Install();
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
         loader = BattleTest::TemplateLoader::Install({
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
-            {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
+            {"Maelon/Templates/MonsterSkins/orc", MonsterSkin()},
             {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
         });
         BattleTest::HomingShot::Register();
@@ -254,13 +270,22 @@ struct Battle
         // The scene's own values, as its content would give them.
         controller->player = Data::RecordRef<Data::Monster>(PlayerDefinition());
         controller->tower = Data::RecordRef<Data::Tower>(tower);
-        controller->level = Data::RecordRef<Data::Level>(std::make_shared<Data::Level>());
+        auto level = std::make_shared<Data::Level>();
+        level->waveTemplates.emplace_back();
+        for (int i = 0; i < slots; ++i)
+        {
+            Data::Level::WaveSlot slot;
+            slot.time = SlotsFrom + i;
+            slot.formula = "1";
+            level->waveSlots.push_back(slot);
+        }
+        controller->level = Data::RecordRef<Data::Level>(level);
         controller->skillSet = {};
         controller->startDelay = 0;
         // The monsters, the towers and the player's unit.
         const int units = monsters + Towers + 1;
         const size_t heapBefore = mallinfo2().uordblks;
-        BattleSetup::WarmPools(units, {{"orc", units}});
+        Ravik::Battle::LevelPlayController::WarmPools(units, {{"orc", units}});
         ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
         Engine::Random::InitState(Seed);
         // Its first frame sets the battle up, the next one starts it.
@@ -270,10 +295,24 @@ struct Battle
             throw std::runtime_error("the battle did not start");
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
-            Waves().Spawn(monster, lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+            Place(lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
         heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
     }
-    BattleSetup& Waves() const { return *controller->Waves(); }
+    // The rig: a monster from the unit pool at that distance along its lane;
+    // the lane's walk volume takes it in at the next physics step.
+    void Place(Lane flag, float distanceOnLane)
+    {
+        BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(flag);
+        BattleUnit* unit = lane ? ObjectPoolBattleUnit::Pool() : nullptr;
+        if (!unit) throw std::runtime_error("no lane or unit to place a monster on");
+        const Engine::Vector3 at = lane->GetPositionForDistanceOnLane(distanceOnLane);
+        unit->GetObject()->SetName(monster->id);
+        unit->GetObject()->SetPosition(at);
+        unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
+        if (BattleCore::BattleUnitNavigation* navigation = unit->Navigation())
+            navigation->SyncRotation(at + Engine::Vector3(0, 0, -1), true);
+    }
+    Ravik::Battle::LevelWaveController& Waves() const { return *controller->Waves(); }
     ~Battle()
     {
         runtime.reset();
@@ -314,7 +353,7 @@ struct Battle
         d.Add(static_cast<uint64_t>(BattleMonster::bodies.size()));
         d.Add(Waves().Killed());
         d.Add(Waves().Reached());
-        d.Add(Waves().LastDeathFrame());
+        d.Add(Waves().LastTimeMonsterKilled());
         return d.Value();
     }
     // Monsters below full HP: the towers hit.
@@ -382,6 +421,28 @@ void BattleFrames(benchmark::State& state)
 }
 BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The director's frame with 10 and 100 slots still to come (200 monsters on
+// the lanes): flat in the number of slots.
+void BattleSlots(benchmark::State& state)
+{
+    const int slots = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            auto battle = std::make_unique<Battle>(200, slots);
+            state.ResumeTiming();
+            battle->Run(Frames);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BattleSlots)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // --- A whole level ---
 
 constexpr const char* LevelQuest = "C01D03L03";
@@ -406,6 +467,7 @@ struct SampleGame
         RegisterComponents();
         Ravik::Battle::RegisterComponents();
         BattleHooks::Install();
+        Ravik::Battle::InstallRaidServices();
         const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";
         for (const auto& bundle : BattleTest::SampleBundles::Read(content))
         {
@@ -420,13 +482,13 @@ struct SampleGame
     // What plays a level, in one place: the quest level's battle scene loaded
     // as the entry loads it, set up and started by its LevelPlayController
     // (running alone: the scene's player and tower, the quest's level) and
-    // played to its end (every monster spawned and none left), stepped at
+    // played to its "Victory!", stepped at
     // 1/60 s, then unloaded. Returns the game seconds the level clock ran;
     // throws when it does not start, end or unload.
     double PlayLevel(const std::string& questId, uint64_t seed)
     {
         auto configuration = Ravik::RootSettings::Configuration();
-        const BattleSetup::QuestLevel* quest = configuration ? BattleSetup::FindQuest(*configuration, questId) : nullptr;
+        const auto* quest = configuration ? Ravik::PlayController::FindQuest(*configuration, questId) : nullptr;
         if (!quest) throw std::runtime_error("no quest level " + questId);
         Engine::Random::InitState(seed);
         Kelvo::AssetSystem::SceneRef sceneRef = quest->scene;
@@ -435,17 +497,22 @@ struct SampleGame
         if (!controller) throw std::runtime_error("the level's scene did not load");
         controller->level = Data::RecordRef<Data::Level>(quest->level.Get());
         Engine::Scene* scene = controller->GetObject()->GetScene();
-        const BattleSetup* level = nullptr;
+        const Ravik::Battle::LevelWaveController* level = nullptr;
         for (int frame = 0; frame < LevelStartFrames && !level; ++frame)
         {
             game.runtime->Step(FrameTime);
             if (controller->started) level = controller->Waves();
         }
         if (!level) throw std::runtime_error("the level did not start");
+        int64_t frames = 0;
+        TestSupport::Allocations::Counter counter;
         do
+        {
             game.runtime->Step(FrameTime);
-        while ((level->Waiting() > 0 || level->Alive() > 0) && level->Seconds() < LevelMaxSeconds);
-        const double seconds = level->Seconds();
+            ++frames;
+        } while (!level->Win() && level->Time() < LevelMaxSeconds);
+        allocationsPerFrame = double(counter.Count()) / double(frames);
+        const double seconds = level->Time();
         killed = level->Killed();
         reached = level->Reached();
         auto unload = game.runtime->UnloadSceneAsync(scene);
@@ -458,6 +525,7 @@ struct SampleGame
 
     int killed = 0;
     int reached = 0;
+    double allocationsPerFrame = 0;
 };
 
 void BattleLevel(benchmark::State& state)
@@ -483,6 +551,7 @@ void BattleLevel(benchmark::State& state)
     state.counters["game_s"] = last;
     state.counters["killed"] = sample.killed;
     state.counters["reached"] = sample.reached;
+    state.counters["allocs_per_frame"] = sample.allocationsPerFrame;
 }
 BENCHMARK(BattleLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

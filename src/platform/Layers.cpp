@@ -21,6 +21,8 @@ Table ProjectTable()
     t[10] = "Rocket";
     t[11] = "Monster";
     t[12] = "SkillCastBlocking";
+    // The lanes' walk and win volumes.
+    t[13] = "LaneTrigger";
     return t;
 }
 

@@ -250,8 +250,15 @@ TEST_F(HostContentTest, ThePackagedContentLoadsWithEveryKindSkillAndText)
                 EXPECT_EQ((*found)->Caster(), &monster);
                 EXPECT_EQ((*found)->property(), row.property);
                 EXPECT_FLOAT_EQ((*found)->InfoReadOnly().value, row.value);
-                EXPECT_FLOAT_EQ(monster.ValEffect(row.property, Data::PropertyValueType::All), row.value)
-                    << Data::ToText(row.property);
+                // A conditional row carries the child its conditionEffectID names; the others are stats.
+                if (row.conditionEffectID)
+                {
+                    ASSERT_NE((*found)->ConditionalEffect(), nullptr) << row.ID();
+                    EXPECT_EQ((*found)->ConditionalEffect()->IDRow(), *row.conditionEffectID);
+                }
+                else
+                    EXPECT_FLOAT_EQ(monster.ValEffect(row.property, Data::PropertyValueType::All), row.value)
+                        << Data::ToText(row.property);
             }
             EXPECT_FALSE(onMonster.empty());
             applied.insert(mutation.TypeName());

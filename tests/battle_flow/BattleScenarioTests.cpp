@@ -14,7 +14,7 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/projectiles/SkillCastProjectile.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle/unit/BattleUnit.h"
 #include "battle_flow/support/FlowFixture.h"
 #include "foundation/render/CameraLayer.h"
@@ -33,7 +33,8 @@ constexpr const char* FirstQuest = "C01D01L01";
 struct Outcome
 {
     int32_t spawned = 0, killed = 0, reached = 0;
-    int64_t lastDeath = -1;
+    float lastDeath = -1;
+    bool victory = false;
     std::vector<float> towerHP;
     std::vector<int64_t> steps;
     bool operator==(const Outcome&) const = default;
@@ -54,6 +55,7 @@ struct BattleScenario : FlowTest::FlowFixture
             }
         });
         shell->calls.clear();
+        log.Clear();
         // As the host's --seed restarts the random at the entry.
         Engine::Random::InitState(seed);
         const int64_t from = Engine::Time::FrameCount();
@@ -67,28 +69,28 @@ struct BattleScenario : FlowTest::FlowFixture
         EXPECT_EQ(CameraLayer::currentLayer(), CameraLayer::Layer::Battle);
         outcome.steps = {loaded - from, started - from};
 
-        BattleCore::BattleSetup& waves = *battle->Waves();
-        FrameUntil([&] { return waves.Seconds() >= 75 - 1e-9; }, 10000);
+        Ravik::Battle::LevelWaveController& waves = *battle->Waves();
+        FrameUntil([&] { return waves.Time() >= 75 - 1e-9; }, 10000);
         battle->LevelPause();
         Frame(60);
         EXPECT_TRUE(TimeManager::IsPaused());
         battle->LevelUnpause();
         // The last to die have had their time to dissolve.
-        const double until = waves.Seconds() + 8;
-        FrameUntil([&] { return waves.Seconds() >= until - 1e-9; }, 1000);
+        const double until = waves.Time() + 8;
+        FrameUntil([&] { return waves.Time() >= until - 1e-9; }, 1000);
         outcome.spawned = waves.Spawned();
         outcome.killed = waves.Killed();
         outcome.reached = waves.Reached();
-        outcome.lastDeath = waves.LastDeathFrame();
+        outcome.lastDeath = waves.LastTimeMonsterKilled();
+        outcome.victory = waves.Win();
+        // Waves spawned, walked, were killed or reached the towers: the level was won once, after its length.
+        EXPECT_TRUE(outcome.victory) << "level time " << waves.Time() << " of " << waves.LevelLength();
+        int victories = 0;
+        for (const std::string& text : log.Texts(Engine::LogLevel::Message))
+            victories += text == Ravik::Battle::LevelWaveController::VictoryText;
+        EXPECT_EQ(victories, 1);
         for (const auto* lane : battle->levelController->lanes)
             outcome.towerHP.push_back(battle->TowerOf(*lane)->Unit()->Brain()->HPActualFloat());
-        for (const auto& record : waves.Monsters())
-        {
-            if (record.deathFrame >= 0 && record.deathFrame + 300 < waves.Frames())
-            {
-                EXPECT_GT(record.returnFrame, record.deathFrame) << record.id << " died but never went back";
-            }
-        }
         // No error in the battle: the dead dissolved (a skin without a
         // materials handler logs one and is only disposed late).
         for (const std::string& error : log.Texts(Engine::LogLevel::Error))

@@ -12,7 +12,7 @@
 
 #include "assets/Assets.h"
 #include "battle/clock/TimeManager.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle_flow/support/FlowFixture.h"
 #include "config/levels/LastQuestCompletionInfo.h"
 #include "foundation/render/CameraLayer.h"
@@ -206,7 +206,7 @@ TEST_F(LevelEntry, TheFirstLevelWithTheTutorialUnfinishedIsLeftToTheTutorialScri
     Frame(10);
     ASSERT_NE(Battle(), nullptr);
     EXPECT_FALSE(Battle()->started);
-    EXPECT_EQ(Battle()->Waves(), nullptr);
+    EXPECT_EQ(Battle()->Waves()->Level(), nullptr) << "no level rolled";
 
     // Another level, or the first one once the step is finished, is prepared as usual.
     Ravik::Progress::Tutorial::SetFinished(Ravik::TutorialStep::BattleTutorial);

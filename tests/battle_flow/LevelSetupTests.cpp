@@ -13,7 +13,7 @@
 #include "battle/clock/TimeManager.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle/unit/BattleUnit.h"
 #include "battle_flow/support/FlowFixture.h"
 #include "config/Configuration.h"
@@ -58,7 +58,7 @@ TEST_F(LevelSetup, TheBaseAndOneTowerUnitPerLaneComeFirstThenTheCompletionThenOn
     ASSERT_NE(battle, nullptr);
     battle->onLevelSetup.Add([&] {
         // The completion ran before: the level's list rolled, the battle's speed set.
-        order.push_back(battle->Waves() && !battle->Waves()->Schedule().empty() ? "complete" : "not complete");
+        order.push_back(battle->Waves() && !battle->Waves()->WaveIndexes().empty() ? "complete" : "not complete");
         EXPECT_FLOAT_EQ(TimeManager::TimeScaleMax(), Configuration()->general.timeScaleNormal);
         order.push_back("onLevelSetup");
     });
@@ -245,28 +245,28 @@ TEST_F(LevelSetup, WrongStateCallsAreRefusedAndAPauseStopsClockSlowTimeLevelCloc
         ++pauses;
         EXPECT_TRUE(TimeManager::IsPaused());
         EXPECT_FALSE(slowTime->Enabled());
-        EXPECT_FALSE(battle->Waves()->Playing());
+        EXPECT_FALSE(battle->Waves()->Enabled());
         EXPECT_FALSE(source->IsPlaying());
     });
     battle->OnUnpaused.Add([&] {
         ++resumes;
         EXPECT_FALSE(TimeManager::IsPaused());
         EXPECT_TRUE(slowTime->Enabled());
-        EXPECT_TRUE(battle->Waves()->Playing());
+        EXPECT_TRUE(battle->Waves()->Enabled());
         EXPECT_TRUE(source->IsPlaying());
     });
     battle->LevelPause();
     log.Clear();
     battle->LevelPause();
     EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{LevelPlayController::AlreadyPausedText});
-    const double clock = battle->Waves()->Seconds();
+    const double clock = battle->Waves()->Time();
     const int64_t frames = battle->Waves()->Frames();
     Frame(30);
-    EXPECT_EQ(battle->Waves()->Seconds(), clock) << "the level clock stands";
+    EXPECT_EQ(battle->Waves()->Time(), clock) << "the level clock stands";
     EXPECT_EQ(battle->Waves()->Frames(), frames);
     battle->LevelUnpause();
     Frame(30);
-    EXPECT_GT(battle->Waves()->Seconds(), clock);
+    EXPECT_GT(battle->Waves()->Time(), clock);
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(resumes, 1);
 }
@@ -277,7 +277,7 @@ TEST_F(LevelSetup, ASceneRunningAloneSetsItselfUpStartsAfterItsDelayAndReloadsIt
     Frame();
     ASSERT_EQ(Ravik::PlayController::self(), nullptr);
     Kelvo::AssetSystem::Assets::LoadSceneAsync("Maelon/Scenes/Battle", Engine::LoadSceneMode::Additive);
-    ASSERT_TRUE(FrameUntil([] { return Battle() && Battle()->Waves(); }));
+    ASSERT_TRUE(FrameUntil([] { return Battle() && Battle()->Waves() && Battle()->Waves()->Level(); }));
     LevelPlayController* battle = Battle();
     const double delay = battle->startDelay;
     ASSERT_GT(delay, 0) << "the sample scene waits before it starts";

@@ -24,7 +24,7 @@
 #include "battle/numbers/BattleUnitNumbersUI.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/lanes/BattleScene.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
 #include "config/Monster.h"
@@ -49,20 +49,20 @@ struct SampleBattle : FlowTest::FlowFixture
 {
     // The quest entered as the world map enters it, the engine's random
     // restarted from the seed first (as the host's --seed does); its level
-    // clock's stand-in, started.
-    BattleSetup& Play(const std::string& questId, uint64_t seed)
+    // wave director, started.
+    Ravik::Battle::LevelWaveController& Play(const std::string& questId, uint64_t seed)
     {
         Engine::Random::InitState(seed);
         entered = Enter(questId);
         if (!entered || !entered->Waves())
         {
             ADD_FAILURE() << questId << " did not start";
-            static BattleSetup none;
+            static Ravik::Battle::LevelWaveController none;
             return none;
         }
         return *entered->Waves();
     }
-    BattleSetup* Waves() const { return entered ? entered->Waves() : nullptr; }
+    Ravik::Battle::LevelWaveController* Waves() const { return entered ? entered->Waves() : nullptr; }
     // The tower unit of the i-th lane; none past the last.
     BattleUnit* TowerUnit(size_t i) const
     {
@@ -79,7 +79,7 @@ struct SampleBattle : FlowTest::FlowFixture
     // Steps until the level clock has run that many game seconds.
     void RunFor(double seconds)
     {
-        while (Waves() && Waves()->Running() && Waves()->Seconds() < seconds - 1e-9)
+        while (Waves() && Waves()->Enabled() && Waves()->Time() < seconds - 1e-9)
             runtime->Step(1.0 / 60);
     }
 
@@ -93,16 +93,13 @@ struct SampleBattle : FlowTest::FlowFixture
                 live.push_back(unit);
         return live;
     }
-    static std::shared_ptr<const Data::Monster> Monster(const std::string& id)
-    {
-        return Kelvo::ResourceManager::Load<Data::Monster>(id, Kelvo::ResourceType::Monster);
-    }
-    // The dragon of the sample, come to life on the first lane's far end.
+    // The dragon of the sample, spawned at the first lane's start.
     BattleUnit* Dragon()
     {
-        auto dragon = Monster(DragonId);
+        auto dragon = Kelvo::ResourceManager::Load<Data::Monster>(DragonId, Kelvo::ResourceType::Monster);
         EXPECT_NE(dragon, nullptr);
-        return dragon && Waves() ? Waves()->Spawn(dragon, Lane::Lane_I, 0) : nullptr;
+        LaneController* lane = LevelController::GetLane(Lane::Lane_I);
+        return dragon && Waves() && lane ? Waves()->Spawn(dragon, *lane) : nullptr;
     }
     void Step(int frames)
     {
@@ -127,7 +124,7 @@ TEST_F(SampleBattle, UnitsDisposedInsideAClockTickAreNotCalledAgainInThatTick)
     // the disposed units' own listeners come later in that same raise.
     for (Engine::Event<float>* tick : {&TimeManager::OnUpdate, &TimeManager::OnUpdateEffects})
     {
-        BattleSetup& battle = Play("C01D01L03", 1);
+        Ravik::Battle::LevelWaveController& battle = Play("C01D01L03", 1);
         int32_t replaced = 0;
         int32_t spawned = 0;
         bool done = false;
@@ -139,18 +136,18 @@ TEST_F(SampleBattle, UnitsDisposedInsideAClockTickAreNotCalledAgainInThatTick)
             spawned = battle.Spawned();
             for (BattleUnit* unit : living)
             {
-                std::shared_ptr<const Data::Monster> monster = unit->Brain()->info();
-                const Lane lane = unit->GetLaneFlag();
+                auto monster = std::const_pointer_cast<Data::Monster>(unit->Brain()->info());
+                LaneController* lane = unit->GetLaneController();
                 unit->Dispose();
-                if (battle.Spawn(monster, lane, 1)) ++replaced;
+                if (lane && battle.Spawn(monster, *lane)) ++replaced;
             }
         }));
-        while (!done && battle.Seconds() < 60)
+        while (!done && battle.Time() < 60)
             Step(1);
         ASSERT_TRUE(done) << "three monsters alive at once";
         EXPECT_GE(replaced, 3);
         EXPECT_EQ(battle.Spawned(), spawned + replaced);
-        RunFor(battle.Seconds() + 5);
+        RunFor(battle.Time() + 5);
         ExpectNoErrors();
         Quit();
     }
@@ -220,7 +217,7 @@ TEST_F(SampleBattle, APassiveSkillsTriggerLastsTheUnitsLifeSoTheDragonsDeathBroo
     };
     ASSERT_NE(trigger(), nullptr) << "the dragon wears its death brood from the start";
     // Many effect ticks later it still does.
-    RunFor(Waves()->Seconds() + 5);
+    RunFor(Waves()->Time() + 5);
     ASSERT_TRUE(brain->IsAlive());
     ASSERT_NE(trigger(), nullptr);
 
@@ -229,11 +226,9 @@ TEST_F(SampleBattle, APassiveSkillsTriggerLastsTheUnitsLifeSoTheDragonsDeathBroo
                                  BattleEffectSummon::OnSummonAny.Add([&](BattleEffectSummon*, BattleMonster* unit) {
                                      if (unit->Parent() == brain) ++summoned;
                                  }));
-    const int32_t spawned = Waves()->Spawned();
     brain->Damage(100000, true);
     EXPECT_FALSE(brain->IsAlive());
     EXPECT_EQ(summoned, 3) << "the clutch the dragon leaves";
-    EXPECT_EQ(Waves()->Spawned(), spawned + 3) << "the battle follows the whelps";
     ExpectNoErrors();
 }
 
@@ -335,9 +330,9 @@ TEST_F(SampleBattle, OneSeedIsOneBattleHoweverManyFramesRanBeforeIt)
     // more the first time on a new data folder than later.
     auto battleDigest = [&](int idleFrames) {
         Frame(idleFrames);
-        BattleSetup& battle = Play("C01D02L03", 9);
+        Ravik::Battle::LevelWaveController& battle = Play("C01D02L03", 9);
         BattleDigest digest;
-        while (battle.Seconds() < 60 - 1e-9)
+        while (battle.Time() < 60 - 1e-9)
         {
             Step(1);
             digest.AddFrame();

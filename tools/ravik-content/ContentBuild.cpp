@@ -1,6 +1,7 @@
 #include "ContentBuild.h"
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <functional>
 #include <typeindex>
@@ -163,6 +164,7 @@ private:
     void CheckDroppableItems();
     void CheckTowerPacks();
     void CheckRewardTrackItems();
+    void CheckMonsterSets();
     void CheckRootSettings();
     void CheckReachable();
     bool CheckBundleNames();
@@ -194,6 +196,7 @@ private:
 constexpr const char* LocalizationSettingsFile = "/LocalizationSettings.json";
 constexpr const char* ConfigurationsFolder = "Maelon/Data/Configurations/";
 constexpr const char* ItemsFolder = "Maelon/Data/Items/";
+constexpr const char* LevelsFolder = "Maelon/Data/Levels/";
 constexpr const char* RootSettingsFile = "RootSettings.json";
 
 bool Builder::ReadSettings()
@@ -317,6 +320,7 @@ bool Builder::CheckRecords()
     CheckDroppableItems();
     CheckTowerPacks();
     CheckRewardTrackItems();
+    CheckMonsterSets();
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
@@ -486,6 +490,43 @@ void Builder::CheckTowerPacks()
             if (!anyReward) Fail(where + "rewards: a tower pack needs a reward table");
             if (!productIds.insert(number(pack, "iid", 0)).second)
                 Fail(where + "iid: another tower pack has the same product id");
+        }
+    }
+}
+
+// A used monster set of a level's wave template must be playable: a count
+// range that runs forward, and a lane ring (`sequenceLimiter`) that leaves a
+// lane of its selection after every pick (below the number of its lanes).
+void Builder::CheckMonsterSets()
+{
+    auto number = [](const JSONNodePtr& node, const char* key, int fallback) {
+        const JSONNodePtr n = node ? node[key] : JSONNodePtr();
+        return n && n->Type() == NodeType::Number ? n->AsInt() : fallback;
+    };
+    for (const auto& a : assets)
+    {
+        if (!a.path.starts_with(LevelsFolder) || !trees.count(a.guid)) continue;
+        const JSONNodePtr templates = trees[a.guid]["waveTemplates"];
+        for (int t = 0; templates && templates->Type() == NodeType::Array && t < templates->Count(); ++t)
+        {
+            const JSONNodePtr sets = templates[t]["monsters"];
+            for (int m = 0; sets && sets->Type() == NodeType::Array && m < sets->Count(); ++m)
+            {
+                const JSONNodePtr set = sets[m];
+                const JSONNodePtr used = set ? set["used"] : JSONNodePtr();
+                if (used && used->Type() == NodeType::Bool && !used->AsBool()) continue;
+                const std::string where =
+                    a.path + ": waveTemplates[" + std::to_string(t) + "].monsters[" + std::to_string(m) + "].";
+                const int rangeMin = number(set, "rangeMin", 0), rangeMax = number(set, "rangeMax", 0);
+                if (rangeMin > rangeMax)
+                    Fail(where + "rangeMin: " + std::to_string(rangeMin) + " is above rangeMax " +
+                         std::to_string(rangeMax));
+                const int lanes = std::popcount(static_cast<unsigned>(number(set, "lanes", 0)) & 15u);
+                const int limiter = number(set, "sequenceLimiter", 0);
+                if (lanes > 0 && limiter >= lanes)
+                    Fail(where + "sequenceLimiter: " + std::to_string(limiter) + " leaves none of its " +
+                         std::to_string(lanes) + " lanes after a pick; keep it below the lane count");
+            }
         }
     }
 }

@@ -1,11 +1,28 @@
 #include "battle/flow/FlowComponents.h"
 
+#include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/level/NewMonsterController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 
 namespace Ravik::Battle
 {
+
+namespace
+{
+// The raid's waves, rolled as the wave director rolls a level.
+class FlowRaidServices : public BattleCore::RaidUnitServices
+{
+  public:
+    bool GenerateWaveInfo(const Data::Level& level, std::vector<WaveInfo>& waves, float& length) override
+    {
+        return LevelWaveController::GenerateWaveInfo(level, waves, length);
+    }
+};
+} // namespace
 
 // One line per component declared with KELVO_RECORD.
 void RegisterComponents()
@@ -13,6 +30,15 @@ void RegisterComponents()
     using Kelvo::Content::RecordFields;
     RecordFields::RegisterComponent<PlayController>("PlayController");
     RecordFields::RegisterComponent<LevelPlayController>("LevelPlayController");
+    RecordFields::RegisterComponent<LevelWaveController>("LevelWaveController");
+    RecordFields::RegisterComponent<LaneWalkTrigger>("LaneWalkTrigger");
+    RecordFields::RegisterComponent<LaneWinTrigger>("LaneWinTrigger");
+    RecordFields::RegisterComponent<NewMonsterController>("NewMonsterController");
+}
+
+void InstallRaidServices()
+{
+    RaidServices::SetInstance(std::make_shared<FlowRaidServices>());
 }
 
 } // namespace Ravik::Battle

@@ -8,5 +8,8 @@ namespace Ravik::Battle
 {
 
 void RegisterComponents();
+// The raid's services with the flow's wave rolls: installed at start-up after
+// the battle library's hooks (which install the battle's own).
+void InstallRaidServices();
 
 } // namespace Ravik::Battle

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "battle/model/BattleMonster.h"
+#include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/unit/BattleUnit.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/engine/Object.h"
 
 namespace BattleCore
@@ -84,17 +88,93 @@ BattleMonster* LaneController::GetMonster(int32_t index) const
     return monsters[static_cast<size_t>(index)];
 }
 
-void LaneController::AddMonster(BattleMonster* monster)
+namespace
 {
-    if (!monster || std::find(monsters.begin(), monsters.end(), monster) != monsters.end()) return;
+// How a monster is named in the lane's logs: its unit's object.
+std::string NameOf(BattleMonster* monster)
+{
+    BattleUnit* unit = monster ? monster->Behaviour() : nullptr;
+    return unit ? unit->GetObject()->Name() : std::string();
+}
+} // namespace
+
+bool LaneController::MonsterAdd(BattleMonster* monster)
+{
+    if (!monster) return false;
+    if (std::find(monsters.begin(), monsters.end(), monster) != monsters.end())
+    {
+        Engine::Log::Error(Engine::Format(AlreadyOnLaneText, NameOf(monster), lane));
+        return false;
+    }
+    if (BattleUnit* unit = monster->Behaviour()) unit->SetLane(lane);
     monsters.push_back(monster);
+    if (monsters.size() == 1) onMonstersOnLane.Raise();
+    return true;
 }
 
-void LaneController::RemoveMonster(BattleMonster* monster)
+void LaneController::MonsterRemove(BattleMonster* monster)
 {
+    if (monsters.empty())
+    {
+        Engine::Log::Error(Engine::Format(RemoveFromEmptyText, NameOf(monster)));
+        return;
+    }
+    Unwatch(monster);
     auto it = std::find(monsters.begin(), monsters.end(), monster);
-    if (it != monsters.end()) monsters.erase(it);
+    if (it == monsters.end()) return;
+    monsters.erase(it);
+    if (monsters.empty()) onMonstersOffLane.Raise();
 }
+
+void LaneController::ClearMonsters()
+{
+    while (!watches.empty())
+        Unwatch(watches.back().monster.Get());
+    monsters.clear();
+}
+
+void LaneController::Unwatch(BattleMonster* monster)
+{
+    for (auto it = watches.begin(); it != watches.end(); ++it)
+        if (it->monster.Get() == monster)
+        {
+            if (monster) monster->OnDeathFinal.Remove(it->death);
+            if (BattleUnit* unit = it->unit.Get()) unit->OnDispozed.Remove(it->disposed);
+            watches.erase(it);
+            return;
+        }
+}
+
+void LaneController::OnMonsterWalkIn(BattleUnit* unit)
+{
+    BattleMonster* monster = unit ? unit->Brain() : nullptr;
+    // Only a successful add is followed: a refused duplicate is already watched.
+    if (!MonsterAdd(monster)) return;
+    Watch watch;
+    watch.monster = monster;
+    watch.unit = unit;
+    watch.death = monster->OnDeathFinal.Add([this](BattleMonster* dead) { MonsterRemove(dead); });
+    // A unit sent back to its pool alive (the level's clear, a despawn) leaves
+    // its lane too: its collider goes with it and no walk-out would come.
+    watch.disposed = unit->OnDispozed.Add([this, monster](bool) { MonsterRemove(monster); });
+    watches.push_back(std::move(watch));
+}
+
+void LaneController::OnMonsterWalkOut(BattleUnit* unit)
+{
+    if (unit) MonsterRemove(unit->Brain());
+}
+
+void LaneController::OnMonsterReachTower(BattleUnit* unit)
+{
+    BattleMonster* monster = unit ? unit->Brain() : nullptr;
+    if (!monster || !monster->IsAlive()) return;
+    if (BattleUnitSkin3D* skin = unit->Skin()) skin->ToggleSFX(false);
+    monster->Kill();
+    OnMonsterReachedTower.Raise(unit);
+}
+
+void LaneController::OnDestroyed() { ClearMonsters(); }
 
 // --- LevelController ---
 
@@ -112,9 +192,34 @@ LaneController* LevelController::GetLane(Lane lane)
 
 void LevelController::CollectLanes() { lanes = GetObject()->GetComponentsInChildren<LaneController>(true); }
 
+LaneController* LevelController::FindLaneByPoint(Engine::Vector3 point) const
+{
+    for (LaneController* candidate : lanes)
+        if (candidate && candidate->Bounds().Contains(point)) return candidate;
+    return nullptr;
+}
+
+void LevelController::Play() { Unpause(); }
+
+void LevelController::Pause()
+{
+    if (LevelWaves* waves = waveController.Get()) waves->SetEnabled(false);
+}
+
+void LevelController::Unpause()
+{
+    if (LevelWaves* waves = waveController.Get()) waves->SetEnabled(true);
+}
+
+void LevelController::Stop()
+{
+    if (LevelWaves* waves = waveController.Get()) waves->Stop();
+}
+
 void LevelController::OnActivate()
 {
     CollectLanes();
+    waveController = GetObject()->GetComponent<LevelWaves>();
     if (!currentLevel) currentLevel = this;
 }
 

@@ -3,8 +3,9 @@
 // and AI read: one LaneController per lane area, the LevelController that holds
 // the scene's lanes, the PlayerController with the player's unit, one
 // TowerController per tower object and the TowerTurnMarker on a tower's turning
-// part. The battle flow gives them their behaviour; here they hold what the
-// battle model asks of them.
+// part. Here they hold what the battle model asks of them and the lanes'
+// bookkeeping; the battle flow's trigger volumes, wave director and setup
+// drive them.
 //
 // A lane runs along Z: its end point (the tower side) is the lowest Z, and a
 // monster entering at the far end stands at end + depth. The static accessors
@@ -22,6 +23,7 @@
 #include "foundation/json/EngineRecords.h"
 #include "foundation/json/Record.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Vector3.h"
@@ -31,6 +33,7 @@ namespace BattleCore
 
 class BattleMonster;
 class BattleUnit;
+class TowerController;
 
 class LaneController : public Engine::Component
 {
@@ -81,26 +84,74 @@ class LaneController : public Engine::Component
     };
     Geometry GetGeometry() const;
 
-    // The monsters on the lane, in the order they entered it. A unit entering
-    // twice keeps its first place; leaving when not on the lane does nothing.
+    static constexpr const char* AlreadyOnLaneText = "LaneController.MonsterAdd({0}) already on lane[{1}]!";
+    static constexpr const char* RemoveFromEmptyText =
+        "LaneController.MonsterRemove({0}) trying to remove from a lane with 0 monster count!";
+
+    // A monster unit has reached the end of any lane (after its death).
+    static inline Engine::Event<BattleUnit*> OnMonsterReachedTower;
+
+    // The lane's tower, set by the battle's setup.
+    Engine::Handle<TowerController> tower;
+    // The first monster has come onto the empty lane; the last one has left it.
+    Engine::Event<> onMonstersOnLane;
+    Engine::Event<> onMonstersOffLane;
+
+    // The monsters on the lane, in the order they entered it.
     int32_t MonstersCount() const { return static_cast<int32_t>(monsters.size()); }
     // None outside the list.
     BattleMonster* GetMonster(int32_t index) const;
-    void AddMonster(BattleMonster* monster);
-    void RemoveMonster(BattleMonster* monster);
-    void ClearMonsters() { monsters.clear(); }
+    // Appends the monster and assigns its unit this lane; a monster already on
+    // the lane is logged and left where it is. Whether it was added.
+    bool MonsterAdd(BattleMonster* monster);
+    // Takes the monster off the lane (nothing when it is not on it); logged on
+    // an empty lane.
+    void MonsterRemove(BattleMonster* monster);
+    // Empties the list without any event (a battle's rig or a test).
+    void ClearMonsters();
+
+    // The receivers of the lane's trigger volumes. A monster that walks in
+    // stays on the lane until it walks out, dies or goes back to its pool.
+    void OnMonsterWalkIn(BattleUnit* unit);
+    void OnMonsterWalkOut(BattleUnit* unit);
+    // Kills the monster outright (no killing hit: no experience, no drop),
+    // then raises OnMonsterReachedTower.
+    void OnMonsterReachTower(BattleUnit* unit);
+
+    void OnDestroyed() override;
 
     KELVO_RECORD(LaneController, KELVO_FIELD(lane), KELVO_FIELD(size), KELVO_FIELD(pointStart),
                  KELVO_FIELD(pointEnd))
 
   private:
+    // What the lane listens to of a monster that walked in.
+    struct Watch
+    {
+        Engine::Handle<BattleMonster> monster;
+        Engine::Handle<BattleUnit> unit;
+        Engine::ListenerId death = 0;
+        Engine::ListenerId disposed = 0;
+    };
+
     Engine::Object* Point(const std::string& path, Engine::Handle<Engine::Object>& object, bool& resolved) const;
+    void Unwatch(BattleMonster* monster);
 
     mutable Engine::Handle<Engine::Object> pointStartObject;
     mutable Engine::Handle<Engine::Object> pointEndObject;
     mutable bool pointStartResolved = false;
     mutable bool pointEndResolved = false;
     std::vector<BattleMonster*> monsters;
+    std::vector<Watch> watches;
+};
+
+// What the level controller asks of its wave director (the battle flow's).
+class LevelWaves : public Engine::Component
+{
+  public:
+    LevelWaves() = default;
+    LevelWaves(const LevelWaves& other) : Component(other) {}
+    // Ends the level's activity.
+    virtual void Stop() = 0;
 };
 
 class LevelController : public Engine::Component
@@ -119,10 +170,22 @@ class LevelController : public Engine::Component
 
     // From data: the battlefield's box.
     Engine::Bounds bounds;
+    Engine::Bounds Bounds() const { return bounds; }
     // The lane controllers of the scene: those below this object, in child
     // order, gathered when it activates (CollectLanes gathers them again).
     std::vector<LaneController*> lanes;
     void CollectLanes();
+    // The first lane, in list order, whose box holds the point; none otherwise.
+    LaneController* FindLaneByPoint(Engine::Vector3 point) const;
+
+    // The wave director on this object, found when it activates.
+    Engine::Handle<LevelWaves> waveController;
+    LevelWaves* WaveController() const { return waveController.Get(); }
+    // Play and Unpause enable the director, Pause disables it, Stop ends it.
+    void Play();
+    void Pause();
+    void Unpause();
+    void Stop();
 
     void OnActivate() override;
     void OnDeactivate() override;

@@ -62,9 +62,18 @@ LevelMutations::Effects LevelMutations::ApplyStats(const Data::Level& level, Bat
 {
     Effects out;
     ForEachUsed<Ravik::LevelMutationStats>(level, [&](const Ravik::LevelMutationStats& mutation) {
-        for (const Data::Effect& row : mutation.effects)
-            if (row.used) PutRow(row, mutation.effectsConditional, monster, out);
+        Effects rows = ApplyRows(mutation.effects, mutation.effectsConditional, monster);
+        out.insert(out.end(), rows.begin(), rows.end());
     });
+    return out;
+}
+
+LevelMutations::Effects LevelMutations::ApplyRows(const std::vector<Data::Effect>& rows,
+                                                  const std::vector<Data::Effect>& conditional, BattleMonster& monster)
+{
+    Effects out;
+    for (const Data::Effect& row : rows)
+        if (row.used) PutRow(row, conditional, monster, out);
     return out;
 }
 

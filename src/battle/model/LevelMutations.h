@@ -32,6 +32,10 @@ class LevelMutations
                                     const std::vector<BattleMonster*>& towers);
     // The stat mutations on one monster.
     static Effects ApplyStats(const Data::Level& level, BattleMonster& monster);
+    // Any used rows on one monster, built and linked as above (a level's
+    // difficulty effects).
+    static Effects ApplyRows(const std::vector<Data::Effect>& rows, const std::vector<Data::Effect>& conditional,
+                             BattleMonster& monster);
 };
 
 } // namespace BattleCore

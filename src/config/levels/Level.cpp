@@ -1,6 +1,7 @@
 #include "config/levels/Level.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "config/Monster.h"
@@ -117,6 +118,10 @@ void Level::Deserialized()
                 Engine::Log::Warning(Engine::Format(NoLaneText, id, wave.id));
             if (set.used && set.rangeMin > set.rangeMax)
                 Engine::Log::Warning(Engine::Format(BadRangeText, id, wave.id, set.rangeMin, set.rangeMax));
+            // The lane ring would leave no lane for every other pick.
+            const int32_t lanes = std::popcount(uint32_t(set.lanes) & 15u);
+            if (set.used && lanes > 0 && set.sequenceLimiter >= lanes)
+                Engine::Log::Warning(Engine::Format(LimiterText, id, wave.id, set.sequenceLimiter, lanes));
         }
 }
 

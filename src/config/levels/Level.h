@@ -38,6 +38,8 @@ class Level : public Asset, public Kelvo::JSON::IFeedback
     static constexpr const char* BadFormulaText =
         "Level[{0}] wave slot {1}: formula [{2}] is {3} for {4} templates!";
     static constexpr const char* NoLaneText = "Level[{0}] wave template [{1}]: a monster set has no lane!";
+    static constexpr const char* LimiterText =
+        "Level[{0}] wave template [{1}]: a monster set's sequenceLimiter {2} is not below its {3} lanes!";
     static constexpr const char* BadRangeText =
         "Level[{0}] wave template [{1}]: a monster set's range {2}-{3} runs backwards!";
     // The formula separators.

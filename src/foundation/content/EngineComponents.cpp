@@ -9,6 +9,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
@@ -58,6 +59,8 @@ KELVO_EXTERNAL_RECORD(Engine::SphereCollider,
                       Property("radius", &Engine::SphereCollider::Radius, &Engine::SphereCollider::SetRadius),
                       Property("center", &Engine::SphereCollider::Center, &Engine::SphereCollider::SetCenter),
                       Property("isTrigger", &Engine::Collider::IsTrigger, &Engine::Collider::SetTrigger))
+KELVO_EXTERNAL_RECORD(Engine::TriggerLayerRules,
+                      Property("rules", &Engine::TriggerLayerRules::Rules, &Engine::TriggerLayerRules::SetRules))
 KELVO_EXTERNAL_RECORD(Engine::Collider2D)
 KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster)
 
@@ -174,6 +177,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<SphereCollider>("SphereCollider");
     RecordFields::RegisterComponent<Collider2D>("Collider2D");
     RecordFields::RegisterComponent<PhysicsRaycaster>("PhysicsRaycaster");
+    RecordFields::RegisterComponent<TriggerLayerRules>("TriggerLayerRules");
     // Audio.
     RecordFields::RegisterComponent<AudioSource>("AudioSource");
     // Animation.

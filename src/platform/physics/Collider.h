@@ -6,6 +6,7 @@
 // the colliders it overlaps (see TriggerContacts.h). A collider's layer is its
 // object's.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -36,6 +37,10 @@ class Collider : public Component
 
     // Joins the runtime's contact search; a derived OnCreate calls it first.
     void OnCreate() override;
+    // Each deactivation ends the collider's contacts, even when it is active
+    // again by the next contact step (a pooled object back in play at once).
+    void OnDeactivate() override { ++life; }
+    uint64_t Life() const { return life; }
 
     // The world shape the contact search measures: a box, or a segment swept
     // by a radius (a sphere is a segment of length 0).
@@ -53,6 +58,7 @@ class Collider : public Component
   private:
     Bounds localBounds{Vector3(), Vector3(0.5f, 0.5f, 0.5f)};
     bool isTrigger = false;
+    uint64_t life = 0;
 };
 
 // A sphere of a radius around a local centre, in world space with the object's

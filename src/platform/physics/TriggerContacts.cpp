@@ -12,6 +12,33 @@ namespace Engine
 
 void TriggerContacts::Register(Collider* collider) { colliders.push_back({Handle<Collider>(collider), ++nextRank}); }
 
+namespace
+{
+bool InTable(int layer) { return layer >= 0 && layer < 32; }
+} // namespace
+
+bool TriggerContacts::LayersMeet(int a, int b) const
+{
+    return InTable(a) && InTable(b) && (meets[size_t(a)] >> b & 1u) != 0;
+}
+
+void TriggerContacts::SetLayersMeet(int a, int b, bool meet)
+{
+    if (!InTable(a) || !InTable(b)) return;
+    const uint32_t bitA = uint32_t{1} << a, bitB = uint32_t{1} << b;
+    meets[size_t(a)] = meet ? meets[size_t(a)] | bitB : meets[size_t(a)] & ~bitB;
+    meets[size_t(b)] = meet ? meets[size_t(b)] | bitA : meets[size_t(b)] & ~bitA;
+}
+
+void TriggerContacts::SetLayerMeetsOnly(int a, uint32_t mask)
+{
+    if (!InTable(a)) return;
+    for (int b = 0; b < 32; ++b)
+        SetLayersMeet(a, b, (mask >> b & 1u) != 0);
+}
+
+void TriggerContacts::ResetLayers() { meets = AllLayers(); }
+
 void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
 {
     Object* object = self.GetObject();
@@ -41,28 +68,70 @@ void TriggerContacts::Step()
 {
     std::erase_if(colliders, [](const Entry& e) { return !e.collider; });
     found.clear();
+    // The layers some active trigger meets: only their colliders are measured,
+    // and each one's world shape is taken once per step.
+    uint32_t wanted = 0;
+    for (const Entry& entry : colliders)
+    {
+        const Collider* c = entry.collider.Get();
+        if (c->IsTrigger() && c->IsActiveAndEnabled() && InTable(c->Layer())) wanted |= meets[size_t(c->Layer())];
+    }
+    live.clear();
     for (size_t i = 0; i < colliders.size(); ++i)
     {
-        Collider* trigger = colliders[i].collider.Get();
-        if (!trigger->IsTrigger() || !trigger->IsActiveAndEnabled()) continue;
-        const Collider::Shape shape = trigger->WorldShape();
-        for (size_t j = 0; j < colliders.size(); ++j)
+        Collider* c = colliders[i].collider.Get();
+        const int layer = c->Layer();
+        if (!InTable(layer) || !c->IsActiveAndEnabled()) continue;
+        if (!c->IsTrigger() && (wanted >> layer & 1u) == 0) continue;
+        const Collider::Shape shape = c->WorldShape();
+        Vector3 lo, hi;
+        if (shape.box)
         {
-            if (i == j) continue;
-            Collider* other = colliders[j].collider.Get();
+            lo = shape.bounds.Min();
+            hi = shape.bounds.Max();
+        }
+        else
+        {
+            const Vector3 r(shape.radius, shape.radius, shape.radius);
+            lo = Vector3::Min(shape.a, shape.b) - r;
+            hi = Vector3::Max(shape.a, shape.b) + r;
+        }
+        live.push_back({i, c, c->GetObject(), layer, c->IsTrigger(), shape, lo, hi});
+    }
+    for (const Live& a : live)
+    {
+        if (!a.trigger) continue;
+        const uint32_t layerMeets = meets[size_t(a.layer)];
+        for (const Live& b : live)
+        {
+            if (&a == &b) continue;
             // Two triggers make one pair, found from the earlier one.
-            if (other->IsTrigger() && j < i) continue;
-            if (!other->IsActiveAndEnabled() || other->GetObject() == trigger->GetObject()) continue;
-            if (!Collider::Overlaps(shape, other->WorldShape())) continue;
-            const bool lowFirst = i < j;
-            const Entry& lo = lowFirst ? colliders[i] : colliders[j];
-            const Entry& hi = lowFirst ? colliders[j] : colliders[i];
-            found.push_back({lo.rank, hi.rank, lo.collider, hi.collider});
+            if (b.trigger && b.index < a.index) continue;
+            if (b.object == a.object || (layerMeets >> b.layer & 1u) == 0) continue;
+            if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y || a.hi.z < b.lo.z ||
+                b.hi.z < a.lo.z)
+                continue;
+            // A capsule with an end inside a box overlaps it (the usual case of
+            // a unit inside a volume), without the exact test.
+            auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
+                return box.box && !round.box && (box.bounds.Contains(round.a) || box.bounds.Contains(round.b));
+            };
+            const bool endInside = endIn(a.shape, b.shape) || endIn(b.shape, a.shape);
+            if (!endInside && !Collider::Overlaps(a.shape, b.shape)) continue;
+            const Live& lo = a.index < b.index ? a : b;
+            const Live& hi = a.index < b.index ? b : a;
+            found.push_back({colliders[lo.index].rank, colliders[hi.index].rank, lo.collider->Life(),
+                             hi.collider->Life(), colliders[lo.index].collider, colliders[hi.index].collider});
         }
     }
-    auto less = [](const Contact& x, const Contact& y)
-    { return x.first != y.first ? x.first < y.first : x.second < y.second; };
-    std::sort(found.begin(), found.end(), less);
+    auto less = [](const Contact& x, const Contact& y) {
+        if (x.first != y.first) return x.first < y.first;
+        if (x.second != y.second) return x.second < y.second;
+        if (x.firstLife != y.firstLife) return x.firstLife < y.firstLife;
+        return x.secondLife < y.secondLife;
+    };
+    // Found in collider order but for pairs whose trigger came later: mostly sorted.
+    if (!std::is_sorted(found.begin(), found.end(), less)) std::sort(found.begin(), found.end(), less);
 
     std::vector<Contact> ended, begun;
     std::set_difference(contacts.begin(), contacts.end(), found.begin(), found.end(), std::back_inserter(ended), less);
@@ -73,8 +142,10 @@ void TriggerContacts::Step()
     {
         Collider* a = c.a.Get();
         Collider* b = c.b.Get();
-        // Gone, disabled or deactivated: the contact ends without an exit.
+        // Gone, disabled or deactivated (now or since it was found): the
+        // contact ends without an exit.
         if (!a || !b || !a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) continue;
+        if (a->Life() != c.firstLife || b->Life() != c.secondLife) continue;
         Deliver(*a, *b, false);
         if ((a = c.a.Get()) && (b = c.b.Get())) Deliver(*b, *a, false);
     }

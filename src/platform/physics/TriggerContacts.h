@@ -13,17 +13,25 @@
 //
 // A pair whose collider is disabled, whose object is deactivated or which is
 // destroyed leaves the contacts silently: no exit is sent, and enabling it
-// again while it still overlaps sends a fresh enter.
+// again while it still overlaps sends a fresh enter (also when it is active
+// again before the next step).
+//
+// Layers: a table of which layer pairs meet (symmetric; every pair by default)
+// decides whether a trigger is measured against a collider at all, so that a
+// volume meant for one kind of collider never hears of the others. Changing a
+// pair ends no contact already made; the pair is simply not measured again, so
+// its contact ends without an exit.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/physics/Collider.h"
 
 namespace Engine
 {
-
-class Collider;
 
 class TriggerContacts
 {
@@ -32,6 +40,15 @@ class TriggerContacts
     void Step();
     // Current contacts (for tests and diagnostics).
     int32_t Count() const { return static_cast<int32_t>(contacts.size()); }
+
+    // Whether colliders on layers a and b meet; false for a layer outside 0..31.
+    bool LayersMeet(int a, int b) const;
+    // Sets one pair (both ways); a layer outside 0..31 is ignored.
+    void SetLayersMeet(int a, int b, bool meet);
+    // Layer a meets exactly the layers of the mask (bit i: layer i), both ways.
+    void SetLayerMeetsOnly(int a, uint32_t mask);
+    // Every pair meets again.
+    void ResetLayers();
 
   private:
     struct Entry
@@ -42,11 +59,35 @@ class TriggerContacts
     struct Contact
     {
         uint64_t first = 0, second = 0;
+        // The colliders' lives (Collider::Life) when the contact was found.
+        uint64_t firstLife = 0, secondLife = 0;
         Handle<Collider> a, b;
     };
     static void Deliver(Collider& self, Collider& other, bool enter);
 
+    std::array<uint32_t, 32> meets = AllLayers();
+    static constexpr std::array<uint32_t, 32> AllLayers()
+    {
+        std::array<uint32_t, 32> all{};
+        all.fill(~uint32_t{0});
+        return all;
+    }
+
+    // The colliders measured in one step (reused from step to step).
+    struct Live
+    {
+        size_t index;
+        Collider* collider;
+        const Object* object;
+        int layer;
+        bool trigger;
+        Collider::Shape shape;
+        // The shape's box, for a quick rejection before the exact test.
+        Vector3 lo, hi;
+    };
+
     std::vector<Entry> colliders;
+    std::vector<Live> live;
     std::vector<Contact> contacts; // sorted by (first, second)
     std::vector<Contact> found;
     uint64_t nextRank = 0;

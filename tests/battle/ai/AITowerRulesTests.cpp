@@ -104,7 +104,7 @@ struct TowerAI : UnitFixture
         BattleUnit* unit = Spawn(definition);
         unit->GetObject()->SetPosition(Vector3(x, 0, z));
         unit->SetLane(lanes[static_cast<size_t>(lane)]->lane);
-        lanes[static_cast<size_t>(lane)]->AddMonster(unit->Brain());
+        lanes[static_cast<size_t>(lane)]->MonsterAdd(unit->Brain());
         return unit->Brain();
     }
     // The turning part's signed angle off straight ahead, in degrees.
@@ -140,8 +140,8 @@ TEST_F(TowerAI, BombardaAndSkullShootTheMonsterOfTheirLaneNearestTheTower)
         // nearer one on the next lane is not the tower's without a turn effect.
         BattleMonster* later = Monster(1, -1, 6);
         BattleMonster* first = Monster(1, 1, 6);
-        lanes[1]->RemoveMonster(later);
-        lanes[1]->AddMonster(later);
+        lanes[1]->MonsterRemove(later);
+        lanes[1]->MonsterAdd(later);
         Monster(0, Left, 2);
         const float hp = first->HPActualFloat();
         Advance(1.5);
@@ -444,7 +444,7 @@ TEST_F(SampleTowers, EveryTowerUnitShootsTheMonsterOnItsLane)
         ASSERT_NE(lane, nullptr);
         monster->GetObject()->SetPosition(lane->GetPositionForDistanceOnLane(lane->Depth() - 8));
         monster->SetLane(lane->lane);
-        lane->AddMonster(monster->Brain());
+        lane->MonsterAdd(monster->Brain());
         targets.push_back(monster->Brain());
     }
     std::vector<float> hp;

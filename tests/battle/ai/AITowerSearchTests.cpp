@@ -42,7 +42,7 @@ struct TowerSearch : BattleTest::BattleFixture
         BattleMonster& unit = Embodied(Definition({{Data::PropertyType::HP, 10}}), Data::TeamMember::Monsters);
         unit.transform()->SetPosition(at);
         unit.transform()->AddComponent<BattleUnitAIHelper>()->SetLaneController(lanes[lane]);
-        lanes[lane]->AddMonster(&unit);
+        lanes[lane]->MonsterAdd(&unit);
         return unit;
     }
     LaneController* lanes[2] = {};
@@ -61,8 +61,8 @@ TEST_F(TowerSearch, LaneSearchTiesGoToTheMonsterThatEnteredFirst)
     BattleMonster& later = Walker(Vector3(0.5f, 0, 2), 0);
     BattleMonster& first = Walker(Vector3(-0.5f, 0, 2), 0);
     lanes[0]->ClearMonsters();
-    lanes[0]->AddMonster(&first);
-    lanes[0]->AddMonster(&later);
+    lanes[0]->MonsterAdd(&first);
+    lanes[0]->MonsterAdd(&later);
     EXPECT_EQ(AITowerSearch::Lane(*lanes[0]), &first);
     BattleMonster& nearer = Walker(Vector3(0, 0, 1.5f), 0);
     EXPECT_EQ(AITowerSearch::Lane(*lanes[0]), &nearer);

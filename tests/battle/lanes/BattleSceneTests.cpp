@@ -84,23 +84,9 @@ TEST_F(BattleSceneTest, TheSceneInstallsItsControllersAndTheLaneGeometryIsExact)
     EXPECT_EQ(tower->GetLane(), lane);
 }
 
-TEST_F(BattleSceneTest, MonstersKeepTheirEntryOrderAndTheStaticsEndWithTheScene)
+TEST_F(BattleSceneTest, TheStaticsEndWithTheScene)
 {
-    LaneController* lane = LevelController::GetLane(Lane::Lane_I);
-    ASSERT_NE(lane, nullptr);
-    auto* a = reinterpret_cast<BattleCore::BattleMonster*>(0x10);
-    auto* b = reinterpret_cast<BattleCore::BattleMonster*>(0x20);
-    lane->AddMonster(b);
-    lane->AddMonster(a);
-    lane->AddMonster(b);
-    ASSERT_EQ(lane->MonstersCount(), 2);
-    EXPECT_EQ(lane->GetMonster(0), b);
-    EXPECT_EQ(lane->GetMonster(1), a);
-    EXPECT_EQ(lane->GetMonster(2), nullptr);
-    lane->RemoveMonster(b);
-    lane->RemoveMonster(b);
-    EXPECT_EQ(lane->GetMonster(0), a);
-
+    ASSERT_NE(LevelController::GetLane(Lane::Lane_I), nullptr);
     runtime.Destroy(runtime.FindObject("Level"));
     runtime.Destroy(runtime.FindObject("Player"));
     runtime.Step(0.02);

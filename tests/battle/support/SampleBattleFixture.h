@@ -3,7 +3,7 @@
 // built from the content folder (asset guids from the meta files) into the
 // device's bundle cache, the root settings of content/Resources, record
 // references and templates by name loaded through the asset system, and the
-// quest levels of the sample configuration by their quest ids.
+// sample configuration.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "assets/AssetsContentLoader.h"
-#include "battle/setup/BattleSetup.h"
 #include "battle/support/BattleFixture.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/unit/BattleUnit.h"
@@ -71,12 +70,6 @@ struct SampleBattleFixture : BattleFixture
     }
 
     std::shared_ptr<Data::Configuration> Configuration() { return Ravik::RootSettings::Configuration(); }
-    // The quest level a quest id names in the sample configuration.
-    const BattleCore::BattleSetup::QuestLevel* Quest(const std::string& id)
-    {
-        auto configuration = Configuration();
-        return configuration ? BattleCore::BattleSetup::FindQuest(*configuration, id) : nullptr;
-    }
 };
 
 } // namespace BattleTest

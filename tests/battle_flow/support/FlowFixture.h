@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,10 +83,18 @@ class RecordingShell : public Ravik::UI::ShellServices
     void ItemUISetItem(Engine::Object&, ItemPtr) override { Record("ItemUISetItem"); }
     void ItemUIAnimateCount(Engine::Object&) override { Record("ItemUIAnimateCount"); }
     Engine::Camera* MainCamera() override { return nullptr; }
-    std::string NewMonsterItemUIMonsterID(Engine::Object&) override { return {}; }
-    void SetNewMonsterItemUIMonsterID(Engine::Object&, std::string_view) override {}
+    // The new-monster rows' monster ids, by row object.
+    std::map<const Engine::Object*, std::string> rowMonsters;
+    std::string NewMonsterItemUIMonsterID(Engine::Object& row) override { return rowMonsters[&row]; }
+    void SetNewMonsterItemUIMonsterID(Engine::Object& row, std::string_view id) override
+    {
+        rowMonsters[&row] = std::string(id);
+    }
     bool MonsterInfoExists() override { return false; }
-    void MonsterInfoShow(std::string_view, bool) override { Record("MonsterInfoShow"); }
+    void MonsterInfoShow(std::string_view id, bool hideClaim) override
+    {
+        Record("MonsterInfoShow(" + std::string(id) + (hideClaim ? ", claim hidden)" : ")"));
+    }
     bool LoaderExists() override { return true; }
     void LoaderShow(Callback callback) override
     {
@@ -147,6 +156,7 @@ struct FlowFixture : BattleTest::SampleBattleFixture
     {
         SampleBattleFixture::SetUp();
         Ravik::Battle::RegisterComponents();
+        Ravik::Battle::InstallRaidServices();
         Engine::AppStorage::SetDataFolder(dir.Path() / "data");
         Kelvo::MainThreadDispatcher::Initialize();
         ProgressTest::ProgressFixture::StartProgress(online);
@@ -185,6 +195,12 @@ struct FlowFixture : BattleTest::SampleBattleFixture
         for (int i = 0; i < limit && !done(); ++i)
             Frame();
         return done();
+    }
+    // The quest level a quest id names in the sample configuration.
+    const PlayController::Quest* Quest(const std::string& id)
+    {
+        auto configuration = Configuration();
+        return configuration ? PlayController::FindQuest(*configuration, id) : nullptr;
     }
     static LevelPlayController* Battle() { return LevelPlayController::Current(); }
     static bool Started()

@@ -9,6 +9,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerContacts.h"
+#include "platform/physics/TriggerLayerRules.h"
 
 using namespace Engine;
 
@@ -173,6 +174,13 @@ TEST_F(TriggerContactsTest, DisablingOrDeactivatingEndsWithoutExitAndReenablingE
     EXPECT_EQ(*journal, (Journal{"unit+trigger", "trigger+unit"}));
     journal->clear();
 
+    // Off and on again between two steps (a pooled object back in play at once): a fresh enter.
+    unit->GetObject()->SetActive(false);
+    unit->GetObject()->SetActive(true);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"unit+trigger", "trigger+unit"}));
+    journal->clear();
+
     // A disabled behaviour on the object still hears contacts.
     trigger->GetObject()->GetComponent<ContactLog>()->SetEnabled(false);
     trigger->GetObject()->SetPosition(Vector3(9, 0, 0));
@@ -190,4 +198,31 @@ TEST_F(TriggerContactsTest, ColliderLayerIsItsObjects)
     SphereCollider* c = Body("rocket", Vector3(), true);
     c->GetObject()->SetLayer(Layers::NameToLayer("Rocket"));
     EXPECT_EQ(c->Layer(), Layers::NameToLayer("Rocket"));
+}
+
+TEST_F(TriggerContactsTest, OnlyLayerPairsThatMeetAreMeasuredAndContentRulesHoldWhileActive)
+{
+    const int monster = Layers::NameToLayer("Monster"), rocket = Layers::NameToLayer("Rocket"),
+              lane = Layers::NameToLayer("LaneTrigger");
+    SphereCollider* volume = Body("volume", Vector3(), true);
+    volume->GetObject()->SetLayer(lane);
+    Body("walker", Vector3(), false)->GetObject()->SetLayer(monster);
+    Body("shot", Vector3(), false)->GetObject()->SetLayer(rocket);
+
+    // As a scene sets it: the rules written before it becomes active.
+    Object* rules = runtime.CreateObject("rules");
+    rules->SetActive(false);
+    rules->AddComponent<TriggerLayerRules>()->SetRules({"LaneTrigger:Monster", "Nowhere:Monster"});
+    rules->SetActive(true);
+    EXPECT_TRUE(runtime.Contacts().LayersMeet(lane, monster));
+    EXPECT_FALSE(runtime.Contacts().LayersMeet(rocket, lane)) << "both ways";
+    EXPECT_TRUE(runtime.Contacts().LayersMeet(rocket, monster));
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume+walker", "walker+volume"}));
+
+    // Its rules go with it; the pair measured again enters.
+    journal->clear();
+    rules->SetActive(false);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume+shot", "shot+volume"}));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/clock/TimeManager.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
@@ -13,10 +14,11 @@
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/pools/ObjectPoolSkillEffectProjectile.h"
 #include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
-#include "battle/setup/BattleSetup.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
+#include "config/levels/LevelWaveMusicOverride.h"
+#include "config/levels/WaveSkipSettings.h"
 #include "foundation/audio/AmbientMusicController.h"
 #include "foundation/audio/AudioManager.h"
 #include "foundation/render/CameraLayer.h"
@@ -120,8 +122,6 @@ Engine::Routine LevelPlayController::coStart()
 
 void LevelPlayController::OnDestroyed()
 {
-    // Lets go of what the stand-in follows; the units go with the scene.
-    waves.reset();
     if (skillSetInstantiated)
     {
         skillSet = {};
@@ -174,6 +174,7 @@ std::string LevelPlayController::MissingForBattle() const
 {
     const BattleCore::LevelController* map = levelController.Get();
     if (!map) return NoLevelControllerText;
+    if (!dynamic_cast<const LevelWaveController*>(map->WaveController())) return NoWaveControllerText;
     if (map->lanes.size() != LaneCount) return Engine::Format(LaneCountText, map->lanes.size());
     for (const BattleCore::LaneController* lane : map->lanes)
         if (!TowerOf(*lane)) return Engine::Format(NoTowerText, ToText(lane->lane));
@@ -249,6 +250,7 @@ bool LevelPlayController::InitializeBattleStart()
     {
         BattleCore::TowerController* guard = TowerOf(*lanes[i]);
         guard->lane = lanes[i];
+        lanes[i]->tower = guard;
         BattleCore::BattleUnit* towerUnit = guard->Unit() ? guard->Unit() : PlaceUnit(*guard->GetObject(), towerMonster);
         if (!towerUnit)
         {
@@ -264,16 +266,49 @@ bool LevelPlayController::InitializeBattleStart()
 void LevelPlayController::InitializeBattleComplete()
 {
     // The card provider's starting cards and deck come here once it lands.
-    auto configuration = RootSettings::Configuration();
-    waves = std::make_unique<BattleCore::BattleSetup>();
-    if (const std::shared_ptr<Data::Level>& toPlay = level.Get())
-        waves->SetLevel(*toPlay, configuration ? configuration->general.levelTimeAddition : 0.0f);
-    // Every monster of the spawn list is made before the battle starts.
-    BattleCore::BattleSetup::WarmPools(waves->Schedule());
+    LevelWaveController* director = Waves();
+    if (const std::shared_ptr<Data::Level>& toPlay = level.Get(); director && toPlay)
+    {
+        director->SetLevel(toPlay);
+        // Every monster the rolls bring is made before the battle starts.
+        int32_t units = 0;
+        std::map<std::string, int32_t> skins;
+        const auto& rolls = director->WaveIndexes();
+        for (const auto& wave : rolls)
+        {
+            if (wave.templateIndex < 0) continue;
+            const auto& sets = toPlay->waveTemplates[size_t(wave.templateIndex)].monsters;
+            for (size_t i = 0; i < sets.size() && i < wave.monstersCountPerSet.size(); ++i)
+                if (sets[i].used && sets[i].monster)
+                {
+                    units += wave.monstersCountPerSet[i];
+                    skins[sets[i].monster->skinTemplate] += wave.monstersCountPerSet[i];
+                }
+        }
+        WarmPools(units, skins);
+    }
     TimeManager::ResetToDefultMaxTimeScale();
     // The slow-time controller eases the scale toward the running speed each
     // frame; without one in the scene the battle runs at that speed at once.
     if (!slowTimeController && !TimeManager::IsPaused()) TimeManager::SetTimeScale(TimeManager::TimeScaleMax());
+}
+
+void LevelPlayController::WarmPools(int32_t units, const std::map<std::string, int32_t>& skins)
+{
+    // Taken all at once (the stored first, then new ones) and given back.
+    std::vector<BattleCore::BattleUnit*> taken;
+    for (int32_t i = 0; i < units; ++i)
+        if (BattleCore::BattleUnit* unit = BattleCore::ObjectPoolBattleUnit::Pool()) taken.push_back(unit);
+    for (BattleCore::BattleUnit* unit : taken)
+        BattleCore::ObjectPoolBattleUnit::Push(unit);
+    for (const auto& [name, count] : skins)
+        if (!name.empty()) BattleCore::ObjectPoolMonsterSkin::Instance()->Preload(name, count);
+}
+
+LevelWaveController* LevelPlayController::Waves() const
+{
+    const BattleCore::LevelController* map = levelController.Get();
+    return map ? dynamic_cast<LevelWaveController*>(map->WaveController()) : nullptr;
 }
 
 void LevelPlayController::LevelStart()
@@ -289,8 +324,7 @@ void LevelPlayController::LevelStart()
     completed = false;
     victory = false;
     rewards.clear();
-    if (waves)
-        if (Engine::Scene* scene = GetObject()->GetScene()) waves->Play(*scene);
+    if (BattleCore::LevelController* map = levelController.Get()) map->Play();
     // The card provider launches here once it lands.
     AmbientMusicController* music = musicController.Get();
     if (const std::shared_ptr<Data::Level>& playing = level.Get(); music && playing && !playing->ambientMusic.empty())
@@ -343,7 +377,7 @@ void LevelPlayController::LevelPause()
     paused = true;
     TimeManager::Pause();
     if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(false);
-    if (waves) waves->Pause();
+    if (BattleCore::LevelController* map = levelController.Get()) map->Pause();
     if (AmbientMusicController* music = musicController.Get()) music->Pause();
     OnPaused.Raise();
 }
@@ -363,7 +397,7 @@ void LevelPlayController::LevelUnpause()
     paused = false;
     TimeManager::Unpause();
     if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(true);
-    if (waves) waves->Unpause();
+    if (BattleCore::LevelController* map = levelController.Get()) map->Unpause();
     if (AmbientMusicController* music = musicController.Get()) music->Unpause();
     OnUnpaused.Raise();
 }
@@ -373,7 +407,28 @@ void LevelPlayController::LevelClear()
     if (!started) return;
     started = false;
     Engine::Log::Message(LevelClearText);
-    if (waves) waves->Stop();
+    if (BattleCore::LevelController* map = levelController.Get()) map->Stop();
+}
+
+int32_t LevelPlayController::SkipTime()
+{
+    LevelWaveController* director = Waves();
+    float seconds = 0;
+    std::shared_ptr<const WaveSkipSettings> settings;
+    if (!director || !director->SkipTime(seconds, settings)) return 0;
+    const float amplifier = settings ? settings->goldDropAmplifier : 1;
+    const auto gold = static_cast<int32_t>(std::ceil(
+        dropMinifyForPreviousCompletedLevel * std::floor(Progress::AFKRewards::CalculateGoldForTimeAsFloat(seconds) * amplifier)));
+    // The skip control's claim shows it once the HUD lands.
+    if (gold > 0) goldForSkip += gold;
+    return std::max(gold, 0);
+}
+
+void LevelPlayController::SwapMusic(const Data::LevelWaveMusicOverride& music)
+{
+    AmbientMusicController* player = musicController.Get();
+    if (!player) return;
+    player->SwapMusic(ClipOf(music.audioClip)(), music.musicOut, music.musicIn);
 }
 
 } // namespace Ravik::Battle

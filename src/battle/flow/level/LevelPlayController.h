@@ -14,15 +14,16 @@
 //
 // The units come from the unit pool: the player's below the player
 // controller's object, each tower's below its tower object (TowerController
-// holds it). Until the wave director lands, BattleCore::BattleSetup stands in
-// for it (the level's spawn list, its clock, the arrival kill): the setup sets
-// its level, LevelStart plays it, a pause stops it.
+// holds it). The level controller's wave director (LevelWaveController) plays
+// the level: the setup sets its level, LevelStart plays it, a pause stops it,
+// the clear stops it.
 //
 // Wrong-state calls log the texts below and change nothing. A scene that
 // lacks what a battle needs (MissingForBattle) is refused by the setup with
 // an error naming what is missing. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,6 @@
 
 namespace BattleCore
 {
-class BattleSetup;
 class BattleUnit;
 class LaneController;
 class LevelController;
@@ -54,8 +54,15 @@ namespace Ravik
 class AmbientMusicController;
 }
 
+namespace Data
+{
+class LevelWaveMusicOverride;
+}
+
 namespace Ravik::Battle
 {
+
+class LevelWaveController;
 
 class LevelPlayController : public Engine::Component
 {
@@ -70,6 +77,7 @@ class LevelPlayController : public Engine::Component
     static constexpr const char* DefaultChapterTitle = "Solo Play";
     // What MissingForBattle names.
     static constexpr const char* NoLevelControllerText = "the scene has no LevelController";
+    static constexpr const char* NoWaveControllerText = "the LevelController has no LevelWaveController";
     static constexpr const char* NoPlayerControllerText = "the scene has no PlayerController";
     static constexpr const char* LaneCountText = "the scene has {0} lanes, not 4";
     static constexpr const char* NoTowerText = "lane {0} has no tower";
@@ -152,6 +160,16 @@ class LevelPlayController : public Engine::Component
     // Ends the battle's activity: the level clock stops, every unit goes back
     // to its pool, the shots in flight are returned. Nothing when not started.
     void LevelClear();
+    // Takes the skip of the wait before the next wave (refused while the
+    // director offers none) and adds its gold to goldForSkip; the gold paid
+    // (0 when refused or worth nothing).
+    int32_t SkipTime();
+    // Cross-fades the battle's music to a wave's own.
+    void SwapMusic(const Data::LevelWaveMusicOverride& music);
+
+    // At least `units` units in the unit pool and, per skin template name,
+    // that many skins in the skin pool, so a battle creates none while it runs.
+    static void WarmPools(int32_t units, const std::map<std::string, int32_t>& skins);
 
     // The units, the tower monsters and the rest of the setup; false (logged)
     // when the scene lacks what a battle needs.
@@ -162,8 +180,8 @@ class LevelPlayController : public Engine::Component
     // The tower object guarding the lane; none when the scene has none.
     BattleCore::TowerController* TowerOf(const BattleCore::LaneController& lane) const;
 
-    // The wave director's stand-in (see the top); none before the setup.
-    BattleCore::BattleSetup* Waves() const { return waves.get(); }
+    // The level controller's wave director; none without one.
+    LevelWaveController* Waves() const;
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -184,8 +202,6 @@ class LevelPlayController : public Engine::Component
     void CalculateMinifiedDrop();
     // The unit a pool gives, put below `holder` and brought to life.
     BattleCore::BattleUnit* PlaceUnit(Engine::Object& holder, const std::shared_ptr<Data::Monster>& monster);
-
-    std::unique_ptr<BattleCore::BattleSetup> waves;
 };
 
 } // namespace Ravik::Battle

@@ -4,7 +4,7 @@
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/services/ShellServices.h"
-#include "battle/setup/BattleSetup.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
 #include "config/levels/LastQuestCompletionInfo.h"
@@ -17,6 +17,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/Camera.h"
 #include "progress/Progress.h"
+
+#include <cctype>
 
 namespace Ravik
 {
@@ -143,7 +145,7 @@ void PlayController::QuestQuit(Callback callback)
 int32_t PlayController::LevelSeconds() const
 {
     const Battle::LevelPlayController* controller = battle.Get();
-    const BattleCore::BattleSetup* waves = controller ? controller->Waves() : nullptr;
+    const Battle::LevelWaveController* waves = controller ? controller->Waves() : nullptr;
     return waves ? static_cast<int32_t>(waves->LevelTime()) : 0;
 }
 
@@ -305,6 +307,35 @@ void PlayController::ReloadSoloPlay(Battle::LevelPlayController& solo)
             Shell().LoaderHide({});
         });
     });
+}
+
+} // namespace Ravik
+
+namespace Ravik
+{
+
+bool PlayController::ReadQuestId(std::string_view id, int32_t& chapter, int32_t& difficulty, int32_t& level)
+{
+    if (id.size() != 9 || id[0] != 'C' || id[3] != 'D' || id[6] != 'L') return false;
+    for (size_t at : {1u, 2u, 4u, 5u, 7u, 8u})
+        if (!std::isdigit(static_cast<unsigned char>(id[at]))) return false;
+    if (!Data::Chapter::GetIndexesFromQuestID(id, chapter, difficulty, level)) return false;
+    return chapter >= 0 && difficulty >= 0 && level >= 0;
+}
+
+const PlayController::Quest* PlayController::FindQuest(const Data::Configuration& configuration,
+                                                       std::string_view questId)
+{
+    int32_t c = -1, d = -1, l = -1;
+    if (!ReadQuestId(questId, c, d, l)) return nullptr;
+    const auto& chapters = configuration.quests.questline;
+    if (size_t(c) >= chapters.size()) return nullptr;
+    const auto& chapter = chapters[size_t(c)].Get();
+    if (!chapter) return nullptr;
+    for (const auto& line : chapter->questlines)
+        if (int32_t(line.difficulty) == d)
+            return size_t(l) < line.quests.size() ? &line.quests[size_t(l)] : nullptr;
+    return nullptr;
 }
 
 } // namespace Ravik

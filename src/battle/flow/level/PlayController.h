@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "config/levels/Chapter.h"
 #include "foundation/json/Record.h"
@@ -106,6 +107,14 @@ class PlayController : public Engine::Component
 
     // The main scene's controller; none without a main scene (solo play).
     static PlayController* self() { return current.Get(); }
+    // A quest id as Configuration.Quests writes it ("C01D01L01": two digits
+    // after each of C, D and L, none of them 00), read into its 0-based
+    // chapter index, difficulty and level index; false for any other text.
+    static bool ReadQuestId(std::string_view id, int32_t& chapter, int32_t& difficulty, int32_t& level);
+    // The quest level a quest id names: chapter, then the first questline of
+    // that difficulty, then the level; none when the id does not read or
+    // names nothing. No message.
+    static const Quest* FindQuest(const Data::Configuration& configuration, std::string_view questId);
     // The running quest level; none while no battle runs.
     static const Quest* QuestLevel();
     // Raised once the battle is on screen.
