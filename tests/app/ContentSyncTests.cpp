@@ -428,14 +428,19 @@ TEST_F(HostContentTest, AStartKilledMidSyncIsCompletedByTheNextStart)
                           return RavikTest::Reply(200, Read(file));
                       });
     // One bundle's answer never comes while the first start runs.
+    // The bundles the packaged version lists (the folder also keeps earlier
+    // versions' files after an incremental content build).
     std::string held;
     std::vector<std::string> others;
-    for (auto& e : fs::recursive_directory_iterator(bundles / "android/bundles"))
-        if (e.is_regular_file())
-        {
-            std::string path = "/" + e.path().lexically_relative(bundles).generic_string();
-            (e.path().filename() == "templates" ? held : others.emplace_back()) = std::move(path);
-        }
+    const std::string version = std::to_string(PackagedVersion());
+    const auto manifest = Kelvo::AssetSystem::Manifest::FromText(
+        Read(bundles / "android/manifests" / version / "manifest.json"), "packaged manifest");
+    ASSERT_TRUE(manifest);
+    for (const auto& bundle : manifest->bundles)
+    {
+        std::string path = "/android/bundles/" + std::to_string(bundle->version) + "/" + bundle->name;
+        (bundle->name == "templates" ? held : others.emplace_back()) = std::move(path);
+    }
     ASSERT_FALSE(held.empty());
     ASSERT_FALSE(others.empty());
     server.Set(held, RavikTest::Held(RavikTest::Reply(200, Read(bundles / held.substr(1)))));
