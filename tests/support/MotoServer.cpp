@@ -114,7 +114,9 @@ Answer Call(const std::string& method, const std::string& url, const std::string
         list = curl_slist_append(list, h.c_str());
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);
+    // The emulator's first call of a service builds its state (the first IAM call
+    // loads every managed policy): seconds on a busy machine.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (method == "POST" || method == "PUT")
     {
