@@ -54,8 +54,9 @@ void LastProgressUpdate::SetData(Kelvo::JSON::JSONClassPtr object, std::string t
     if (text.empty()) text = object ? object->ToString() : std::string(EmptyText);
     cache.object = std::move(object);
     cache.text = text;
-    Engine::StoredSettings::TakeString(Key, std::move(text));
-    Engine::StoredSettings::FlushInBackground();
+    // The snapshot it replaces is as large as the document: freed on the worker.
+    std::string replaced = Engine::StoredSettings::TakeString(Key, std::move(text));
+    Engine::StoredSettings::FlushInBackground([replaced = std::move(replaced)]() mutable { replaced = std::string(); });
 }
 
 void LastProgressUpdate::Clear()

@@ -729,15 +729,14 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONCla
 {
     const bool current = Held().get() == this;
     bool written = false;
+    std::string replaced;
     if (!text)
         Engine::Log::Error(Engine::Format(SaveFailedText, error));
     else if (!current)
         Engine::Log::Warning(SaveDroppedText);
     else
     {
-        StoredSettings::TakeString(KeyPlayerProgress, std::move(*text));
-        // The disk write of a large document must not hold up the frame.
-        StoredSettings::FlushInBackground();
+        replaced = StoredSettings::TakeString(KeyPlayerProgress, std::move(*text));
         ++completedSaves;
         written = true;
     }
@@ -747,15 +746,28 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONCla
         // The follow-up keeps the completed save's force: after an unforced one
         // it only marks again while saving is blocked. The callbacks wait for it.
         saveRequired = false;
-        DropOnWorker(std::move(object));
         Save(force);
+    }
+    else
+    {
+        // A failed or dropped save hands the waiting callbacks no document.
+        auto callbacks = std::exchange(saveCallback, {});
+        for (auto& callback : callbacks)
+            callback(written ? object : nullptr);
+    }
+    if (!written)
+    {
+        DropOnWorker(std::move(object));
         return;
     }
-    // A failed or dropped save hands the waiting callbacks no document.
-    auto callbacks = std::exchange(saveCallback, {});
-    for (auto& callback : callbacks)
-        callback(written ? object : nullptr);
-    DropOnWorker(std::move(object));
+    // The disk write of a large document must not hold up the frame, nor
+    // freeing its tree and the text it replaced (milliseconds each). One
+    // hand-over does all three, and comes last: a second one would wait on the
+    // worker the first has just woken.
+    StoredSettings::FlushInBackground([tree = std::move(object), replaced = std::move(replaced)]() mutable {
+        tree = nullptr;
+        replaced = std::string();
+    });
 }
 
 // ---- Cloud push ---------------------------------------------------------------

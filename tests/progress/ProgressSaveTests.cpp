@@ -60,6 +60,30 @@ TEST_F(ProgressSaveTest, SavesInOneFrameFoldIntoOneFollowUpAndEveryCallbackGetsI
     }
 }
 
+// The flush of a completed save runs on a worker after the callbacks that
+// waited for it, the follow-up's included: a crash right after it still finds
+// the document and the pushed snapshot on disk.
+TEST_F(ProgressSaveTest, ACompletedSaveAndItsPushedSnapshotSurviveACrashAfterTheFlush)
+{
+    const auto folder = dir.Path() / "store";
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    P().general()._AddGold(7);
+    P().Save();
+    P().general()._AddGold(1);
+    P().Save();
+    Progress::SaveToServer(Record());
+    Settle();
+    ASSERT_EQ(results, std::vector<ServerSyncResult>{ServerSyncResult::Success});
+    const std::string raw = Progress::GetRaw();
+    EXPECT_NE(raw.find(R"("gold":)" + std::to_string(General::Gold())), std::string::npos);
+    EXPECT_FALSE(StoredSettings::Current().HasUnflushedChanges());
+    StoredSettings::Discard();
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    EXPECT_EQ(StoredSettings::GetString(Progress::KeyPlayerProgress), raw);
+    EXPECT_EQ(StoredSettings::GetString(Ravik::LastProgressUpdate::Key), raw);
+    StoredSettings::Discard();
+}
+
 TEST_F(ProgressSaveTest, BlockingHoldsUnforcedSavesAndUnblockingRunsThem)
 {
     const int gold = General::Gold();
