@@ -89,6 +89,24 @@ void DropOnWorker(JSONClassPtr tree)
     if (!Engine::WorkerPool::Shared().Submit([tree]() mutable { tree.reset(); })) tree.reset();
 }
 
+// What a completion leaves goes to the workers in one hand-over, made after
+// its callbacks (which may keep the tree): the flush of the stored document
+// (the disk write must not hold up the frame), then its tree and the text it
+// replaced are freed there. A second hand-over from the same frame would wait
+// on the worker the first has just woken.
+void HandOverCompletion(bool written, JSONClassPtr tree, std::string replaced)
+{
+    if (!written)
+    {
+        DropOnWorker(std::move(tree));
+        return;
+    }
+    StoredSettings::FlushInBackground([tree = std::move(tree), replaced = std::move(replaced)]() mutable {
+        tree = nullptr;
+        replaced = std::string();
+    });
+}
+
 // Counts the replacements of the local progress (Set and Clear). A push
 // answered after one belongs to a document that is gone: its answer must not
 // become the snapshot or the behind state of the document installed since.
@@ -752,22 +770,19 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONCla
     {
         // A failed or dropped save hands the waiting callbacks no document.
         auto callbacks = std::exchange(saveCallback, {});
-        for (auto& callback : callbacks)
-            callback(written ? object : nullptr);
+        try
+        {
+            for (auto& callback : callbacks)
+                callback(written ? object : nullptr);
+        }
+        catch (...)
+        {
+            // A failing caller leaves the document as durable as the others do.
+            HandOverCompletion(written, std::move(object), std::move(replaced));
+            throw;
+        }
     }
-    if (!written)
-    {
-        DropOnWorker(std::move(object));
-        return;
-    }
-    // The disk write of a large document must not hold up the frame, nor
-    // freeing its tree and the text it replaced (milliseconds each). One
-    // hand-over does all three, and comes last: a second one would wait on the
-    // worker the first has just woken.
-    StoredSettings::FlushInBackground([tree = std::move(object), replaced = std::move(replaced)]() mutable {
-        tree = nullptr;
-        replaced = std::string();
-    });
+    HandOverCompletion(written, std::move(object), std::move(replaced));
 }
 
 // ---- Cloud push ---------------------------------------------------------------

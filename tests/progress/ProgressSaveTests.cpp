@@ -4,6 +4,8 @@
 #include "foundation/services/R.h"
 #include "platform/storage/SettingsStore.h"
 
+#include <stdexcept>
+
 using namespace ProgressTest;
 using Ravik::Progress;
 using Ravik::ServerSyncResult;
@@ -81,6 +83,18 @@ TEST_F(ProgressSaveTest, ACompletedSaveAndItsPushedSnapshotSurviveACrashAfterThe
     ASSERT_TRUE(StoredSettings::Open(folder));
     EXPECT_EQ(StoredSettings::GetString(Progress::KeyPlayerProgress), raw);
     EXPECT_EQ(StoredSettings::GetString(Ravik::LastProgressUpdate::Key), raw);
+
+    // A waiting callback that throws leaves the document flushed all the same.
+    P().general()._AddGold(2);
+    P().Save(false, [](const JSONClassPtr&) { throw std::runtime_error("a caller failed"); });
+    Settle();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Exception, "a caller failed"));
+    EXPECT_FALSE(StoredSettings::Current().HasUnflushedChanges());
+    const std::string after = Progress::GetRaw();
+    EXPECT_NE(after, raw);
+    StoredSettings::Discard();
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    EXPECT_EQ(StoredSettings::GetString(Progress::KeyPlayerProgress), after);
     StoredSettings::Discard();
 }
 
