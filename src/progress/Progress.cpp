@@ -86,11 +86,13 @@ Engine::Event<PlayerTaskType, int32_t>& TaskCountedEvent()
 void DropOnWorker(JSONClassPtr tree)
 {
     if (!tree) return;
-    if (!Engine::WorkerPool::Shared().Submit([tree]() mutable { tree.reset(); })) tree.reset();
+    // Moved, not copied, into the task: a reference left here would free the
+    // tree on this thread whenever the worker is done with its own first.
+    Engine::WorkerPool::Shared().Submit([tree = std::move(tree)]() mutable { tree.reset(); });
 }
 
 // What a completion leaves goes to the workers in one hand-over, made after
-// its callbacks (which may keep the tree): the flush of the stored document
+// any callbacks (which may keep the tree): the flush of the stored document
 // (the disk write must not hold up the frame), then its tree and the text it
 // replaced are freed there. A second hand-over from the same frame would wait
 // on the worker the first has just woken.
@@ -762,25 +764,26 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONCla
     if (written && saveRequired)
     {
         // The follow-up keeps the completed save's force: after an unforced one
-        // it only marks again while saving is blocked. The callbacks wait for it.
+        // it only marks again while saving is blocked. The callbacks wait for
+        // it, so nothing needs this tree: its flush goes first, ahead of the
+        // follow-up's conversion.
         saveRequired = false;
+        HandOverCompletion(written, std::move(object), std::move(replaced));
         Save(force);
+        return;
     }
-    else
+    // A failed or dropped save hands the waiting callbacks no document.
+    auto callbacks = std::exchange(saveCallback, {});
+    try
     {
-        // A failed or dropped save hands the waiting callbacks no document.
-        auto callbacks = std::exchange(saveCallback, {});
-        try
-        {
-            for (auto& callback : callbacks)
-                callback(written ? object : nullptr);
-        }
-        catch (...)
-        {
-            // A failing caller leaves the document as durable as the others do.
-            HandOverCompletion(written, std::move(object), std::move(replaced));
-            throw;
-        }
+        for (auto& callback : callbacks)
+            callback(written ? object : nullptr);
+    }
+    catch (...)
+    {
+        // A failing caller leaves the document as durable as the others do.
+        HandOverCompletion(written, std::move(object), std::move(replaced));
+        throw;
     }
     HandOverCompletion(written, std::move(object), std::move(replaced));
 }
