@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
 
 #include "foundation/json/Deserializer.h"
 #include "foundation/json/JSON.h"
@@ -369,7 +371,10 @@ BENCHMARK(BM_TreeAndText)->Unit(benchmark::kMillisecond);
 // A completed save of the 1 MB document as the main thread sees it: the
 // request (the tree), then, once the worker has the text, the completion
 // (the stored setting; its flush goes to a worker). Goal: the completion
-// within 1 ms. Manual time is the completion's; "requestMs" the request's.
+// within 1 ms. Manual time is the completion's wall time; "requestMs" the
+// request's; "cpuMs" the main thread's own time in the completion and
+// "waits" how often per completion it blocked (on a lock a worker held): wall
+// time far above cpuMs with waits near 0 is the machine's load, not the code.
 void BM_CompletedSave(benchmark::State& state)
 {
     const auto folder = StoreFolder() / "completed";
@@ -381,7 +386,19 @@ void BM_CompletedSave(benchmark::State& state)
     Engine::MainThread::Drain();
     Engine::WorkerPool::Shared().WaitIdle();
     using Clock = std::chrono::steady_clock;
+    auto threadCpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    };
+    auto blocked = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return static_cast<double>(usage.ru_nvcsw);
+    };
     double request = 0;
+    double cpu = 0;
+    double waits = 0;
     for (auto _ : state)
     {
         progress->general()._AddGold(1);
@@ -389,13 +406,20 @@ void BM_CompletedSave(benchmark::State& state)
         progress->Save();
         request += std::chrono::duration<double>(Clock::now() - asked).count();
         Engine::WorkerPool::Shared().WaitIdle();
+        const double cpuBefore = threadCpu();
+        const double blockedBefore = blocked();
         const auto completing = Clock::now();
         Engine::MainThread::Drain();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - completing).count());
+        waits += blocked() - blockedBefore;
+        cpu += threadCpu() - cpuBefore;
         // The flush on the worker, outside the measure.
         Engine::WorkerPool::Shared().WaitIdle();
     }
-    state.counters["requestMs"] = 1000 * request / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["requestMs"] = 1000 * request / iterations;
+    state.counters["cpuMs"] = 1000 * cpu / iterations;
+    state.counters["waits"] = waits / iterations;
     state.counters["bytes"] = static_cast<double>(Ravik::Progress::GetRaw().size());
     Ravik::Progress::Unload();
     Engine::StoredSettings::Close();

@@ -1,6 +1,7 @@
 #include "progress/LastProgressUpdate.h"
 
 #include <optional>
+#include <utility>
 
 #include "foundation/json/JSONNode.h"
 #include "platform/storage/SettingsStore.h"
@@ -52,10 +53,17 @@ void LastProgressUpdate::SetData(Kelvo::JSON::JSONClassPtr object, std::string t
 {
     auto& cache = Cached();
     if (text.empty()) text = object ? object->ToString() : std::string(EmptyText);
-    cache.object = std::move(object);
-    cache.text = text;
-    Engine::StoredSettings::TakeString(Key, std::move(text));
-    Engine::StoredSettings::FlushInBackground();
+    // The snapshot this replaces is as large as the document (its tree takes
+    // milliseconds to free): it goes with the flush, to the worker.
+    Kelvo::JSON::JSONClassPtr oldObject = std::exchange(cache.object, std::move(object));
+    std::optional<std::string> oldText = std::exchange(cache.text, text);
+    std::string replaced = Engine::StoredSettings::TakeString(Key, std::move(text));
+    Engine::StoredSettings::FlushInBackground(
+        [oldObject = std::move(oldObject), oldText = std::move(oldText), replaced = std::move(replaced)]() mutable {
+            oldObject = nullptr;
+            oldText.reset();
+            replaced = std::string();
+        });
 }
 
 void LastProgressUpdate::Clear()

@@ -87,7 +87,27 @@ Engine::Event<PlayerTaskType, int32_t>& TaskCountedEvent()
 void DropOnWorker(JSONClassPtr tree)
 {
     if (!tree) return;
-    if (!Engine::WorkerPool::Shared().Submit([tree]() mutable { tree.reset(); })) tree.reset();
+    // Moved, not copied, into the task: a reference left here would free the
+    // tree on this thread whenever the worker is done with its own first.
+    Engine::WorkerPool::Shared().Submit([tree = std::move(tree)]() mutable { tree.reset(); });
+}
+
+// What a completion leaves goes to the workers in one hand-over, made after
+// any callbacks (which may keep the tree): the flush of the stored document
+// (the disk write must not hold up the frame), then its tree and the text it
+// replaced are freed there. A second hand-over from the same frame would wait
+// on the worker the first has just woken.
+void HandOverCompletion(bool written, JSONClassPtr tree, std::string replaced)
+{
+    if (!written)
+    {
+        DropOnWorker(std::move(tree));
+        return;
+    }
+    StoredSettings::FlushInBackground([tree = std::move(tree), replaced = std::move(replaced)]() mutable {
+        tree = nullptr;
+        replaced = std::string();
+    });
 }
 
 // Counts the replacements of the local progress (Set and Clear). A push
@@ -730,15 +750,14 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONCla
 {
     const bool current = Held().get() == this;
     bool written = false;
+    std::string replaced;
     if (!text)
         Engine::Log::Error(Engine::Format(SaveFailedText, error));
     else if (!current)
         Engine::Log::Warning(SaveDroppedText);
     else
     {
-        StoredSettings::TakeString(KeyPlayerProgress, std::move(*text));
-        // The disk write of a large document must not hold up the frame.
-        StoredSettings::FlushInBackground();
+        replaced = StoredSettings::TakeString(KeyPlayerProgress, std::move(*text));
         ++completedSaves;
         written = true;
     }
@@ -746,17 +765,28 @@ void Progress::CompleteSave(bool force, std::optional<std::string> text, JSONCla
     if (written && saveRequired)
     {
         // The follow-up keeps the completed save's force: after an unforced one
-        // it only marks again while saving is blocked. The callbacks wait for it.
+        // it only marks again while saving is blocked. The callbacks wait for
+        // it, so nothing needs this tree: its flush goes first, ahead of the
+        // follow-up's conversion.
         saveRequired = false;
-        DropOnWorker(std::move(object));
+        HandOverCompletion(written, std::move(object), std::move(replaced));
         Save(force);
         return;
     }
     // A failed or dropped save hands the waiting callbacks no document.
     auto callbacks = std::exchange(saveCallback, {});
-    for (auto& callback : callbacks)
-        callback(written ? object : nullptr);
-    DropOnWorker(std::move(object));
+    try
+    {
+        for (auto& callback : callbacks)
+            callback(written ? object : nullptr);
+    }
+    catch (...)
+    {
+        // A failing caller leaves the document as durable as the others do.
+        HandOverCompletion(written, std::move(object), std::move(replaced));
+        throw;
+    }
+    HandOverCompletion(written, std::move(object), std::move(replaced));
 }
 
 // ---- Cloud push ---------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "foundation/services/R.h"
 #include "platform/storage/SettingsStore.h"
 
+#include <stdexcept>
+
 using namespace ProgressTest;
 using Ravik::Progress;
 using Ravik::ServerSyncResult;
@@ -58,6 +60,42 @@ TEST_F(ProgressSaveTest, SavesInOneFrameFoldIntoOneFollowUpAndEveryCallbackGetsI
         EXPECT_EQ(delivered.front()["general"]["gold"]->AsInt(), General::Gold());
         EXPECT_EQ(StoredGold(), General::Gold());
     }
+}
+
+// The flush of a completed save runs on a worker after the callbacks that
+// waited for it, the follow-up's included: a crash right after it still finds
+// the document and the pushed snapshot on disk.
+TEST_F(ProgressSaveTest, ACompletedSaveAndItsPushedSnapshotSurviveACrashAfterTheFlush)
+{
+    const auto folder = dir.Path() / "store";
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    P().general()._AddGold(7);
+    P().Save();
+    P().general()._AddGold(1);
+    P().Save();
+    Progress::SaveToServer(Record());
+    Settle();
+    ASSERT_EQ(results, std::vector<ServerSyncResult>{ServerSyncResult::Success});
+    const std::string raw = Progress::GetRaw();
+    EXPECT_NE(raw.find(R"("gold":)" + std::to_string(General::Gold())), std::string::npos);
+    EXPECT_FALSE(StoredSettings::Current().HasUnflushedChanges());
+    StoredSettings::Discard();
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    EXPECT_EQ(StoredSettings::GetString(Progress::KeyPlayerProgress), raw);
+    EXPECT_EQ(StoredSettings::GetString(Ravik::LastProgressUpdate::Key), raw);
+
+    // A waiting callback that throws leaves the document flushed all the same.
+    P().general()._AddGold(2);
+    P().Save(false, [](const JSONClassPtr&) { throw std::runtime_error("a caller failed"); });
+    Settle();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Exception, "a caller failed"));
+    EXPECT_FALSE(StoredSettings::Current().HasUnflushedChanges());
+    const std::string after = Progress::GetRaw();
+    EXPECT_NE(after, raw);
+    StoredSettings::Discard();
+    ASSERT_TRUE(StoredSettings::Open(folder));
+    EXPECT_EQ(StoredSettings::GetString(Progress::KeyPlayerProgress), after);
+    StoredSettings::Discard();
 }
 
 TEST_F(ProgressSaveTest, BlockingHoldsUnforcedSavesAndUnblockingRunsThem)

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <system_error>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -186,20 +187,19 @@ void SettingsStore::SetString(std::string_view key, std::string_view value)
     changedKeys.emplace(key);
 }
 
-void SettingsStore::TakeString(std::string_view key, std::string value)
+std::string SettingsStore::TakeString(std::string_view key, std::string value)
 {
-    std::string old;
-    {
-        std::lock_guard lock(mutex);
-        auto it = values.find(key);
-        if (it == values.end())
-            values.emplace(std::string(key), std::move(value));
-        else if (auto* text = std::get_if<std::string>(&it->second))
-            old = std::exchange(*text, std::move(value)); // freed outside the lock
-        else
-            it->second = std::move(value);
-        changedKeys.emplace(key);
-    }
+    std::string replaced;
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it == values.end())
+        values.emplace(std::string(key), std::move(value));
+    else if (auto* text = std::get_if<std::string>(&it->second))
+        replaced = std::exchange(*text, std::move(value));
+    else
+        it->second = std::move(value);
+    changedKeys.emplace(key);
+    return replaced;
 }
 
 void SettingsStore::SetInt(std::string_view key, int32_t value)
@@ -422,15 +422,26 @@ void StoredSettings::Discard()
     CurrentStore() = SettingsStore::InMemory();
 }
 
-void StoredSettings::FlushInBackground()
+void StoredSettings::FlushInBackground(std::function<void()> then)
 {
     std::shared_ptr<SettingsStore> store = CurrentStore();
+    bool folded = false;
     {
         std::lock_guard lock(store->mutex);
-        if (store->backgroundFlushAsked) return;
+        folded = store->backgroundFlushAsked;
         store->backgroundFlushAsked = true;
     }
-    if (!WorkerPool::Shared().Submit([store] { store->Flush(); })) store->Flush();
+    if (folded && !then) return;
+    if (folded) store = nullptr;
+    // Shared, so that handing the task over copies nothing of what `then`
+    // holds; the worker takes it out, so it is freed there.
+    auto after = std::make_shared<std::function<void()>>(std::move(then));
+    auto task = [store, after]
+    {
+        if (store) store->Flush();
+        if (*after) std::exchange(*after, nullptr)();
+    };
+    if (!WorkerPool::Shared().Submit(task)) task();
 }
 
 SettingsStore& StoredSettings::Current()

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,7 +54,9 @@ class SettingsStore
 
     void SetString(std::string_view key, std::string_view value);
     // SetString that takes the text instead of copying it (a large document).
-    void TakeString(std::string_view key, std::string value);
+    // Returns the text it replaced (empty when there was none), so that the
+    // caller can free a large one where it costs no frame time.
+    std::string TakeString(std::string_view key, std::string value);
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -119,11 +122,18 @@ class StoredSettings
     // Flushes on a worker thread, so the caller never waits on the disk (the
     // save of a large document). Requests before the worker starts fold into
     // that one flush; a failure is logged and the changes stay pending.
-    static void FlushInBackground();
+    // `then` runs on a worker as well, after the flush this call starts (or
+    // beside the one it folds into), and what it holds is freed there: a
+    // caller hands over its large leftovers in the same hand-over instead of
+    // waking a second worker from the frame.
+    static void FlushInBackground(std::function<void()> then = nullptr);
     static SettingsStore& Current();
 
     static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
-    static void TakeString(std::string_view key, std::string value) { Current().TakeString(key, std::move(value)); }
+    static std::string TakeString(std::string_view key, std::string value)
+    {
+        return Current().TakeString(key, std::move(value));
+    }
     static void SetInt(std::string_view key, int32_t value) { Current().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {})

@@ -4,7 +4,12 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -305,6 +310,62 @@ TEST_F(SettingsStoreTest, AFlushInTheBackgroundWritesWhatWasSetBeforeIt)
     StoredSettings::Discard();
     ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
     EXPECT_EQ(StoredSettings::GetString("big"), big);
+    StoredSettings::Discard();
+}
+
+// What a background flush is handed runs on the worker after the flush it
+// starts has written, and is freed there; a request folded into a waiting
+// flush still runs what it hands over. A taken text gives back the one it replaced.
+TEST_F(SettingsStoreTest, ABackgroundFlushRunsAndFreesWhatItIsHandedOnTheWorker)
+{
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    EXPECT_EQ(StoredSettings::TakeString("doc", "first"), "");
+    EXPECT_EQ(StoredSettings::TakeString("doc", "second"), "first");
+    StoredSettings::SetInt("number", 3);
+    EXPECT_EQ(StoredSettings::TakeString("number", "text"), "") << "not a text before";
+
+    // Every worker held, so the second request finds the first still waiting.
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    for (size_t i = 0; i < WorkerPool::Shared().ThreadCount(); ++i)
+        WorkerPool::Shared().Submit([gate] { gate.wait(); });
+    const int flushes = StoredSettings::FlushCount();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex guard;
+    std::vector<std::thread::id> ranOn;
+    std::vector<std::thread::id> freedOn;
+    std::optional<std::string> written;
+    auto held = [&] {
+        return std::shared_ptr<int>(new int(0), [&](int* value) {
+            std::lock_guard lock(guard);
+            freedOn.push_back(std::this_thread::get_id());
+            delete value;
+        });
+    };
+    StoredSettings::FlushInBackground([&, keep = held()] {
+        auto reader = SettingsStore::Open(temp.Path() / "data" / SettingsStore::FileName);
+        std::lock_guard lock(guard);
+        written = reader ? reader->GetString("doc") : "";
+        ranOn.push_back(std::this_thread::get_id());
+    });
+    StoredSettings::FlushInBackground([&, keep = held()] {
+        std::lock_guard lock(guard);
+        ranOn.push_back(std::this_thread::get_id());
+    });
+    StoredSettings::FlushInBackground();
+    release.set_value();
+    WorkerPool::Shared().WaitIdle();
+
+    EXPECT_EQ(StoredSettings::FlushCount() - flushes, 1);
+    EXPECT_EQ(written, "second");
+    ASSERT_EQ(ranOn.size(), 2u);
+    ASSERT_EQ(freedOn.size(), 2u);
+    for (const auto& id : ranOn) EXPECT_NE(id, mainThread);
+    for (const auto& id : freedOn) EXPECT_NE(id, mainThread);
+    StoredSettings::Discard();
+    ASSERT_TRUE(StoredSettings::Open(temp.Path() / "data"));
+    EXPECT_EQ(StoredSettings::GetString("doc"), "second");
+    EXPECT_EQ(StoredSettings::GetString("number"), "text");
     StoredSettings::Discard();
 }
 
