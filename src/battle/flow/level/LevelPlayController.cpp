@@ -6,6 +6,7 @@
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/level/PlayerDamageController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
@@ -111,7 +112,10 @@ Engine::Routine LevelPlayController::coStart()
 {
     levelController = BattleCore::LevelController::Current();
     if (Engine::Runtime* runtime = Engine::Runtime::Current())
+    {
         playerController = runtime->FindComponentOfType<BattleCore::PlayerController>();
+        damageController = runtime->FindComponentOfType<PlayerDamageController>();
+    }
     AudioManager::SetVolumeSFXBattle(1);
     if (PlayController::self() || !autoPlaySolo) co_return;
     CameraLayer::TransitionToLayer(CameraLayer::Layer::Battle);
@@ -239,7 +243,7 @@ bool LevelPlayController::InitializeBattleStart()
         Engine::Log::Error(Engine::Format(SetupRefusedText, NoPlayerUnitText));
         return false;
     }
-    base->unit = unit;
+    base->SetUnit(unit);
     auto configuration = RootSettings::Configuration();
     if (BattleCore::BattleMonster* brain = unit->Brain(); brain && configuration && configuration->Balance())
         brain->SetBalanceProperty(Data::PropertyType::HP, configuration->Balance()->playerLevelHP.Evaluate(playerLevel));
@@ -408,6 +412,8 @@ void LevelPlayController::LevelClear()
     started = false;
     Engine::Log::Message(LevelClearText);
     if (BattleCore::LevelController* map = levelController.Get()) map->Stop();
+    // Markers still waiting or flying deal nothing once the battle is over.
+    if (PlayerDamageController* markers = damageController.Get()) markers->ReturnAll();
 }
 
 int32_t LevelPlayController::SkipTime()

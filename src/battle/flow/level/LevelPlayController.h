@@ -63,6 +63,7 @@ namespace Ravik::Battle
 {
 
 class LevelWaveController;
+class PlayerDamageController;
 
 class LevelPlayController : public Engine::Component
 {
@@ -105,6 +106,8 @@ class LevelPlayController : public Engine::Component
     Engine::Handle<Engine::Component> slowTimeController;
     // Found at the first frame.
     Engine::Handle<BattleCore::PlayerController> playerController;
+    // The damage markers (found at the first frame; may be none).
+    Engine::Handle<PlayerDamageController> damageController;
     // The battle's ambient music (set by the scene; may be none).
     Engine::Handle<AmbientMusicController> musicController;
     // Invoked after the setup, at the start and at the victory.
