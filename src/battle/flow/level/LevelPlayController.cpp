@@ -96,6 +96,9 @@ AmbientMusicController* LevelPlayController::MusicController() const
 void LevelPlayController::OnCreate()
 {
     current = this;
+    if (!GetObject()->IsTemplate())
+        deathListener = BattleCore::BattleMonster::OnDeathFinalAny.Add(
+            [this](BattleCore::HitInfo* hit, BattleCore::BattleMonster* monster) { OnMonsterDeath(hit, monster); });
     if (Engine::Scene* scene = GetObject()->GetScene())
         MovePools<BattleCore::ObjectPoolBattleUnit, BattleCore::ObjectPoolMonsterSkin,
                   BattleCore::ObjectPoolMonsterSpawnEffect, BattleCore::ObjectPoolSkillCastProjectile,
@@ -126,6 +129,9 @@ Engine::Routine LevelPlayController::coStart()
 
 void LevelPlayController::OnDestroyed()
 {
+    BattleCore::BattleMonster::OnDeathFinalAny.Remove(deathListener);
+    if (LevelWaveController* director = Waves()) director->onTriggerVictory.Remove(victoryListener);
+    if (BattleCore::PlayerController* base = playerController.Get()) base->onTriggerLose.Remove(loseListener);
     if (skillSetInstantiated)
     {
         skillSet = {};
@@ -328,6 +334,17 @@ void LevelPlayController::LevelStart()
     completed = false;
     victory = false;
     rewards.clear();
+    handedOver = rewardsDoubled = skipGoldPaid = false;
+    if (LevelWaveController* director = Waves())
+    {
+        director->onTriggerVictory.Remove(victoryListener);
+        victoryListener = director->onTriggerVictory.Add([this] { OnTriggerVictory(); });
+    }
+    if (BattleCore::PlayerController* base = playerController.Get())
+    {
+        base->onTriggerLose.Remove(loseListener);
+        loseListener = base->onTriggerLose.Add([this] { OnTriggerLose(); });
+    }
     if (BattleCore::LevelController* map = levelController.Get()) map->Play();
     // The card provider launches here once it lands.
     AmbientMusicController* music = musicController.Get();
