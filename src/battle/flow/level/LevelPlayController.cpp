@@ -8,7 +8,9 @@
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
 #include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/LevelMutations.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
@@ -213,12 +215,28 @@ bool LevelPlayController::InitializeBattleSetup([[maybe_unused]] bool applyProgr
         return false;
     }
     if (!InitializeBattleStart()) return false;
-    // The progression effects (talents, equipment and skill levels when
-    // applyProgress; the level's mutations and the control bonuses always) go
-    // onto the player's and the towers' monsters here, once they exist.
+    // The progression effects go onto the player's and the towers' monsters
+    // here, once they exist: the level's mutations always. (Talents,
+    // equipment, skill levels and the control bonuses come with their parts.)
+    std::vector<BattleCore::BattleMonster*> towers;
+    for (const BattleCore::LaneController* lane : levelController->lanes)
+        if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
+            towers.push_back(guard->Unit()->Brain());
+    const BattleCore::PlayerController* base = playerController.Get();
+    ApplyMutations(base && base->unit ? base->unit->Brain() : nullptr, towers);
     InitializeBattleComplete();
     onLevelSetup.Raise();
     return true;
+}
+
+void LevelPlayController::ApplyMutations(BattleCore::BattleMonster* playerMonster,
+                                         const std::vector<BattleCore::BattleMonster*>& towers)
+{
+    const std::shared_ptr<Data::Level>& playing = level.Get();
+    if (!playing) return;
+    BattleCore::LevelMutations::Effects effects =
+        BattleCore::LevelMutations::ApplyEffectBased(*playing, playerMonster, towers);
+    progressionEffects.insert(progressionEffects.end(), effects.begin(), effects.end());
 }
 
 BattleCore::BattleUnit* LevelPlayController::PlaceUnit(Engine::Object& holder,

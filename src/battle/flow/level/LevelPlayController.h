@@ -43,6 +43,7 @@
 
 namespace BattleCore
 {
+class BattleEffect;
 class BattleMonster;
 class HitInfo;
 class BattleUnit;
@@ -222,6 +223,15 @@ class LevelPlayController : public Engine::Component
     // The units, the tower monsters and the rest of the setup; false (logged)
     // when the scene lacks what a battle needs.
     bool InitializeBattleSetup(bool applyProgress);
+    // The level's effect-based mutations onto the player (Player items) and
+    // each tower (Tower items), cast id 0; the effects are held for the battle.
+    void ApplyMutations(BattleCore::BattleMonster* playerMonster, const std::vector<BattleCore::BattleMonster*>& towers);
+    // The effects the setup put on the player and the towers.
+    const std::vector<std::shared_ptr<BattleCore::BattleEffect>>& ProgressionEffects() const
+    {
+        return progressionEffects;
+    }
+
     // What the scene lacks for a battle (a level controller with four lanes,
     // each lane's tower, a player controller), as one text; empty when nothing.
     std::string MissingForBattle() const;
@@ -249,6 +259,7 @@ class LevelPlayController : public Engine::Component
     void RewardsAddToPlayerProgress();
     void ShowResults(bool win);
 
+    std::vector<std::shared_ptr<BattleCore::BattleEffect>> progressionEffects;
     Engine::ListenerId deathListener = 0;
     Engine::ListenerId victoryListener = 0;
     Engine::ListenerId loseListener = 0;
