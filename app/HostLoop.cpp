@@ -93,7 +93,10 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
                           waves.Spawned(), waves.Killed(), waves.Reached(),
                           Engine::Numbers::Fixed(base ? base->HPActualFloat() : 0, 1),
                           Engine::Numbers::Fixed(base ? base->HPMaxFloat() : 0, 1), towers, rewards, waves.Frames(),
-                          Engine::Numbers::Fixed(waves.Time(), 3), BattleCore::BattleDigest::Hex(digest));
+                          Engine::Numbers::Fixed(waves.Time(), 3),
+                          waves.Win() ? Engine::Format(BattleVictoryText, Engine::Numbers::Fixed(waves.VictoryTime(), 3))
+                                      : std::string(BattleNoVictoryText),
+                          BattleCore::BattleDigest::Hex(digest));
 }
 
 // Why a quest level could not be played, as a line.

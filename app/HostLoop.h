@@ -43,11 +43,14 @@ struct HostRunResult
 // (BattleDigest): two runs with equal digests played the same battle.
 inline constexpr const char* BattleLine =
     "ravik: battle {0}: seed {1}, {2}, level time {3} s, monsters spawned {4}, killed {5}, reached the towers {6}, "
-    "base HP {7}/{8}, tower HP [{9}], rewards [{10}], frames {11}, game seconds {12}, digest {13}\n";
+    "base HP {7}/{8}, tower HP [{9}], rewards [{10}], frames {11}, game seconds {12}, {13}, digest {14}\n";
 // The battle's outcome in that line.
 inline constexpr const char* BattleWonText = "won";
 inline constexpr const char* BattleLostText = "lost";
 inline constexpr const char* BattleUnfinishedText = "unfinished";
+// Where the battle line says whether the level was won, and when (level clock).
+inline constexpr const char* BattleVictoryText = "victory at game second {0}";
+inline constexpr const char* BattleNoVictoryText = "no victory yet";
 inline constexpr const char* BattleNoConfigurationLine = "ravik: battle {0}: no configuration loaded to play it from\n";
 inline constexpr const char* BattleNoQuestLine = "ravik: battle {0}: the configuration has no such quest level\n";
 inline constexpr const char* BattleNoLevelLine = "ravik: battle {0}: quest level {1} names no level\n";

@@ -101,6 +101,8 @@ using Data::SkillTargeting;
 
 constexpr int Frames = 600;
 constexpr int FirstSecondFrames = 60;
+// The first slot of the slot-count case: far beyond every frame it runs.
+constexpr int SlotsFrom = 100000;
 constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
 constexpr uint64_t Seed = 11;
@@ -229,16 +231,27 @@ class Digest
     uint64_t hash = 14695981039346656037ull;
 };
 
+// The test skin on the monsters' layer, as the game's monster skins are, so
+// that the lanes' volumes take the monsters in and kill those at the towers.
+std::string MonsterSkin()
+{
+    std::string skin = BattleTest::SkinTemplate();
+    skin.insert(1, "\"layer\":11,");
+    return skin;
+}
+
 struct Battle
 {
-    explicit Battle(int monsters)
+    // `slots` wave slots, none due while it runs (the director's cursor waits
+    // on the first), so that their number alone changes.
+    explicit Battle(int monsters, int slots = 0)
     {
         Engine::Log::SetConsoleEnabled(false);
         BattleHooks::Install();
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
         loader = BattleTest::TemplateLoader::Install({
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
-            {"Maelon/Templates/MonsterSkins/orc", BattleTest::SkinTemplate()},
+            {"Maelon/Templates/MonsterSkins/orc", MonsterSkin()},
             {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
         });
         BattleTest::HomingShot::Register();
@@ -257,7 +270,16 @@ struct Battle
         // The scene's own values, as its content would give them.
         controller->player = Data::RecordRef<Data::Monster>(PlayerDefinition());
         controller->tower = Data::RecordRef<Data::Tower>(tower);
-        controller->level = Data::RecordRef<Data::Level>(std::make_shared<Data::Level>());
+        auto level = std::make_shared<Data::Level>();
+        level->waveTemplates.emplace_back();
+        for (int i = 0; i < slots; ++i)
+        {
+            Data::Level::WaveSlot slot;
+            slot.time = SlotsFrom + i;
+            slot.formula = "1";
+            level->waveSlots.push_back(slot);
+        }
+        controller->level = Data::RecordRef<Data::Level>(level);
         controller->skillSet = {};
         controller->startDelay = 0;
         // The monsters, the towers and the player's unit.
@@ -276,8 +298,8 @@ struct Battle
             Place(lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
         heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
     }
-    // The rig: a monster from the unit pool at that distance along its lane,
-    // entered into the lane's list as its walk volume would enter it.
+    // The rig: a monster from the unit pool at that distance along its lane;
+    // the lane's walk volume takes it in at the next physics step.
     void Place(Lane flag, float distanceOnLane)
     {
         BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(flag);
@@ -289,7 +311,6 @@ struct Battle
         unit->Initialize(monster, Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
         if (BattleCore::BattleUnitNavigation* navigation = unit->Navigation())
             navigation->SyncRotation(at + Engine::Vector3(0, 0, -1), true);
-        lane->OnMonsterWalkIn(unit);
     }
     Ravik::Battle::LevelWaveController& Waves() const { return *controller->Waves(); }
     ~Battle()
@@ -400,6 +421,28 @@ void BattleFrames(benchmark::State& state)
 }
 BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The director's frame with 10 and 100 slots still to come (200 monsters on
+// the lanes): flat in the number of slots.
+void BattleSlots(benchmark::State& state)
+{
+    const int slots = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            auto battle = std::make_unique<Battle>(200, slots);
+            state.ResumeTiming();
+            battle->Run(Frames);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * Frames * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BattleSlots)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // --- A whole level ---
 
 constexpr const char* LevelQuest = "C01D03L03";
@@ -461,9 +504,14 @@ struct SampleGame
             if (controller->started) level = controller->Waves();
         }
         if (!level) throw std::runtime_error("the level did not start");
+        int64_t frames = 0;
+        TestSupport::Allocations::Counter counter;
         do
+        {
             game.runtime->Step(FrameTime);
-        while (!level->Win() && level->Time() < LevelMaxSeconds);
+            ++frames;
+        } while (!level->Win() && level->Time() < LevelMaxSeconds);
+        allocationsPerFrame = double(counter.Count()) / double(frames);
         const double seconds = level->Time();
         killed = level->Killed();
         reached = level->Reached();
@@ -477,6 +525,7 @@ struct SampleGame
 
     int killed = 0;
     int reached = 0;
+    double allocationsPerFrame = 0;
 };
 
 void BattleLevel(benchmark::State& state)
@@ -502,6 +551,7 @@ void BattleLevel(benchmark::State& state)
     state.counters["game_s"] = last;
     state.counters["killed"] = sample.killed;
     state.counters["reached"] = sample.reached;
+    state.counters["allocs_per_frame"] = sample.allocationsPerFrame;
 }
 BENCHMARK(BattleLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -12,6 +12,9 @@
 #include "battle/model/BattleMonster.h"
 #include "battle_flow/support/WaveFixture.h"
 #include "config/Configuration.h"
+#include "config/levels/LevelWaveMusicOverride.h"
+#include "foundation/audio/AmbientMusicController.h"
+#include "platform/Text.h"
 #include "platform/Log.h"
 #include "progress/Progress.h"
 
@@ -175,6 +178,35 @@ TEST_F(WaveDirector, ASkipRunsTheClockFastToJustBeforeTheNextSlotPaysOnceAndLeav
     EXPECT_EQ(Battle()->SkipTime(), 0);
     EXPECT_EQ(Battle()->goldForSkip, 0);
     EXPECT_TRUE(waves->Skipping());
+}
+
+TEST_F(WaveDirector, AWavesMusicCrossFadesAtItsSlotPlusTheEarlierFirstKeyOfItsCurves)
+{
+    auto music = std::make_shared<Data::LevelWaveMusicOverride>();
+    music->musicOut.AddKey(0.5f, 1);
+    music->musicIn.AddKey(-2, 0);
+    music->musicIn.AddKey(1, 1);
+    auto level = Level({0, 10}, {{Set(FlowTest::GoblinId, 1, 0, 0, Lane::Lane_I)},
+                                 {Set(FlowTest::GoblinId, 1, 0, 0, Lane::Lane_I)}});
+    level->waveSlots[1].music = Data::RecordRef<Data::LevelWaveMusicOverride>(music);
+    auto* waves = Play(level);
+    ASSERT_NE(waves, nullptr);
+    // The battle's music, not playing: each swap asked of it is logged.
+    auto* player = runtime->CreateObject("Music")->AddComponent<Ravik::AmbientMusicController>();
+    Battle()->musicController = player;
+    const std::string swap = Engine::Format(Ravik::AmbientMusicController::SwapNotActiveText, "null");
+    std::vector<double> swaps;
+    log.Clear();
+    while (waves->Time() < 12)
+    {
+        Frame();
+        for (const std::string& error : log.Texts(Engine::LogLevel::Error))
+            if (error == swap) swaps.push_back(waves->Time());
+        log.Clear();
+    }
+    ASSERT_EQ(swaps.size(), 1u);
+    EXPECT_GE(swaps[0], 8) << "10 - 2";
+    EXPECT_LT(swaps[0], 8 + Engine::Time::DeltaTime() + 1e-6);
 }
 
 TEST_F(WaveDirector, VictoryComesOnceAfterTheLengthWithEmptyLanesAndTheQuietTime)

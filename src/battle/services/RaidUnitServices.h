@@ -4,7 +4,8 @@
 // its HP balance value the playerLevelHP curve at the player's level; its
 // bonuses are the unit's MagicFind and GoldDrop. Putting the equipment and
 // talent effects on it and generating a level's waves belong to the battle
-// flow: until it comes, GenerateWaveInfo answers as the stand-in does.
+// flow, whose services derive from these; here GenerateWaveInfo answers as
+// the stand-in does.
 
 #include "progress/RaidServices.h"
 

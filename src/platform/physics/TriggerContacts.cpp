@@ -68,28 +68,60 @@ void TriggerContacts::Step()
 {
     std::erase_if(colliders, [](const Entry& e) { return !e.collider; });
     found.clear();
+    // The layers some active trigger meets: only their colliders are measured,
+    // and each one's world shape is taken once per step.
+    uint32_t wanted = 0;
+    for (const Entry& entry : colliders)
+    {
+        const Collider* c = entry.collider.Get();
+        if (c->IsTrigger() && c->IsActiveAndEnabled() && InTable(c->Layer())) wanted |= meets[size_t(c->Layer())];
+    }
+    live.clear();
     for (size_t i = 0; i < colliders.size(); ++i)
     {
-        Collider* trigger = colliders[i].collider.Get();
-        if (!trigger->IsTrigger() || !trigger->IsActiveAndEnabled()) continue;
-        const Collider::Shape shape = trigger->WorldShape();
-        const uint32_t layerMeets = meets[size_t(trigger->Layer() & 31)];
-        const bool layered = InTable(trigger->Layer());
-        for (size_t j = 0; j < colliders.size(); ++j)
+        Collider* c = colliders[i].collider.Get();
+        const int layer = c->Layer();
+        if (!InTable(layer) || !c->IsActiveAndEnabled()) continue;
+        if (!c->IsTrigger() && (wanted >> layer & 1u) == 0) continue;
+        const Collider::Shape shape = c->WorldShape();
+        Vector3 lo, hi;
+        if (shape.box)
         {
-            if (i == j) continue;
-            Collider* other = colliders[j].collider.Get();
+            lo = shape.bounds.Min();
+            hi = shape.bounds.Max();
+        }
+        else
+        {
+            const Vector3 r(shape.radius, shape.radius, shape.radius);
+            lo = Vector3::Min(shape.a, shape.b) - r;
+            hi = Vector3::Max(shape.a, shape.b) + r;
+        }
+        live.push_back({i, c, c->GetObject(), layer, c->IsTrigger(), shape, lo, hi});
+    }
+    for (const Live& a : live)
+    {
+        if (!a.trigger) continue;
+        const uint32_t layerMeets = meets[size_t(a.layer)];
+        for (const Live& b : live)
+        {
+            if (&a == &b) continue;
             // Two triggers make one pair, found from the earlier one.
-            if (other->IsTrigger() && j < i) continue;
-            if (!other->IsActiveAndEnabled() || other->GetObject() == trigger->GetObject()) continue;
-            if (!layered || !InTable(other->Layer()) || (layerMeets >> other->Layer() & 1u) == 0) continue;
-            if (!Collider::Overlaps(shape, other->WorldShape())) continue;
-            const bool lowFirst = i < j;
-            const Entry& lo = lowFirst ? colliders[i] : colliders[j];
-            const Entry& hi = lowFirst ? colliders[j] : colliders[i];
-            Collider* loCollider = lo.collider.Get();
-            Collider* hiCollider = hi.collider.Get();
-            found.push_back({lo.rank, hi.rank, loCollider->Life(), hiCollider->Life(), lo.collider, hi.collider});
+            if (b.trigger && b.index < a.index) continue;
+            if (b.object == a.object || (layerMeets >> b.layer & 1u) == 0) continue;
+            if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y || a.hi.z < b.lo.z ||
+                b.hi.z < a.lo.z)
+                continue;
+            // A capsule with an end inside a box overlaps it (the usual case of
+            // a unit inside a volume), without the exact test.
+            auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
+                return box.box && !round.box && (box.bounds.Contains(round.a) || box.bounds.Contains(round.b));
+            };
+            const bool endInside = endIn(a.shape, b.shape) || endIn(b.shape, a.shape);
+            if (!endInside && !Collider::Overlaps(a.shape, b.shape)) continue;
+            const Live& lo = a.index < b.index ? a : b;
+            const Live& hi = a.index < b.index ? b : a;
+            found.push_back({colliders[lo.index].rank, colliders[hi.index].rank, lo.collider->Life(),
+                             hi.collider->Life(), colliders[lo.index].collider, colliders[hi.index].collider});
         }
     }
     auto less = [](const Contact& x, const Contact& y) {
@@ -98,7 +130,8 @@ void TriggerContacts::Step()
         if (x.firstLife != y.firstLife) return x.firstLife < y.firstLife;
         return x.secondLife < y.secondLife;
     };
-    std::sort(found.begin(), found.end(), less);
+    // Found in collider order but for pairs whose trigger came later: mostly sorted.
+    if (!std::is_sorted(found.begin(), found.end(), less)) std::sort(found.begin(), found.end(), less);
 
     std::vector<Contact> ended, begun;
     std::set_difference(contacts.begin(), contacts.end(), found.begin(), found.end(), std::back_inserter(ended), less);

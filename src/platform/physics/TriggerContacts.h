@@ -28,11 +28,10 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/physics/Collider.h"
 
 namespace Engine
 {
-
-class Collider;
 
 class TriggerContacts
 {
@@ -74,7 +73,21 @@ class TriggerContacts
         return all;
     }
 
+    // The colliders measured in one step (reused from step to step).
+    struct Live
+    {
+        size_t index;
+        Collider* collider;
+        const Object* object;
+        int layer;
+        bool trigger;
+        Collider::Shape shape;
+        // The shape's box, for a quick rejection before the exact test.
+        Vector3 lo, hi;
+    };
+
     std::vector<Entry> colliders;
+    std::vector<Live> live;
     std::vector<Contact> contacts; // sorted by (first, second)
     std::vector<Contact> found;
     uint64_t nextRank = 0;

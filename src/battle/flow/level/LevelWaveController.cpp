@@ -1,7 +1,6 @@
 #include "battle/flow/level/LevelWaveController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/NewMonsterController.h"
@@ -353,6 +352,7 @@ void LevelWaveController::TestVictory()
     if (win || time <= levelLength || coGenerateMonstersCountInProgress > 0) return;
     if (MonstersOnLanes() > 0 || time - lastTimeMonsterKilled <= winDelayAfterAllDead) return;
     win = true;
+    victoryTime = time;
     Engine::Log::Message(VictoryText);
     onTriggerVictory.Raise();
 }

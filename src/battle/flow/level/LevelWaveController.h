@@ -131,6 +131,8 @@ class LevelWaveController : public BattleCore::LevelWaves
     const Data::PropertyList* Amplifiers() const { return amplifiers ? &*amplifiers : nullptr; }
     bool DisplayMonsterInfoButtons() const { return displayMonsterInfoButtons; }
     bool Win() const { return win; }
+    // The level clock when victory was declared; -1 before.
+    double VictoryTime() const { return victoryTime; }
     bool SkipTimeReady() const { return skipTimeReady; }
     // The wait a skip now would remove.
     float SkipTimeLeft() const { return skipTimeLeft; }
@@ -176,6 +178,7 @@ class LevelWaveController : public BattleCore::LevelWaves
     float lastTimeMonsterKilled = 0;
     bool displayMonsterInfoButtons = false;
     bool win = false;
+    double victoryTime = -1;
     float musicSwapTime = -1;
     bool skipTimeReady = false;
     // This wave's window has paid its skip.
