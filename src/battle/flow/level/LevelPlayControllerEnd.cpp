@@ -175,7 +175,10 @@ void LevelPlayController::OnBattleResultsPopupAction(BattleResultFeedback mode)
         PlayController* play = PlayController::self();
         if (!play)
         {
+            // Solo play has no leaving routine to unpause the clock the
+            // ending paused; the next battle would never start.
             LevelClear();
+            if (TimeManager::IsPaused()) TimeManager::Unpause();
             return;
         }
         RewardsAddToPlayerProgress();
