@@ -253,6 +253,8 @@ class LevelPlayController : public Engine::Component
     static inline Engine::Handle<LevelPlayController> current;
 
     Engine::Routine coStart();
+    // The part both endings share; false (logged) when the battle has ended.
+    bool BeginEnding(bool won);
     void RewardsAddLevelUniqueDrop(bool victory);
     void SortRewards();
     void GenerateLootbox();

@@ -56,17 +56,23 @@ void LevelPlayController::OnMonsterDeath(BattleCore::HitInfo* hitInfo, BattleCor
     if (drop) rewards.push_back(std::move(drop));
 }
 
-void LevelPlayController::OnTriggerVictory()
+bool LevelPlayController::BeginEnding(bool won)
 {
     if (completed)
     {
         Engine::Log::Error(AlreadyCompleteText);
-        return;
+        return false;
     }
     completed = true;
-    victory = true;
+    victory = won;
     if (!TimeManager::IsPaused()) TimeManager::Pause();
     if (AmbientMusicController* music = musicController.Get()) music->Pause();
+    return true;
+}
+
+void LevelPlayController::OnTriggerVictory()
+{
+    if (!BeginEnding(true)) return;
     onLevelComplete.Raise();
     if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(false);
     RewardsAddLevelUniqueDrop(true);
@@ -77,15 +83,7 @@ void LevelPlayController::OnTriggerVictory()
 
 void LevelPlayController::OnTriggerLose()
 {
-    if (completed)
-    {
-        Engine::Log::Error(AlreadyCompleteText);
-        return;
-    }
-    completed = true;
-    victory = false;
-    if (!TimeManager::IsPaused()) TimeManager::Pause();
-    if (AmbientMusicController* music = musicController.Get()) music->Pause();
+    if (!BeginEnding(false)) return;
     AudioManager::SetVolumeSFXBattle(0);
     if (Engine::Component* slowTime = slowTimeController.Get()) slowTime->SetEnabled(false);
     RewardsAddLevelUniqueDrop(false);
