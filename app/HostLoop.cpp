@@ -78,8 +78,23 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
             const float hp = unit && unit->Brain() ? unit->Brain()->HPActualFloat() : 0;
             towers += (towers.empty() ? "" : ", ") + towerId + " " + Engine::Numbers::Fixed(hp, 1);
         }
-    return Engine::Format(BattleLine, options.battle, options.seed, waves.Spawned(), waves.Killed(), waves.Reached(),
-                          towers, waves.Frames(), Engine::Numbers::Fixed(waves.Time(), 3),
+    const BattleCore::PlayerController* player = battle.playerController.Get();
+    const BattleCore::BattleMonster* base = player && player->unit ? player->unit->Brain() : nullptr;
+    // The rewards shown at the end, as the results list them.
+    std::string rewards;
+    for (const auto& item : battle.rewards)
+        if (item)
+        {
+            const auto source = Progress::Items::Source(*item);
+            rewards += (rewards.empty() ? "" : ", ") + (source ? ToText(source->type) : item->ItemID()) + " " +
+                       std::to_string(item->Count());
+        }
+    const char* outcome = !battle.completed ? BattleUnfinishedText : battle.victory ? BattleWonText : BattleLostText;
+    return Engine::Format(BattleLine, options.battle, options.seed, outcome, Engine::Numbers::Fixed(waves.LevelTime(), 3),
+                          waves.Spawned(), waves.Killed(), waves.Reached(),
+                          Engine::Numbers::Fixed(base ? base->HPActualFloat() : 0, 1),
+                          Engine::Numbers::Fixed(base ? base->HPMaxFloat() : 0, 1), towers, rewards, waves.Frames(),
+                          Engine::Numbers::Fixed(waves.Time(), 3),
                           waves.Win() ? Engine::Format(BattleVictoryText, Engine::Numbers::Fixed(waves.VictoryTime(), 3))
                                       : std::string(BattleNoVictoryText),
                           BattleCore::BattleDigest::Hex(digest));
@@ -274,9 +289,17 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     auto battleDone = [&] {
         const Battle::LevelPlayController* battle = RunningBattle();
         if (!battle) return false;
+        if (battle->completed) return true;
         const Battle::LevelWaveController& waves = *battle->Waves();
         return options.frames >= 0 ? waves.Frames() >= options.frames : waves.Time() >= options.seconds - 1e-9;
     };
+    // The results stay up until the line is written; the host then leaves as
+    // the popup's Leave does, so the rewards reach the progress.
+    std::function<void(Battle::BattleResultFeedback)> resultsAnswer;
+    Battle::LevelPlayController::ShowResultsPopup =
+        [&](const Battle::BattleResults&, std::function<void(Battle::BattleResultFeedback)> answer) {
+            resultsAnswer = std::move(answer);
+        };
     // Without content there is no configuration to play from.
     if (battleAsked && !content.Result().started)
         result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
@@ -316,14 +339,20 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     {
         result.battlePlayed = battleEnded;
         report(BattleSummary(options, *battle, digest.Value()));
-        // Left as the pause menu leaves it, so saving is unblocked again.
-        if (!battle->paused) battle->LevelPause();
-        PlayController::self()->QuestQuit({});
+        if (resultsAnswer)
+            resultsAnswer(Battle::BattleResultFeedback::Leave);
+        else
+        {
+            // Left as the pause menu leaves it, so saving is unblocked again.
+            if (!battle->paused) battle->LevelPause();
+            PlayController::self()->QuestQuit({});
+        }
         for (int64_t frame = 0; frame < MaxLeaveFrames && PlayController::QuestLevel(); ++frame, ++result.frames)
             runtime.Step(options.frameTime);
     }
     if (audioToReport) report(AudioNotStartedText);
     analyticsAds.Finish();
+    Battle::LevelPlayController::ShowResultsPopup = nullptr;
     progress.Finish(runtime, options.frameTime);
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     ContentSyncResult synced = content.Result();

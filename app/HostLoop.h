@@ -42,8 +42,12 @@ struct HostRunResult
 // The digest is the battle's state digest folded over every battle frame
 // (BattleDigest): two runs with equal digests played the same battle.
 inline constexpr const char* BattleLine =
-    "ravik: battle {0}: seed {1}, monsters spawned {2}, killed {3}, reached the towers {4}, tower HP [{5}], "
-    "frames {6}, game seconds {7}, {8}, digest {9}\n";
+    "ravik: battle {0}: seed {1}, {2}, level time {3} s, monsters spawned {4}, killed {5}, reached the towers {6}, "
+    "base HP {7}/{8}, tower HP [{9}], rewards [{10}], frames {11}, game seconds {12}, {13}, digest {14}\n";
+// The battle's outcome in that line.
+inline constexpr const char* BattleWonText = "won";
+inline constexpr const char* BattleLostText = "lost";
+inline constexpr const char* BattleUnfinishedText = "unfinished";
 // Where the battle line says whether the level was won, and when (level clock).
 inline constexpr const char* BattleVictoryText = "victory at game second {0}";
 inline constexpr const char* BattleNoVictoryText = "no victory yet";

@@ -73,7 +73,7 @@ TEST(HostBattle, OneSeedPlaysOneBattleAndTheTowersKill)
     const HostRun first = Battle(args);
     ASSERT_EQ(first.exit, 0) << first.out << first.err;
     ASSERT_FALSE(first.battle.empty()) << first.out;
-    EXPECT_EQ(first.battle.rfind("ravik: battle C01D01L01: seed 5, monsters spawned ", 0), 0u) << first.battle;
+    EXPECT_EQ(first.battle.rfind("ravik: battle C01D01L01: seed 5, unfinished, level time ", 0), 0u) << first.battle;
     EXPECT_NE(first.battle.find(", frames 2000, game seconds 40.000"), std::string::npos)
         << "40 s at the sample's battle speed 1.2 and 1/60 s frames: " << first.battle;
     EXPECT_GT(Count(first.battle, "monsters spawned "), 0) << first.battle;
@@ -96,6 +96,24 @@ TEST(HostBattle, OneSeedPlaysOneBattleAndTheTowersKill)
     const HostRun frames = Battle({"--battle", "C01D01L01", "--frames", "90", "--seed", "5"});
     EXPECT_EQ(frames.exit, 0);
     EXPECT_NE(frames.battle.find(", frames 90, game seconds 1.800"), std::string::npos) << frames.battle;
+}
+
+TEST(HostBattle, ABattlePlayedToItsEndStopsThereWithItsOutcomeBaseHPAndRewards)
+{
+    const HostRun run = Battle({"--battle", "C01D02L03", "--seconds", "400", "--seed", "9"});
+    ASSERT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_EQ(run.battle.rfind("ravik: battle C01D02L03: seed 9, won, level time ", 0), 0u) << run.battle;
+    EXPECT_LT(Count(run.battle, "frames "), 400 * 50) << "the run ends with the battle: " << run.battle;
+    // Monsters reached the towers: the base lost HP to their markers.
+    EXPECT_GT(Count(run.battle, "reached the towers "), 0) << run.battle;
+    const size_t at = run.battle.find("base HP ") + 8;
+    const size_t slash = run.battle.find('/', at);
+    const double hp = std::stod(run.battle.substr(at, slash - at));
+    const double max = std::stod(run.battle.substr(slash + 1));
+    EXPECT_GT(hp, 0) << run.battle;
+    EXPECT_LT(hp, max) << run.battle;
+    EXPECT_NE(run.battle.find("rewards [Gold "), std::string::npos) << "gold first: " << run.battle;
+    EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
 }
 
 TEST(HostBattle, TheDigestTellsBattlesApartAndOneSeedKeepsItsOwnOnOneDataFolder)

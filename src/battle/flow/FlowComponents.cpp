@@ -5,6 +5,7 @@
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/NewMonsterController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/level/PlayerDamageController.h"
 #include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 
@@ -34,6 +35,8 @@ void RegisterComponents()
     RecordFields::RegisterComponent<LaneWalkTrigger>("LaneWalkTrigger");
     RecordFields::RegisterComponent<LaneWinTrigger>("LaneWinTrigger");
     RecordFields::RegisterComponent<NewMonsterController>("NewMonsterController");
+    RecordFields::RegisterComponent<PlayerDamageController>("PlayerDamageController");
+    RecordFields::RegisterComponent<PlayerDamageItem>("PlayerDamageItem");
 }
 
 void InstallRaidServices()

@@ -239,6 +239,13 @@ PlayerController* PlayerController::Instance() { return currentPlayer; }
 
 void PlayerController::SetInstance(PlayerController* controller) { currentPlayer = controller; }
 
+void PlayerController::OnCreate()
+{
+    if (GetObject()->IsTemplate()) return;
+    currentPlayer = this;
+    Subscribe();
+}
+
 void PlayerController::OnActivate()
 {
     if (!currentPlayer) currentPlayer = this;
@@ -251,7 +258,79 @@ void PlayerController::OnDeactivate()
 
 void PlayerController::OnDestroyed()
 {
+    Unsubscribe();
     if (currentPlayer == this) currentPlayer = nullptr;
+}
+
+void PlayerController::SetUnit(BattleUnit* value)
+{
+    if (value == unit && value == subscribedUnit) return;
+    Unsubscribe();
+    unit = value;
+    Subscribe();
+    // Setup may hand over a unit that came to life before it was ours.
+    if (unit && unit->Initialized() && !deathToken) UnitInitialized();
+}
+
+void PlayerController::Subscribe()
+{
+    if (!unit || subscribedUnit) return;
+    subscribedUnit = unit;
+    initializedToken = unit->OnInitialized.Add([this] { UnitInitialized(); });
+    disposedToken = unit->OnDispozed.Add([this](bool) { UnitDisposed(); });
+}
+
+void PlayerController::Unsubscribe()
+{
+    UnitDisposed();
+    if (!subscribedUnit) return;
+    subscribedUnit->OnInitialized.Remove(initializedToken);
+    subscribedUnit->OnDispozed.Remove(disposedToken);
+    subscribedUnit = nullptr;
+    initializedToken = disposedToken = 0;
+}
+
+void PlayerController::UnitInitialized()
+{
+    OnInitialized.Raise();
+    UnitDisposed();
+    subscribedMonster = unit ? unit->Brain() : nullptr;
+    if (subscribedMonster) deathToken = subscribedMonster->OnDeathEmpty.Add([this] { BaseDied(); });
+}
+
+void PlayerController::UnitDisposed()
+{
+    if (subscribedMonster) subscribedMonster->OnDeathEmpty.Remove(deathToken);
+    subscribedMonster = nullptr;
+    deathToken = 0;
+}
+
+void PlayerController::BaseDied()
+{
+    // Off first, so the loss is reported once even if a listener kills again.
+    UnitDisposed();
+    Engine::Log::Message(PlayerLostText);
+    onTriggerLose.Raise();
+}
+
+void PlayerController::OnFrame()
+{
+    const BattleMonster* monster = unit ? unit->Brain() : nullptr;
+    if (!monster) return;
+    const float hp = monster->HPActualFloat(), hpTop = monster->HPMaxFloat();
+    if (hp != hpCurrent || hpTop != hpMax)
+    {
+        hpCurrent = hp;
+        hpMax = hpTop;
+        OnHPUpdate.Raise(hp, hpTop);
+    }
+    const float mana = monster->ManaActualFloat(), manaTop = monster->ManaMaxFloat();
+    if (mana != manaCurrent || manaTop != manaMax)
+    {
+        manaCurrent = mana;
+        manaMax = manaTop;
+        OnManaUpdate.Raise(mana, manaTop);
+    }
 }
 
 // --- TowerController ---

@@ -204,14 +204,45 @@ class PlayerController : public Engine::Component
     static PlayerController* Instance();
     static void SetInstance(PlayerController* controller);
 
-    // The player's scene unit.
-    BattleUnit* unit = nullptr;
+    static constexpr const char* PlayerLostText = "Player Lost!";
 
+    // Raised for the HUD, the tutorial and skills: the base unit has been
+    // initialised; its HP or mana (current, maximum) changed since the last
+    // frame's report.
+    static inline Engine::Event<> OnInitialized;
+    static inline Engine::Event<float, float> OnHPUpdate;
+    static inline Engine::Event<float, float> OnManaUpdate;
+
+    // The player's scene unit (the base). Set it through SetUnit, which
+    // follows the unit's life.
+    BattleUnit* unit = nullptr;
+    void SetUnit(BattleUnit* value);
+    // The base has died; raised once per life of its unit.
+    Engine::Event<> onTriggerLose;
+
+    void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnFrame() override;
     void OnDestroyed() override;
 
     KELVO_RECORD(PlayerController)
+
+  private:
+    void Subscribe();
+    void Unsubscribe();
+    void UnitInitialized();
+    void UnitDisposed();
+    void BaseDied();
+
+    BattleUnit* subscribedUnit = nullptr;
+    BattleMonster* subscribedMonster = nullptr;
+    Engine::ListenerId initializedToken = 0;
+    Engine::ListenerId disposedToken = 0;
+    Engine::ListenerId deathToken = 0;
+    // Last reported values; -1 so that the first frame reports both.
+    float hpCurrent = -1, hpMax = -1;
+    float manaCurrent = -1, manaMax = -1;
 };
 
 // The tower object at the end of one lane.

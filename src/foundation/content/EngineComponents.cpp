@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
 #include "platform/ui/Canvas.h"
@@ -41,7 +42,21 @@ KELVO_EXTERNAL_RECORD(Engine::Camera,
                       Property("renderType", &Engine::Camera::RenderType, &Engine::Camera::SetRenderType),
                       Property("fieldOfView", &Engine::Camera::FieldOfView, &Engine::Camera::SetFieldOfView),
                       Property("nearClip", &Engine::Camera::NearClip, &Engine::Camera::SetNearClip),
+                      Property("farClip", &Engine::Camera::FarClip, &Engine::Camera::SetFarClip),
+                      Property("orthographic", &Engine::Camera::Orthographic, &Engine::Camera::SetOrthographic),
+                      Property("orthographicSize", &Engine::Camera::OrthographicSize,
+                               &Engine::Camera::SetOrthographicSize),
                       Property("pixelSize", &Engine::Camera::PixelSize, &Engine::Camera::SetPixelSize))
+KELVO_EXTERNAL_RECORD(
+    Engine::ParticleSystem,
+    Property("duration", &Engine::ParticleSystem::Duration, &Engine::ParticleSystem::SetDuration),
+    Property("looping", &Engine::ParticleSystem::Looping, &Engine::ParticleSystem::SetLooping),
+    Property("startLifetime", &Engine::ParticleSystem::StartLifetime, &Engine::ParticleSystem::SetStartLifetime),
+    Property("useUnscaledTime", &Engine::ParticleSystem::UseUnscaledTime, &Engine::ParticleSystem::SetUseUnscaledTime),
+    Property("playOnAwake", &Engine::ParticleSystem::PlayOnAwake, &Engine::ParticleSystem::SetPlayOnAwake),
+    Property("emissionRate", &Engine::ParticleSystem::EmissionRate, &Engine::ParticleSystem::SetEmissionRate),
+    Property("shapePosition", &Engine::ParticleSystem::ShapePosition, &Engine::ParticleSystem::SetShapePosition),
+    Property("shapeScale", &Engine::ParticleSystem::ShapeScale, &Engine::ParticleSystem::SetShapeScale))
 KELVO_EXTERNAL_RECORD(Engine::TimelinePlayer,
                       Property("duration", &Engine::TimelinePlayer::Duration, &Engine::TimelinePlayer::SetDuration))
 
@@ -171,6 +186,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<SpriteRenderer>("SpriteRenderer");
     RecordFields::RegisterComponent<Camera>("Camera");
     RecordFields::RegisterComponent<TimelinePlayer>("TimelinePlayer");
+    RecordFields::RegisterComponent<ParticleSystem>("ParticleSystem");
     // Physics.
     RecordFields::RegisterComponent<Collider>("Collider");
     RecordFields::RegisterComponent<CapsuleCollider>("CapsuleCollider");

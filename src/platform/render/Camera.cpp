@@ -43,16 +43,73 @@ std::vector<Camera*> Camera::DrawList() const
     return out;
 }
 
+Vector2 Camera::HalfExtents(float depth) const
+{
+    const float halfHeight = orthographic
+                                 ? orthographicSize
+                                 : depth * std::tan(fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+    return Vector2(halfHeight * Aspect(), halfHeight);
+}
+
 Ray Camera::ScreenPointToRay(Vector2 screen) const
 {
     const Object* object = GetObject();
-    const float aspect = pixelSize.y > 0 ? pixelSize.x / pixelSize.y : 1.0f;
-    const float tanHalf = std::tan(fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
-    const float nx = pixelSize.x > 0 ? screen.x / pixelSize.x * 2.0f - 1.0f : 0.0f;
-    const float ny = pixelSize.y > 0 ? screen.y / pixelSize.y * 2.0f - 1.0f : 0.0f;
-    const Vector3 local(nx * tanHalf * aspect, ny * tanHalf, 1.0f);
+    const Vector3 viewport = ScreenToViewportPoint(Vector3(screen.x, screen.y, 0.0f));
+    const float nx = viewport.x * 2.0f - 1.0f;
+    const float ny = viewport.y * 2.0f - 1.0f;
+    if (orthographic)
+    {
+        const Vector2 half = HalfExtents(nearClip);
+        const Vector3 local(nx * half.x, ny * half.y, nearClip);
+        return Ray{object->Position() + object->Rotation() * local,
+                   (object->Rotation() * Vector3(0.0f, 0.0f, 1.0f)).Normalized()};
+    }
+    const Vector2 half = HalfExtents(1.0f);
+    const Vector3 local(nx * half.x, ny * half.y, 1.0f);
     const Vector3 direction = (object->Rotation() * local).Normalized();
     return Ray{object->Position() + direction * (nearClip * local.Magnitude()), direction};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const
+{
+    const Object* object = GetObject();
+    const Vector3 local = Quaternion::Inverse(object->Rotation()) * (world - object->Position());
+    // A perspective point on the camera plane has no projection; it maps to
+    // the centre rather than dividing by zero.
+    const float scale = orthographic ? 1.0f : (local.z != 0.0f ? local.z : 1.0f);
+    const Vector2 half = HalfExtents(orthographic ? 0.0f : 1.0f);
+    const float nx = half.x > 0 ? local.x / (scale * half.x) : 0.0f;
+    const float ny = half.y > 0 ? local.y / (scale * half.y) : 0.0f;
+    return Vector3((nx + 1.0f) * 0.5f, (ny + 1.0f) * 0.5f, local.z);
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const
+{
+    const Object* object = GetObject();
+    const Vector2 half = HalfExtents(orthographic ? 0.0f : viewport.z);
+    const Vector3 local((viewport.x * 2.0f - 1.0f) * half.x, (viewport.y * 2.0f - 1.0f) * half.y, viewport.z);
+    return object->Position() + object->Rotation() * local;
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const
+{
+    return Vector3(viewport.x * pixelSize.x, viewport.y * pixelSize.y, viewport.z);
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const
+{
+    return Vector3(pixelSize.x > 0 ? screen.x / pixelSize.x : 0.0f, pixelSize.y > 0 ? screen.y / pixelSize.y : 0.0f,
+                   screen.z);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const
+{
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const
+{
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
 std::vector<Camera*> Camera::All()

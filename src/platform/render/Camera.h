@@ -11,6 +11,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace Engine
 {
@@ -46,17 +47,37 @@ class Camera : public Component
     // camera that is off.
     std::vector<Camera*> DrawList() const;
 
-    // Perspective projection: vertical field of view in degrees, near plane,
-    // and the screen in pixels that screen points are measured on (origin at
-    // the bottom left). The camera looks along its object's forward.
+    // Projection: perspective with a vertical field of view in degrees, or
+    // orthographic with a size of half the visible height in world units; the
+    // aspect comes from the screen in pixels that screen points are measured on
+    // (origin at the bottom left). The camera sits at its object's position and
+    // looks along its forward.
+    bool Orthographic() const { return orthographic; }
+    void SetOrthographic(bool value) { orthographic = value; }
+    float OrthographicSize() const { return orthographicSize; }
+    void SetOrthographicSize(float value) { orthographicSize = value; }
+    float FarClip() const { return farClip; }
+    void SetFarClip(float value) { farClip = value; }
+    float Aspect() const { return pixelSize.y > 0 ? pixelSize.x / pixelSize.y : 1.0f; }
     float FieldOfView() const { return fieldOfView; }
     void SetFieldOfView(float degrees) { fieldOfView = degrees; }
     float NearClip() const { return nearClip; }
     void SetNearClip(float value) { nearClip = value; }
     Vector2 PixelSize() const { return pixelSize; }
     void SetPixelSize(Vector2 value) { pixelSize = value; }
-    // The world ray from the near plane through a screen point.
+    // The world ray from the near plane through a screen point; an orthographic
+    // ray starts on the near plane under the point and runs along the forward.
     Ray ScreenPointToRay(Vector2 screen) const;
+
+    // Point conversions. Viewport points run 0 to 1 across the view (bottom
+    // left to top right), screen points in pixels; in both z is the distance
+    // along the forward axis from the camera plane, negative behind it.
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
 
     // Live (not template) cameras of the current runtime in creation order.
     static std::vector<Camera*> All();
@@ -67,8 +88,15 @@ class Camera : public Component
   private:
     CameraRenderType renderType = CameraRenderType::Base;
     std::vector<Handle<Camera>> stack;
+    // Half extents of the view at distance 1 (perspective) or at any distance
+    // (orthographic), along the camera's right and up.
+    Vector2 HalfExtents(float depth) const;
+
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
+    float farClip = 1000.0f;
     Vector2 pixelSize{1920.0f, 1080.0f};
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/render/Camera.h"
+
 #include <algorithm>
 
 #include "platform/PlatformInfo.h"
@@ -47,6 +49,27 @@ void Canvas::OnActivate()
 void Canvas::OnFrame()
 {
     RefreshRootSize();
+}
+
+Camera* Canvas::WorldCamera() const
+{
+    return worldCamera.Get();
+}
+
+void Canvas::SetWorldCamera(Camera* camera)
+{
+    worldCamera = Handle<Camera>(camera);
+}
+
+Camera* Canvas::EventCamera() const
+{
+    const Canvas* root = RootCanvas();
+    return root->renderMode == RenderMode::ScreenSpaceCamera ? root->worldCamera.Get() : nullptr;
+}
+
+void Canvas::RemapReferences(const CloneMap& map)
+{
+    worldCamera = map.Remap(worldCamera);
 }
 
 void Canvas::SetRenderMode(RenderMode mode)

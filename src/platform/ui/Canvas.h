@@ -15,6 +15,7 @@
 namespace Engine
 {
 
+class Camera;
 class RectTransform;
 
 enum class RenderMode
@@ -51,6 +52,19 @@ class Canvas : public Component
     // A root screen-space canvas sizes its rectangle to the screen.
     void RefreshRootSize();
 
+    // The camera a ScreenSpaceCamera canvas is rendered by, and how far before
+    // it the canvas plane lies. Without a camera such a canvas behaves as an
+    // overlay.
+    Camera* WorldCamera() const;
+    void SetWorldCamera(Camera* camera);
+    float PlaneDistance() const { return planeDistance; }
+    void SetPlaneDistance(float value) { planeDistance = value; }
+    // The camera UI points convert through: the root canvas's camera in
+    // ScreenSpaceCamera mode, else null (screen pixels directly).
+    Camera* EventCamera() const;
+
+    void RemapReferences(const CloneMap& map) override;
+
     // Live canvases of the current runtime in creation order.
     static std::vector<Canvas*> All();
 
@@ -63,6 +77,8 @@ class Canvas : public Component
     int32_t sortingOrder = 0;
     bool overrideSorting = false;
     float scaleFactor = 1.0f;
+    Handle<Camera> worldCamera;
+    float planeDistance = 100.0f;
 };
 
 // Fades, locks and blocks a subtree: alpha multiplies the drawn alpha, a group

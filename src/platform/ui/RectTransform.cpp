@@ -2,6 +2,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 
 namespace Engine
@@ -197,6 +198,51 @@ Vector2 RectTransform::ScreenToLocal(Vector2 screen) const
     const RectTransform* top = TopRect(this);
     Vector2 root = screen / RootScale(top) - Vector2::Scale(top->Size(), top->pivot);
     return RootToLocal(root);
+}
+
+namespace
+{
+Canvas* RootCanvasOf(const RectTransform* rect)
+{
+    Canvas* canvas = rect->GetObject()->GetComponentInParent<Canvas>(true);
+    return canvas ? canvas->RootCanvas() : nullptr;
+}
+} // namespace
+
+void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const
+{
+    const Engine::Rect r = Rect();
+    const Vector2 local[4] = {{r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
+    const Canvas* canvas = RootCanvasOf(this);
+    const Camera* camera = canvas ? canvas->EventCamera() : nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector2 screen = LocalToScreen(local[i]);
+        corners[i] = camera ? camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, canvas->PlaneDistance()))
+                            : Vector3(screen.x, screen.y, 0.0f);
+    }
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const
+{
+    if (!camera)
+    {
+        local = ScreenToLocal(screen);
+        return true;
+    }
+    const Canvas* canvas = RootCanvasOf(this);
+    const float distance = canvas ? canvas->PlaneDistance() : 0.0f;
+    // The canvas plane faces the camera at `distance` along its forward.
+    const Ray ray = camera->ScreenPointToRay(screen);
+    const Vector3 forward = camera->GetObject()->Rotation() * Vector3(0.0f, 0.0f, 1.0f);
+    const Vector3 planePoint = camera->GetObject()->Position() + forward * distance;
+    const float facing = Vector3::Dot(ray.direction, forward);
+    if (facing <= 1e-6f) return false;
+    const float along = Vector3::Dot(planePoint - ray.origin, forward) / facing;
+    if (along < 0.0f) return false;
+    const Vector3 onScreen = camera->WorldToScreenPoint(ray.GetPoint(along));
+    local = ScreenToLocal(Vector2(onScreen.x, onScreen.y));
+    return true;
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const

@@ -16,9 +16,12 @@
 #include "platform/engine/Component.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace Engine
 {
+
+class Camera;
 
 class Object;
 
@@ -90,6 +93,14 @@ class RectTransform : public Component
     // the bottom left of the screen).
     Vector2 LocalToScreen(Vector2 local) const;
     Vector2 ScreenToLocal(Vector2 screen) const;
+    // The rectangle's corners in world space (0 bottom left, 1 top left, 2 top
+    // right, 3 bottom right): on the canvas plane before the root canvas's
+    // camera, or screen pixels at z 0 on an overlay canvas.
+    void GetWorldCorners(Vector3 (&corners)[4]) const;
+    // A screen point in this rectangle's space, through the camera (null: the
+    // screen directly). False, leaving `local` untouched, when the point's ray
+    // never meets the canvas plane.
+    bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
     // Whether the screen point lies inside this rectangle.
     bool ContainsScreenPoint(Vector2 screen) const;
 

@@ -295,6 +295,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
         templatePaths.push_back(bundles[1]["assets"][a]["path"]->AsString());
     EXPECT_EQ(templatePaths, (std::vector<std::string>{"Maelon/Audio/AudioManager.json",
                                                        "Maelon/Templates/Misc/monster.json",
+                                                       "Maelon/Templates/Misc/player_damage_marker.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
                                                        "Maelon/Templates/MonsterSkins/ogre.json",

@@ -6,8 +6,11 @@
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/level/PlayerDamageController.h"
 #include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/LevelMutations.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
@@ -95,6 +98,9 @@ AmbientMusicController* LevelPlayController::MusicController() const
 void LevelPlayController::OnCreate()
 {
     current = this;
+    if (!GetObject()->IsTemplate())
+        deathListener = BattleCore::BattleMonster::OnDeathFinalAny.Add(
+            [this](BattleCore::HitInfo* hit, BattleCore::BattleMonster* monster) { OnMonsterDeath(hit, monster); });
     if (Engine::Scene* scene = GetObject()->GetScene())
         MovePools<BattleCore::ObjectPoolBattleUnit, BattleCore::ObjectPoolMonsterSkin,
                   BattleCore::ObjectPoolMonsterSpawnEffect, BattleCore::ObjectPoolSkillCastProjectile,
@@ -111,7 +117,10 @@ Engine::Routine LevelPlayController::coStart()
 {
     levelController = BattleCore::LevelController::Current();
     if (Engine::Runtime* runtime = Engine::Runtime::Current())
+    {
         playerController = runtime->FindComponentOfType<BattleCore::PlayerController>();
+        damageController = runtime->FindComponentOfType<PlayerDamageController>();
+    }
     AudioManager::SetVolumeSFXBattle(1);
     if (PlayController::self() || !autoPlaySolo) co_return;
     CameraLayer::TransitionToLayer(CameraLayer::Layer::Battle);
@@ -122,6 +131,9 @@ Engine::Routine LevelPlayController::coStart()
 
 void LevelPlayController::OnDestroyed()
 {
+    BattleCore::BattleMonster::OnDeathFinalAny.Remove(deathListener);
+    if (LevelWaveController* director = Waves()) director->onTriggerVictory.Remove(victoryListener);
+    if (BattleCore::PlayerController* base = playerController.Get()) base->onTriggerLose.Remove(loseListener);
     if (skillSetInstantiated)
     {
         skillSet = {};
@@ -203,12 +215,28 @@ bool LevelPlayController::InitializeBattleSetup([[maybe_unused]] bool applyProgr
         return false;
     }
     if (!InitializeBattleStart()) return false;
-    // The progression effects (talents, equipment and skill levels when
-    // applyProgress; the level's mutations and the control bonuses always) go
-    // onto the player's and the towers' monsters here, once they exist.
+    // The progression effects go onto the player's and the towers' monsters
+    // here, once they exist: the level's mutations always. (Talents,
+    // equipment, skill levels and the control bonuses come with their parts.)
+    std::vector<BattleCore::BattleMonster*> towers;
+    for (const BattleCore::LaneController* lane : levelController->lanes)
+        if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
+            towers.push_back(guard->Unit()->Brain());
+    const BattleCore::PlayerController* base = playerController.Get();
+    ApplyMutations(base && base->unit ? base->unit->Brain() : nullptr, towers);
     InitializeBattleComplete();
     onLevelSetup.Raise();
     return true;
+}
+
+void LevelPlayController::ApplyMutations(BattleCore::BattleMonster* playerMonster,
+                                         const std::vector<BattleCore::BattleMonster*>& towers)
+{
+    const std::shared_ptr<Data::Level>& playing = level.Get();
+    if (!playing) return;
+    BattleCore::LevelMutations::Effects effects =
+        BattleCore::LevelMutations::ApplyEffectBased(*playing, playerMonster, towers);
+    progressionEffects.insert(progressionEffects.end(), effects.begin(), effects.end());
 }
 
 BattleCore::BattleUnit* LevelPlayController::PlaceUnit(Engine::Object& holder,
@@ -239,7 +267,7 @@ bool LevelPlayController::InitializeBattleStart()
         Engine::Log::Error(Engine::Format(SetupRefusedText, NoPlayerUnitText));
         return false;
     }
-    base->unit = unit;
+    base->SetUnit(unit);
     auto configuration = RootSettings::Configuration();
     if (BattleCore::BattleMonster* brain = unit->Brain(); brain && configuration && configuration->Balance())
         brain->SetBalanceProperty(Data::PropertyType::HP, configuration->Balance()->playerLevelHP.Evaluate(playerLevel));
@@ -324,6 +352,17 @@ void LevelPlayController::LevelStart()
     completed = false;
     victory = false;
     rewards.clear();
+    handedOver = rewardsDoubled = skipGoldPaid = false;
+    if (LevelWaveController* director = Waves())
+    {
+        director->onTriggerVictory.Remove(victoryListener);
+        victoryListener = director->onTriggerVictory.Add([this] { OnTriggerVictory(); });
+    }
+    if (BattleCore::PlayerController* base = playerController.Get())
+    {
+        base->onTriggerLose.Remove(loseListener);
+        loseListener = base->onTriggerLose.Add([this] { OnTriggerLose(); });
+    }
     if (BattleCore::LevelController* map = levelController.Get()) map->Play();
     // The card provider launches here once it lands.
     AmbientMusicController* music = musicController.Get();
@@ -408,6 +447,8 @@ void LevelPlayController::LevelClear()
     started = false;
     Engine::Log::Message(LevelClearText);
     if (BattleCore::LevelController* map = levelController.Get()) map->Stop();
+    // Markers still waiting or flying deal nothing once the battle is over.
+    if (PlayerDamageController* markers = damageController.Get()) markers->ReturnAll();
 }
 
 int32_t LevelPlayController::SkipTime()

@@ -23,6 +23,7 @@
 // an error naming what is missing. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@
 
 namespace BattleCore
 {
+class BattleEffect;
+class BattleMonster;
+class HitInfo;
 class BattleUnit;
 class LaneController;
 class LevelController;
@@ -63,6 +67,27 @@ namespace Ravik::Battle
 {
 
 class LevelWaveController;
+class PlayerDamageController;
+
+// The results popup's answers.
+enum class BattleResultFeedback
+{
+    Leave = 0,
+    Replay = 1,
+    DoubleRewards = 10,
+    AddSkipGold = 11,
+};
+
+// What the results popup shows at a battle's end.
+struct BattleResults
+{
+    bool win = false;
+    int32_t experience = 0;
+    int32_t waveReached = 0;
+    int32_t goldForSkip = 0;
+    std::string title;
+    std::vector<std::shared_ptr<ProgressItems::Item>> rewards;
+};
 
 class LevelPlayController : public Engine::Component
 {
@@ -73,6 +98,9 @@ class LevelPlayController : public Engine::Component
     static constexpr const char* UnpauseNotStartedText = "LevelPlayController.LevelUnpause() NOT started!";
     static constexpr const char* NotPausedText = "LevelPlayController.LevelUnpause() NOT paused!";
     static constexpr const char* LevelClearText = "LevelPlayController.LeaveClear()";
+    static constexpr const char* AlreadyCompleteText = "Level already complete!";
+    // Most loot-box attempts of a level that drops one for sure.
+    static constexpr int32_t DropForSureAttempts = 16;
     static constexpr const char* SetupRefusedText = "LevelPlayController.InitializeBattleSetup() {0}";
     static constexpr const char* DefaultChapterTitle = "Solo Play";
     // What MissingForBattle names.
@@ -97,6 +125,14 @@ class LevelPlayController : public Engine::Component
     // The controller of the loaded battle scene; none outside battles.
     static LevelPlayController* Current() { return current.Get(); }
 
+    // The results popup: shown at the battle's end with the callback its
+    // answers go to. Until the popup lands, the stand-in (null) answers Leave
+    // at once.
+    using ResultsPopup = std::function<void(const BattleResults&, std::function<void(BattleResultFeedback)>)>;
+    static inline ResultsPopup ShowResultsPopup;
+    // With subscribers, the popup's answers go to them instead.
+    Engine::Event<BattleResultFeedback> OnBattleResultsPopupDidHideEvent;
+
     // Raised by LevelPause and LevelUnpause.
     Engine::Event<> OnPaused;
     Engine::Event<> OnUnpaused;
@@ -105,6 +141,8 @@ class LevelPlayController : public Engine::Component
     Engine::Handle<Engine::Component> slowTimeController;
     // Found at the first frame.
     Engine::Handle<BattleCore::PlayerController> playerController;
+    // The damage markers (found at the first frame; may be none).
+    Engine::Handle<PlayerDamageController> damageController;
     // The battle's ambient music (set by the scene; may be none).
     Engine::Handle<AmbientMusicController> musicController;
     // Invoked after the setup, at the start and at the victory.
@@ -160,6 +198,17 @@ class LevelPlayController : public Engine::Component
     // Ends the battle's activity: the level clock stops, every unit goes back
     // to its pool, the shots in flight are returned. Nothing when not started.
     void LevelClear();
+    // A kill while the battle runs: experience, a task step, a battle-pass
+    // kill and one roll of the monster's drop table. Deaths without a killing
+    // hit (a monster at a tower) and deaths of non-monsters count nothing.
+    void OnMonsterDeath(BattleCore::HitInfo* hitInfo, BattleCore::BattleMonster* monster);
+    // The endings, once per battle: a second logs AlreadyCompleteText.
+    void OnTriggerVictory();
+    void OnTriggerLose();
+    // The results popup's answer. Leave hands the rewards over once; each
+    // other feedback counts once per battle.
+    void OnBattleResultsPopupAction(BattleResultFeedback mode);
+
     // Takes the skip of the wait before the next wave (refused while the
     // director offers none) and adds its gold to goldForSkip; the gold paid
     // (0 when refused or worth nothing).
@@ -174,6 +223,15 @@ class LevelPlayController : public Engine::Component
     // The units, the tower monsters and the rest of the setup; false (logged)
     // when the scene lacks what a battle needs.
     bool InitializeBattleSetup(bool applyProgress);
+    // The level's effect-based mutations onto the player (Player items) and
+    // each tower (Tower items), cast id 0; the effects are held for the battle.
+    void ApplyMutations(BattleCore::BattleMonster* playerMonster, const std::vector<BattleCore::BattleMonster*>& towers);
+    // The effects the setup put on the player and the towers.
+    const std::vector<std::shared_ptr<BattleCore::BattleEffect>>& ProgressionEffects() const
+    {
+        return progressionEffects;
+    }
+
     // What the scene lacks for a battle (a level controller with four lanes,
     // each lane's tower, a player controller), as one text; empty when nothing.
     std::string MissingForBattle() const;
@@ -195,6 +253,22 @@ class LevelPlayController : public Engine::Component
     static inline Engine::Handle<LevelPlayController> current;
 
     Engine::Routine coStart();
+    // The part both endings share; false (logged) when the battle has ended.
+    bool BeginEnding(bool won);
+    void RewardsAddLevelUniqueDrop(bool victory);
+    void SortRewards();
+    void GenerateLootbox();
+    void RewardsAddToPlayerProgress();
+    void ShowResults(bool win);
+
+    std::vector<std::shared_ptr<BattleCore::BattleEffect>> progressionEffects;
+    Engine::ListenerId deathListener = 0;
+    Engine::ListenerId victoryListener = 0;
+    Engine::ListenerId loseListener = 0;
+    // Each answer of the popup counts once per battle.
+    bool handedOver = false;
+    bool rewardsDoubled = false;
+    bool skipGoldPaid = false;
     // The player's unit and one tower unit per lane; false when a unit could
     // not be had (the pool logs why).
     bool InitializeBattleStart();

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "battle/flow/level/LevelPlayController.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/unit/BattleUnit.h"
+#include "battle_flow/support/WaveFixture.h"
+#include "config/Configuration.h"
+#include "config/ItemTypeHelper.h"
+#include "foundation/audio/AudioManager.h"
+#include "progress/Progress.h"
+
+namespace
+{
+
+using BattleCore::BattleMonster;
+using BattleCore::BattleUnit;
+using BattleCore::LaneController;
+using BattleCore::PlayerController;
+using Ravik::Battle::BattleResultFeedback;
+using Ravik::Battle::BattleResults;
+using LPC = Ravik::Battle::LevelPlayController;
+using P = Ravik::Progress;
+
+struct BattleEnd : FlowTest::WaveFixture
+{
+    std::vector<BattleResults> shown;
+    std::function<void(BattleResultFeedback)> answer;
+
+    void SetUp() override
+    {
+        WaveFixture::SetUp();
+        // The popup keeps its answer until the test gives it.
+        LPC::ShowResultsPopup = [this](const BattleResults& results, std::function<void(BattleResultFeedback)> a) {
+            shown.push_back(results);
+            answer = std::move(a);
+        };
+    }
+    void TearDown() override
+    {
+        LPC::ShowResultsPopup = nullptr;
+        WaveFixture::TearDown();
+    }
+    LPC* Start()
+    {
+        LPC* battle = Enter("C01D01L01");
+        if (battle) SilenceTowers();
+        return battle;
+    }
+    BattleUnit* Goblin()
+    {
+        return Waves()->Spawn(Monster(FlowTest::GoblinId), *LaneOf(Lane::Lane_I));
+    }
+    static BattleMonster* Base() { return PlayerController::Instance()->unit->Brain(); }
+};
+
+TEST_F(BattleEnd, KilledMonstersPayExperienceATaskStepAKillAndADropButArrivalsPayNothing)
+{
+    LPC* battle = Start();
+    ASSERT_NE(battle, nullptr);
+    battle->dropMinifyForPreviousCompletedLevel = 0.5f;
+    const int32_t tasks = P::DailyTasks::GetTaskProgress(Ravik::PlayerTaskType::DefeatMonsters);
+    const int32_t kills = P::instance().battlePass().KillsCountTotal();
+
+    BattleUnit* goblin = Goblin();
+    Frame(2);
+    const float worth = static_cast<float>(goblin->Brain()->info()->experienceOnDeath);
+    goblin->Brain()->Damage(1e6f, true);
+    Frame();
+    EXPECT_FLOAT_EQ(battle->exprience, 0.5f * worth);
+    EXPECT_EQ(P::DailyTasks::GetTaskProgress(Ravik::PlayerTaskType::DefeatMonsters), tasks + 1);
+    EXPECT_LE(P::instance().battlePass().KillsCountTotal(), kills + 1);
+    const size_t drops = battle->rewards.size();
+    for (const auto& item : battle->rewards)
+    {
+        const auto source = P::Items::Source(*item);
+        ASSERT_NE(source, nullptr);
+        EXPECT_NE(source->type, Data::ItemType::GoldToken) << "gold tokens become gold at once";
+        EXPECT_NE(source->type, Data::ItemType::GoldTokenHidden);
+    }
+
+    // A monster walking into a tower dies without a hit: nothing.
+    BattleUnit* walker = Goblin();
+    Frame(2);
+    walker->GetObject()->SetPosition(LaneOf(Lane::Lane_I)->PointEnd()->Position());
+    Frame(3);
+    EXPECT_FLOAT_EQ(battle->exprience, 0.5f * worth);
+    EXPECT_EQ(P::DailyTasks::GetTaskProgress(Ravik::PlayerTaskType::DefeatMonsters), tasks + 1);
+    EXPECT_EQ(battle->rewards.size(), drops);
+}
+
+TEST_F(BattleEnd, TheBasesDeathLosesOnceAndASecondEndingIsRefused)
+{
+    LPC* battle = Start();
+    ASSERT_NE(battle, nullptr);
+    int completes = 0;
+    Engine::Subscription c(battle->onLevelComplete, battle->onLevelComplete.Add([&] { ++completes; }));
+    battle->exprience = 9.9f;
+    Base()->Damage(1e9f, true);
+    Frame();
+    EXPECT_EQ(log.Count(PlayerController::PlayerLostText), 1u);
+    EXPECT_TRUE(battle->completed);
+    EXPECT_FALSE(battle->victory);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(Ravik::AudioManager::VolumeSFXBattle(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].win);
+    EXPECT_EQ(shown[0].experience, 9);
+
+    battle->OnTriggerVictory();
+    EXPECT_EQ(log.Count(LPC::AlreadyCompleteText), 1u);
+    EXPECT_FALSE(battle->victory);
+    EXPECT_EQ(shown.size(), 1u);
+
+    // No skip gold at a defeat; leaving hands over once and leaves the level.
+    battle->goldForSkip = 40;
+    const size_t rewards = battle->rewards.size();
+    answer(BattleResultFeedback::AddSkipGold);
+    EXPECT_EQ(battle->rewards.size(), rewards);
+    c.Release(); // the battle goes with the scene
+    const int32_t gold = P::General::Gold();
+    const float level = P::General::LevelFraction() + static_cast<float>(P::General::Level());
+    answer(BattleResultFeedback::Leave);
+    answer(BattleResultFeedback::Leave);
+    EXPECT_TRUE(FrameUntil(Idle)) << "the leaving routine did not end";
+    EXPECT_GT(P::General::LevelFraction() + static_cast<float>(P::General::Level()), level);
+    EXPECT_GE(P::General::Gold(), gold);
+    EXPECT_FALSE(P::Quests::IsLevelCompleted(quest.id.empty() ? Quest("C01D01L01")->id : quest.id))
+        << "a defeat marks nothing";
+}
+
+TEST_F(BattleEnd, AVictoryRewardsAreDoubledAndSkipGoldPaidOnceEach)
+{
+    LPC* battle = Start();
+    ASSERT_NE(battle, nullptr);
+    auto gold = P::Items::GenerateGoldItem(15);
+    auto configuration = Configuration();
+    std::shared_ptr<P::Items::Item> equipment;
+    for (const auto& ref : configuration->items.usedItemRefs)
+        if (const auto& item = ref.item.Get(); item && item->type == Data::ItemType::Equipment)
+        {
+            equipment = std::make_shared<P::Items::Item>();
+            equipment->SetItemID(item->id);
+            equipment->SetCount(1);
+            break;
+        }
+    battle->rewards = {gold};
+    if (equipment) battle->rewards.insert(battle->rewards.begin(), equipment);
+    battle->goldForSkip = 7;
+    int completes = 0;
+    Engine::Subscription c(battle->onLevelComplete, battle->onLevelComplete.Add([&] { ++completes; }));
+    Waves()->onTriggerVictory.Raise();
+    EXPECT_EQ(completes, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].win);
+    // Sorted by display order: gold (0) before equipment (5), others first.
+    int32_t last = -2;
+    for (const auto& item : battle->rewards)
+    {
+        const int32_t order = Data::ItemTypeHelper::Order(P::Items::Source(*item)->type);
+        EXPECT_LE(last, order);
+        last = order;
+    }
+
+    answer(BattleResultFeedback::DoubleRewards);
+    answer(BattleResultFeedback::DoubleRewards);
+    EXPECT_EQ(gold->Count(), 30);
+    if (equipment)
+    {
+        EXPECT_EQ(equipment->Count(), 1);
+    }
+    answer(BattleResultFeedback::AddSkipGold);
+    answer(BattleResultFeedback::AddSkipGold);
+    EXPECT_EQ(gold->Count(), 37) << "the skip gold merges into the gold reward, once";
+
+    // Subscribers take the feedback instead.
+    int taken = 0;
+    Engine::Subscription s(battle->OnBattleResultsPopupDidHideEvent,
+                           battle->OnBattleResultsPopupDidHideEvent.Add([&](BattleResultFeedback) { ++taken; }));
+    answer(BattleResultFeedback::Leave);
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(battle->started);
+}
+
+TEST_F(BattleEnd, DoublingRoundsUpWithTheConfiguredMultiplier)
+{
+    LPC* battle = Start();
+    ASSERT_NE(battle, nullptr);
+    auto configuration = Configuration();
+    const float saved = configuration->general.battleRewardsAdsMultiplier;
+    configuration->general.battleRewardsAdsMultiplier = 1.5f;
+    auto gold = P::Items::GenerateGoldItem(15);
+    battle->rewards = {gold};
+    battle->OnTriggerLose();
+    answer(BattleResultFeedback::DoubleRewards);
+    configuration->general.battleRewardsAdsMultiplier = saved;
+    EXPECT_EQ(gold->Count(), 23);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/flow/level/PlayerDamageController.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/model/HitInfo.h"
+#include "battle/unit/BattleUnit.h"
+#include "battle_flow/support/WaveFixture.h"
+#include "foundation/services/R.h"
+#include "platform/PlatformInfo.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace
+{
+
+using BattleCore::BattleMonster;
+using BattleCore::BattleUnit;
+using BattleCore::HitInfo;
+using BattleCore::LaneController;
+using BattleCore::PlayerController;
+using Ravik::Battle::PlayerDamageController;
+using Ravik::Battle::PlayerDamageItem;
+
+struct PlayerBase : FlowTest::WaveFixture
+{
+    struct Hit
+    {
+        double at;
+        float value;
+        bool withCaster;
+        bool tagged;
+    };
+    std::vector<Hit> hits;
+    std::vector<double> arrivals;
+    Engine::ListenerId hitListener = 0, reachListener = 0;
+
+    void TearDown() override
+    {
+        BattleMonster::OnDamagedAny.Remove(hitListener);
+        LaneController::OnMonsterReachedTower.Remove(reachListener);
+        Ravik::R::SetBattleIgnoreDamage(false);
+        Engine::PlatformInfo::SetDebugBuild(false);
+        WaveFixture::TearDown();
+    }
+    static BattleMonster* Base() { return PlayerController::Instance()->unit->Brain(); }
+    PlayerDamageController* Markers() const
+    {
+        return Engine::Runtime::Current()->FindComponentOfType<PlayerDamageController>();
+    }
+    // Enters the first quest and follows the hits on the base and the arrivals.
+    void Start()
+    {
+        ASSERT_NE(Enter("C01D01L01"), nullptr);
+        SilenceTowers();
+        hitListener = BattleMonster::OnDamagedAny.Add([this](HitInfo* hit) {
+            if (hit->target == Base())
+                hits.push_back({Engine::Time::TimeSinceStart(), hit->valueFinal, hit->effect != nullptr, !hit->tag.empty()});
+        });
+        reachListener = LaneController::OnMonsterReachedTower.Add(
+            [this](BattleUnit*) { arrivals.push_back(Engine::Time::TimeSinceStart()); });
+    }
+    // A goblin that walks straight into lane I's tower.
+    BattleUnit* Arrive()
+    {
+        LaneController* lane = LaneOf(Lane::Lane_I);
+        BattleUnit* unit = Waves()->Spawn(Monster(FlowTest::GoblinId), *lane);
+        Frame(2);
+        unit->GetObject()->SetPosition(lane->PointEnd()->Position());
+        return unit;
+    }
+};
+
+TEST_F(PlayerBase, ReportsHPAndManaOnTheFirstFrameThenOnlyChanges)
+{
+    std::vector<std::pair<float, float>> hp, mana;
+    int initialized = 0;
+    Engine::Subscription a(PlayerController::OnHPUpdate,
+                           PlayerController::OnHPUpdate.Add([&](float c, float m) { hp.push_back({c, m}); }));
+    Engine::Subscription b(PlayerController::OnManaUpdate,
+                           PlayerController::OnManaUpdate.Add([&](float c, float m) { mana.push_back({c, m}); }));
+    Engine::Subscription c(PlayerController::OnInitialized,
+                           PlayerController::OnInitialized.Add([&] { ++initialized; }));
+    Start();
+    EXPECT_EQ(initialized, 1);
+    ASSERT_FALSE(hp.empty());
+    ASSERT_FALSE(mana.empty());
+    const float max = Base()->HPMaxFloat();
+    EXPECT_EQ(hp.front(), std::make_pair(max, max)) << "the stored values start at -1";
+
+    // Mana regenerates; HP stands still until a hit.
+    hp.clear();
+    Frame(5);
+    EXPECT_TRUE(hp.empty());
+    Base()->Damage(10, true);
+    Frame();
+    ASSERT_EQ(hp.size(), 1u);
+    EXPECT_EQ(hp[0], std::make_pair(max - 10, max));
+    Frame(3);
+    EXPECT_EQ(hp.size(), 1u);
+}
+
+TEST_F(PlayerBase, AMarkerHitsTheBaseOneAndAHalfSecondsAfterTheArrivalAndReturnsAtTwoAndAHalf)
+{
+    Start();
+    const float full = Base()->HPActualFloat();
+    BattleUnit* goblin = Arrive();
+    const float damage = goblin->Brain()->ManaDamage();
+    ASSERT_GT(damage, 0) << "the sample goblin hurts the base";
+    ASSERT_TRUE(FrameUntil([&] { return !arrivals.empty(); }));
+    PlayerDamageController* markers = Markers();
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->ActiveItems().size(), 1u);
+    PlayerDamageItem* marker = markers->ActiveItems()[0];
+    int damageEvents = 0;
+    Engine::Subscription onDamage(marker->onDamage, marker->onDamage.Add([&] { ++damageEvents; }));
+    EXPECT_NEAR(marker->GetObject()->Position().y, goblin->GetObject()->Position().y + 1, 1e-3f)
+        << "it starts one unit above the monster";
+    ASSERT_TRUE(marker->root);
+    EXPECT_TRUE(marker->root->ActiveInHierarchy());
+    ASSERT_FALSE(marker->particles.empty());
+    EXPECT_TRUE(marker->particles[0]->IsEmitting());
+
+    ASSERT_TRUE(FrameUntil([&] { return !hits.empty(); }, 200));
+    EXPECT_NEAR(hits[0].at - arrivals[0], 1.5, 1.5 / 60);
+    EXPECT_FALSE(hits[0].withCaster);
+    EXPECT_FALSE(hits[0].tagged);
+    EXPECT_EQ(damageEvents, 1);
+    EXPECT_FALSE(marker->particles[0]->IsEmitting());
+    EXPECT_LT(Base()->HPActualFloat(), full);
+    EXPECT_GE(Base()->HPActualFloat(), full - damage);
+
+    const double hitAt = Engine::Time::TimeSinceStart();
+    ASSERT_TRUE(FrameUntil([&] { return markers->ActiveItems().empty(); }, 200));
+    EXPECT_NEAR(Engine::Time::TimeSinceStart() - hitAt, 1.0, 2.0 / 60);
+    EXPECT_FALSE(marker->root->ActiveInHierarchy());
+}
+
+TEST_F(PlayerBase, TwoArrivalsGiveTwoHitsAsFarApartAndTheClearDealsNothing)
+{
+    Start();
+    Arrive();
+    Frame(12); // 0.2 s
+    Arrive();
+    ASSERT_TRUE(FrameUntil([&] { return hits.size() == 2; }, 300));
+    ASSERT_EQ(arrivals.size(), 2u);
+    EXPECT_NEAR((hits[1].at - hits[0].at) - (arrivals[1] - arrivals[0]), 0, 1.5 / 60);
+
+    // Cleared while one waits: no hit from it, the marker stops where it is.
+    Arrive();
+    ASSERT_TRUE(FrameUntil([&] { return arrivals.size() == 3; }));
+    Frame(30);
+    Battle()->LevelClear();
+    EXPECT_EQ(log.Count(Ravik::Battle::LevelPlayController::LevelClearText), 1u);
+    Frame(180);
+    EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST_F(PlayerBase, IgnoredDamageStillFliesPulsesAndInvokesTheHitOnlyWhereDeveloperSwitchesCount)
+{
+    for (bool honoured : {true, false})
+    {
+        SCOPED_TRACE(honoured);
+        Engine::PlatformInfo::SetDebugBuild(honoured);
+        Ravik::R::SetBattleIgnoreDamage(true);
+        if (!Battle()) Start();
+        const float before = Base()->HPActualFloat();
+        const size_t hitsBefore = hits.size(), arrivalsBefore = arrivals.size();
+        Arrive();
+        ASSERT_TRUE(FrameUntil([&] { return arrivals.size() > arrivalsBefore; }));
+        PlayerDamageItem* marker = Markers()->ActiveItems().back();
+        int damageEvents = 0;
+        Engine::Subscription onDamage(marker->onDamage, marker->onDamage.Add([&] { ++damageEvents; }));
+        Frame(100);
+        EXPECT_EQ(damageEvents, 1);
+        EXPECT_EQ(hits.size() > hitsBefore, !honoured);
+        EXPECT_EQ(Base()->HPActualFloat() < before, !honoured);
+        Frame(60); // the marker back in its pool
+    }
+}
+
+} // namespace
