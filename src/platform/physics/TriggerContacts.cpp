@@ -42,13 +42,13 @@ void TriggerContacts::ResetLayers() { meets = AllLayers(); }
 void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
 {
     Object* object = self.GetObject();
-    std::vector<Handle<Component>> receivers;
-    receivers.reserve(static_cast<size_t>(object->ComponentCount()));
+    const size_t from = receivers.size();
     for (int i = 0; i < object->ComponentCount(); ++i)
         receivers.emplace_back(object->ComponentAt(i));
-    for (auto& h : receivers)
+    const size_t to = receivers.size();
+    for (size_t i = from; i < to; ++i)
     {
-        Component* c = h.Get();
+        Component* c = receivers[i].Get();
         if (!c || c->IsDestroying()) continue;
         try
         {
@@ -62,6 +62,7 @@ void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
             Log::Exception(e.what());
         }
     }
+    receivers.resize(from);
 }
 
 void TriggerContacts::Step()
@@ -77,40 +78,54 @@ void TriggerContacts::Step()
         if (c->IsTrigger() && c->IsActiveAndEnabled() && InTable(c->Layer())) wanted |= meets[size_t(c->Layer())];
     }
     live.clear();
+    boxes.clear();
+    liveTriggers.clear();
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Collider* c = colliders[i].collider.Get();
         const int layer = c->Layer();
         if (!InTable(layer) || !c->IsActiveAndEnabled()) continue;
-        if (!c->IsTrigger() && (wanted >> layer & 1u) == 0) continue;
+        const bool trigger = c->IsTrigger();
+        if (!trigger && (wanted >> layer & 1u) == 0) continue;
         const Collider::Shape shape = c->WorldShape();
-        Vector3 lo, hi;
+        Box box;
         if (shape.box)
         {
-            lo = shape.bounds.Min();
-            hi = shape.bounds.Max();
+            box.lo = shape.bounds.Min();
+            box.hi = shape.bounds.Max();
         }
         else
         {
-            const Vector3 r(shape.radius, shape.radius, shape.radius);
-            lo = Vector3::Min(shape.a, shape.b) - r;
-            hi = Vector3::Max(shape.a, shape.b) + r;
+            // Plain comparisons: this runs for every collider each step.
+            const float r = shape.radius;
+            box.lo = Vector3(shape.a.x < shape.b.x ? shape.a.x : shape.b.x, shape.a.y < shape.b.y ? shape.a.y : shape.b.y,
+                             shape.a.z < shape.b.z ? shape.a.z : shape.b.z) -
+                     Vector3(r, r, r);
+            box.hi = Vector3(shape.a.x < shape.b.x ? shape.b.x : shape.a.x, shape.a.y < shape.b.y ? shape.b.y : shape.a.y,
+                             shape.a.z < shape.b.z ? shape.b.z : shape.a.z) +
+                     Vector3(r, r, r);
         }
-        live.push_back({i, c, c->GetObject(), layer, c->IsTrigger(), shape, lo, hi});
+        if (trigger) liveTriggers.push_back(live.size());
+        live.push_back({i, c, c->GetObject(), layer, trigger, shape});
+        boxes.push_back(box);
     }
-    for (const Live& a : live)
+    for (const size_t at : liveTriggers)
     {
-        if (!a.trigger) continue;
+        const Live& a = live[at];
+        const Box ab = boxes[at];
         const uint32_t layerMeets = meets[size_t(a.layer)];
-        for (const Live& b : live)
+        for (size_t j = 0; j < boxes.size(); ++j)
         {
-            if (&a == &b) continue;
+            // Most colliders are far from a given trigger: their boxes part first.
+            const Box& bb = boxes[j];
+            if (ab.hi.x < bb.lo.x || bb.hi.x < ab.lo.x || ab.hi.z < bb.lo.z || bb.hi.z < ab.lo.z || ab.hi.y < bb.lo.y ||
+                bb.hi.y < ab.lo.y)
+                continue;
+            if (j == at) continue;
+            const Live& b = live[j];
             // Two triggers make one pair, found from the earlier one.
             if (b.trigger && b.index < a.index) continue;
             if (b.object == a.object || (layerMeets >> b.layer & 1u) == 0) continue;
-            if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y || a.hi.z < b.lo.z ||
-                b.hi.z < a.lo.z)
-                continue;
             // A capsule with an end inside a box overlaps it (the usual case of
             // a unit inside a volume), without the exact test.
             auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
@@ -133,7 +148,8 @@ void TriggerContacts::Step()
     // Found in collider order but for pairs whose trigger came later: mostly sorted.
     if (!std::is_sorted(found.begin(), found.end(), less)) std::sort(found.begin(), found.end(), less);
 
-    std::vector<Contact> ended, begun;
+    ended.clear();
+    begun.clear();
     std::set_difference(contacts.begin(), contacts.end(), found.begin(), found.end(), std::back_inserter(ended), less);
     std::set_difference(found.begin(), found.end(), contacts.begin(), contacts.end(), std::back_inserter(begun), less);
     contacts.swap(found);

@@ -63,7 +63,7 @@ class TriggerContacts
         uint64_t firstLife = 0, secondLife = 0;
         Handle<Collider> a, b;
     };
-    static void Deliver(Collider& self, Collider& other, bool enter);
+    void Deliver(Collider& self, Collider& other, bool enter);
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -82,14 +82,25 @@ class TriggerContacts
         int layer;
         bool trigger;
         Collider::Shape shape;
-        // The shape's box, for a quick rejection before the exact test.
+    };
+    // A live collider's shape box, for a quick rejection before the exact
+    // test; kept apart from the rest so the scan of every collider against a
+    // trigger reads only these.
+    struct Box
+    {
         Vector3 lo, hi;
     };
 
     std::vector<Entry> colliders;
     std::vector<Live> live;
-    std::vector<Contact> contacts; // sorted by (first, second)
-    std::vector<Contact> found;
+    std::vector<Box> boxes;         // one per live collider
+    std::vector<size_t> liveTriggers; // positions in live
+    std::vector<Contact> contacts;  // sorted by (first, second)
+    // Scratch of each step, kept so a steady battle allocates nothing here.
+    std::vector<Contact> found, ended, begun;
+    // The components a delivery calls, taken before the first call (a call may
+    // add or destroy components); deliveries stack their lists on the end.
+    std::vector<Handle<Component>> receivers;
     uint64_t nextRank = 0;
 };
 
