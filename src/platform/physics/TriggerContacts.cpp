@@ -10,7 +10,20 @@
 namespace Engine
 {
 
-void TriggerContacts::Register(Collider* collider) { colliders.push_back({Handle<Collider>(collider), ++nextRank}); }
+TriggerContacts::Box TriggerContacts::BoxOf(const Collider::Shape& shape)
+{
+    if (shape.box) return {shape.bounds.Min(), shape.bounds.Max()};
+    const Vector3 r(shape.radius, shape.radius, shape.radius);
+    return {Vector3::Min(shape.a, shape.b) - r, Vector3::Max(shape.a, shape.b) + r};
+}
+
+void TriggerContacts::Register(Collider* collider)
+{
+    Entry entry;
+    entry.collider = Handle<Collider>(collider);
+    entry.rank = ++nextRank;
+    colliders.push_back(entry);
+}
 
 namespace
 {
@@ -87,27 +100,19 @@ void TriggerContacts::Step()
         if (!InTable(layer) || !c->IsActiveAndEnabled()) continue;
         const bool trigger = c->IsTrigger();
         if (!trigger && (wanted >> layer & 1u) == 0) continue;
-        const Collider::Shape shape = c->WorldShape();
-        Box box;
-        if (shape.box)
+        Entry& entry = colliders[i];
+        const uint64_t stamp = c->GetObject()->WorldStamp();
+        if (!entry.cached || entry.worldStamp != stamp || entry.shapeVersion != c->ShapeVersion())
         {
-            box.lo = shape.bounds.Min();
-            box.hi = shape.bounds.Max();
-        }
-        else
-        {
-            // Plain comparisons: this runs for every collider each step.
-            const float r = shape.radius;
-            box.lo = Vector3(shape.a.x < shape.b.x ? shape.a.x : shape.b.x, shape.a.y < shape.b.y ? shape.a.y : shape.b.y,
-                             shape.a.z < shape.b.z ? shape.a.z : shape.b.z) -
-                     Vector3(r, r, r);
-            box.hi = Vector3(shape.a.x < shape.b.x ? shape.b.x : shape.a.x, shape.a.y < shape.b.y ? shape.b.y : shape.a.y,
-                             shape.a.z < shape.b.z ? shape.b.z : shape.a.z) +
-                     Vector3(r, r, r);
+            entry.shape = c->WorldShape();
+            entry.box = BoxOf(entry.shape);
+            entry.worldStamp = stamp;
+            entry.shapeVersion = c->ShapeVersion();
+            entry.cached = true;
         }
         if (trigger) liveTriggers.push_back(live.size());
-        live.push_back({i, c, c->GetObject(), layer, trigger, shape});
-        boxes.push_back(box);
+        live.push_back({i, c, c->GetObject(), layer, trigger, &entry.shape});
+        boxes.push_back(entry.box);
     }
     for (const size_t at : liveTriggers)
     {
@@ -131,8 +136,8 @@ void TriggerContacts::Step()
             auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
                 return box.box && !round.box && (box.bounds.Contains(round.a) || box.bounds.Contains(round.b));
             };
-            const bool endInside = endIn(a.shape, b.shape) || endIn(b.shape, a.shape);
-            if (!endInside && !Collider::Overlaps(a.shape, b.shape)) continue;
+            const bool endInside = endIn(*a.shape, *b.shape) || endIn(*b.shape, *a.shape);
+            if (!endInside && !Collider::Overlaps(*a.shape, *b.shape)) continue;
             const Live& lo = a.index < b.index ? a : b;
             const Live& hi = a.index < b.index ? b : a;
             found.push_back({colliders[lo.index].rank, colliders[hi.index].rank, lo.collider->Life(),

@@ -51,10 +51,23 @@ class TriggerContacts
     void ResetLayers();
 
   private:
+    // A live collider's shape box, for a quick rejection before the exact
+    // test; kept apart from the rest so the scan of every collider against a
+    // trigger reads only these.
+    struct Box
+    {
+        Vector3 lo, hi;
+    };
     struct Entry
     {
         Handle<Collider> collider;
         uint64_t rank = 0;
+        // The world shape and its box, kept while the object's world stamp
+        // and the collider's shape version stay what they were.
+        bool cached = false;
+        uint64_t worldStamp = 0, shapeVersion = 0;
+        Collider::Shape shape;
+        Box box;
     };
     struct Contact
     {
@@ -64,6 +77,7 @@ class TriggerContacts
         Handle<Collider> a, b;
     };
     void Deliver(Collider& self, Collider& other, bool enter);
+    static Box BoxOf(const Collider::Shape& shape);
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -81,14 +95,7 @@ class TriggerContacts
         const Object* object;
         int layer;
         bool trigger;
-        Collider::Shape shape;
-    };
-    // A live collider's shape box, for a quick rejection before the exact
-    // test; kept apart from the rest so the scan of every collider against a
-    // trigger reads only these.
-    struct Box
-    {
-        Vector3 lo, hi;
+        const Collider::Shape* shape; // the entry's
     };
 
     std::vector<Entry> colliders;
