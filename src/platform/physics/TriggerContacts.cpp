@@ -23,6 +23,7 @@ void TriggerContacts::Register(Collider* collider)
     entry.collider = Handle<Collider>(collider);
     entry.rank = ++nextRank;
     colliders.push_back(entry);
+    settled = false;
 }
 
 namespace
@@ -41,6 +42,7 @@ void TriggerContacts::SetLayersMeet(int a, int b, bool meet)
     const uint32_t bitA = uint32_t{1} << a, bitB = uint32_t{1} << b;
     meets[size_t(a)] = meet ? meets[size_t(a)] | bitB : meets[size_t(a)] & ~bitB;
     meets[size_t(b)] = meet ? meets[size_t(b)] | bitA : meets[size_t(b)] & ~bitA;
+    settled = false;
 }
 
 void TriggerContacts::SetLayerMeetsOnly(int a, uint32_t mask)
@@ -50,7 +52,11 @@ void TriggerContacts::SetLayerMeetsOnly(int a, uint32_t mask)
         SetLayersMeet(a, b, (mask >> b & 1u) != 0);
 }
 
-void TriggerContacts::ResetLayers() { meets = AllLayers(); }
+void TriggerContacts::ResetLayers()
+{
+    meets = AllLayers();
+    settled = false;
+}
 
 void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
 {
@@ -80,15 +86,26 @@ void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
 
 void TriggerContacts::Step()
 {
-    std::erase_if(colliders, [](const Entry& e) { return !e.collider; });
-    found.clear();
+    const bool left = std::erase_if(colliders, [](const Entry& e) { return !e.collider; }) != 0;
+    bool same = settled && !left;
+    settled = true;
     // The layers some active trigger meets: only their colliders are measured,
     // and each one's world shape is taken once per step.
     uint32_t wanted = 0;
-    for (const Entry& entry : colliders)
+    for (Entry& entry : colliders)
     {
         const Collider* c = entry.collider.Get();
-        if (c->IsTrigger() && c->IsActiveAndEnabled() && InTable(c->Layer())) wanted |= meets[size_t(c->Layer())];
+        const bool on = c->IsActiveAndEnabled(), trigger = c->IsTrigger();
+        const int layer = c->Layer();
+        if (on != entry.on || trigger != entry.trigger || layer != entry.layer || c->Life() != entry.life)
+        {
+            same = false;
+            entry.on = on;
+            entry.trigger = trigger;
+            entry.layer = layer;
+            entry.life = c->Life();
+        }
+        if (trigger && on && InTable(layer)) wanted |= meets[size_t(layer)];
     }
     live.clear();
     boxes.clear();
@@ -109,11 +126,15 @@ void TriggerContacts::Step()
             entry.worldStamp = stamp;
             entry.shapeVersion = c->ShapeVersion();
             entry.cached = true;
+            same = false;
         }
         if (trigger) liveTriggers.push_back(live.size());
         live.push_back({i, c, c->GetObject(), layer, trigger, &entry.shape});
         boxes.push_back(entry.box);
     }
+    // Every collider as the last step found it: the same pairs again.
+    if (same) return;
+    found.clear();
     for (const size_t at : liveTriggers)
     {
         const Live& a = live[at];

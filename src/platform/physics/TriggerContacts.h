@@ -68,6 +68,10 @@ class TriggerContacts
         uint64_t worldStamp = 0, shapeVersion = 0;
         Collider::Shape shape;
         Box box;
+        // What the last step saw of the collider besides its shape.
+        bool on = false, trigger = false;
+        int layer = 0;
+        uint64_t life = 0;
     };
     struct Contact
     {
@@ -109,6 +113,9 @@ class TriggerContacts
     // add or destroy components); deliveries stack their lists on the end.
     std::vector<Handle<Component>> receivers;
     uint64_t nextRank = 0;
+    // No collider joined or left and no layer pair changed since the last
+    // step: a step that finds every collider as it was then has nothing to do.
+    bool settled = false;
 };
 
 } // namespace Engine
