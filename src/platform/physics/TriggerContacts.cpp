@@ -13,8 +13,13 @@ namespace Engine
 TriggerContacts::Box TriggerContacts::BoxOf(const Collider::Shape& shape)
 {
     if (shape.box) return {shape.bounds.Min(), shape.bounds.Max()};
-    const Vector3 r(shape.radius, shape.radius, shape.radius);
-    return {Vector3::Min(shape.a, shape.b) - r, Vector3::Max(shape.a, shape.b) + r};
+    // std::min/max rather than Vector3's (libm calls): this runs for every
+    // moving collider each step, and the box only rejects pairs early.
+    const float r = shape.radius;
+    const Vector3& a = shape.a;
+    const Vector3& b = shape.b;
+    return {Vector3(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::min(a.z, b.z) - r),
+            Vector3(std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, std::max(a.z, b.z) + r)};
 }
 
 void TriggerContacts::Register(Collider* collider)
