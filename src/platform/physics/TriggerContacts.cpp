@@ -117,12 +117,11 @@ void TriggerContacts::Step()
     liveTriggers.clear();
     for (size_t i = 0; i < colliders.size(); ++i)
     {
-        Collider* c = colliders[i].collider.Get();
-        const int layer = c->Layer();
-        if (!InTable(layer) || !c->IsActiveAndEnabled()) continue;
-        const bool trigger = c->IsTrigger();
-        if (!trigger && (wanted >> layer & 1u) == 0) continue;
         Entry& entry = colliders[i];
+        const int layer = entry.layer;
+        const bool trigger = entry.trigger;
+        if (!InTable(layer) || !entry.on || (!trigger && (wanted >> layer & 1u) == 0)) continue;
+        Collider* c = entry.collider.Get();
         const uint64_t stamp = c->GetObject()->WorldStamp();
         if (!entry.cached || entry.worldStamp != stamp || entry.shapeVersion != c->ShapeVersion())
         {

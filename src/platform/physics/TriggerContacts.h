@@ -104,9 +104,9 @@ class TriggerContacts
 
     std::vector<Entry> colliders;
     std::vector<Live> live;
-    std::vector<Box> boxes;         // one per live collider
+    std::vector<Box> boxes;           // one per live collider
     std::vector<size_t> liveTriggers; // positions in live
-    std::vector<Contact> contacts;  // sorted by (first, second)
+    std::vector<Contact> contacts;    // sorted by (first, second)
     // Scratch of each step, kept so a steady battle allocates nothing here.
     std::vector<Contact> found, ended, begun;
     // The components a delivery calls, taken before the first call (a call may
