@@ -110,6 +110,16 @@ class Object final : public Trackable
     Vector3 LossyScale() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // Moves on with every change of this object's world transform (its own
+    // local transform or parent, or an ancestor's): equal readings mean an
+    // unchanged world transform, so derived shapes can be kept between them.
+    uint64_t WorldStamp() const
+    {
+        uint64_t stamp = 0;
+        for (const Object* o = this; o; o = o->parent)
+            stamp = o->changed > stamp ? o->changed : stamp;
+        return stamp;
+    }
 
     // --- Components ---
     // Constructs T on this object. On a live object its OnCreate runs at once and,

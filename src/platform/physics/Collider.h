@@ -25,7 +25,11 @@ class Collider : public Component
     explicit Collider(Bounds local) : localBounds(local) {}
 
     Bounds LocalBounds() const { return localBounds; }
-    void SetLocalBounds(Bounds value) { localBounds = value; }
+    void SetLocalBounds(Bounds value)
+    {
+        localBounds = value;
+        ShapeChanged();
+    }
     Bounds WorldBounds() const;
 
     // A trigger reports enter and exit of the colliders it overlaps instead of
@@ -52,10 +56,17 @@ class Collider : public Component
         float radius = 0;
     };
     virtual Shape WorldShape() const;
+    // Moves on with every change of what WorldShape reads besides the
+    // object's world transform (see Object::WorldStamp).
+    uint64_t ShapeVersion() const { return shapeVersion; }
     // Whether two shapes touch or overlap.
     static bool Overlaps(const Shape& first, const Shape& second);
 
+  protected:
+    void ShapeChanged() { ++shapeVersion; }
+
   private:
+    uint64_t shapeVersion = 0;
     Bounds localBounds{Vector3(), Vector3(0.5f, 0.5f, 0.5f)};
     bool isTrigger = false;
     uint64_t life = 0;
@@ -70,9 +81,17 @@ class SphereCollider : public Collider
     SphereCollider(const SphereCollider&) = default;
 
     float Radius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
+    void SetRadius(float value)
+    {
+        radius = value;
+        ShapeChanged();
+    }
     Vector3 Center() const { return center; }
-    void SetCenter(Vector3 value) { center = value; }
+    void SetCenter(Vector3 value)
+    {
+        center = value;
+        ShapeChanged();
+    }
 
     Shape WorldShape() const override;
 
@@ -91,11 +110,23 @@ class CapsuleCollider : public Collider
     CapsuleCollider(const CapsuleCollider&) = default;
 
     float Radius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
+    void SetRadius(float value)
+    {
+        radius = value;
+        ShapeChanged();
+    }
     float Height() const { return height; }
-    void SetHeight(float value) { height = value; }
+    void SetHeight(float value)
+    {
+        height = value;
+        ShapeChanged();
+    }
     Vector3 Center() const { return center; }
-    void SetCenter(Vector3 value) { center = value; }
+    void SetCenter(Vector3 value)
+    {
+        center = value;
+        ShapeChanged();
+    }
     // Distance along the ray to the first hit, or a negative value for none.
     float RaycastDistance(const Ray& ray) const;
 

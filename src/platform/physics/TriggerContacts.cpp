@@ -10,7 +10,26 @@
 namespace Engine
 {
 
-void TriggerContacts::Register(Collider* collider) { colliders.push_back({Handle<Collider>(collider), ++nextRank}); }
+TriggerContacts::Box TriggerContacts::BoxOf(const Collider::Shape& shape)
+{
+    if (shape.box) return {shape.bounds.Min(), shape.bounds.Max()};
+    // std::min/max rather than Vector3's (libm calls): this runs for every
+    // moving collider each step, and the box only rejects pairs early.
+    const float r = shape.radius;
+    const Vector3& a = shape.a;
+    const Vector3& b = shape.b;
+    return {Vector3(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::min(a.z, b.z) - r),
+            Vector3(std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, std::max(a.z, b.z) + r)};
+}
+
+void TriggerContacts::Register(Collider* collider)
+{
+    Entry entry;
+    entry.collider = Handle<Collider>(collider);
+    entry.rank = ++nextRank;
+    colliders.push_back(entry);
+    settled = false;
+}
 
 namespace
 {
@@ -28,6 +47,7 @@ void TriggerContacts::SetLayersMeet(int a, int b, bool meet)
     const uint32_t bitA = uint32_t{1} << a, bitB = uint32_t{1} << b;
     meets[size_t(a)] = meet ? meets[size_t(a)] | bitB : meets[size_t(a)] & ~bitB;
     meets[size_t(b)] = meet ? meets[size_t(b)] | bitA : meets[size_t(b)] & ~bitA;
+    settled = false;
 }
 
 void TriggerContacts::SetLayerMeetsOnly(int a, uint32_t mask)
@@ -37,18 +57,22 @@ void TriggerContacts::SetLayerMeetsOnly(int a, uint32_t mask)
         SetLayersMeet(a, b, (mask >> b & 1u) != 0);
 }
 
-void TriggerContacts::ResetLayers() { meets = AllLayers(); }
+void TriggerContacts::ResetLayers()
+{
+    meets = AllLayers();
+    settled = false;
+}
 
 void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
 {
     Object* object = self.GetObject();
-    std::vector<Handle<Component>> receivers;
-    receivers.reserve(static_cast<size_t>(object->ComponentCount()));
+    const size_t from = receivers.size();
     for (int i = 0; i < object->ComponentCount(); ++i)
         receivers.emplace_back(object->ComponentAt(i));
-    for (auto& h : receivers)
+    const size_t to = receivers.size();
+    for (size_t i = from; i < to; ++i)
     {
-        Component* c = h.Get();
+        Component* c = receivers[i].Get();
         if (!c || c->IsDestroying()) continue;
         try
         {
@@ -62,62 +86,83 @@ void TriggerContacts::Deliver(Collider& self, Collider& other, bool enter)
             Log::Exception(e.what());
         }
     }
+    receivers.resize(from);
 }
 
 void TriggerContacts::Step()
 {
-    std::erase_if(colliders, [](const Entry& e) { return !e.collider; });
-    found.clear();
+    const bool left = std::erase_if(colliders, [](const Entry& e) { return !e.collider; }) != 0;
+    bool same = settled && !left;
+    settled = true;
     // The layers some active trigger meets: only their colliders are measured,
     // and each one's world shape is taken once per step.
     uint32_t wanted = 0;
-    for (const Entry& entry : colliders)
+    for (Entry& entry : colliders)
     {
         const Collider* c = entry.collider.Get();
-        if (c->IsTrigger() && c->IsActiveAndEnabled() && InTable(c->Layer())) wanted |= meets[size_t(c->Layer())];
+        const bool on = c->IsActiveAndEnabled(), trigger = c->IsTrigger();
+        const int layer = c->Layer();
+        if (on != entry.on || trigger != entry.trigger || layer != entry.layer || c->Life() != entry.life)
+        {
+            same = false;
+            entry.on = on;
+            entry.trigger = trigger;
+            entry.layer = layer;
+            entry.life = c->Life();
+        }
+        if (trigger && on && InTable(layer)) wanted |= meets[size_t(layer)];
     }
     live.clear();
+    boxes.clear();
+    liveTriggers.clear();
     for (size_t i = 0; i < colliders.size(); ++i)
     {
-        Collider* c = colliders[i].collider.Get();
-        const int layer = c->Layer();
-        if (!InTable(layer) || !c->IsActiveAndEnabled()) continue;
-        if (!c->IsTrigger() && (wanted >> layer & 1u) == 0) continue;
-        const Collider::Shape shape = c->WorldShape();
-        Vector3 lo, hi;
-        if (shape.box)
+        Entry& entry = colliders[i];
+        const int layer = entry.layer;
+        const bool trigger = entry.trigger;
+        if (!InTable(layer) || !entry.on || (!trigger && (wanted >> layer & 1u) == 0)) continue;
+        Collider* c = entry.collider.Get();
+        const uint64_t stamp = c->GetObject()->WorldStamp();
+        if (!entry.cached || entry.worldStamp != stamp || entry.shapeVersion != c->ShapeVersion())
         {
-            lo = shape.bounds.Min();
-            hi = shape.bounds.Max();
+            entry.shape = c->WorldShape();
+            entry.box = BoxOf(entry.shape);
+            entry.worldStamp = stamp;
+            entry.shapeVersion = c->ShapeVersion();
+            entry.cached = true;
+            same = false;
         }
-        else
-        {
-            const Vector3 r(shape.radius, shape.radius, shape.radius);
-            lo = Vector3::Min(shape.a, shape.b) - r;
-            hi = Vector3::Max(shape.a, shape.b) + r;
-        }
-        live.push_back({i, c, c->GetObject(), layer, c->IsTrigger(), shape, lo, hi});
+        if (trigger) liveTriggers.push_back(live.size());
+        live.push_back({i, c, c->GetObject(), layer, trigger, &entry.shape});
+        boxes.push_back(entry.box);
     }
-    for (const Live& a : live)
+    // Every collider as the last step found it: the same pairs again.
+    if (same) return;
+    found.clear();
+    for (const size_t at : liveTriggers)
     {
-        if (!a.trigger) continue;
+        const Live& a = live[at];
+        const Box ab = boxes[at];
         const uint32_t layerMeets = meets[size_t(a.layer)];
-        for (const Live& b : live)
+        for (size_t j = 0; j < boxes.size(); ++j)
         {
-            if (&a == &b) continue;
+            // Most colliders are far from a given trigger: their boxes part first.
+            const Box& bb = boxes[j];
+            if (ab.hi.x < bb.lo.x || bb.hi.x < ab.lo.x || ab.hi.z < bb.lo.z || bb.hi.z < ab.lo.z || ab.hi.y < bb.lo.y ||
+                bb.hi.y < ab.lo.y)
+                continue;
+            if (j == at) continue;
+            const Live& b = live[j];
             // Two triggers make one pair, found from the earlier one.
             if (b.trigger && b.index < a.index) continue;
             if (b.object == a.object || (layerMeets >> b.layer & 1u) == 0) continue;
-            if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y || a.hi.z < b.lo.z ||
-                b.hi.z < a.lo.z)
-                continue;
             // A capsule with an end inside a box overlaps it (the usual case of
             // a unit inside a volume), without the exact test.
             auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
                 return box.box && !round.box && (box.bounds.Contains(round.a) || box.bounds.Contains(round.b));
             };
-            const bool endInside = endIn(a.shape, b.shape) || endIn(b.shape, a.shape);
-            if (!endInside && !Collider::Overlaps(a.shape, b.shape)) continue;
+            const bool endInside = endIn(*a.shape, *b.shape) || endIn(*b.shape, *a.shape);
+            if (!endInside && !Collider::Overlaps(*a.shape, *b.shape)) continue;
             const Live& lo = a.index < b.index ? a : b;
             const Live& hi = a.index < b.index ? b : a;
             found.push_back({colliders[lo.index].rank, colliders[hi.index].rank, lo.collider->Life(),
@@ -133,7 +178,8 @@ void TriggerContacts::Step()
     // Found in collider order but for pairs whose trigger came later: mostly sorted.
     if (!std::is_sorted(found.begin(), found.end(), less)) std::sort(found.begin(), found.end(), less);
 
-    std::vector<Contact> ended, begun;
+    ended.clear();
+    begun.clear();
     std::set_difference(contacts.begin(), contacts.end(), found.begin(), found.end(), std::back_inserter(ended), less);
     std::set_difference(found.begin(), found.end(), contacts.begin(), contacts.end(), std::back_inserter(begun), less);
     contacts.swap(found);

@@ -51,10 +51,27 @@ class TriggerContacts
     void ResetLayers();
 
   private:
+    // A live collider's shape box, for a quick rejection before the exact
+    // test; kept apart from the rest so the scan of every collider against a
+    // trigger reads only these.
+    struct Box
+    {
+        Vector3 lo, hi;
+    };
     struct Entry
     {
         Handle<Collider> collider;
         uint64_t rank = 0;
+        // The world shape and its box, kept while the object's world stamp
+        // and the collider's shape version stay what they were.
+        bool cached = false;
+        uint64_t worldStamp = 0, shapeVersion = 0;
+        Collider::Shape shape;
+        Box box;
+        // What the last step saw of the collider besides its shape.
+        bool on = false, trigger = false;
+        int layer = 0;
+        uint64_t life = 0;
     };
     struct Contact
     {
@@ -63,7 +80,8 @@ class TriggerContacts
         uint64_t firstLife = 0, secondLife = 0;
         Handle<Collider> a, b;
     };
-    static void Deliver(Collider& self, Collider& other, bool enter);
+    void Deliver(Collider& self, Collider& other, bool enter);
+    static Box BoxOf(const Collider::Shape& shape);
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -81,16 +99,23 @@ class TriggerContacts
         const Object* object;
         int layer;
         bool trigger;
-        Collider::Shape shape;
-        // The shape's box, for a quick rejection before the exact test.
-        Vector3 lo, hi;
+        const Collider::Shape* shape; // the entry's
     };
 
     std::vector<Entry> colliders;
     std::vector<Live> live;
-    std::vector<Contact> contacts; // sorted by (first, second)
-    std::vector<Contact> found;
+    std::vector<Box> boxes;           // one per live collider
+    std::vector<size_t> liveTriggers; // positions in live
+    std::vector<Contact> contacts;    // sorted by (first, second)
+    // Scratch of each step, kept so a steady battle allocates nothing here.
+    std::vector<Contact> found, ended, begun;
+    // The components a delivery calls, taken before the first call (a call may
+    // add or destroy components); deliveries stack their lists on the end.
+    std::vector<Handle<Component>> receivers;
     uint64_t nextRank = 0;
+    // No collider joined or left and no layer pair changed since the last
+    // step: a step that finds every collider as it was then has nothing to do.
+    bool settled = false;
 };
 
 } // namespace Engine

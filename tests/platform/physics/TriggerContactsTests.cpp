@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,43 @@ TEST_F(TriggerContactsTest, PairsInCreationOrderExitsBeforeEnters)
     journal->clear();
     Physics();
     EXPECT_TRUE(journal->empty()); // staying inside reports nothing
+}
+
+TEST_F(TriggerContactsTest, KeptShapesFollowParentMovesAndShapeChanges)
+{
+    // A volume that never moves, and a body on a child of a moving parent.
+    Collider* volume = Body<Collider>("volume", Vector3(0, 0, 0), true);
+    Object* carrier = runtime.CreateObject("carrier");
+    carrier->SetPosition(Vector3(5, 0, 0));
+    SphereCollider* body = Body("body", Vector3(5.5f, 0, 0), false, 0.25f);
+    body->GetObject()->SetParent(carrier, true);
+    Physics();
+    EXPECT_TRUE(journal->empty());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        Journal calls;
+    };
+    const Step steps[] = {
+        {"the parent moves the body in", [&] { carrier->SetPosition(Vector3(0.2f, 0, 0)); },
+         {"volume+body", "body+volume"}},
+        {"nothing moves", [] {}, {}},
+        {"the parent grows: the body leaves", [&] { carrier->SetLocalScale(Vector3(2, 2, 2)); },
+         {"volume-body", "body-volume"}},
+        {"the sphere grows back into reach", [&] { body->SetRadius(0.5f); }, {"volume+body", "body+volume"}},
+        {"the sphere's centre moves out", [&] { body->SetCenter(Vector3(1, 0, 0)); }, {"volume-body", "body-volume"}},
+        {"the volume's box widens", [&] { volume->SetLocalBounds(Bounds{Vector3(), Vector3(3, 0.5f, 0.5f)}); },
+         {"volume+body", "body+volume"}},
+    };
+    for (const Step& step : steps)
+    {
+        journal->clear();
+        step.change();
+        Physics();
+        EXPECT_EQ(*journal, step.calls) << step.what;
+    }
 }
 
 TEST_F(TriggerContactsTest, DisablingOrDeactivatingEndsWithoutExitAndReenablingEntersAgain)
