@@ -424,7 +424,10 @@ void BM_CompletedSave(benchmark::State& state)
     Ravik::Progress::Unload();
     Engine::StoredSettings::Close();
 }
-BENCHMARK(BM_CompletedSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count: the measured share is a small part of each iteration (the save's
+// start and the worker's conversion and flush are outside it), so a time goal on
+// the measured share alone would run for minutes.
+BENCHMARK(BM_CompletedSave)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Not a timing: the share of the document's bytes a typical update sends,
 // in the form the push sends it (an array element by its index, whole
