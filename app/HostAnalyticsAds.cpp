@@ -29,6 +29,7 @@ HostAnalyticsAds::HostAnalyticsAds(const HostOptions& options, std::function<voi
     if (options.ads == AdsProvider::Skipped) AdsMediation::SetDefaultOutcome(AdsMediation::Outcome::Skipped);
     if (options.ads == AdsProvider::Failed) AdsMediation::SetDefaultOutcome(AdsMediation::Outcome::Failed);
     watch = options.watchAd;
+    provider = options.ads;
 }
 
 HostAnalyticsAds::~HostAnalyticsAds()
@@ -62,8 +63,10 @@ void HostAnalyticsAds::Frame(bool configurationLoaded)
 
 void HostAnalyticsAds::Finish()
 {
-    if (!watch || answered) return;
-    report(Engine::Format(asked ? AdNoAnswerLine : AdsNotStartedLine, ToText(*watch)));
+    if (watch && !answered) report(Engine::Format(asked ? AdNoAnswerLine : AdsNotStartedLine, ToText(*watch)));
+    report(Engine::Format(AnalyticsSummaryLine, Engine::AnalyticsService::Events().size(),
+                          Engine::AnalyticsService::UserProperties().size(),
+                          AdsManager::IsInitialized() ? "started" : "not started", AdsProviderName(provider)));
 }
 
 } // namespace Ravik::Host

@@ -25,6 +25,11 @@ inline constexpr const char* AdNotWatchedLine =
     "ravik: rewarded video {0}: no reward earned (closed before the end or failed to play)\n";
 inline constexpr const char* AdNoAnswerLine = "ravik: rewarded video {0}: no answer within the frames run\n";
 inline constexpr const char* AdsNotStartedLine = "ravik: rewarded video {0}: the ads service did not start within the frames run\n";
+// The run's analytics and ads at its end: what reached the local analytics service
+// and whether the ads service started, with which provider.
+inline constexpr const char* AnalyticsSummaryLine =
+    "ravik: analytics: {0} events and {1} user properties reached the local analytics service; "
+    "ads service {2} (provider {3})\n";
 
 class HostAnalyticsAds
 {
@@ -43,6 +48,7 @@ class HostAnalyticsAds
   private:
     std::function<void(std::string_view)> report;
     std::optional<AdType> watch;
+    AdsProvider provider = AdsProvider::None;
     bool started = false;
     bool asked = false;
     bool answered = false;

@@ -11,8 +11,26 @@
 #include "platform/Text.h"
 #include "platform/net/Url.h"
 
+#include <utility>
+
 namespace Ravik::Host
 {
+
+namespace
+{
+// The --ads names, one table for reading the option and for saying it back.
+constexpr std::pair<const char*, AdsProvider> AdsProviders[] = {{"none", AdsProvider::None},
+                                                                {"completed", AdsProvider::Completed},
+                                                                {"skipped", AdsProvider::Skipped},
+                                                                {"failed", AdsProvider::Failed}};
+} // namespace
+
+const char* AdsProviderName(AdsProvider provider)
+{
+    for (const auto& [name, value] : AdsProviders)
+        if (value == provider) return name;
+    return "none";
+}
 
 std::string DefaultDataDir()
 {
@@ -231,12 +249,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         {
             if (!value(v))
                 return std::nullopt;
-            const std::pair<const char*, AdsProvider> providers[] = {{"none", AdsProvider::None},
-                                                                     {"completed", AdsProvider::Completed},
-                                                                     {"skipped", AdsProvider::Skipped},
-                                                                     {"failed", AdsProvider::Failed}};
-            auto found = std::find_if(std::begin(providers), std::end(providers), [&](const auto& p) { return v == p.first; });
-            if (found == std::end(providers))
+            auto found = std::find_if(std::begin(AdsProviders), std::end(AdsProviders),
+                                      [&](const auto& p) { return v == p.first; });
+            if (found == std::end(AdsProviders))
             {
                 error = "--ads takes none, completed, skipped or failed, not '" + v + "'";
                 return std::nullopt;

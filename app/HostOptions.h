@@ -20,6 +20,8 @@ enum class AdsProvider
     Skipped,
     Failed,
 };
+// The --ads name of a provider.
+const char* AdsProviderName(AdsProvider provider);
 
 // A tap of the pointer at a screen position (pixels, origin at the bottom left),
 // injected before the given frame (counted from 0).

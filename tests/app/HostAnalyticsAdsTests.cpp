@@ -110,6 +110,13 @@ TEST_F(HostAnalyticsAdsTest, ARewardedVideoIsReportedAsItEnded)
         EXPECT_NE(output.find(line), std::string::npos) << output;
         EXPECT_EQ(output.find(Engine::Format(AdWatchedLine, c.args.back())), std::string::npos) << output;
     }
+    // The run's end says what reached the analytics service and how the ads service stands.
+    EXPECT_NE(output.find("user properties reached the local analytics service; ads service not started "
+                          "(provider completed)\n"),
+              std::string::npos)
+        << output;
+    Run({"--ads", "skipped"});
+    EXPECT_NE(output.find("ads service started (provider skipped)\n"), std::string::npos) << output;
     std::string error;
     EXPECT_FALSE(ParseHostOptions({"--ads", "always"}, error));
     EXPECT_EQ(error, "--ads takes none, completed, skipped or failed, not 'always'");
