@@ -112,7 +112,10 @@ TEST(HostBattle, ABattlePlayedToItsEndStopsThereWithItsOutcomeBaseHPAndRewards)
     const double max = std::stod(run.battle.substr(slash + 1));
     EXPECT_GT(hp, 0) << run.battle;
     EXPECT_LT(hp, max) << run.battle;
-    EXPECT_NE(run.battle.find("rewards [Gold "), std::string::npos) << "gold first: " << run.battle;
+    // Sorted by type: gold before the equipment materials and the equipment.
+    const size_t gold = run.battle.find("Gold ", run.battle.find("rewards ["));
+    EXPECT_LT(gold, run.battle.find("EquipmentMaterial ")) << run.battle;
+    EXPECT_LT(gold, run.battle.find("Equipment 1")) << run.battle;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
 }
 

@@ -9,6 +9,7 @@
 #include "battle/support/BattleFixture.h"
 #include "battle/model/BattleSkill.h"
 #include "config/battle/Skill.h"
+#include "config/battle/Talent.h"
 #include "foundation/json/Deserializer.h"
 #include "config/fakes/SampleRecords.h"
 #include "support/TestSupport.h"
@@ -165,14 +166,30 @@ TEST_F(SampleContent, EveryUnitActsWithAMainSkillAndTheSampleSkillsCarryTheirPro
         EXPECT_EQ(slot->animMask, (1 << slot->animCount) - 1) << monster->title;
     }
 
-    // The player wears the frost mastery: the frost card cools down faster and hits harder.
+    // The frost mastery comes with its talent alone: a skill-kind effect
+    // naming the mastery skill, which the player then wears (the battle flow's
+    // tests wear it through the talent). The frost card then cools down
+    // faster and hits harder.
     BattleCore::BattleMonster& player = Headless(byTitle("monster_player"));
-    std::shared_ptr<Data::Skill> frost;
+    std::shared_ptr<Data::Skill> frost, masterySkill;
     for (const auto& skill : skills)
+    {
         if (skill->title == "skill_frost_title") frost = skill;
+        if (skill->title == "skill_frost_mastery_title") masterySkill = skill;
+    }
     ASSERT_TRUE(frost);
+    ASSERT_TRUE(masterySkill);
     EXPECT_EQ(frost->rocketTargetingEffect, "targeting_frost_circle");
     BattleCore::BattleSkill* card = player.CreateOrReturnBattleSkill(frost, BattleCore::SkillType::Active);
+    EXPECT_FLOAT_EQ(card->cooldown(), frost->cooldown);
+    std::shared_ptr<Data::Talent> mastery;
+    for (const auto& talent : set.ReadFolder<Data::Talent>("Talents"))
+        if (talent->title == "talent_frost_mastery_title") mastery = talent;
+    ASSERT_TRUE(mastery);
+    ASSERT_EQ(mastery->effects.size(), 1u);
+    EXPECT_EQ(mastery->effects[0].type, EffectType::Skill);
+    EXPECT_EQ(mastery->effects[0].skillID, masterySkill->id);
+    player.CreateOrReturnBattleSkill(masterySkill, BattleCore::SkillType::Passive);
     EXPECT_FLOAT_EQ(card->cooldown(), frost->cooldown * 0.8f);
     EXPECT_FLOAT_EQ(card->EffectByIndex(0).value(), frost->effects[0].value * 1.25f);
 

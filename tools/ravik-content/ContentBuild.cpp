@@ -1,6 +1,7 @@
 #include "ContentBuild.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <fstream>
 #include <functional>
@@ -609,7 +610,9 @@ void Builder::CheckRootSettings()
 }
 
 // Records no reference chain from RootSettings reaches are dead content.
-constexpr const char* SummonIdKey = "summonID";
+// Effects name records by their id (the record's guid) too: a summon its
+// monster, a nested skill or a synergy the skill it is about.
+constexpr std::array<const char*, 2> RecordIdKeys{"summonID", "skillID"};
 
 void Builder::CheckReachable()
 {
@@ -624,11 +627,10 @@ void Builder::CheckReachable()
         if (node->Type() != NodeType::Object) return;
         const std::string guid = RecordChecks::Guid(node);
         if (!guid.empty() && node["localId"] && reached.insert(guid).second) pending.push_back(guid);
-        // A summon effect names its monster by record id, which is the record's guid.
-        if (const JSONNodePtr summon = node->AsObject()->GetIfPresent(SummonIdKey))
-            if (summon->Type() == NodeType::String && !summon->AsString().empty() &&
-                reached.insert(summon->AsString()).second)
-                pending.push_back(summon->AsString());
+        for (const char* key : RecordIdKeys)
+            if (const JSONNodePtr id = node->AsObject()->GetIfPresent(key))
+                if (id->Type() == NodeType::String && !id->AsString().empty() && reached.insert(id->AsString()).second)
+                    pending.push_back(id->AsString());
         for (const auto& [key, value] : *node->AsObject()) collect(value);
     };
     while (!pending.empty())

@@ -1,5 +1,7 @@
 #include "battle/flow/FlowComponents.h"
 
+#include <map>
+
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -14,14 +16,34 @@ namespace Ravik::Battle
 
 namespace
 {
-// The raid's waves, rolled as the wave director rolls a level.
+// The raid player wearing the player's talents and equipment, and the raid's
+// waves rolled as the wave director rolls a level.
 class FlowRaidServices : public BattleCore::RaidUnitServices
 {
   public:
+    std::shared_ptr<BattleMonster> BuildRaidPlayer() override
+    {
+        std::shared_ptr<BattleMonster> player = RaidUnitServices::BuildRaidPlayer();
+        if (!player) return player;
+        // Held while the player lives: a skill-kind effect owns the skill it casts.
+        LevelPlayController::Effects& held = worn[player.get()];
+        for (LevelPlayController::Effects made :
+             {LevelPlayController::ApplyTalents(player.get(), {}), LevelPlayController::ApplyEquipment(player.get(), {})})
+            held.insert(held.end(), made.begin(), made.end());
+        return player;
+    }
+    void DisposeRaidPlayer(BattleMonster& player) override
+    {
+        RaidUnitServices::DisposeRaidPlayer(player);
+        worn.erase(&player);
+    }
     bool GenerateWaveInfo(const Data::Level& level, std::vector<WaveInfo>& waves, float& length) override
     {
         return LevelWaveController::GenerateWaveInfo(level, waves, length);
     }
+
+  private:
+    std::map<const BattleMonster*, LevelPlayController::Effects> worn;
 };
 } // namespace
 

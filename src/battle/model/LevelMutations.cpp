@@ -10,20 +10,19 @@ namespace BattleCore
 namespace
 {
 
-// Builds the row for the unit, links its conditional child and puts it on.
+// Builds the row for the unit, links its conditional child and puts it on. A
+// conditional row whose child is missing from the list is skipped: put on
+// unguarded it would act on every trigger (the battle setup reports it).
 void PutRow(const Data::Effect& row, const std::vector<Data::Effect>& conditional, BattleMonster& unit,
             LevelMutations::Effects& out)
 {
+    const Data::Effect* child = Data::FindConditionEffect(row, conditional);
+    if (Data::EffectTypeHelper::IsConditional(row.type) && !child) return;
     auto effect = BattleUtils::BattleEffectGenerationForSkill(nullptr, std::make_shared<Data::Effect>(row), &unit);
     if (!effect) return; // the factory logged it
-    if (Data::EffectTypeHelper::IsConditional(row.type) && row.conditionEffectID)
-        for (const Data::Effect& candidate : conditional)
-            if (candidate.ID() == *row.conditionEffectID)
-            {
-                effect->SetConditionalEffect(BattleUtils::BattleEffectGenerationForSkill(
-                    nullptr, std::make_shared<Data::Effect>(candidate), &unit));
-                break;
-            }
+    if (child)
+        effect->SetConditionalEffect(
+            BattleUtils::BattleEffectGenerationForSkill(nullptr, std::make_shared<Data::Effect>(*child), &unit));
     effect->PutOn(unit, 0);
     out.push_back(std::move(effect));
 }

@@ -6,7 +6,8 @@
 // Only the level's used mutation entries count. Each row is built by the effect
 // factory with no skill and the receiving unit as caster; a conditional row is
 // linked to the row of the mutation's effectsConditional whose id its
-// conditionEffectID names; then it is put on that unit with cast id 0.
+// conditionEffectID names (a conditional row whose list lacks it is skipped);
+// then it is put on that unit with cast id 0.
 //
 // The built effects are returned: the caller (the level flow, the wave
 // director) holds them for as long as they are on their units.

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "config/battle/Effect.h"
 #include "foundation/services/TextLookup.h"
 
 namespace Data
@@ -91,6 +92,14 @@ bool EffectTypeHelper::IsConditional(EffectType t)
 {
     return Has(t, Conditional);
 }
+const Effect* FindConditionEffect(const Effect& row, const std::vector<Effect>& list)
+{
+    if (!EffectTypeHelper::IsConditional(row.type) || !row.conditionEffectID) return nullptr;
+    for (const Effect& candidate : list)
+        if (candidate.ID() == *row.conditionEffectID) return &candidate;
+    return nullptr;
+}
+
 bool EffectTypeHelper::IsTalentOrItem(EffectType t)
 {
     return Has(t, TalentOrItem);

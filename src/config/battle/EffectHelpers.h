@@ -31,6 +31,11 @@ class EffectTypeHelper
     static bool IsSynergy(EffectType t);
 };
 
+// The entry of `list` that a conditional `row` names by its conditionEffectID;
+// null for a row that is not conditional, and for one whose list lacks it
+// (content the battle must not put on unguarded).
+const Effect* FindConditionEffect(const Effect& row, const std::vector<Effect>& list);
+
 class EffectConditionHelper
 {
   public:

@@ -112,6 +112,8 @@ class Talent : public Asset
     // StartingCards: the curve value; ChanceInstantCardDropOnCast: the curve
     // value (a percent) as a fraction, to 3 decimals; others: -1 after an error line.
     float GetValue(int32_t level) const;
+    // A per-level curve at the level; 0 after an error when it cannot be read.
+    float Curve(const Kelvo::RoundedCurve& curve, int32_t level) const;
 
     KELVO_RECORD_DERIVED(Talent, Asset, KELVO_FIELD(title), KELVO_FIELD(description), KELVO_FIELD(iconSprite),
                          KELVO_FIELD(target), KELVO_FIELD(levelCount), KELVO_FIELD(valuesPerLevel),
@@ -121,8 +123,6 @@ class Talent : public Asset
   private:
     mutable std::optional<std::vector<std::shared_ptr<BattleServices::BattleEffect>>> _battleEffects;
     mutable std::vector<std::shared_ptr<BattleServices::BattleEffect>> _battleEffectsConditional;
-
-    float Curve(const Kelvo::RoundedCurve& curve, int32_t level) const;
 };
 
 } // namespace Data

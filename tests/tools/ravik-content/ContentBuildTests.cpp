@@ -169,6 +169,9 @@ TEST_F(ToolFixture, SameContentBuildsToTheSameBytesAndARebuildChangesNothing)
     auto first = Build(out);
     ASSERT_TRUE(first.ok) << Errors(first);
     EXPECT_EQ(first.version, 20231114221320000);
+    // Every sample record is reached, some only by an effect's skillID (the
+    // frost mastery of its talent) or summonID.
+    EXPECT_EQ(first.warnings, std::vector<std::string>{});
     auto second = Build(dir.Path() / "elsewhere");
     ASSERT_TRUE(second.ok) << Errors(second);
     EXPECT_EQ(Tree(out), Tree(dir.Path() / "elsewhere"));

@@ -10,7 +10,6 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
-#include "battle/model/LevelMutations.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
@@ -204,7 +203,7 @@ BattleCore::TowerController* LevelPlayController::TowerOf(const BattleCore::Lane
     return nullptr;
 }
 
-bool LevelPlayController::InitializeBattleSetup([[maybe_unused]] bool applyProgress)
+bool LevelPlayController::InitializeBattleSetup(bool applyProgress)
 {
     std::string missing = MissingForBattle();
     if (missing.empty() && !player) missing = NoPlayerDefinitionText;
@@ -216,27 +215,24 @@ bool LevelPlayController::InitializeBattleSetup([[maybe_unused]] bool applyProgr
     }
     if (!InitializeBattleStart()) return false;
     // The progression effects go onto the player's and the towers' monsters
-    // here, once they exist: the level's mutations always. (Talents,
-    // equipment, skill levels and the control bonuses come with their parts.)
+    // here, once they exist.
     std::vector<BattleCore::BattleMonster*> towers;
     for (const BattleCore::LaneController* lane : levelController->lanes)
         if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
             towers.push_back(guard->Unit()->Brain());
     const BattleCore::PlayerController* base = playerController.Get();
-    ApplyMutations(base && base->unit ? base->unit->Brain() : nullptr, towers);
+    BattleCore::BattleMonster* playerMonster = base && base->unit ? base->unit->Brain() : nullptr;
+    if (applyProgress)
+    {
+        for (Effects made : {ApplyTalents(playerMonster, towers), ApplyEquipment(playerMonster, towers)})
+            progressionEffects.insert(progressionEffects.end(), made.begin(), made.end());
+        ApplySkillsLevels(playerMonster, towers);
+    }
+    ApplyMutations(playerMonster, towers);
+    ApplyControlLevel(playerMonster);
     InitializeBattleComplete();
     onLevelSetup.Raise();
     return true;
-}
-
-void LevelPlayController::ApplyMutations(BattleCore::BattleMonster* playerMonster,
-                                         const std::vector<BattleCore::BattleMonster*>& towers)
-{
-    const std::shared_ptr<Data::Level>& playing = level.Get();
-    if (!playing) return;
-    BattleCore::LevelMutations::Effects effects =
-        BattleCore::LevelMutations::ApplyEffectBased(*playing, playerMonster, towers);
-    progressionEffects.insert(progressionEffects.end(), effects.begin(), effects.end());
 }
 
 BattleCore::BattleUnit* LevelPlayController::PlaceUnit(Engine::Object& holder,

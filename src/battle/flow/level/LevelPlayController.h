@@ -114,8 +114,17 @@ class LevelPlayController : public Engine::Component
     static constexpr const char* NoPlayerDefinitionText = "the battle has no player definition";
     static constexpr const char* NoTowerDefinitionText = "the battle has no tower definition";
     static constexpr size_t LaneCount = 4;
+    static constexpr const char* UnimplementedTalentTargetText = "Unimplemented TalentTarget[{0}]!";
+    // A conditional effect whose condition is missing from its list: {0} its
+    // source (below), {1} its id, {2} the condition id it names.
+    static constexpr const char* MissingConditionText =
+        "LevelPlayController.InitializeBattleSetup() {0} effect[{1}] names the condition effect[{2}], which its list lacks: the effect is skipped";
+    static constexpr const char* TalentSourceText = "talent[{0}]";
+    static constexpr const char* ItemSourceText = "item[{0}]";
+    static constexpr const char* MutationSourceText = "mutation[{0}]";
 
     using ItemPtr = std::shared_ptr<ProgressItems::Item>;
+    using Effects = std::vector<std::shared_ptr<BattleCore::BattleEffect>>;
 
     LevelPlayController();
     // A copy is a new scene's controller: it takes the scene's values only.
@@ -223,14 +232,31 @@ class LevelPlayController : public Engine::Component
     // The units, the tower monsters and the rest of the setup; false (logged)
     // when the scene lacks what a battle needs.
     bool InitializeBattleSetup(bool applyProgress);
+    // The progression effects (cast id 0). Setup calls them in this order,
+    // the first three only when the progress is applied. The two statics also
+    // serve headless units outside battles (the raid player); either target
+    // may be absent, and the caller holds the effects they return.
+    //
+    // Each talent above level 0 onto its target (PlayerEffects the player,
+    // TowerEffects every tower, PlayerTowerEffects both), its level values
+    // injected with mode Set; the card provider's kinds put nothing.
+    static Effects ApplyTalents(BattleCore::BattleMonster* playerMonster,
+                                const std::vector<BattleCore::BattleMonster*>& towers);
+    // The effect entries of every equipped item whose startOnRarity the item
+    // has reached, onto the player (Player entries) or every tower (Tower).
+    static Effects ApplyEquipment(BattleCore::BattleMonster* playerMonster,
+                                  const std::vector<BattleCore::BattleMonster*>& towers);
+    // The synergy effect of each unlocked deck card at its level onto the
+    // player and, when its target has the Friendly bit, onto every tower.
+    void ApplySkillsLevels(BattleCore::BattleMonster* playerMonster,
+                           const std::vector<BattleCore::BattleMonster*>& towers);
     // The level's effect-based mutations onto the player (Player items) and
-    // each tower (Tower items), cast id 0; the effects are held for the battle.
+    // each tower (Tower items).
     void ApplyMutations(BattleCore::BattleMonster* playerMonster, const std::vector<BattleCore::BattleMonster*>& towers);
-    // The effects the setup put on the player and the towers.
-    const std::vector<std::shared_ptr<BattleCore::BattleEffect>>& ProgressionEffects() const
-    {
-        return progressionEffects;
-    }
+    // Every control item at the player's Control stat, when above 0.
+    void ApplyControlLevel(BattleCore::BattleMonster* playerMonster);
+    // The effects the setup put on the player and the towers, held for the battle.
+    const Effects& ProgressionEffects() const { return progressionEffects; }
 
     // What the scene lacks for a battle (a level controller with four lanes,
     // each lane's tower, a player controller), as one text; empty when nothing.
@@ -261,7 +287,7 @@ class LevelPlayController : public Engine::Component
     void RewardsAddToPlayerProgress();
     void ShowResults(bool win);
 
-    std::vector<std::shared_ptr<BattleCore::BattleEffect>> progressionEffects;
+    Effects progressionEffects;
     Engine::ListenerId deathListener = 0;
     Engine::ListenerId victoryListener = 0;
     Engine::ListenerId loseListener = 0;
