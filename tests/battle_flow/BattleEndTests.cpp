@@ -132,6 +132,35 @@ TEST_F(BattleEnd, TheBasesDeathLosesOnceAndASecondEndingIsRefused)
         << "a defeat marks nothing";
 }
 
+// As the game plays it: a level of dragons (100 player damage each, through
+// defence) walks past the towers, the markers of those that reach them bring
+// the base to 0 and the level is lost, once; the towers fight all along.
+TEST_F(BattleEnd, MonstersReachingTheTowersBringTheBaseToZeroAndLoseTheLevel)
+{
+    constexpr const char* DragonId = "033247f5-19f9-5238-a413-370a6a7277f3";
+    const Lane all = Lane(int(Lane::Lane_I) | int(Lane::Lane_II) | int(Lane::Lane_III) | int(Lane::Lane_IV));
+    ASSERT_NE(Play(Level({1}, {{Set(DragonId, 20, 0, 0.5f, all)}})), nullptr);
+    LPC* battle = Battle();
+    const int32_t freeChestSlots = P::LootBoxes::FreeSlotsCount();
+    ASSERT_TRUE(FrameUntil([&] { return battle->completed; }, 60 * 120)) << "the level did not end";
+    Frame();
+
+    EXPECT_FALSE(battle->victory);
+    EXPECT_EQ(Base()->HPActualFloat(), 0.0f);
+    const float hits = std::ceil(static_cast<float>(Base()->HPMax()) / 100.0f);
+    EXPECT_GE(static_cast<float>(Waves()->Reached()), hits) << "only the markers' hits hurt the base";
+    EXPECT_EQ(Waves()->Killed(), 0) << "no monster was killed: a dragon outlives the towers' shots";
+    EXPECT_EQ(log.Count(PlayerController::PlayerLostText), 1u);
+    EXPECT_EQ(log.Count(LPC::AlreadyCompleteText), 0u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].win);
+    EXPECT_EQ(P::LootBoxes::FreeSlotsCount(), freeChestSlots) << "no loot box at a defeat";
+
+    answer(BattleResultFeedback::Leave);
+    EXPECT_TRUE(FrameUntil(Idle)) << "the leaving routine did not end";
+    EXPECT_FALSE(P::Quests::IsLevelCompleted(quest.id));
+}
+
 TEST_F(BattleEnd, AVictoryRewardsAreDoubledAndSkipGoldPaidOnceEach)
 {
     LPC* battle = Start();
