@@ -80,15 +80,20 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
         }
     const BattleCore::PlayerController* player = battle.playerController.Get();
     const BattleCore::BattleMonster* base = player && player->unit ? player->unit->Brain() : nullptr;
-    // The rewards shown at the end, as the results list them.
-    std::string rewards;
+    // An ended battle has sorted and merged its rewards; an unfinished one is
+    // listed the same way from copies, leaving what it holds as it is.
+    std::vector<Battle::LevelPlayController::ItemPtr> listed;
     for (const auto& item : battle.rewards)
-        if (item)
-        {
-            const auto source = Progress::Items::Source(*item);
-            rewards += (rewards.empty() ? "" : ", ") + (source ? ToText(source->type) : item->ItemID()) + " " +
-                       std::to_string(item->Count());
-        }
+        if (item) listed.push_back(battle.completed ? item : std::make_shared<ProgressItems::Item>(*item));
+    if (!battle.completed) Battle::LevelPlayController::SortRewards(listed);
+    std::string rewards;
+    for (const auto& item : listed)
+    {
+        const auto source = Progress::Items::Source(*item);
+        rewards += (rewards.empty() ? "" : ", ") + (source ? ToText(source->type) : item->ItemID()) + " " +
+                   std::to_string(item->Count());
+    }
+    rewards = Engine::Format(battle.completed ? BattleRewardsText : BattleRewardsHeldText, rewards);
     const char* outcome = !battle.completed ? BattleUnfinishedText : battle.victory ? BattleWonText : BattleLostText;
     return Engine::Format(BattleLine, options.battle, options.seed, outcome, Engine::Numbers::Fixed(waves.LevelTime(), 3),
                           waves.Spawned(), waves.Killed(), waves.Reached(),

@@ -86,6 +86,11 @@ TEST(HostBattle, OneSeedPlaysOneBattleAndTheTowersKill)
     for (size_t at = towers.find(tower); at != std::string::npos; at = towers.find(tower, at + 1))
         ++named;
     EXPECT_EQ(named, 4u) << towers;
+    // The kills' drops are held, not collected, and listed merged: one gold entry at most.
+    EXPECT_NE(first.battle.find(", rewards held, not collected ["), std::string::npos) << first.battle;
+    const size_t held = first.battle.find("not collected [");
+    const std::string list = first.battle.substr(held, first.battle.find(']', held) - held);
+    EXPECT_EQ(list.find("Gold "), list.rfind("Gold ")) << list;
     EXPECT_EQ(first.err.find("[error]"), std::string::npos) << first.err;
 
     const HostRun second = Battle(args);

@@ -222,6 +222,9 @@ class LevelPlayController : public Engine::Component
     // director offers none) and adds its gold to goldForSkip; the gold paid
     // (0 when refused or worth nothing).
     int32_t SkipTime();
+    // Merges equal items (ProgressUtils::Stack) and orders them for display
+    // by item type (Data::ItemTypeHelper::Order; unknown types first).
+    static void SortRewards(std::vector<ItemPtr>& items);
     // Cross-fades the battle's music to a wave's own.
     void SwapMusic(const Data::LevelWaveMusicOverride& music);
 

@@ -122,13 +122,17 @@ void LevelPlayController::RewardsAddLevelUniqueDrop(bool won)
 
 void LevelPlayController::SortRewards()
 {
-    ProgressUtils::Stack(rewards);
+    SortRewards(rewards);
+}
+
+void LevelPlayController::SortRewards(std::vector<ItemPtr>& items)
+{
+    ProgressUtils::Stack(items);
     auto order = [](const ItemPtr& item) {
         const auto source = item ? Progress::Items::Source(*item) : nullptr;
         return source ? Data::ItemTypeHelper::Order(source->type) : -1;
     };
-    std::stable_sort(rewards.begin(), rewards.end(),
-                     [&](const ItemPtr& a, const ItemPtr& b) { return order(a) < order(b); });
+    std::stable_sort(items.begin(), items.end(), [&](const ItemPtr& a, const ItemPtr& b) { return order(a) < order(b); });
 }
 
 void LevelPlayController::GenerateLootbox()
