@@ -139,6 +139,18 @@ TEST_F(PlayerBase, AMarkerHitsTheBaseOneAndAHalfSecondsAfterTheArrivalAndReturns
     EXPECT_FALSE(marker->root->ActiveInHierarchy());
 }
 
+TEST_F(PlayerBase, AUnitHandedOutAgainWhileItsMarkerShrinksItKeepsItsScale)
+{
+    Start();
+    BattleUnit* goblin = Arrive();
+    ASSERT_TRUE(FrameUntil([&] { return !arrivals.empty(); }));
+    // Disposed and brought to life again by the pool within the shrink's 0.3 s.
+    goblin->Dispose();
+    goblin->Initialize(Monster(FlowTest::GoblinId), Data::TeamMember::Monsters, 0, nullptr, nullptr, 0);
+    Frame(30);
+    EXPECT_EQ(goblin->GetObject()->LocalScale(), Engine::Vector3(1, 1, 1));
+}
+
 TEST_F(PlayerBase, TwoArrivalsGiveTwoHitsAsFarApartAndTheClearDealsNothing)
 {
     Start();

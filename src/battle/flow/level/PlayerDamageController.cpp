@@ -57,15 +57,19 @@ void PlayerDamageItem::Launch(BattleCore::BattleUnit* unit, PlayerDamageControll
     ignoreDefence = definition && definition->manaDamageIgnoreDefence;
     trans->SetPosition(start);
 
-    Engine::Handle<Engine::Object> shrinking(unit->GetObject());
+    // The unit goes back to its pool when it is disposed, and the pool may
+    // hand it out again before the shrink ends: the shrink stops there.
+    StopShrink();
+    shrinking = Engine::Handle<BattleCore::BattleUnit>(unit);
+    shrinkDisposeListener = unit->OnDispozed.Add([this](bool) { StopShrink(); });
     ftScale = Engine::Tween::To(0, 1, durationMonsterScale,
-                                [this, shrinking](double t)
+                                [this](double t)
                                 {
-                                    if (Engine::Object* o = shrinking.Get())
-                                        o->SetLocalScale(Engine::Vector3(1, 1, 1) *
-                                                         curveMonsterScale.Evaluate(static_cast<float>(t)));
+                                    if (BattleCore::BattleUnit* u = shrinking.Get())
+                                        u->GetObject()->SetLocalScale(Engine::Vector3(1, 1, 1) *
+                                                                      curveMonsterScale.Evaluate(static_cast<float>(t)));
                                 });
-    ftScale.OnComplete([this] { ftScale = {}; });
+    ftScale.OnComplete([this] { ForgetShrink(); });
     if (Engine::Object* shown = root.Get()) shown->SetActive(true);
     for (const auto& system : particles)
         if (Engine::ParticleSystem* s = system.Get()) s->Play(true);
@@ -106,10 +110,23 @@ void PlayerDamageItem::Returned()
     if (owner) owner->ReturnItem(this);
 }
 
-void PlayerDamageItem::ForceReturn()
+void PlayerDamageItem::ForgetShrink()
+{
+    ftScale = {};
+    if (BattleCore::BattleUnit* u = shrinking.Get()) u->OnDispozed.Remove(shrinkDisposeListener);
+    shrinkDisposeListener = 0;
+    shrinking = {};
+}
+
+void PlayerDamageItem::StopShrink()
 {
     ftScale.Kill();
-    ftScale = {};
+    ForgetShrink();
+}
+
+void PlayerDamageItem::ForceReturn()
+{
+    StopShrink();
     ftFly.Kill();
     ftFly = {};
     if (idDelay >= 0)

@@ -85,10 +85,16 @@ class PlayerDamageItem : public Engine::Component
   private:
     void Hit();
     void Returned();
+    // Stops the shrink where it is; ForgetShrink after it ended by itself.
+    void StopShrink();
+    void ForgetShrink();
 
     Engine::Object* trans = nullptr;
     PlayerDamageController* owner = nullptr;
     Engine::TweenHandle ftScale;
+    // The unit the shrink scales, while it has not been disposed.
+    Engine::Handle<BattleCore::BattleUnit> shrinking;
+    Engine::ListenerId shrinkDisposeListener = 0;
     Engine::TweenHandle ftFly;
     int32_t idDelay = -1;
     float damage = 0;
