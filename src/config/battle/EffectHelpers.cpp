@@ -92,6 +92,7 @@ bool EffectTypeHelper::IsConditional(EffectType t)
 {
     return Has(t, Conditional);
 }
+
 const Effect* FindConditionEffect(const Effect& row, const std::vector<Effect>& list)
 {
     if (!EffectTypeHelper::IsConditional(row.type) || !row.conditionEffectID) return nullptr;

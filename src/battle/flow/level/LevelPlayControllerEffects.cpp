@@ -60,11 +60,11 @@ void PutOn(std::shared_ptr<BattleEffect> effect, BattleMonster& target, LevelPla
     out.push_back(std::move(effect));
 }
 
-// The player (when given) and then every tower, as `player` and `towers` say.
-Towers Targets(BattleMonster* playerMonster, bool player, const Towers& towers, bool toTowers)
+// The player (when wanted and given), then every tower (when wanted).
+Towers Targets(BattleMonster* playerMonster, bool toPlayer, const Towers& towers, bool toTowers)
 {
     Towers targets;
-    if (player && playerMonster) targets.push_back(playerMonster);
+    if (toPlayer && playerMonster) targets.push_back(playerMonster);
     if (toTowers)
         for (BattleMonster* tower : towers)
             if (tower) targets.push_back(tower);
