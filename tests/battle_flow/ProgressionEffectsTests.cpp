@@ -115,24 +115,34 @@ TEST_F(ProgressionEffects, TalentsAboveLevelZeroReachTheirTargetsWithTheirLevelV
         EXPECT_NEAR(unit->ValActual(Data::PropertyType::HP_, Data::PropertyValueType::All), 0.15f, 1e-4f);
 }
 
-TEST_F(ProgressionEffects, ATalentOfAnotherTargetAndAConditionalTalentWithoutItsConditionPutNothing)
+TEST_F(ProgressionEffects, ATalentOfAnotherTargetAndAConditionalEffectWithoutItsConditionPutNothing)
 {
     RaiseTalent("talent_chance", 1);
     RaiseTalent("talent_power", 4);
+    Equip(SwordId, Data::EquipmentSlot::Weapon1, 5, ItemRarity::Normal);
     auto chance = TalentRecord("talent_chance");
     auto power = TalentRecord("talent_power");
+    auto sword = P::Items::Source(*P::Items::GetItemInSlot(Data::EquipmentSlot::Weapon1));
     const auto savedTarget = chance->target;
-    const auto savedEffects = power->effects;
+    const auto savedTalentEffects = power->effects;
+    const Data::Effect savedSwordEffect = *sword->effects[0].effect;
     chance->target = Data::TalentTarget::Economy;
-    power->effects[0].type = Data::EffectType::PassiveConditional;
-    power->effects[0].conditionEffectID = "gone";
+    for (Data::Effect* row : {&power->effects[0], sword->effects[0].effect.get()})
+    {
+        row->type = Data::EffectType::PassiveConditional;
+        row->conditionEffectID = "gone";
+    }
     ASSERT_NE(Enter("C01D01L01"), nullptr);
     chance->target = savedTarget;
-    power->effects = savedEffects;
+    power->effects = savedTalentEffects;
+    *sword->effects[0].effect = savedSwordEffect;
 
     EXPECT_EQ(Wearers(PowerTalentEffect), std::vector<std::string>{});
+    EXPECT_EQ(Wearers(savedSwordEffect.ID()), std::vector<std::string>{});
     EXPECT_EQ(log.Count("Unimplemented TalentTarget[100]!"), 1u);
     EXPECT_EQ(log.Count(Engine::Format(LPC::MissingConditionText, "talent[talent_power]", PowerTalentEffect, "gone")), 1u);
+    EXPECT_EQ(log.Count(Engine::Format(LPC::MissingConditionText, "item[" + sword->id + "]", savedSwordEffect.ID(), "gone")),
+              1u);
 }
 
 TEST_F(ProgressionEffects, EquippedItemsApplyTheEntriesTheirRarityHasReachedToThePlayerOrEachTower)
