@@ -1,0 +1,31 @@
+#pragma once
+// The hardware keyboard, when one is connected (the on-screen keyboard of text
+// fields is InputField's). Headless there is none until a test (or a host
+// option) connects one and presses keys: a press counts in the frame it was
+// made in, read through WasPressedThisFrame. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine
+{
+
+enum class Key
+{
+    K,
+};
+
+class Keyboard
+{
+  public:
+    static bool IsConnected();
+    static void SetConnected(bool connected);
+    // Presses a key in the current frame (nothing without a keyboard).
+    static void Press(Key key);
+    // Whether the key was pressed in this frame; false without a keyboard.
+    static bool WasPressedThisFrame(Key key);
+    // Disconnects and forgets every press.
+    static void Reset();
+};
+
+} // namespace Engine
