@@ -1,5 +1,7 @@
 #include "battle/flow/FlowComponents.h"
 
+#include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/cameras/ScreenPlayArea.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -37,6 +39,14 @@ void RegisterComponents()
     RecordFields::RegisterComponent<NewMonsterController>("NewMonsterController");
     RecordFields::RegisterComponent<PlayerDamageController>("PlayerDamageController");
     RecordFields::RegisterComponent<PlayerDamageItem>("PlayerDamageItem");
+    RecordFields::RegisterComponent<BattleCamera2D>("BattleCamera2D");
+    RecordFields::RegisterComponent<BattleCamera3D>("BattleCamera3D");
+    RecordFields::RegisterComponent<CameraShakeClient>("CameraShakeClient");
+    RecordFields::RegisterComponent<CameraShake>("CameraShake");
+    RecordFields::RegisterComponent<ScreenPlayAreaCalculator>("ScreenPlayAreaCalculator");
+    RecordFields::RegisterComponent<RectTransformRectInCanvas>("RectTransformRectInCanvas");
+    RecordFields::RegisterComponent<CameraToWorldCaster>("CameraToWorldCaster");
+    RecordFields::RegisterComponent<::AudioListenerAutoSwitcher>("AudioListenerAutoSwitcher");
 }
 
 void InstallRaidServices()
