@@ -2,6 +2,9 @@
 
 #include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/cameras/ScreenPlayArea.h"
+#include "battle/flow/cards/SkillCardItem.h"
+#include "battle/flow/cards/SkillCardsController.h"
+#include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -47,6 +50,9 @@ void RegisterComponents()
     RecordFields::RegisterComponent<RectTransformRectInCanvas>("RectTransformRectInCanvas");
     RecordFields::RegisterComponent<CameraToWorldCaster>("CameraToWorldCaster");
     RecordFields::RegisterComponent<::AudioListenerAutoSwitcher>("AudioListenerAutoSwitcher");
+    RecordFields::RegisterComponent<SkillCardsProvider>("SkillCardsProvider");
+    RecordFields::RegisterComponent<SkillCardsController>("SkillCardsController");
+    RecordFields::RegisterComponent<SkillCardItem>("SkillCardItem");
 }
 
 void InstallRaidServices()

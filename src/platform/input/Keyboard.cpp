@@ -38,8 +38,8 @@ void Keyboard::Press(Key key)
 {
     State& state = Keys();
     if (!state.connected) return;
-    const int64_t frame = Time::FrameCount();
-    // Only this frame's presses can be read: older ones go.
+    const int64_t frame = Time::FrameCount() + 1;
+    // Only the next frame's presses can still be read: older ones go.
     std::erase_if(state.presses, [frame](const struct Press& press) { return press.frame != frame; });
     state.presses.push_back({key, frame});
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The hardware keyboard, when one is connected (the on-screen keyboard of text
 // fields is InputField's). Headless there is none until a test (or a host
-// option) connects one and presses keys: a press counts in the frame it was
-// made in, read through WasPressedThisFrame. Main thread only.
+// option) connects one and presses keys between frames: a press counts in the
+// next frame stepped, as the device's input is read at a frame's start, and
+// WasPressedThisFrame reads it in that frame only. Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ class Keyboard
   public:
     static bool IsConnected();
     static void SetConnected(bool connected);
-    // Presses a key in the current frame (nothing without a keyboard).
+    // Presses a key for the next frame (nothing without a keyboard).
     static void Press(Key key);
     // Whether the key was pressed in this frame; false without a keyboard.
     static bool WasPressedThisFrame(Key key);
