@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/cards/PartOf.h"
 #include "battle/flow/cards/SkillCardsController.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
@@ -18,11 +19,6 @@ namespace Ravik::Battle
 
 namespace
 {
-template <typename T> Engine::Handle<T> Part(Engine::Object* root, const char* path)
-{
-    Engine::Object* object = root->Find(path);
-    return Engine::Handle<T>(object ? object->GetComponent<T>() : nullptr);
-}
 void SetScale(Engine::RectTransform* rect, float x, float y, float z)
 {
     if (rect) rect->GetObject()->SetLocalScale(Engine::Vector3(x, y, z));
@@ -68,16 +64,16 @@ void SkillCardItem::OnCreate()
     Engine::Object* root = GetObject();
     rtRoot = Engine::RectTransform::Of(root);
     raycaster = Engine::Handle<Engine::Component>(root->GetComponent<Engine::GraphicRaycaster>());
-    rtInner = Part<Engine::RectTransform>(root, InnerPath);
-    rtCard = Part<Engine::RectTransform>(root, CardPath);
-    cardGroup = Part<Engine::CanvasGroup>(root, CardPath);
-    rtIconRoot = Part<Engine::RectTransform>(root, IconRootPath);
-    iconSelected = Part<Engine::Image>(root, SelectedPath);
-    icon = Part<Engine::Image>(root, IconPath);
-    iconFill = Part<Engine::Image>(root, FillPath);
-    iconMana = Part<Engine::Image>(root, ManaPath);
-    labelMana = Part<Engine::TextLabel>(root, ManaCostPath);
-    audioPlaced = Part<Engine::AudioSource>(root, AudioPlacedPath);
+    rtInner = PartOf<Engine::RectTransform>(root, InnerPath);
+    rtCard = PartOf<Engine::RectTransform>(root, CardPath);
+    cardGroup = PartOf<Engine::CanvasGroup>(root, CardPath);
+    rtIconRoot = PartOf<Engine::RectTransform>(root, IconRootPath);
+    iconSelected = PartOf<Engine::Image>(root, SelectedPath);
+    icon = PartOf<Engine::Image>(root, IconPath);
+    iconFill = PartOf<Engine::Image>(root, FillPath);
+    iconMana = PartOf<Engine::Image>(root, ManaPath);
+    labelMana = PartOf<Engine::TextLabel>(root, ManaCostPath);
+    audioPlaced = PartOf<Engine::AudioSource>(root, AudioPlacedPath);
     if (!materialGrayscaleName.empty()) materialGrayscale = std::make_shared<Engine::Material>(materialGrayscaleName);
     if (!materialDissolveName.empty())
     {

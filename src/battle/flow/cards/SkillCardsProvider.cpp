@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/cards/SkillCardItem.h"
+#include "battle/flow/cards/PartOf.h"
 #include "battle/flow/cards/SkillCardsController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/lanes/BattleScene.h"
@@ -39,12 +40,6 @@ class CurrentCardCount : public BattleCardProvider
         return provider ? provider->CardsAvailable() : 0;
     }
 };
-
-template <typename T> Engine::Handle<T> Part(Engine::Object* root, const char* path)
-{
-    Engine::Object* object = root ? root->Find(path) : nullptr;
-    return Engine::Handle<T>(object ? object->GetComponent<T>() : nullptr);
-}
 } // namespace
 
 // A copy is a new scene's provider: its values; parts and state are its own.
@@ -69,13 +64,13 @@ void SkillCardsProvider::FindParts()
     if (!display) return;
     cardsPoolRect = Engine::RectTransform::Of(display);
     cardsPoolCanvas = display->GetComponent<Engine::Canvas>();
-    cardsPoolCooldown = Part<Engine::Image>(display, CooldownPath);
-    cardsGlowGroup = Part<Engine::CanvasGroup>(display, GlowPath);
-    cardsPoolCanvasForeground = Part<Engine::Canvas>(display, ForegroundPath);
-    cardsPoolCountLabel = Part<Engine::TextLabel>(display, CountPath);
-    iconNextCard = Part<Engine::Image>(display, NextCardPath);
-    iconNextCardMana = Part<Engine::Image>(display, NextCardManaPath);
-    labelNextCardManaCost = Part<Engine::TextLabel>(display, NextCardCostPath);
+    cardsPoolCooldown = PartOf<Engine::Image>(display, CooldownPath);
+    cardsGlowGroup = PartOf<Engine::CanvasGroup>(display, GlowPath);
+    cardsPoolCanvasForeground = PartOf<Engine::Canvas>(display, ForegroundPath);
+    cardsPoolCountLabel = PartOf<Engine::TextLabel>(display, CountPath);
+    iconNextCard = PartOf<Engine::Image>(display, NextCardPath);
+    iconNextCardMana = PartOf<Engine::Image>(display, NextCardManaPath);
+    labelNextCardManaCost = PartOf<Engine::TextLabel>(display, NextCardCostPath);
 }
 
 void SkillCardsProvider::SetCanvas(const Engine::Handle<Engine::Canvas>& canvas, bool on)
