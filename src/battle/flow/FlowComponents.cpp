@@ -2,6 +2,11 @@
 
 #include <map>
 
+#include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/cameras/ScreenPlayArea.h"
+#include "battle/flow/cards/SkillCardItem.h"
+#include "battle/flow/cards/SkillCardsController.h"
+#include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -59,6 +64,17 @@ void RegisterComponents()
     RecordFields::RegisterComponent<NewMonsterController>("NewMonsterController");
     RecordFields::RegisterComponent<PlayerDamageController>("PlayerDamageController");
     RecordFields::RegisterComponent<PlayerDamageItem>("PlayerDamageItem");
+    RecordFields::RegisterComponent<BattleCamera2D>("BattleCamera2D");
+    RecordFields::RegisterComponent<BattleCamera3D>("BattleCamera3D");
+    RecordFields::RegisterComponent<CameraShakeClient>("CameraShakeClient");
+    RecordFields::RegisterComponent<CameraShake>("CameraShake");
+    RecordFields::RegisterComponent<ScreenPlayAreaCalculator>("ScreenPlayAreaCalculator");
+    RecordFields::RegisterComponent<RectTransformRectInCanvas>("RectTransformRectInCanvas");
+    RecordFields::RegisterComponent<CameraToWorldCaster>("CameraToWorldCaster");
+    RecordFields::RegisterComponent<::AudioListenerAutoSwitcher>("AudioListenerAutoSwitcher");
+    RecordFields::RegisterComponent<SkillCardsProvider>("SkillCardsProvider");
+    RecordFields::RegisterComponent<SkillCardsController>("SkillCardsController");
+    RecordFields::RegisterComponent<SkillCardItem>("SkillCardItem");
 }
 
 void InstallRaidServices()

@@ -25,11 +25,15 @@ std::shared_ptr<Skill> SkillSet::PickRandomSkill(bool& ignoreValidation, int32_t
     if (!overrideSequence.empty() && skillsPlacedCount >= 0 &&
         static_cast<size_t>(skillsPlacedCount) < overrideSequence.size())
     {
-        ignoreValidation = true;
         const std::string& wanted = overrideSequence[static_cast<size_t>(skillsPlacedCount)];
         for (const auto& skill : *skillsUsed)
-            if (skill && skill->id == wanted) return skill;
-        return nullptr;
+            if (skill && skill->id == wanted)
+            {
+                ignoreValidation = true;
+                return skill;
+            }
+        // A player's deck need not hold the sequence's skills: such an entry
+        // is a draw like any other, or no card would ever be drawn.
     }
     if (skillsUsed->empty())
     {

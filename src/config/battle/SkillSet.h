@@ -53,7 +53,8 @@ class SkillSet : public Asset
 
     // A skill drawn by weight from the used items (the random source is the
     // engine's); the override sequence's skill while `skillsPlacedCount` is
-    // within it, with `ignoreValidation` set. None, after an error line, when no
+    // within it, with `ignoreValidation` set (an entry the deck does not hold
+    // is drawn as usual). None, after an error line, when no
     // item is used or the draw finds no skill.
     std::shared_ptr<Skill> PickRandomSkill(bool& ignoreValidation, int32_t skillsPlacedCount);
     // dropLimit of the first item whose skill has that id; 0 without one.

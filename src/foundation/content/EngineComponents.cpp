@@ -5,6 +5,7 @@
 
 #include "foundation/content/RecordFields.h"
 #include "foundation/json/EngineRecords.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSurface.h"
@@ -80,6 +81,7 @@ KELVO_EXTERNAL_RECORD(Engine::Collider2D)
 KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster)
 
 // Audio.
+KELVO_EXTERNAL_RECORD(Engine::AudioListener)
 KELVO_EXTERNAL_RECORD(Engine::AudioSource,
                       Property("volume", &Engine::AudioSource::Volume, &Engine::AudioSource::SetVolume),
                       Property("loop", &Engine::AudioSource::Loop, &Engine::AudioSource::SetLoop))
@@ -196,6 +198,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<TriggerLayerRules>("TriggerLayerRules");
     // Audio.
     RecordFields::RegisterComponent<AudioSource>("AudioSource");
+    RecordFields::RegisterComponent<AudioListener>("AudioListener");
     // Animation.
     RegisterAnimator();
     // Navigation.

@@ -12,32 +12,10 @@
 #include "platform/engine/Component.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
+#include "platform/render/Material.h"
 
 namespace Engine
 {
-
-// A material as shared content: only its name is kept headless.
-struct Material
-{
-    std::string name;
-};
-using MaterialPtr = std::shared_ptr<const Material>;
-
-// Per-renderer overrides of material floats, by Shader::PropertyToID id.
-class MaterialPropertyBlock
-{
-  public:
-    void SetFloat(int32_t id, float value) { floats[id] = value; }
-    // 0 for a float never set.
-    float GetFloat(int32_t id) const;
-    bool HasFloat(int32_t id) const { return floats.count(id) != 0; }
-    bool IsEmpty() const { return floats.empty(); }
-    void Clear() { floats.clear(); }
-    bool operator==(const MaterialPropertyBlock& other) const { return floats == other.floats; }
-
-  private:
-    std::map<int32_t, float> floats;
-};
 
 enum class ShadowCastingMode
 {

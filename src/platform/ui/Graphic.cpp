@@ -46,6 +46,13 @@ void Graphic::SetColor(Color value)
     SetVerticesDirty();
 }
 
+void Graphic::SetMaterial(MaterialPtr value)
+{
+    if (value == material) return;
+    material = std::move(value);
+    SetMaterialDirty();
+}
+
 RectTransform* Graphic::GetRectTransform() const
 {
     return RectTransform::Of(GetObject());

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/math/Color.h"
+#include "platform/render/Material.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace Engine
@@ -35,6 +36,9 @@ class Graphic : public Component
 
     Color GetColor() const { return color; }
     void SetColor(Color value);
+    // The material drawn with; null: the default UI material.
+    const MaterialPtr& GetMaterial() const { return material; }
+    void SetMaterial(MaterialPtr value);
     bool RaycastTarget() const { return raycastTarget; }
     void SetRaycastTarget(bool value) { raycastTarget = value; }
 
@@ -76,6 +80,7 @@ class Graphic : public Component
 
   private:
     Color color = Color::White();
+    MaterialPtr material;
     bool raycastTarget = true;
     bool verticesDirty = true;
     int rebuildCount = 0;

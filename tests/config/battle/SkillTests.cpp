@@ -126,9 +126,12 @@ TEST(SkillSet, OverrideSequenceComesFirstWithoutValidation)
     EXPECT_TRUE(ignore);
     EXPECT_EQ(set.PickRandomSkill(ignore, 2), a);
     EXPECT_FALSE(ignore);
+    // An entry the deck does not hold (a player's own deck) is a plain draw.
     set.overrideSequence = {"gone"};
-    EXPECT_EQ(set.PickRandomSkill(ignore, 0), nullptr);
-    EXPECT_TRUE(ignore);
+    ScriptedRandom plain({0});
+    ignore = true;
+    EXPECT_EQ(set.PickRandomSkill(ignore, 0), a);
+    EXPECT_FALSE(ignore);
 }
 
 TEST(SkillSet, DrawFailuresAreReported)

@@ -110,3 +110,17 @@ TEST(RendererState, MaterialsBlocksAndShadowsArePerRenderer)
     a->SetShadowCasting(ShadowCastingMode::Off);
     EXPECT_EQ(b->ShadowCasting(), ShadowCastingMode::On);
 }
+
+TEST(Materials, ACopyKeepsTheSharedMaterialsFloatsAndTakesItsOwnFromThenOn)
+{
+    const int32_t level = Shader::PropertyToID("_Level");
+    auto shared = std::make_shared<Material>("dissolve");
+    shared->SetFloat(level, 0.5f);
+    std::shared_ptr<Material> copy = Material::Instantiate(*shared);
+    EXPECT_EQ(copy->name, "dissolve");
+    EXPECT_EQ(copy->GetFloat(level), 0.5f);
+    copy->SetFloat(level, 1);
+    EXPECT_EQ(shared->GetFloat(level), 0.5f);
+    EXPECT_EQ(copy->GetFloat(level), 1);
+    EXPECT_FALSE(copy->HasFloat(Shader::PropertyToID("_Other")));
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/clock/TimeManager.h"
+#include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
@@ -289,7 +290,13 @@ bool LevelPlayController::InitializeBattleStart()
 
 void LevelPlayController::InitializeBattleComplete()
 {
-    // The card provider's starting cards and deck come here once it lands.
+    if (SkillCardsProvider* cards = SkillCardsProvider::Current())
+    {
+        if (PlayController::self() && Progress::Tutorial::IsFinished(TutorialStep::BattleTutorial))
+            if (auto configuration = RootSettings::Configuration())
+                cards->AddStartingCards(configuration->skills.startingCards);
+        cards->SetSkills(skillSet.Get());
+    }
     LevelWaveController* director = Waves();
     if (const std::shared_ptr<Data::Level>& toPlay = level.Get(); director && toPlay)
     {
@@ -360,7 +367,7 @@ void LevelPlayController::LevelStart()
         loseListener = base->onTriggerLose.Add([this] { OnTriggerLose(); });
     }
     if (BattleCore::LevelController* map = levelController.Get()) map->Play();
-    // The card provider launches here once it lands.
+    if (SkillCardsProvider* cards = SkillCardsProvider::Current()) cards->Launch();
     AmbientMusicController* music = musicController.Get();
     if (const std::shared_ptr<Data::Level>& playing = level.Get(); music && playing && !playing->ambientMusic.empty())
     {
@@ -442,6 +449,7 @@ void LevelPlayController::LevelClear()
     if (!started) return;
     started = false;
     Engine::Log::Message(LevelClearText);
+    if (SkillCardsProvider* cards = SkillCardsProvider::Current()) cards->SetEnabled(false);
     if (BattleCore::LevelController* map = levelController.Get()) map->Stop();
     // Markers still waiting or flying deal nothing once the battle is over.
     if (PlayerDamageController* markers = damageController.Get()) markers->ReturnAll();

@@ -1,0 +1,440 @@
+#include "battle/flow/cards/SkillCardItem.h"
+
+#include <algorithm>
+
+#include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/cards/PartOf.h"
+#include "battle/flow/cards/SkillCardsController.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
+#include "platform/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Shader.h"
+
+namespace Ravik::Battle
+{
+
+namespace
+{
+void SetScale(Engine::RectTransform* rect, float x, float y, float z)
+{
+    if (rect) rect->GetObject()->SetLocalScale(Engine::Vector3(x, y, z));
+}
+// The centre of a rectangle as a screen point through the camera (none:
+// the screen directly).
+Engine::Vector3 ScreenCentre(const Engine::RectTransform& rect, const Engine::Camera* camera)
+{
+    Engine::Vector3 corners[4];
+    rect.GetWorldCorners(corners);
+    const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    if (!camera) return Engine::Vector3(centre.x, centre.y, 0);
+    Engine::Vector3 screen = camera->WorldToScreenPoint(centre);
+    screen.z = 0;
+    return screen;
+}
+} // namespace
+
+// A copy is a new card of the template: the template's values only; its
+// parts are found anew when it is created.
+SkillCardItem::SkillCardItem(const SkillCardItem& other)
+    : Component(other), fadeDuration(other.fadeDuration), burnColor(other.burnColor),
+      offsetSFXPlaced(other.offsetSFXPlaced), moveFromPoolDelay(other.moveFromPoolDelay),
+      moveDuration(other.moveDuration), curvePosX(other.curvePosX), curvePosY(other.curvePosY),
+      curveScaleX(other.curveScaleX), curveScaleY(other.curveScaleY), curveScaleZ(other.curveScaleZ),
+      durationFlash(other.durationFlash), curvePop(other.curvePop), durationPop(other.durationPop),
+      curvePopHasMana(other.curvePopHasMana), materialGrayscaleName(other.materialGrayscaleName),
+      materialDissolveName(other.materialDissolveName), spriteCardEmptyName(other.spriteCardEmptyName),
+      controller(other.controller), cardOverlayParent(other.cardOverlayParent), rtransPool(other.rtransPool)
+{
+}
+
+SkillCardItem::~SkillCardItem() { KillTweens(); }
+
+int32_t SkillCardItem::MaterialLevel()
+{
+    static const int32_t id = Engine::Shader::PropertyToID(LevelProperty);
+    return id;
+}
+
+void SkillCardItem::OnCreate()
+{
+    Engine::Object* root = GetObject();
+    rtRoot = Engine::RectTransform::Of(root);
+    raycaster = Engine::Handle<Engine::Component>(root->GetComponent<Engine::GraphicRaycaster>());
+    rtInner = PartOf<Engine::RectTransform>(root, InnerPath);
+    rtCard = PartOf<Engine::RectTransform>(root, CardPath);
+    cardGroup = PartOf<Engine::CanvasGroup>(root, CardPath);
+    rtIconRoot = PartOf<Engine::RectTransform>(root, IconRootPath);
+    iconSelected = PartOf<Engine::Image>(root, SelectedPath);
+    icon = PartOf<Engine::Image>(root, IconPath);
+    iconFill = PartOf<Engine::Image>(root, FillPath);
+    iconMana = PartOf<Engine::Image>(root, ManaPath);
+    labelMana = PartOf<Engine::TextLabel>(root, ManaCostPath);
+    audioPlaced = PartOf<Engine::AudioSource>(root, AudioPlacedPath);
+    if (!materialGrayscaleName.empty()) materialGrayscale = std::make_shared<Engine::Material>(materialGrayscaleName);
+    if (!materialDissolveName.empty())
+    {
+        auto dissolve = std::make_shared<Engine::Material>(materialDissolveName);
+        dissolve->SetFloat(MaterialLevel(), 0);
+        materialDissolve = dissolve;
+    }
+    if (!spriteCardEmptyName.empty())
+        spriteCardEmpty = std::make_shared<Engine::Sprite>(Engine::Sprite{spriteCardEmptyName, 0, 0});
+}
+
+const std::string& SkillCardItem::SkillID() const
+{
+    static const std::string none;
+    return battleSkill ? battleSkill->ID() : none;
+}
+
+bool SkillCardItem::AcceptsTouches() const
+{
+    const Engine::Component* input = raycaster.Get();
+    return input && input->Enabled();
+}
+
+void SkillCardItem::SetRaycaster(bool on)
+{
+    if (Engine::Component* input = raycaster.Get()) input->SetEnabled(on);
+}
+
+SkillCardItem* SkillCardItem::Initialize(BattleCore::BattleSkill* skill, int32_t slot, float width, float height)
+{
+    battleSkill = skill;
+    index = slot;
+    burning = false;
+    burnCompleteRequested = false;
+    SetRaycaster(false);
+    if (Engine::RectTransform* rootRect = rtRoot.Get()) rootRect->SetSize(Engine::Vector2(width, height));
+    for (Engine::RectTransform* rect : {rtCard.Get(), rtIconRoot.Get()})
+        if (rect) rect->SetAnchoredPosition(Engine::Vector2());
+    if (Engine::CanvasGroup* group = cardGroup.Get()) group->SetAlpha(1);
+    if (Engine::Image* selected = iconSelected.Get()) selected->SetEnabled(false);
+    if (Engine::Image* image = icon.Get())
+    {
+        image->SetMaterial(nullptr);
+        image->SetSprite(spriteCardEmpty);
+        image->SetColor(Engine::Color::White());
+    }
+    const int32_t cost = skill ? skill->cost() : 0;
+    if (Engine::Image* badge = iconMana.Get()) badge->GetObject()->SetActive(cost > 0);
+    if (Engine::TextLabel* label = labelMana.Get(); label && cost > 0) label->SetText(std::to_string(cost));
+    return this;
+}
+
+void SkillCardItem::PlaceWith(float duration, float fraction)
+{
+    placing = true;
+    const bool fly = duration == 0 || fraction > 0;
+    const bool charge = duration >= 0;
+    // Both tasks are counted before either starts: a flight that cannot
+    // start ends at once and must not finish the placement alone.
+    placeTasks = int32_t(fly) + int32_t(charge);
+    if (fly) MoveFromPool();
+    if (charge) FillUp(duration, fraction);
+    if (placeTasks == 0) Finilize();
+}
+
+void SkillCardItem::MoveFromPool()
+{
+    Engine::RectTransform* card = rtCard.Get();
+    Engine::RectTransform* overlay = cardOverlayParent.Get();
+    Engine::RectTransform* poolDisplay = rtransPool.Get();
+    const Engine::Canvas* canvas = card ? card->GetObject()->GetComponentInParent<Engine::Canvas>() : nullptr;
+    const Engine::Camera* camera = canvas ? canvas->RootCanvas()->WorldCamera() : nullptr;
+    Engine::Vector2 start;
+    if (!card || !overlay || !poolDisplay)
+    {
+        Engine::Log::Error(PointNotFoundText);
+        PlaceInSlot();
+        return;
+    }
+    const Engine::Vector3 screen = ScreenCentre(*poolDisplay, camera);
+    if (!overlay->ScreenPointToLocalPoint(Engine::Vector2(screen.x, screen.y), camera, start))
+    {
+        // Without its flight the card still belongs in its slot.
+        Engine::Log::Error(PointNotFoundText);
+        PlaceInSlot();
+        return;
+    }
+    // The card's slot seen from the overlay: anchored at the overlay's pivot,
+    // its anchored position is a point of the overlay's own space.
+    const Engine::Vector2 end = overlay->RootToLocal(card->LocalToRoot(Engine::Vector2()));
+    cardAnchorMin = card->AnchorMin();
+    cardAnchorMax = card->AnchorMax();
+    card->GetObject()->SetParent(overlay->GetObject(), false);
+    card->SetAnchors(overlay->Pivot(), overlay->Pivot());
+    card->SetAnchoredPosition(start);
+    SetScale(card, 0, 0, 0);
+
+    const float soundAt = moveDuration > 0 ? std::max(0.0f, moveDuration + offsetSFXPlaced) / moveDuration : 0;
+    const double now = Engine::Time::TimeSinceStart();
+    double wait = 0;
+    if (now >= lastCardMoveFromPoolTime + moveFromPoolDelay)
+        lastCardMoveFromPoolTime = now;
+    else
+    {
+        lastCardMoveFromPoolTime += moveFromPoolDelay;
+        wait = lastCardMoveFromPoolTime - now;
+    }
+    auto soundPlayed = std::make_shared<bool>(false);
+    ftPlace2 = Engine::Tween::To(0, 1, moveDuration)
+                   .SetDelay(wait)
+                   .SetLink(GetObject())
+                   .OnStep(
+                       [this, start, end, soundAt, soundPlayed](double value)
+                       {
+                           const float v = static_cast<float>(value);
+                           Engine::RectTransform* flying = rtCard.Get();
+                           if (!flying) return;
+                           Engine::Vector2 at = start + (end - start) * Engine::Math::Clamp01(curvePosX.Evaluate(v));
+                           at.y += curvePosY.Evaluate(v);
+                           flying->SetAnchoredPosition(at);
+                           SetScale(flying, curveScaleX.Evaluate(v), curveScaleY.Evaluate(v), curveScaleZ.Evaluate(v));
+                           if (!*soundPlayed && v >= soundAt)
+                           {
+                               *soundPlayed = true;
+                               if (Engine::AudioSource* sound = audioPlaced.Get()) sound->Play();
+                           }
+                       })
+                   .OnComplete(
+                       [this]
+                       {
+                           ftPlace2 = {};
+                           PlaceInSlot();
+                       });
+}
+
+void SkillCardItem::ReturnToInner()
+{
+    Engine::RectTransform* card = rtCard.Get();
+    if (!card) return;
+    if (Engine::RectTransform* inner = rtInner.Get(); inner && card->ParentRect() != inner)
+    {
+        card->GetObject()->SetParent(inner->GetObject(), false);
+        card->SetAnchors(cardAnchorMin, cardAnchorMax);
+    }
+    card->SetAnchoredPosition(Engine::Vector2());
+    SetScale(card, 1, 1, 1);
+}
+
+void SkillCardItem::PlaceInSlot()
+{
+    ReturnToInner();
+    Finilize();
+}
+
+void SkillCardItem::FillUp(float duration, float fraction)
+{
+    if (Engine::Image* image = icon.Get()) image->SetMaterial(materialGrayscale);
+    ftPlace1 = Engine::Tween::To(fraction, 1, duration)
+                   .SetLink(GetObject())
+                   .OnStep(
+                       [this](double value)
+                       {
+                           if (Engine::Image* image = icon.Get()) image->SetFillAmount(static_cast<float>(value));
+                       })
+                   .OnComplete(
+                       [this]
+                       {
+                           ftPlace1 = {};
+                           Finilize();
+                       });
+}
+
+void SkillCardItem::Finilize()
+{
+    if (--placeTasks > 0) return;
+    placeTasks = 0;
+    if (Engine::Image* selected = iconSelected.Get())
+    {
+        selected->SetEnabled(true);
+        ftFlash = Engine::Tween::To(1, 0, durationFlash)
+                      .SetLink(GetObject())
+                      .OnStep(
+                          [this](double alpha)
+                          {
+                              if (Engine::Image* flash = iconSelected.Get())
+                              {
+                                  Engine::Color color = flash->GetColor();
+                                  color.a = static_cast<float>(alpha);
+                                  flash->SetColor(color);
+                              }
+                          })
+                      .OnComplete(
+                          [this]
+                          {
+                              ftFlash = {};
+                              if (Engine::Image* flash = iconSelected.Get()) flash->SetEnabled(false);
+                          });
+    }
+    ftPop = Engine::Tween::To(0, 1, durationPop)
+                .SetLink(GetObject())
+                .OnStep(
+                    [this](double v)
+                    {
+                        const float scale = curvePop.Evaluate(static_cast<float>(v));
+                        SetScale(rtCard.Get(), scale, scale, scale);
+                    })
+                .OnComplete([this] { ftPop = {}; });
+    placing = false;
+    SetRaycaster(true);
+    if (Engine::Image* image = icon.Get())
+    {
+        image->SetMaterial(nullptr);
+        image->SetFillAmount(1);
+    }
+    manaRoutine = StartRoutine(CoManaAvailability());
+    OnCardPlaced.Raise(this);
+}
+
+Engine::Routine SkillCardItem::CoManaAvailability()
+{
+    bool wasReady = false;
+    const float cost = battleSkill ? static_cast<float>(battleSkill->cost()) : 0;
+    SetRaycaster(false);
+    for (Engine::Image* image : {icon.Get(), iconMana.Get()})
+        if (image) image->SetMaterial(materialGrayscale);
+    while (true)
+    {
+        const BattleCore::BattleMonster* caster = battleSkill ? battleSkill->Caster() : nullptr;
+        const float mana = caster ? caster->ManaActualFloat() : 0;
+        const float f = cost > 0 ? Engine::Math::Clamp01(mana / cost) : 1;
+        const bool ready = f >= 1;
+        // A burning card is on its way out: it takes no touches, whatever the mana.
+        SetRaycaster(ready && !burning);
+        for (Engine::Image* image : {icon.Get(), iconMana.Get()})
+            if (image) image->SetMaterial(ready ? nullptr : materialGrayscale);
+        if (Engine::Image* cover = iconFill.Get()) cover->SetFillAmount(1 - f);
+        if (ready && !wasReady)
+        {
+            const auto& keys = curvePopHasMana.Keys();
+            const double length = keys.empty() ? 0 : keys.back().time;
+            ftPopHasMana.Kill();
+            ftPopHasMana = Engine::Tween::To(0, length, length)
+                               .SetUnscaled()
+                               .SetLink(GetObject())
+                               .OnStep(
+                                   [this](double v)
+                                   {
+                                       const float scale = curvePopHasMana.Evaluate(static_cast<float>(v));
+                                       SetScale(rtCard.Get(), scale, scale, scale);
+                                   })
+                               .OnComplete([this] { ftPopHasMana = {}; });
+        }
+        wasReady = ready;
+        co_await Engine::NextFrame{};
+    }
+}
+
+void SkillCardItem::FadeContent(bool visible, std::function<void()> callback)
+{
+    fading = true;
+    ftFade.Kill();
+    const Engine::CanvasGroup* group = cardGroup.Get();
+    ftFade = Engine::Tween::To(group ? group->Alpha() : 1, visible ? 1 : 0, fadeDuration)
+                 .SetEase(Engine::Ease::InOutSine)
+                 .SetUnscaled()
+                 .SetLink(GetObject())
+                 .OnStep(
+                     [this](double alpha)
+                     {
+                         if (Engine::CanvasGroup* content = cardGroup.Get()) content->SetAlpha(static_cast<float>(alpha));
+                     })
+                 .OnComplete(
+                     [this, callback = std::move(callback)]
+                     {
+                         ftFade = {};
+                         fading = false;
+                         if (callback) callback();
+                     });
+}
+
+void SkillCardItem::Dissolve(std::function<void()> callback)
+{
+    if (!materialDissolveInstance && materialDissolve)
+        materialDissolveInstance = Engine::Material::Instantiate(*materialDissolve);
+    if (Engine::Image* image = icon.Get()) image->SetMaterial(materialDissolveInstance);
+    ftDissolve.Kill();
+    ftDissolve = Engine::Tween::To(0, 1, DissolveSeconds)
+                     .SetLink(GetObject())
+                     .OnStep(
+                         [this](double level)
+                         {
+                             if (materialDissolveInstance)
+                                 materialDissolveInstance->SetFloat(MaterialLevel(), static_cast<float>(level));
+                         })
+                     .OnComplete(
+                         [this, callback = std::move(callback)]
+                         {
+                             ftDissolve = {};
+                             if (callback) callback();
+                         });
+}
+
+Engine::Vector3 SkillCardItem::BurnCardStart()
+{
+    if (burning)
+    {
+        Engine::Log::Error(BurnInProgressText);
+        return {};
+    }
+    burning = true;
+    if (Engine::Image* image = icon.Get()) image->SetColor(burnColor);
+    SetRaycaster(false);
+    FadeContent(true,
+                [this]
+                {
+                    if (!burnCompleteRequested) return;
+                    burnCompleteRequested = false;
+                    Dissolve([this] { ReturnCardAfterBurn(); });
+                });
+    const Engine::RectTransform* card = rtCard.Get();
+    return card ? ScreenCentre(*card, BattleCamera2D::Camera()) : Engine::Vector3();
+}
+
+void SkillCardItem::BurnCardComplete()
+{
+    if (!burning) return;
+    if (fading)
+    {
+        burnCompleteRequested = true;
+        return;
+    }
+    FadeContent(true, [this] { Dissolve([this] { ReturnCardAfterBurn(); }); });
+}
+
+void SkillCardItem::ReturnCardAfterBurn()
+{
+    burning = false;
+    ReturnCardAfterCast();
+}
+
+void SkillCardItem::ReturnCardAfterCast()
+{
+    if (SkillCardsController* hand = controller.Get()) hand->ReturnCard(this);
+}
+
+void SkillCardItem::KillTweens()
+{
+    for (Engine::TweenHandle* tween : {&ftPlace1, &ftPlace2, &ftFlash, &ftPop, &ftPopHasMana, &ftDissolve, &ftFade})
+    {
+        tween->Kill();
+        *tween = {};
+    }
+}
+
+void SkillCardItem::OnDeactivate()
+{
+    KillTweens();
+    // A card taken back in flight comes home with its visible part.
+    ReturnToInner();
+    StopRoutine(manaRoutine);
+    fading = false;
+}
+
+} // namespace Ravik::Battle
