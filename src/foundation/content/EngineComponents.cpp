@@ -77,7 +77,8 @@ KELVO_EXTERNAL_RECORD(Engine::SphereCollider,
 KELVO_EXTERNAL_RECORD(Engine::TriggerLayerRules,
                       Property("rules", &Engine::TriggerLayerRules::Rules, &Engine::TriggerLayerRules::SetRules))
 KELVO_EXTERNAL_RECORD(Engine::Collider2D)
-KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster)
+KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster, Property("eventMask", &Engine::PhysicsRaycaster::EventMask,
+                                                           &Engine::PhysicsRaycaster::SetEventMask))
 
 // Audio.
 KELVO_EXTERNAL_RECORD(Engine::AudioSource,

@@ -86,8 +86,9 @@ std::vector<RaycastHit> PointerInput::RaycastAll(Vector2 screen)
     {
         const Camera* camera = raycaster->GetComponent<Camera>();
         PhysicsHit world;
-        if (camera && camera->IsDrawing() && Physics::Raycast(camera->ScreenPointToRay(screen), world))
-            hits.push_back({nullptr, nullptr, world.collider->GetObject()});
+        if (camera && camera->IsDrawing() && Physics::Raycast(camera->ScreenPointToRay(screen), world, Physics::NoLimit,
+                                                                raycaster->EventMask()))
+            hits.push_back({nullptr, nullptr, world.object});
     }
     return hits;
 }

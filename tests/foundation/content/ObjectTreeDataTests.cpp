@@ -165,7 +165,7 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
         {"Collider", R"({"localBounds":{"center":{"x":0,"y":1,"z":0},"extents":{"x":1,"y":1,"z":1}}})"},
         {"CapsuleCollider", R"({"radius":0.4})"},
         {"Collider2D", "{}"},
-        {"PhysicsRaycaster", "{}"},
+        {"PhysicsRaycaster", R"({"eventMask":2048})"},
         {"AudioSource", R"({"volume":0.5})"},
         {"NavAgent", R"({"speed":2,"avoidancePriority":10})"},
         {"NavObstacle", R"({"radius":1})"},
@@ -211,4 +211,5 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
     EXPECT_EQ(runtime.FindTemplate("Camera")->GetComponent<Camera>()->RenderType(), CameraRenderType::Overlay);
     EXPECT_EQ(runtime.FindTemplate("GridLayoutGroup")->GetComponent<GridLayoutGroup>()->constraintCount, 3);
     EXPECT_TRUE(runtime.FindTemplate("Toggle")->GetComponent<Toggle>()->IsOn());
+    EXPECT_EQ(runtime.FindTemplate("PhysicsRaycaster")->GetComponent<PhysicsRaycaster>()->EventMask(), 2048u);
 }
