@@ -306,9 +306,17 @@ void Runtime::Step(double unscaledFrameTime)
     {
         clock.fixedAccumulator += clock.deltaTime;
         double frameDelta = clock.deltaTime;
-        while (clock.fixedDeltaTime > 0 && clock.fixedAccumulator + StepTolerance >= clock.fixedDeltaTime)
+        const double held = std::ceil(frameDelta / clock.fixedDeltaTime - StepTolerance);
+        const double cap = std::max(0.0, held) + std::max(0, clock.physicsCatchUpSteps);
+        for (double taken = 0;
+             clock.fixedDeltaTime > 0 && clock.fixedAccumulator + StepTolerance >= clock.fixedDeltaTime; ++taken)
         {
             double step = clock.fixedDeltaTime;
+            if (taken >= cap)
+            {
+                clock.fixedAccumulator = std::fmod(clock.fixedAccumulator, step);
+                break;
+            }
             clock.fixedAccumulator = std::max(0.0, clock.fixedAccumulator - step);
             clock.fixedTime += step;
             ++clock.physicsStepCount;
