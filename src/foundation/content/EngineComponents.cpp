@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -148,6 +149,7 @@ KELVO_EXTERNAL_RECORD(Engine::Toggle,
                       Property("interactable", &Engine::Selectable::Interactable, &Engine::Selectable::SetInteractable),
                       Property("colors", &Engine::Selectable::Colors, &Engine::Selectable::SetColors))
 KELVO_EXTERNAL_RECORD(Engine::ToggleGroup, KELVO_FIELD(allowSwitchOff))
+KELVO_EXTERNAL_RECORD(Engine::EventSystem)
 KELVO_EXTERNAL_RECORD(Engine::InputField, KELVO_FIELD(characterLimit),
                       Property("text", &Engine::InputField::Text, &Engine::InputField::SetTextWithoutNotify),
                       Property("interactable", &Engine::Selectable::Interactable, &Engine::Selectable::SetInteractable))
@@ -210,6 +212,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<CanvasScaler>("CanvasScaler");
     RecordFields::RegisterComponent<CanvasGroup>("CanvasGroup");
     RecordFields::RegisterComponent<GraphicRaycaster>("GraphicRaycaster");
+    RecordFields::RegisterComponent<EventSystem>("EventSystem");
     RecordFields::RegisterComponent<Image>("Image");
     RecordFields::RegisterComponent<TextLabel>("TextLabel");
     RecordFields::RegisterComponent<Mask>("Mask");

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/EventSystem.h"
 
 // Engine pieces that templates and scenes set from data, built from text the
 // way the content build packs them and then driven as the game drives them.
@@ -64,4 +65,14 @@ TEST_F(EngineData, AnimatorBoolParametersDriveTransitionsBothWays)
     EXPECT_EQ(log.Texts(LogLevel::Warning),
               (std::vector<std::string>{Format(Animator::NoParameterText, Animator::StringToHash("count")),
                                         Format(Animator::NoParameterText, Animator::StringToHash("nothing"))}));
+}
+
+TEST_F(EngineData, ASceneEventSystemStaysOffUntilSwitchedOn)
+{
+    Object* system = Build(R"({"name":"EventSystem","active":false,"components":[{"type":"EventSystem"}]})");
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(EventSystem::DeliversInput()) << "the scene has one, switched off";
+    system->SetActive(true);
+    EXPECT_EQ(EventSystem::Current(), system->GetComponent<EventSystem>());
+    EXPECT_TRUE(EventSystem::DeliversInput());
 }

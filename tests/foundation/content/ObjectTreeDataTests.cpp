@@ -175,6 +175,7 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
         {"CanvasScaler", R"({"uiScaleMode":1,"referenceResolution":{"x":1080,"y":1920}})"},
         {"CanvasGroup", R"({"alpha":0.5})"},
         {"GraphicRaycaster", "{}"},
+        {"EventSystem", "{}"},
         {"Image", R"({"fillAmount":0.5,"raycastTarget":false})"},
         {"TextLabel", R"({"text":"Hi","fontSize":24})"},
         {"Mask", R"({"showMaskGraphic":false})"},
