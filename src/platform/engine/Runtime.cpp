@@ -654,6 +654,7 @@ Object* Runtime::CloneTree(const Object& original, Object* parent, CloneMap& map
     copy->localScale = original.localScale;
     copy->WorldChanged();
     copy->layer = original.layer;
+    copy->tag = original.tag;
     for (const auto& c : original.components)
     {
         if (!c->cloneFn)

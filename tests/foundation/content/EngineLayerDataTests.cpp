@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/EventSystem.h"
 
 // Engine pieces that templates and scenes set from data, built from text the
@@ -17,15 +18,28 @@ using namespace Kelvo::Content;
 namespace
 {
 
+// A flight that stops on walls only.
+struct Flight : Component
+{
+    std::vector<std::string> met;
+    bool stopped = false;
+    void OnTriggerEnter(Collider& other) override
+    {
+        met.push_back(other.GetObject()->Name());
+        if (other.GetObject()->CompareTag("LevelBounderies")) stopped = true;
+    }
+};
+
 struct EngineData : ::testing::Test
 {
     Runtime runtime;
     void SetUp() override { RegisterEngineComponents(); }
 
-    Object* Build(const std::string& text)
+    // A template registered under `name` (its root takes the name) and a copy of it.
+    Object* Build(const std::string& text, const std::string& name = "t")
     {
         LogCapture log;
-        Object* t = ObjectTreeData::RegisterTemplate(runtime, "t", text, "t.json");
+        Object* t = ObjectTreeData::RegisterTemplate(runtime, name, text, name + ".json");
         EXPECT_TRUE(log.Entries().empty()) << log.Texts()[0];
         return t ? runtime.Instantiate(*t) : nullptr;
     }
@@ -75,4 +89,32 @@ TEST_F(EngineData, ASceneEventSystemStaysOffUntilSwitchedOn)
     system->SetActive(true);
     EXPECT_EQ(EventSystem::Current(), system->GetComponent<EventSystem>());
     EXPECT_TRUE(EventSystem::DeliversInput());
+}
+
+TEST_F(EngineData, ObjectTagsComeFromDataAndAreComparedOnContact)
+{
+    Object* wall = Build(R"({"tag":"LevelBounderies","position":{"x":0,"y":0,"z":4},
+        "components":[{"type":"Collider","fields":{"localBounds":{"center":{"x":0,"y":0,"z":0},
+                                                                   "extents":{"x":5,"y":1,"z":0.5}}}}]})",
+                         "Wall");
+    Object* crate = Build(R"({"position":{"x":0,"y":0,"z":2},"components":[{"type":"Collider"}]})", "Crate");
+    ASSERT_TRUE(wall && crate);
+    EXPECT_EQ(wall->Tag(), "LevelBounderies") << "the copy of the template keeps its tag";
+    EXPECT_EQ(crate->Tag(), Object::Untagged);
+
+    Object* arrow = runtime.CreateObject("Arrow");
+    arrow->AddComponent<SphereCollider>()->SetTrigger(true);
+    Flight* flight = arrow->AddComponent<Flight>();
+    for (float z = 0; z <= 4 && !flight->stopped; z += 0.5f)
+    {
+        arrow->SetPosition(Vector3(0, 0, z));
+        runtime.Step(0.02);
+    }
+    EXPECT_TRUE(flight->stopped);
+    EXPECT_EQ(flight->met, (std::vector<std::string>{"Crate", "Wall"})) << "the crate was passed through";
+    EXPECT_LT(arrow->Position().z, 4);
+
+    LogCapture log;
+    ObjectTreeData::RegisterTemplate(runtime, "bad", R"({"tag":3})", "bad.json");
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u) << "a tag that is no text is reported";
 }
