@@ -306,13 +306,14 @@ void Runtime::Step(double unscaledFrameTime)
     {
         clock.fixedAccumulator += clock.deltaTime;
         double frameDelta = clock.deltaTime;
-        const double held = std::ceil(frameDelta / clock.fixedDeltaTime - StepTolerance);
-        const double cap = std::max(0.0, held) + std::max(0, clock.physicsCatchUpSteps);
-        for (double taken = 0;
-             clock.fixedDeltaTime > 0 && clock.fixedAccumulator + StepTolerance >= clock.fixedDeltaTime; ++taken)
+        // The steps this frame's own scaled time holds, plus the catch-up.
+        const double cap = std::max(0.0, std::ceil(frameDelta / clock.fixedDeltaTime - StepTolerance)) +
+                           std::max(0, clock.physicsCatchUpSteps);
+        double taken = 0;
+        while (clock.fixedDeltaTime > 0 && clock.fixedAccumulator + StepTolerance >= clock.fixedDeltaTime)
         {
             double step = clock.fixedDeltaTime;
-            if (taken >= cap)
+            if (taken++ >= cap)
             {
                 clock.fixedAccumulator = std::fmod(clock.fixedAccumulator, step);
                 break;

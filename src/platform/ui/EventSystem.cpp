@@ -50,17 +50,25 @@ bool EventSystem::DeliversInput()
 {
     if (Current()) return true;
     Prune(L().all);
-    return std::none_of(L().all.begin(), L().all.end(), [](const Handle<EventSystem>& h) { return InCurrentRuntime(*h); });
+    return std::none_of(L().all.begin(), L().all.end(),
+                        [](const Handle<EventSystem>& h) { return InCurrentRuntime(*h); });
 }
 
-void EventSystem::OnCreate() { L().all.push_back(Handle<EventSystem>(this)); }
+void EventSystem::OnCreate()
+{
+    L().all.push_back(Handle<EventSystem>(this));
+}
 
-void EventSystem::OnActivate() { L().on.push_back(Handle<EventSystem>(this)); }
+void EventSystem::OnActivate()
+{
+    L().on.push_back(Handle<EventSystem>(this));
+}
 
 void EventSystem::OnDeactivate()
 {
     auto& on = L().on;
-    on.erase(std::remove_if(on.begin(), on.end(), [this](const Handle<EventSystem>& h) { return !h || h.Get() == this; }),
+    on.erase(std::remove_if(on.begin(), on.end(),
+                            [this](const Handle<EventSystem>& h) { return !h || h.Get() == this; }),
              on.end());
 }
 

@@ -88,9 +88,10 @@ std::vector<RaycastHit> PointerInput::RaycastAll(Vector2 screen)
     for (PhysicsRaycaster* raycaster : PhysicsRaycaster::All())
     {
         const Camera* camera = raycaster->GetComponent<Camera>();
+        if (!camera || !camera->IsDrawing()) continue;
         PhysicsHit world;
-        if (camera && camera->IsDrawing() && Physics::Raycast(camera->ScreenPointToRay(screen), world, Physics::NoLimit,
-                                                                raycaster->EventMask()))
+        if (Physics::Raycast(camera->ScreenPointToRay(screen), world, Physics::NoLimit,
+                             raycaster->EventMask()))
             hits.push_back({nullptr, nullptr, world.object});
     }
     return hits;

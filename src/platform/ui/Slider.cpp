@@ -43,7 +43,10 @@ float Slider::NormalizedValue() const
     return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(minValue + (maxValue - minValue) * std::clamp(v, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float v)
+{
+    SetValue(minValue + (maxValue - minValue) * std::clamp(v, 0.0f, 1.0f));
+}
 
 void Slider::FollowPointer(const PointerEventData& data)
 {
@@ -60,8 +63,14 @@ void Slider::OnPress(PointerEventData& data)
     FollowPointer(data);
 }
 
-void Slider::OnDragStart(PointerEventData& data) { FollowPointer(data); }
+void Slider::OnDragStart(PointerEventData& data)
+{
+    FollowPointer(data);
+}
 
-void Slider::OnDragStep(PointerEventData& data) { FollowPointer(data); }
+void Slider::OnDragStep(PointerEventData& data)
+{
+    FollowPointer(data);
+}
 
 } // namespace Engine

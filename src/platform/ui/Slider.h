@@ -18,8 +18,8 @@ class Slider : public Selectable, public IDragStartHandler, public IDragStepHand
   public:
     Slider() = default;
     Slider(const Slider& other)
-        : Selectable(other), minValue(other.minValue), maxValue(other.maxValue), wholeNumbers(other.wholeNumbers),
-          value(other.value)
+        : Selectable(other), minValue(other.minValue), maxValue(other.maxValue),
+          wholeNumbers(other.wholeNumbers), value(other.value)
     {
     }
 

@@ -76,9 +76,10 @@ TEST_F(EngineData, AnimatorBoolParametersDriveTransitionsBothWays)
     EXPECT_EQ(animator->GetInteger("count"), 2) << "a bool write leaves the integer alone";
     animator->SetBool("nothing", true);
     EXPECT_FALSE(animator->GetBool("nothing"));
-    EXPECT_EQ(log.Texts(LogLevel::Warning),
-              (std::vector<std::string>{Format(Animator::NoParameterText, Animator::StringToHash("count")),
-                                        Format(Animator::NoParameterText, Animator::StringToHash("nothing"))}));
+    EXPECT_EQ(
+        log.Texts(LogLevel::Warning),
+        (std::vector<std::string>{Format(Animator::NoParameterText, Animator::StringToHash("count")),
+                                  Format(Animator::NoParameterText, Animator::StringToHash("nothing"))}));
 }
 
 TEST_F(EngineData, ASceneEventSystemStaysOffUntilSwitchedOn)

@@ -109,7 +109,8 @@ TEST(Physics, RaycastSkipsDisabledCollidersAndInactiveObjectsAndHitsFromInside)
 
 TEST(Physics, LayerNumbersByNameAndTheirMasks)
 {
-    const char* names[] = {"LaneSkillTargeting", "LanesAllSkillTargeting", "Rocket", "Monster", "SkillCastBlocking"};
+    const char* names[] = {"LaneSkillTargeting", "LanesAllSkillTargeting", "Rocket", "Monster",
+                           "SkillCastBlocking"};
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ(Layers::NameToLayer(names[i]), 8 + i) << names[i];
