@@ -25,6 +25,9 @@ public:
     static bool SetName(int32_t index, std::string_view name);
     // The bit mask of the named layers that exist (names missing from the table add nothing).
     static uint32_t Mask(std::initializer_list<std::string_view> names);
+    // The mask bit of a layer number, its low five bits taken as the engine's
+    // shift takes them (so -1, a name missing from the table, is layer 31).
+    static constexpr uint32_t MaskOf(int32_t layer) { return uint32_t{1} << (static_cast<uint32_t>(layer) & 31u); }
     // Back to the project's table.
     static void Reset();
 };

@@ -32,10 +32,11 @@ struct ControllerFields
 {
     std::vector<std::string> integers;
     std::vector<std::string> triggers;
+    std::vector<std::string> bools;
     std::string defaultState;
     std::vector<StateFields> states;
     std::vector<Engine::AnimatorTransition> transitions;
-    KELVO_RECORD(ControllerFields, KELVO_FIELD(integers), KELVO_FIELD(triggers), KELVO_FIELD(defaultState),
+    KELVO_RECORD(ControllerFields, KELVO_FIELD(integers), KELVO_FIELD(triggers), KELVO_FIELD(bools), KELVO_FIELD(defaultState),
                  KELVO_FIELD(states), KELVO_FIELD(transitions))
 };
 
@@ -52,6 +53,7 @@ std::shared_ptr<const Engine::AnimatorController> Build(const ControllerFields& 
     auto controller = std::make_shared<Engine::AnimatorController>();
     controller->integers = data.integers;
     controller->triggers = data.triggers;
+    controller->bools = data.bools;
     controller->defaultState = data.defaultState;
     controller->transitions = data.transitions;
     for (const StateFields& s : data.states)

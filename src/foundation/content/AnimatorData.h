@@ -3,13 +3,15 @@
 // types its states may name. An "Animator" component's fields:
 //
 //   {"speed":1,
-//    "controller":{"integers":["state","state_index"],"triggers":["reset"],
+//    "controller":{"integers":["state","state_index"],"triggers":["reset"],"bools":["show"],
 //      "defaultState":"Idle",
 //      "states":[{"name":"Attack_0","length":0.8,"loop":false,
 //                 "events":[{"time":0.4,"function":"Event","intParameter":2}],
 //                 "behaviours":[{"type":"StateChangeStatusOnExit","fields":{"targetStatus":1}}]}],
 //      "transitions":[{"from":"","to":"Attack_0","exitTime":false,
 //                      "conditions":[{"parameter":"state","equals":3},{"trigger":""}]}]}}
+//
+// A condition on a bool parameter reads it as an integer: {"parameter":"show","equals":1}.
 //
 // A behaviour type that is not registered, or a field it cannot take, is
 // reported like any other bad field and left out.

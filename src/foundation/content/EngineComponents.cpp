@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
 // Field keys are the state's names in lower camel case, as the engine writes
@@ -41,6 +43,9 @@ KELVO_EXTERNAL_RECORD(Engine::SpriteRenderer,
                       Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
 KELVO_EXTERNAL_RECORD(Engine::Camera,
                       Property("renderType", &Engine::Camera::RenderType, &Engine::Camera::SetRenderType),
+                      Property("clearFlags", &Engine::Camera::ClearFlags, &Engine::Camera::SetClearFlags),
+                      Property("backgroundColor", &Engine::Camera::BackgroundColor,
+                               &Engine::Camera::SetBackgroundColor),
                       Property("fieldOfView", &Engine::Camera::FieldOfView, &Engine::Camera::SetFieldOfView),
                       Property("nearClip", &Engine::Camera::NearClip, &Engine::Camera::SetNearClip),
                       Property("farClip", &Engine::Camera::FarClip, &Engine::Camera::SetFarClip),
@@ -78,7 +83,8 @@ KELVO_EXTERNAL_RECORD(Engine::SphereCollider,
 KELVO_EXTERNAL_RECORD(Engine::TriggerLayerRules,
                       Property("rules", &Engine::TriggerLayerRules::Rules, &Engine::TriggerLayerRules::SetRules))
 KELVO_EXTERNAL_RECORD(Engine::Collider2D)
-KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster)
+KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster, Property("eventMask", &Engine::PhysicsRaycaster::EventMask,
+                                                           &Engine::PhysicsRaycaster::SetEventMask))
 
 // Audio.
 KELVO_EXTERNAL_RECORD(Engine::AudioListener)
@@ -149,6 +155,14 @@ KELVO_EXTERNAL_RECORD(Engine::Toggle,
                       Property("interactable", &Engine::Selectable::Interactable, &Engine::Selectable::SetInteractable),
                       Property("colors", &Engine::Selectable::Colors, &Engine::Selectable::SetColors))
 KELVO_EXTERNAL_RECORD(Engine::ToggleGroup, KELVO_FIELD(allowSwitchOff))
+KELVO_EXTERNAL_RECORD(Engine::EventSystem)
+KELVO_EXTERNAL_RECORD(Engine::Slider,
+                      Property("interactable", &Engine::Selectable::Interactable, &Engine::Selectable::SetInteractable),
+                      Property("colors", &Engine::Selectable::Colors, &Engine::Selectable::SetColors),
+                      Property("minValue", &Engine::Slider::MinValue, &Engine::Slider::SetMinValue),
+                      Property("maxValue", &Engine::Slider::MaxValue, &Engine::Slider::SetMaxValue),
+                      Property("wholeNumbers", &Engine::Slider::WholeNumbers, &Engine::Slider::SetWholeNumbers),
+                      Property("value", &Engine::Slider::Value, &Engine::Slider::SetValueWithoutNotify))
 KELVO_EXTERNAL_RECORD(Engine::InputField, KELVO_FIELD(characterLimit),
                       Property("text", &Engine::InputField::Text, &Engine::InputField::SetTextWithoutNotify),
                       Property("interactable", &Engine::Selectable::Interactable, &Engine::Selectable::SetInteractable))
@@ -212,6 +226,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<CanvasScaler>("CanvasScaler");
     RecordFields::RegisterComponent<CanvasGroup>("CanvasGroup");
     RecordFields::RegisterComponent<GraphicRaycaster>("GraphicRaycaster");
+    RecordFields::RegisterComponent<EventSystem>("EventSystem");
     RecordFields::RegisterComponent<Image>("Image");
     RecordFields::RegisterComponent<TextLabel>("TextLabel");
     RecordFields::RegisterComponent<Mask>("Mask");
@@ -219,6 +234,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<Button>("Button");
     RecordFields::RegisterComponent<Toggle>("Toggle");
     RecordFields::RegisterComponent<ToggleGroup>("ToggleGroup");
+    RecordFields::RegisterComponent<Slider>("Slider");
     RecordFields::RegisterComponent<InputField>("InputField");
     RecordFields::RegisterComponent<ScrollRect>("ScrollRect");
     RecordFields::RegisterComponent<LayoutElement>("LayoutElement");

@@ -184,6 +184,13 @@ void TreeReader::Into(Engine::Object& object, const JSONNodePtr& node, const std
             else
                 Field(path, key, Expected("a layer number", value));
         }
+        else if (key == "tag")
+        {
+            if (value && value->Type() == NodeType::String)
+                object.SetTag(value->AsString());
+            else
+                Field(path, key, Expected("a text", value));
+        }
         else if (key == "position" || key == "scale")
         {
             Engine::Vector3 v = key == "position" ? object.LocalPosition() : object.LocalScale();

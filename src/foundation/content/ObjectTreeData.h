@@ -2,14 +2,14 @@
 // Templates and scenes written as data: JSON object trees built into engine
 // objects. One object node:
 //
-//   {"name":"monster","active":true,"layer":11,
+//   {"name":"monster","active":true,"layer":11,"tag":"Untagged",
 //    "position":{"x":0,"y":0,"z":0},"rotation":{"x":0,"y":0,"z":0,"w":1},
 //    "scale":{"x":1,"y":1,"z":1},
 //    "components":[{"type":"Health","fields":{"maxHp":100}}],
 //    "children":[ ...object nodes... ]}
 //
-// Every member is optional (name "GameObject", active, layer 0, the identity
-// transform, no components, no children). A scene file is
+// Every member is optional (name "GameObject", active, layer 0, tag
+// "Untagged", the identity transform, no components, no children). A scene file is
 // {"name":"Start","objects":[ ...root object nodes... ]}; a template file is one
 // object node, registered under the template's name (its root takes that name).
 //

@@ -37,9 +37,11 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> value)
     if (controller)
     {
         for (const auto& n : controller->integers)
-            parameters.push_back({StringToHash(n), false, 0});
+            parameters.push_back({StringToHash(n), Kind::Integer, 0});
         for (const auto& n : controller->triggers)
-            parameters.push_back({StringToHash(n), true, 0});
+            parameters.push_back({StringToHash(n), Kind::Trigger, 0});
+        for (const auto& n : controller->bools)
+            parameters.push_back({StringToHash(n), Kind::Bool, 0});
     }
     Compile();
     CloneBehaviours();
@@ -131,7 +133,27 @@ void Animator::ResetTrigger(int32_t hash) { SetInteger(hash, 0); }
 bool Animator::IsTriggerSet(int32_t hash) const
 {
     const Parameter* p = Find(hash);
-    return p && p->trigger && p->value != 0;
+    return p && p->kind == Kind::Trigger && p->value != 0;
+}
+
+bool Animator::GetBool(int32_t hash) const
+{
+    for (const auto& p : parameters)
+        if (p.hash == hash && p.kind == Kind::Bool) return p.value != 0;
+    Missing(hash);
+    return false;
+}
+
+void Animator::SetBool(int32_t hash, bool value)
+{
+    for (auto& p : parameters)
+        if (p.hash == hash && p.kind == Kind::Bool)
+        {
+            if (p.value != static_cast<int32_t>(value)) dirty = true;
+            p.value = value ? 1 : 0;
+            return;
+        }
+    Missing(hash);
 }
 
 int Animator::FindState(std::string_view name) const

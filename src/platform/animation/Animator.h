@@ -1,6 +1,6 @@
 #pragma once
 // Animation state machines, headless: a controller (content data) of integer
-// parameters and triggers, states with a clip length, transitions on
+// and bool parameters and triggers, states with a clip length, transitions on
 // parameter values, triggers or the clip's end, behaviours called on state
 // entry and exit, and events at given times of a clip. No pose is computed;
 // the state, its clip time and the events are what the game reads.
@@ -75,7 +75,8 @@ class StateMachineBehaviour
 struct AnimatorCondition
 {
     // A trigger that must be set (consumed by the transition), or else an
-    // integer parameter that must equal `equals`.
+    // integer parameter that must equal `equals` (a bool parameter reads 1 when
+    // true, 0 when false).
     std::string trigger;
     std::string parameter;
     int32_t equals = 0;
@@ -104,6 +105,7 @@ struct AnimatorController
 {
     std::vector<std::string> integers;
     std::vector<std::string> triggers;
+    std::vector<std::string> bools;
     std::vector<AnimatorStateData> states;
     std::vector<AnimatorTransition> transitions;
     // Empty: the first state.
@@ -123,7 +125,8 @@ class Animator : public Component
     static int32_t StringToHash(std::string_view name);
 
     const std::shared_ptr<const AnimatorController>& Controller() const { return controller; }
-    // Starts over: parameters 0, triggers reset, no state until the next update.
+    // Starts over: parameters 0 (bools false), triggers reset, no state until
+    // the next update.
     void SetController(std::shared_ptr<const AnimatorController> value);
 
     // Unknown names log NoParameterText (once per name) and read 0.
@@ -132,6 +135,12 @@ class Animator : public Component
     void SetTrigger(int32_t hash);
     void ResetTrigger(int32_t hash);
     bool IsTriggerSet(int32_t hash) const;
+    // Bool parameters only: another kind of parameter of that name is missing
+    // for these (logged as above) and reads false.
+    bool GetBool(int32_t hash) const;
+    void SetBool(int32_t hash, bool value);
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
     int32_t GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
     void SetInteger(std::string_view name, int32_t value) { SetInteger(StringToHash(name), value); }
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
@@ -169,10 +178,16 @@ class Animator : public Component
         };
         std::vector<Test> tests;
     };
+    enum class Kind : uint8_t
+    {
+        Integer,
+        Trigger,
+        Bool,
+    };
     struct Parameter
     {
         int32_t hash = 0;
-        bool trigger = false;
+        Kind kind = Kind::Integer;
         int32_t value = 0;
     };
     Parameter* Find(int32_t hash);

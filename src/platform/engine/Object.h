@@ -55,6 +55,14 @@ class Object final : public Trackable
     int Layer() const { return layer; }
     void SetLayer(int value);
 
+    // A free text that game code compares to tell kinds of object apart (a
+    // flight that meets a collider asks whether it is a wall); "Untagged"
+    // until set, copied with the object.
+    static constexpr std::string_view Untagged = "Untagged";
+    const std::string& Tag() const { return tag; }
+    void SetTag(std::string value) { tag = std::move(value); }
+    bool CompareTag(std::string_view value) const { return tag == value; }
+
     Scene* GetScene() const { return scene; }
     // Keeps this object's root (and all below it) when single scene loads unload
     // the other scenes; the root moves to the runtime's persistent scene.
@@ -206,6 +214,7 @@ class Object final : public Trackable
     uint64_t changed = 0;
     static inline uint64_t transformClock = 0;
     int layer = 0;
+    std::string tag{Untagged};
     bool activeSelf = true;
     bool destroyPending = false;   // it or an ancestor is to be destroyed
     bool destroyRequested = false; // Destroy was called on it

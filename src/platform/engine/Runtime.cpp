@@ -306,9 +306,18 @@ void Runtime::Step(double unscaledFrameTime)
     {
         clock.fixedAccumulator += clock.deltaTime;
         double frameDelta = clock.deltaTime;
+        // The steps this frame's own scaled time holds, plus the catch-up.
+        const double cap = std::max(0.0, std::ceil(frameDelta / clock.fixedDeltaTime - StepTolerance)) +
+                           std::max(0, clock.physicsCatchUpSteps);
+        double taken = 0;
         while (clock.fixedDeltaTime > 0 && clock.fixedAccumulator + StepTolerance >= clock.fixedDeltaTime)
         {
             double step = clock.fixedDeltaTime;
+            if (taken++ >= cap)
+            {
+                clock.fixedAccumulator = std::fmod(clock.fixedAccumulator, step);
+                break;
+            }
             clock.fixedAccumulator = std::max(0.0, clock.fixedAccumulator - step);
             clock.fixedTime += step;
             ++clock.physicsStepCount;
@@ -646,6 +655,7 @@ Object* Runtime::CloneTree(const Object& original, Object* parent, CloneMap& map
     copy->localScale = original.localScale;
     copy->WorldChanged();
     copy->layer = original.layer;
+    copy->tag = original.tag;
     for (const auto& c : original.components)
     {
         if (!c->cloneFn)

@@ -24,6 +24,13 @@
 //      when the fixed step is 0): OnPhysicsStep on every active component, then
 //      routines waiting for the physics step, then trigger contacts (enter and
 //      exit, see TriggerContacts.h);
+//      the step is read again before every step, so one that changes it takes
+//      effect at once. A frame runs at most the steps its own scaled time holds
+//      (rounded up) plus TimeState::physicsCatchUpSteps (1): when the step
+//      shrinks (a time scale falling from 1 to 0.005 shrinks it 200 times) with
+//      time of the old step left in the accumulator, the time beyond that is
+//      dropped rather than run as hundreds of steps in one frame. A frame whose
+//      step did not shrink never reaches the cap;
 //   5. OnFrame on every active component;
 //   6. delayed calls that are due (Component::Invoke), then routines waiting a
 //      frame, seconds (scaled or real) or a condition;

@@ -24,6 +24,9 @@ struct TimeState
     double realtime = 0;  // unscaled seconds since start
     double fixedTime = 0; // scaled time of the last physics step
     double fixedAccumulator = 0;
+    // The steps a frame may run beyond those its own scaled time holds (see
+    // Runtime.h); what the accumulator holds past them is dropped.
+    int32_t physicsCatchUpSteps = 1;
     int64_t frameCount = 0;
     int64_t physicsStepCount = 0;
     bool inPhysicsStep = false;

@@ -16,7 +16,11 @@ Bounds Collider::WorldBounds() const { return WorldBoxOf(*this, localBounds); }
 
 int Collider::Layer() const { return GetObject()->Layer(); }
 
-void Collider::OnCreate() { GetObject()->GetRuntime().Contacts().Register(this); }
+void Collider::OnCreate()
+{
+    GetObject()->GetRuntime().Contacts().Register(this);
+    Physics::Track(this);
+}
 
 Collider::Shape Collider::WorldShape() const
 {
@@ -145,6 +149,7 @@ Bounds Collider2D::WorldBounds() const
 #include <cmath>
 #include <vector>
 
+#include "platform/Layers.h"
 #include "platform/engine/Runtime.h"
 
 namespace Engine
@@ -152,9 +157,9 @@ namespace Engine
 
 namespace
 {
-std::vector<Handle<CapsuleCollider>>& Capsules()
+std::vector<Handle<Collider>>& Tracked()
 {
-    static std::vector<Handle<CapsuleCollider>> list;
+    static std::vector<Handle<Collider>> list;
     return list;
 }
 
@@ -169,7 +174,58 @@ float RaySphere(const Ray& ray, Vector3 centre, float r)
     if (disc < 0) return -1;
     return std::max(0.0f, -b - std::sqrt(disc));
 }
+
+// Slabs: the ray's entry into an axis-aligned box, 0 from inside, or -1.
+float RayBox(const Ray& ray, const Bounds& box)
+{
+    const Vector3 lo = box.Min(), hi = box.Max();
+    const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float low[3] = {lo.x, lo.y, lo.z}, high[3] = {hi.x, hi.y, hi.z};
+    float enter = 0, leave = Physics::NoLimit;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::fabs(direction[axis]) < 1e-12f)
+        {
+            // Parallel to this pair of faces: inside them or never.
+            if (origin[axis] < low[axis] || origin[axis] > high[axis]) return -1;
+            continue;
+        }
+        float t0 = (low[axis] - origin[axis]) / direction[axis];
+        float t1 = (high[axis] - origin[axis]) / direction[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return -1;
+    }
+    return enter;
+}
+
+template <typename Visit> void ForEachCastable(uint32_t layerMask, Visit&& visit)
+{
+    auto& list = Tracked();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Collider>& h) { return !h; }), list.end());
+    Runtime* current = Runtime::Current();
+    for (const auto& h : list)
+    {
+        Collider* collider = h.Get();
+        const Object* object = collider->GetObject();
+        if (&object->GetRuntime() != current || !collider->IsActiveAndEnabled()) continue;
+        if ((layerMask & Layers::MaskOf(object->Layer())) == 0) continue;
+        if (!visit(*collider)) return;
+    }
+}
 } // namespace
+
+void Physics::Track(Collider* collider) { Tracked().push_back(Handle<Collider>(collider)); }
+
+float Collider::RaycastDistance(const Ray& ray) const { return RayBox(ray, WorldBounds()); }
+
+float SphereCollider::RaycastDistance(const Ray& ray) const
+{
+    const Shape shape = WorldShape();
+    return RaySphere(ray, shape.a, shape.radius);
+}
 
 static std::vector<Handle<PhysicsRaycaster>>& Raycasters()
 {
@@ -189,12 +245,6 @@ std::vector<PhysicsRaycaster*> PhysicsRaycaster::All()
     for (const auto& h : list)
         if (&h->GetObject()->GetRuntime() == current && h->IsActiveAndEnabled()) out.push_back(h.Get());
     return out;
-}
-
-void CapsuleCollider::OnCreate()
-{
-    Collider::OnCreate();
-    Capsules().push_back(Handle<CapsuleCollider>(this));
 }
 
 float CapsuleCollider::RaycastDistance(const Ray& ray) const
@@ -228,25 +278,40 @@ float CapsuleCollider::RaycastDistance(const Ray& ray) const
     return best >= 1e30f ? -1.0f : best;
 }
 
-bool Physics::Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance)
+bool Physics::Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance, uint32_t layerMask)
 {
-    auto& list = Capsules();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<CapsuleCollider>& h) { return !h; }),
-               list.end());
-    Runtime* current = Runtime::Current();
-    bool found = false;
-    for (const auto& h : list)
-    {
-        CapsuleCollider* capsule = h.Get();
-        if (&capsule->GetObject()->GetRuntime() != current || !capsule->IsActiveAndEnabled()) continue;
-        const float t = capsule->RaycastDistance(ray);
-        if (t < 0 || t > maxDistance || (found && t >= hit.distance)) continue;
-        found = true;
-        hit.collider = capsule;
-        hit.distance = t;
-        hit.point = ray.GetPoint(t);
-    }
-    return found;
+    Collider* nearest = nullptr;
+    float best = 0;
+    ForEachCastable(layerMask,
+                    [&](Collider& collider)
+                    {
+                        const float t = collider.RaycastDistance(ray);
+                        if (t >= 0 && t <= maxDistance && (!nearest || t < best))
+                        {
+                            nearest = &collider;
+                            best = t;
+                        }
+                        return true;
+                    });
+    if (!nearest) return false;
+    hit.collider = nearest;
+    hit.object = nearest->GetObject();
+    hit.distance = best;
+    hit.point = ray.GetPoint(best);
+    return true;
+}
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask)
+{
+    bool any = false;
+    ForEachCastable(layerMask,
+                    [&](Collider& collider)
+                    {
+                        const float t = collider.RaycastDistance(ray);
+                        any = t >= 0 && t <= maxDistance;
+                        return !any;
+                    });
+    return any;
 }
 
 } // namespace Engine

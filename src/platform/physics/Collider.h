@@ -2,9 +2,9 @@
 // Collision shapes on an object: a 3D box (Collider itself), a sphere and an
 // upright capsule, and a 2D box (in the object's plane, with no depth). Nothing
 // is simulated headless: world boxes are what bounds helpers and hit tests
-// measure, capsules take ray casts, and a collider marked as a trigger reports
-// the colliders it overlaps (see TriggerContacts.h). A collider's layer is its
-// object's.
+// measure, the 3D shapes take ray casts (Physics::Raycast), and a collider
+// marked as a trigger reports the colliders it overlaps (see
+// TriggerContacts.h). A collider's layer is its object's.
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +38,10 @@ class Collider : public Component
     void SetTrigger(bool value) { isTrigger = value; }
     // The object's layer.
     int Layer() const;
+    // Distance along a ray (unit direction) to where it enters the shape, 0
+    // when it starts inside, or a negative value for a miss. The box collider
+    // is hit on its world box.
+    virtual float RaycastDistance(const Ray& ray) const;
 
     // Joins the runtime's contact search; a derived OnCreate calls it first.
     void OnCreate() override;
@@ -94,6 +98,7 @@ class SphereCollider : public Collider
     }
 
     Shape WorldShape() const override;
+    float RaycastDistance(const Ray& ray) const override;
 
   private:
     float radius = 0.5f;
@@ -101,8 +106,8 @@ class SphereCollider : public Collider
 };
 
 // An upright capsule (along the object's local y) of a radius and a total
-// height around a local centre; ray casts (Physics::Raycast) hit it while it
-// is on, in world space with the object's position and largest scale.
+// height around a local centre, in world space with the object's position and
+// largest scale.
 class CapsuleCollider : public Collider
 {
   public:
@@ -127,10 +132,8 @@ class CapsuleCollider : public Collider
         center = value;
         ShapeChanged();
     }
-    // Distance along the ray to the first hit, or a negative value for none.
-    float RaycastDistance(const Ray& ray) const;
+    float RaycastDistance(const Ray& ray) const override;
 
-    void OnCreate() override;
     Shape WorldShape() const override;
 
   private:
@@ -141,29 +144,51 @@ class CapsuleCollider : public Collider
 
 struct PhysicsHit
 {
-    CapsuleCollider* collider = nullptr;
+    Collider* collider = nullptr;
+    Object* object = nullptr; // the collider's
     float distance = 0;
     Vector3 point;
 };
 
+// Ray casts against the box, sphere and capsule colliders of the current
+// runtime: only enabled colliders of active objects, triggers included, on a
+// layer of the mask (bit i: layer i; Layers::MaskOf). A ray that starts inside
+// a shape hits it at distance 0. Among hits at the same distance the collider
+// created first wins, so a cast gives the same answer every run.
 class Physics
 {
   public:
-    // The nearest capsule hit within maxDistance among the switched-on capsules
-    // of the current runtime; false when the ray hits none.
-    static bool Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance = 1e30f);
+    static constexpr uint32_t AllLayers = ~uint32_t{0};
+    static constexpr float NoLimit = 1e30f;
+
+    // The nearest hit within maxDistance; false, with hit untouched, when the
+    // ray hits nothing there.
+    static bool Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance = NoLimit,
+                        uint32_t layerMask = AllLayers);
+    // Whether anything on the mask is hit within maxDistance.
+    static bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+
+  private:
+    friend class Collider;
+    static void Track(Collider* collider);
 };
 
-// On a camera: pointer input also ray casts the capsules through that camera,
-// below every canvas hit, the nearest capsule only.
+// On a camera: pointer input also ray casts the colliders on the event mask
+// through that camera, below every canvas hit, the nearest collider only.
 class PhysicsRaycaster : public Component
 {
   public:
     PhysicsRaycaster() = default;
     PhysicsRaycaster(const PhysicsRaycaster&) = default;
+    // The layers whose colliders the pointer reaches; every layer by default.
+    uint32_t EventMask() const { return eventMask; }
+    void SetEventMask(uint32_t value) { eventMask = value; }
     // Active and enabled raycasters of the current runtime in creation order.
     static std::vector<PhysicsRaycaster*> All();
     void OnCreate() override;
+
+  private:
+    uint32_t eventMask = Physics::AllLayers;
 };
 
 class Collider2D : public Component

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/math/Color.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -22,6 +23,15 @@ enum class CameraRenderType
     Overlay = 1,
 };
 
+// What a camera fills its view with before drawing.
+enum class CameraClearFlags
+{
+    Skybox = 1,
+    SolidColor = 2, // the background colour
+    Depth = 3,      // depth only: what was drawn before shows through
+    Nothing = 4,
+};
+
 class Camera : public Component
 {
   public:
@@ -30,6 +40,10 @@ class Camera : public Component
 
     CameraRenderType RenderType() const { return renderType; }
     void SetRenderType(CameraRenderType value) { renderType = value; }
+    CameraClearFlags ClearFlags() const { return clearFlags; }
+    void SetClearFlags(CameraClearFlags value) { clearFlags = value; }
+    Color BackgroundColor() const { return backgroundColor; }
+    void SetBackgroundColor(Color value) { backgroundColor = value; }
 
     // The overlay cameras stacked on this (base) camera, in draw order. Callers
     // add, remove and reorder entries; entries of destroyed cameras read null and
@@ -87,6 +101,9 @@ class Camera : public Component
 
   private:
     CameraRenderType renderType = CameraRenderType::Base;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    // The engine's default camera background.
+    Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.019607844f};
     std::vector<Handle<Camera>> stack;
     // Half extents of the view at distance 1 (perspective) or at any distance
     // (orthographic), along the camera's right and up.

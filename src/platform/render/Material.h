@@ -1,5 +1,5 @@
 #pragma once
-// Material floats: the per-renderer override block and the material itself.
+// Material properties: the per-renderer override block and the material itself.
 
 #include <cstdint>
 #include <map>
@@ -9,7 +9,16 @@
 namespace Engine
 {
 
-// Per-renderer overrides of material floats, by Shader::PropertyToID id.
+// A texture as shared content: only its name is kept headless.
+struct Texture
+{
+    std::string name;
+};
+using TexturePtr = std::shared_ptr<const Texture>;
+
+// Per-renderer overrides of material floats and textures, by
+// Shader::PropertyToID id: what one renderer draws differently from the others
+// that share its materials, which stay untouched.
 class MaterialPropertyBlock
 {
   public:
@@ -17,12 +26,25 @@ class MaterialPropertyBlock
     // 0 for a float never set.
     float GetFloat(int32_t id) const;
     bool HasFloat(int32_t id) const { return floats.count(id) != 0; }
-    bool IsEmpty() const { return floats.empty(); }
-    void Clear() { floats.clear(); }
-    bool operator==(const MaterialPropertyBlock& other) const { return floats == other.floats; }
+    void SetTexture(int32_t id, TexturePtr value) { textures[id] = std::move(value); }
+    // Null for a texture never set.
+    TexturePtr GetTexture(int32_t id) const;
+    bool HasTexture(int32_t id) const { return textures.count(id) != 0; }
+    bool IsEmpty() const { return floats.empty() && textures.empty(); }
+    void Clear()
+    {
+        floats.clear();
+        textures.clear();
+    }
+    // Textures compare as the same shared texture.
+    bool operator==(const MaterialPropertyBlock& other) const
+    {
+        return floats == other.floats && textures == other.textures;
+    }
 
   private:
     std::map<int32_t, float> floats;
+    std::map<int32_t, TexturePtr> textures;
 };
 
 // A material as content: its name and, headless, only its float properties

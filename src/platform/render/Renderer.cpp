@@ -22,6 +22,12 @@ float MaterialPropertyBlock::GetFloat(int32_t id) const
     return it == floats.end() ? 0.0f : it->second;
 }
 
+TexturePtr MaterialPropertyBlock::GetTexture(int32_t id) const
+{
+    auto it = textures.find(id);
+    return it == textures.end() ? nullptr : it->second;
+}
+
 Bounds Renderer::WorldBounds() const { return WorldBoxOf(*this, localBounds); }
 
 } // namespace Engine

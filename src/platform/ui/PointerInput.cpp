@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 
 namespace Engine
@@ -21,6 +22,8 @@ struct State
     std::map<int, PointerEventData> pointers;
     bool multiTouch = true;
     float dragThreshold = 10.0f;
+    // The frame whose count the primary press belongs to; none yet.
+    int64_t primaryDownFrame = -1;
 };
 
 State& S()
@@ -85,9 +88,11 @@ std::vector<RaycastHit> PointerInput::RaycastAll(Vector2 screen)
     for (PhysicsRaycaster* raycaster : PhysicsRaycaster::All())
     {
         const Camera* camera = raycaster->GetComponent<Camera>();
+        if (!camera || !camera->IsDrawing()) continue;
         PhysicsHit world;
-        if (camera && camera->IsDrawing() && Physics::Raycast(camera->ScreenPointToRay(screen), world))
-            hits.push_back({nullptr, nullptr, world.collider->GetObject()});
+        if (Physics::Raycast(camera->ScreenPointToRay(screen), world, Physics::NoLimit,
+                             raycaster->EventMask()))
+            hits.push_back({nullptr, nullptr, world.object});
     }
     return hits;
 }
@@ -108,6 +113,9 @@ void PointerInput::Press(Vector2 screen, int pointerId)
     d.pointerId = pointerId;
     d.position = screen;
     d.pressPosition = screen;
+    if (const Runtime* runtime = Runtime::Current(); runtime && pointerId == PrimaryPointer)
+        s.primaryDownFrame = runtime->Clock().frameCount + (runtime->InFrame() ? 0 : 1);
+    if (!EventSystem::DeliversInput()) return;
     d.eligibleForClick = true;
     Object* current = Raycast(screen).object;
     d.pointerCurrent = current;
@@ -132,6 +140,7 @@ void PointerInput::Move(Vector2 screen, int pointerId)
     PointerEventData& d = it->second;
     d.delta = screen - d.position;
     d.position = screen;
+    if (!EventSystem::DeliversInput()) return;
     d.pointerCurrent = Raycast(screen).object;
     Object* drag = d.pointerDrag.Get();
     if (!drag) return;
@@ -162,6 +171,7 @@ void PointerInput::Release(Vector2 screen, int pointerId)
     s.pointers.erase(it);
     d.delta = screen - d.position;
     d.position = screen;
+    if (!EventSystem::DeliversInput()) return;
     Object* current = Raycast(screen).object;
     d.pointerCurrent = current;
     if (Object* press = d.pointerPress.Get())
@@ -209,6 +219,17 @@ void PointerInput::SetDragThreshold(float pixels)
 int PointerInput::PointerCount()
 {
     return static_cast<int>(S().pointers.size());
+}
+
+bool PointerInput::PrimaryButtonDown()
+{
+    const Runtime* runtime = Runtime::Current();
+    return runtime && S().primaryDownFrame == runtime->Clock().frameCount;
+}
+
+bool PointerInput::PrimaryButtonHeld()
+{
+    return S().pointers.count(PrimaryPointer) > 0;
 }
 
 void PointerInput::Reset()

@@ -16,6 +16,18 @@
 //            dragging.
 // With multi-touch off only the first pointer down is followed; other pointers
 // are ignored until it is released.
+//
+// The notifications go through the scene's event system (EventSystem.h): while
+// the runtime has event systems but none is switched on, pointers still go
+// down, move and come up (and the polling below sees them) but nothing is
+// notified.
+//
+// Polling, apart from what is hit: the primary button is pointer 0 (the
+// mouse's main button, the first finger). It went down in a frame when it was
+// pressed between the previous frame and the end of that frame (a press
+// between frames counts for the next one; read between frames, the answer is
+// the last frame's). It reads from frame counts only, so it works at any time
+// scale, a paused battle's included.
 
 #include <vector>
 
@@ -57,6 +69,11 @@ class PointerInput
     static void SetDragThreshold(float pixels);
     // Pointers currently down.
     static int PointerCount();
+    static constexpr int PrimaryPointer = 0;
+    // The primary button went down in the current frame.
+    static bool PrimaryButtonDown();
+    // The primary button is down now.
+    static bool PrimaryButtonHeld();
     // Forgets every pointer (between tests); multi-touch back on, threshold 10.
     static void Reset();
 };

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "support/TestSupport.h"
 
@@ -160,12 +161,12 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
     const std::vector<std::pair<std::string, std::string>> components = {
         {"Renderer", R"({"shadowCasting":0})"},
         {"SpriteRenderer", R"({"color":{"r":1,"g":0,"b":0,"a":1}})"},
-        {"Camera", R"({"renderType":1,"fieldOfView":40})"},
+        {"Camera", R"({"renderType":1,"fieldOfView":40,"clearFlags":2,"backgroundColor":{"r":0,"g":0,"b":0,"a":1}})"},
         {"TimelinePlayer", R"({"duration":2})"},
         {"Collider", R"({"localBounds":{"center":{"x":0,"y":1,"z":0},"extents":{"x":1,"y":1,"z":1}}})"},
         {"CapsuleCollider", R"({"radius":0.4})"},
         {"Collider2D", "{}"},
-        {"PhysicsRaycaster", "{}"},
+        {"PhysicsRaycaster", R"({"eventMask":2048})"},
         {"AudioSource", R"({"volume":0.5})"},
         {"NavAgent", R"({"speed":2,"avoidancePriority":10})"},
         {"NavObstacle", R"({"radius":1})"},
@@ -175,6 +176,7 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
         {"CanvasScaler", R"({"uiScaleMode":1,"referenceResolution":{"x":1080,"y":1920}})"},
         {"CanvasGroup", R"({"alpha":0.5})"},
         {"GraphicRaycaster", "{}"},
+        {"EventSystem", "{}"},
         {"Image", R"({"fillAmount":0.5,"raycastTarget":false})"},
         {"TextLabel", R"({"text":"Hi","fontSize":24})"},
         {"Mask", R"({"showMaskGraphic":false})"},
@@ -182,6 +184,7 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
         {"Button", R"({"interactable":false})"},
         {"Toggle", R"({"isOn":true})"},
         {"ToggleGroup", R"({"allowSwitchOff":true})"},
+        {"Slider", R"({"minValue":0,"maxValue":100,"wholeNumbers":true,"value":37})"},
         {"InputField", R"({"characterLimit":12,"text":"name"})"},
         {"ScrollRect", R"({"horizontal":false,"movementType":2})"},
         {"LayoutElement", R"({"preferredWidth":80})"},
@@ -209,6 +212,10 @@ TEST_F(TreeFixture, EveryEngineComponentBuildsFromData)
     EXPECT_EQ(label->Text(), "Hi");
     EXPECT_FLOAT_EQ(label->FontSize(), 24.0f);
     EXPECT_EQ(runtime.FindTemplate("Camera")->GetComponent<Camera>()->RenderType(), CameraRenderType::Overlay);
+    EXPECT_EQ(runtime.FindTemplate("Camera")->GetComponent<Camera>()->ClearFlags(), CameraClearFlags::SolidColor);
+    EXPECT_EQ(runtime.FindTemplate("Camera")->GetComponent<Camera>()->BackgroundColor(), Color::Black());
+    EXPECT_EQ(runtime.FindTemplate("Slider")->GetComponent<Slider>()->Value(), 37) << "the range comes first";
     EXPECT_EQ(runtime.FindTemplate("GridLayoutGroup")->GetComponent<GridLayoutGroup>()->constraintCount, 3);
     EXPECT_TRUE(runtime.FindTemplate("Toggle")->GetComponent<Toggle>()->IsOn());
+    EXPECT_EQ(runtime.FindTemplate("PhysicsRaycaster")->GetComponent<PhysicsRaycaster>()->EventMask(), 2048u);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineTestSupport.h"
 #include "platform/Log.h"
 
@@ -89,4 +91,50 @@ TEST(TimeTest, NoRuntimeReadsZero)
     EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0);
     Time::SetTimeScale(3); // ignored
     EXPECT_DOUBLE_EQ(Time::TimeScale(), 1);
+}
+
+// The step follows the time scale as the battle clock sets it: clamped scale / 80.
+TEST(Physics, StepCapLeavesSteadyFramesAloneAndDropsWhatAShrunkStepLeft)
+{
+    auto scaleTo = [](double scale)
+    {
+        Time::SetTimeScale(scale);
+        Time::SetFixedDeltaTime(std::clamp(scale, 0.0, 1.0) / 80);
+    };
+    {
+        // Steady frames, short and long: 80 steps per second of scaled time.
+        Runtime runtime;
+        scaleTo(1);
+        for (int i = 0; i < 600; ++i)
+            runtime.Step(1.0 / 60);
+        EXPECT_EQ(Time::PhysicsStepCount(), 800);
+        runtime.Step(10);
+        EXPECT_EQ(Time::PhysicsStepCount(), 1600) << "a long frame still runs every step it holds";
+        scaleTo(2);
+        for (int i = 0; i < 60; ++i)
+            runtime.Step(1.0 / 60);
+        EXPECT_EQ(Time::PhysicsStepCount(), 1760) << "above 1 the step stays 1/80 and steps come faster";
+    }
+    struct Case
+    {
+        int catchUp;
+        int64_t firstFrameSteps;
+    };
+    // 0.012 s of scale 1.2 left when the scale falls to 0.005: 192 steps of the
+    // new size, plus the 1.33 the frame itself holds.
+    for (const Case c : {Case{1, 3}, Case{0, 2}, Case{1000, 193}})
+    {
+        Runtime runtime;
+        runtime.Clock().physicsCatchUpSteps = c.catchUp;
+        scaleTo(1.2);
+        runtime.Clock().fixedAccumulator = 0.012;
+        scaleTo(0.005);
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(Time::PhysicsStepCount(), c.firstFrameSteps) << "catch-up " << c.catchUp;
+        EXPECT_LT(runtime.Clock().fixedAccumulator, Time::FixedDeltaTime());
+        const int64_t before = Time::PhysicsStepCount();
+        for (int i = 0; i < 3; ++i)
+            runtime.Step(1.0 / 60);
+        EXPECT_EQ(Time::PhysicsStepCount() - before, 4) << "then the slow scale's own 80 a second";
+    }
 }

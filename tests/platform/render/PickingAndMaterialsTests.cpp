@@ -124,3 +124,33 @@ TEST(Materials, ACopyKeepsTheSharedMaterialsFloatsAndTakesItsOwnFromThenOn)
     EXPECT_EQ(copy->GetFloat(level), 1);
     EXPECT_FALSE(copy->HasFloat(Shader::PropertyToID("_Other")));
 }
+
+TEST(RendererState, BlockTexturesChangeOneRendererOfASharedMaterial)
+{
+    Runtime runtime;
+    auto arrow = std::make_shared<const Material>(Material{"arrow"});
+    Renderer* first = runtime.CreateObject("First")->AddComponent<Renderer>();
+    Renderer* second = runtime.CreateObject("Second")->AddComponent<Renderer>();
+    first->SetSharedMaterials({arrow});
+    second->SetSharedMaterials({arrow});
+    const int32_t baseMap = Shader::PropertyToID("_BaseMap");
+    auto fire = std::make_shared<const Texture>(Texture{"arrow_fire"});
+
+    MaterialPropertyBlock block;
+    first->GetPropertyBlock(block);
+    EXPECT_FALSE(block.HasTexture(baseMap));
+    EXPECT_EQ(block.GetTexture(baseMap), nullptr);
+    block.SetTexture(baseMap, fire);
+    first->SetPropertyBlock(block);
+    EXPECT_EQ(first->PropertyBlock().GetTexture(baseMap), fire);
+    EXPECT_FALSE(second->PropertyBlock().HasTexture(baseMap));
+    EXPECT_EQ(first->SharedMaterials().at(0), second->SharedMaterials().at(0)) << "no material copy";
+
+    MaterialPropertyBlock same;
+    same.SetTexture(baseMap, fire);
+    EXPECT_TRUE(same == first->PropertyBlock());
+    same.SetTexture(baseMap, std::make_shared<const Texture>(Texture{"arrow_fire"}));
+    EXPECT_FALSE(same == first->PropertyBlock()) << "another texture of the same name";
+    same.Clear();
+    EXPECT_TRUE(same.IsEmpty());
+}

@@ -7,6 +7,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
@@ -296,4 +297,86 @@ TEST_F(UiFixture, GraphicMeshModifiersAndDirtyRebuilds)
     Graphic::RebuildDirty();
     EXPECT_EQ(image->RebuildCount(), builds + 1);
     EXPECT_EQ(image->Mesh().Vertices()[1].color, Color32(1, 2, 3, 4));
+}
+
+namespace
+{
+// What the primary button polling answers inside each frame.
+struct PrimaryProbe : Component
+{
+    std::vector<std::pair<bool, bool>> frames; // (down, held)
+    bool pressInFrame = false;
+    void OnFrame() override
+    {
+        if (pressInFrame)
+        {
+            pressInFrame = false;
+            PointerInput::Press({10, 10});
+        }
+        frames.emplace_back(PointerInput::PrimaryButtonDown(), PointerInput::PrimaryButtonHeld());
+    }
+};
+} // namespace
+
+TEST_F(UiFixture, PrimaryButtonPollingCountsFramesAtAnyTimeScale)
+{
+    auto* probe = runtime.CreateObject("Probe")->AddComponent<PrimaryProbe>();
+    using F = std::pair<bool, bool>;
+    runtime.Step(0.1);
+    PointerInput::Press({10, 10});
+    EXPECT_TRUE(PointerInput::PrimaryButtonHeld());
+    Time::SetTimeScale(0); // a paused battle
+    runtime.Step(0.1);
+    EXPECT_TRUE(PointerInput::PrimaryButtonDown()) << "between frames: the last frame's answer";
+    runtime.Step(0.1);
+    PointerInput::Release({10, 10});
+    runtime.Step(0.1);
+    PointerInput::Press({10, 10}, 1); // another finger is not the primary button
+    runtime.Step(0.1);
+    PointerInput::Release({10, 10}, 1);
+    PointerInput::Tap({10, 10}); // down and up between two frames
+    runtime.Step(0.1);
+    probe->pressInFrame = true; // a press inside a frame counts for that frame
+    runtime.Step(0.1);
+    runtime.Step(0.1);
+    EXPECT_EQ(probe->frames, (std::vector<F>{{false, false}, {true, true}, {false, true}, {false, false},
+                                             {false, false}, {true, false}, {true, true}, {false, true}}));
+}
+
+TEST_F(UiFixture, PointerInputGoesThroughTheCurrentEventSystem)
+{
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    int clicks = 0;
+    MakeButton(canvas->GetObject(), "Button")->onClick.Add([&] { ++clicks; });
+    PointerInput::Tap({500, 500});
+    EXPECT_EQ(clicks, 1) << "no event system at all: direct";
+
+    // Two scenes' event systems, both off at first as their controllers find them.
+    Object* first = runtime.CreateObject("EventSystem");
+    first->SetActive(false);
+    EventSystem* a = first->AddComponent<EventSystem>();
+    Object* second = runtime.CreateObject("EventSystem");
+    second->SetActive(false);
+    EventSystem* b = second->AddComponent<EventSystem>();
+    EXPECT_EQ(EventSystem::Current(), nullptr);
+    PointerInput::Tap({500, 500});
+    EXPECT_EQ(clicks, 1) << "every event system off: nothing is notified";
+    PointerInput::Press({500, 500});
+    EXPECT_TRUE(PointerInput::PrimaryButtonHeld()) << "polling goes on";
+    PointerInput::Release({500, 500});
+
+    first->SetActive(true);
+    second->SetActive(true);
+    EXPECT_EQ(EventSystem::Current(), a) << "the first switched on";
+    PointerInput::Tap({500, 500});
+    EXPECT_EQ(clicks, 2);
+    a->SetEnabled(false);
+    EXPECT_EQ(EventSystem::Current(), b);
+    a->SetEnabled(true);
+    EXPECT_EQ(EventSystem::Current(), b) << "on again, it waits behind the other";
+    runtime.Destroy(second);
+    runtime.Step(0);
+    EXPECT_EQ(EventSystem::Current(), a);
+    PointerInput::Tap({500, 500});
+    EXPECT_EQ(clicks, 3);
 }

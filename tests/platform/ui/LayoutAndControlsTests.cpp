@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
 using namespace Engine;
@@ -169,4 +171,43 @@ TEST_F(LayoutFixture, TogglesInAGroupAndTheInputField)
     field->DeactivateInputField();
     EXPECT_EQ(ended, "Zoër");
     EXPECT_FALSE(field->IsFocused());
+}
+
+TEST_F(LayoutFixture, SliderFollowsThePointerAndRaisesOnlyRealChanges)
+{
+    RectTransform* r = Box(root, "Slider", {200, 40}); // x 400 to 600 on screen
+    r->GetObject()->AddComponent<Image>();
+    Slider* slider = r->GetObject()->AddComponent<Slider>();
+    std::vector<float> changes;
+    slider->onValueChanged.Add([&](float v) { changes.push_back(v); });
+
+    slider->SetMaxValue(100);
+    slider->SetValueWithoutNotify(20);
+    EXPECT_EQ(slider->Value(), 20);
+    EXPECT_TRUE(changes.empty()) << "a quiet set and a range that holds the value raise nothing";
+
+    PointerInput::Press({474, 1000});
+    EXPECT_NEAR(slider->Value(), 37, 1e-4f) << "the press sets the value";
+    PointerInput::Move({550, 1000});
+    PointerInput::Move({700, 1000}); // past the right edge
+    PointerInput::Move({720, 1000});
+    PointerInput::Release({720, 1000});
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_NEAR(changes[1], 75, 1e-4f);
+    EXPECT_EQ(changes[2], 100) << "clamped, and the same value again raised nothing";
+    EXPECT_EQ(slider->NormalizedValue(), 1);
+
+    slider->SetWholeNumbers(true);
+    PointerInput::Tap({475.5f, 1000}); // 37.75
+    EXPECT_EQ(slider->Value(), 38);
+    slider->SetMaxValue(10);
+    EXPECT_EQ(slider->Value(), 10) << "a smaller range pulls the value in";
+    EXPECT_EQ(changes.back(), 10);
+    slider->SetInteractable(false);
+    PointerInput::Tap({400, 1000});
+    EXPECT_EQ(slider->Value(), 10) << "not interactable: the pointer moves nothing";
+    slider->SetValue(std::nanf(""));
+    EXPECT_EQ(slider->Value(), 10);
+    slider->SetMinValue(10);
+    EXPECT_EQ(slider->NormalizedValue(), 0) << "an empty range";
 }
