@@ -24,6 +24,12 @@ TriggerContacts::Box TriggerContacts::BoxOf(const Collider::Shape& shape)
             Vector3(std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, std::max(a.z, b.z) + r)};
 }
 
+bool TriggerContacts::Apart(const Box& a, const Box& b)
+{
+    return a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.z < b.lo.z || b.hi.z < a.lo.z || a.hi.y < b.lo.y ||
+           b.hi.y < a.lo.y;
+}
+
 void TriggerContacts::Register(Collider* collider)
 {
     Entry entry;
@@ -151,8 +157,7 @@ bool TriggerContacts::Unchanged(const Entry& self) const
         if (had) ++k;
         const Box& tb = trigger.box;
         bool touches = false;
-        if (tb.hi.x < box.lo.x || box.hi.x < tb.lo.x || tb.hi.z < box.lo.z || box.hi.z < tb.lo.z ||
-            tb.hi.y < box.lo.y || box.hi.y < tb.lo.y)
+        if (Apart(tb, box))
             touches = false;
         else if ((meets[size_t(trigger.layer)] >> self.layer & 1u) == 0 ||
                  trigger.collider.Get()->GetObject() == object)
@@ -196,9 +201,7 @@ void TriggerContacts::Measure(size_t index, bool exact)
             const Entry& trigger = colliders[at];
             // Most colliders are far from a given trigger: their boxes part first.
             const Box& tb = trigger.box;
-            if (tb.hi.x < box.lo.x || box.hi.x < tb.lo.x || tb.hi.z < box.lo.z || box.hi.z < tb.lo.z ||
-                tb.hi.y < box.lo.y || box.hi.y < tb.lo.y)
-                continue;
+            if (Apart(tb, box)) continue;
             if ((meets[size_t(trigger.layer)] >> self.layer & 1u) == 0) continue;
             Collider* other = trigger.collider.Get();
             if (other->GetObject() == object) continue;
@@ -213,7 +216,7 @@ void TriggerContacts::Measure(size_t index, bool exact)
         }
     }
     // Both lists in rank order: what only the old one has ended, what only
-    // the new one has began (a collider back in play has a new life).
+    // the new one has begun (a collider back in play has a new life).
     auto less = [](const Touch& x, const Touch& y) {
         if (x.rank != y.rank) return x.rank < y.rank;
         if (x.triggerLife != y.triggerLife) return x.triggerLife < y.triggerLife;

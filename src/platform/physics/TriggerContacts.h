@@ -108,6 +108,7 @@ class TriggerContacts
     };
     void Deliver(Collider& self, Collider& other, bool enter);
     static Box BoxOf(const Collider::Shape& shape);
+    static bool Apart(const Box& a, const Box& b);
     // Measures one collider against the triggers that may touch it and moves
     // the changes of its contacts to ended and begun; unless exact, a moved
     // collider whose shape only followed one object's position first tries to
