@@ -153,6 +153,7 @@ bool Object::SetParent(Object* newParent, bool worldPositionStays)
     from.erase(it);
     parent = newParent;
     WorldChanged();
+    parentChanged = changed;
     Scene* newScene = newParent ? newParent->scene : scene;
     (newParent ? newParent->children : newScene->roots).push_back(std::move(owned));
     runtime->SetSceneOfTree(this, newScene);

@@ -128,6 +128,32 @@ class Object final : public Trackable
             stamp = o->changed > stamp ? o->changed : stamp;
         return stamp;
     }
+    // The world stamp split at the object of the chain (this one or an
+    // ancestor) whose local transform changed last: that object, its stamp
+    // (the world stamp) and the greatest stamp of the others, with the
+    // mover's last change of parent among them. While the others stay and the
+    // mover keeps its local rotation and scale, the world transform moves only
+    // with the mover's local position.
+    struct MoveStamps
+    {
+        const Object* mover;
+        uint64_t last, others;
+    };
+    MoveStamps LastMove() const
+    {
+        MoveStamps m{this, changed, 0};
+        for (const Object* o = parent; o; o = o->parent)
+            if (o->changed > m.last)
+            {
+                m.others = m.last;
+                m.last = o->changed;
+                m.mover = o;
+            }
+            else if (o->changed > m.others)
+                m.others = o->changed;
+        if (m.mover->parentChanged > m.others) m.others = m.mover->parentChanged;
+        return m;
+    }
 
     // --- Components ---
     // Constructs T on this object. On a live object its OnCreate runs at once and,
@@ -210,8 +236,9 @@ class Object final : public Trackable
         bool valid = false;
     };
     mutable World world;
-    // The clock at the last change of the local transform or the parent.
-    uint64_t changed = 0;
+    // The clock at the last change of the local transform or the parent, and
+    // at the last change of the parent.
+    uint64_t changed = 0, parentChanged = 0;
     static inline uint64_t transformClock = 0;
     int layer = 0;
     std::string tag{Untagged};

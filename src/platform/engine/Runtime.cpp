@@ -525,6 +525,7 @@ std::unique_ptr<Object> Runtime::Detach(Object* object)
     list.erase(it);
     object->parent = nullptr;
     object->WorldChanged();
+    object->parentChanged = object->changed;
     return owned;
 }
 

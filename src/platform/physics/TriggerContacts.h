@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
 #include "platform/physics/Collider.h"
 
 namespace Engine
@@ -39,7 +40,7 @@ class TriggerContacts
     void Register(Collider* collider);
     void Step();
     // Current contacts (for tests and diagnostics).
-    int32_t Count() const { return static_cast<int32_t>(contacts.size()); }
+    int32_t Count() const { return static_cast<int32_t>(contactCount); }
 
     // Whether colliders on layers a and b meet; false for a layer outside 0..31.
     bool LayersMeet(int a, int b) const;
@@ -51,37 +52,71 @@ class TriggerContacts
     void ResetLayers();
 
   private:
-    // A live collider's shape box, for a quick rejection before the exact
-    // test; kept apart from the rest so the scan of every collider against a
-    // trigger reads only these.
+    // A collider's shape box, for a quick rejection before the exact test.
     struct Box
     {
         Vector3 lo, hi;
+    };
+    // A contact as its collider keeps it: the trigger it overlaps and both
+    // colliders' lives (Collider::Life) when it was found.
+    struct Touch
+    {
+        Handle<Collider> trigger;
+        uint64_t rank = 0;
+        uint64_t triggerLife = 0, selfLife = 0;
     };
     struct Entry
     {
         Handle<Collider> collider;
         uint64_t rank = 0;
-        // The world shape and its box, kept while the object's world stamp
-        // and the collider's shape version stay what they were.
+        // The world shape and its box, current while the object's world
+        // stamp and the collider's shape version stay what they were then.
         bool cached = false;
-        uint64_t worldStamp = 0, shapeVersion = 0;
+        uint64_t shapeStamp = 0, shapeVersion = 0;
         Collider::Shape shape;
         Box box;
+        float margin = 0;
+        // The object of its chain that moved last, and that one's local
+        // transform, then: while the others stay and it keeps its rotation
+        // and scale, the shape moves with its position.
+        const Object* mover = nullptr;
+        Vector3 moverPosition, moverScale;
+        Quaternion moverRotation;
+        // The object's stamps in this step and the world stamp its contacts
+        // were last measured at.
+        Object::MoveStamps now{};
+        uint64_t measuredStamp = 0;
         // What the last step saw of the collider besides its shape.
         bool on = false, trigger = false;
         int layer = 0;
         uint64_t life = 0;
+        bool measured = false;
+        // Its state moved on since its contacts were last measured (they are
+        // measured exactly), or only its object did.
+        bool changed = true, moved = false;
+        // Its current contacts with triggers created before it (every
+        // trigger, for a collider that is not one), in rank order: each
+        // contact is kept by exactly one of its two colliders.
+        std::vector<Touch> touching;
     };
+    // A contact ending or beginning in one step, in delivery order.
     struct Contact
     {
         uint64_t first = 0, second = 0;
-        // The colliders' lives (Collider::Life) when the contact was found.
         uint64_t firstLife = 0, secondLife = 0;
         Handle<Collider> a, b;
     };
     void Deliver(Collider& self, Collider& other, bool enter);
     static Box BoxOf(const Collider::Shape& shape);
+    static bool Apart(const Box& a, const Box& b);
+    // Measures one collider against the triggers that may touch it and moves
+    // the changes of its contacts to ended and begun; unless exact, a moved
+    // collider whose shape only followed one object's position first tries to
+    // show that no contact changed without taking its shape again.
+    void Measure(size_t index, bool exact);
+    bool Unchanged(const Entry& self) const;
+    static void TakeShape(Entry& entry, const Collider& collider);
+    void Note(const Entry& self, const Touch& touch, std::vector<Contact>& into) const;
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -91,31 +126,18 @@ class TriggerContacts
         return all;
     }
 
-    // The colliders measured in one step (reused from step to step).
-    struct Live
-    {
-        size_t index;
-        Collider* collider;
-        const Object* object;
-        int layer;
-        bool trigger;
-        const Collider::Shape* shape; // the entry's
-    };
-
-    std::vector<Entry> colliders;
-    std::vector<Live> live;
-    std::vector<Box> boxes;           // one per live collider
-    std::vector<size_t> liveTriggers; // positions in live
-    std::vector<Contact> contacts;    // sorted by (first, second)
+    std::vector<Entry> colliders;     // in rank order
+    std::vector<size_t> liveTriggers; // positions in colliders, ascending
+    size_t contactCount = 0;
     // Scratch of each step, kept so a steady battle allocates nothing here.
-    std::vector<Contact> found, ended, begun;
+    std::vector<Touch> fresh;
+    std::vector<Contact> ended, begun;
     // The components a delivery calls, taken before the first call (a call may
     // add or destroy components); deliveries stack their lists on the end.
     std::vector<Handle<Component>> receivers;
     uint64_t nextRank = 0;
-    // No collider joined or left and no layer pair changed since the last
-    // step: a step that finds every collider as it was then has nothing to do.
-    bool settled = false;
+    // A layer pair changed since the last step: every collider is measured.
+    bool layersChanged = false;
 };
 
 } // namespace Engine

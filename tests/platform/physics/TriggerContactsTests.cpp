@@ -54,6 +54,24 @@ class TriggerContactsTest : public ::testing::Test
         return c;
     }
     void Physics() { runtime.Step(0.02); }
+
+    // Each change, one physics step after it, and the calls that step makes.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        Journal calls;
+    };
+    template <size_t N> void Play(const Step (&steps)[N])
+    {
+        for (const Step& step : steps)
+        {
+            journal->clear();
+            step.change();
+            Physics();
+            EXPECT_EQ(*journal, step.calls) << step.what;
+        }
+    }
 };
 
 } // namespace
@@ -164,12 +182,6 @@ TEST_F(TriggerContactsTest, KeptShapesFollowParentMovesAndShapeChanges)
     Physics();
     EXPECT_TRUE(journal->empty());
 
-    struct Step
-    {
-        const char* what;
-        std::function<void()> change;
-        Journal calls;
-    };
     const Step steps[] = {
         {"the parent moves the body in", [&] { carrier->SetPosition(Vector3(0.2f, 0, 0)); },
          {"volume+body", "body+volume"}},
@@ -181,13 +193,34 @@ TEST_F(TriggerContactsTest, KeptShapesFollowParentMovesAndShapeChanges)
         {"the volume's box widens", [&] { volume->SetLocalBounds(Bounds{Vector3(), Vector3(3, 0.5f, 0.5f)}); },
          {"volume+body", "body+volume"}},
     };
-    for (const Step& step : steps)
-    {
-        journal->clear();
-        step.change();
-        Physics();
-        EXPECT_EQ(*journal, step.calls) << step.what;
-    }
+    Play(steps);
+}
+
+TEST_F(TriggerContactsTest, ABodyCarriedByAMovingAncestorEntersAndLeavesAsItsWorldShapeDoes)
+{
+    // A still volume (half size 0.5 around the origin) and a sphere of radius
+    // 0.25 at the origin of a carrier that only changes its position, until
+    // the carrier itself goes under a rig elsewhere, keeping its local place.
+    Body<Collider>("volume", Vector3(0, 0, 0), true);
+    Object* carrier = runtime.CreateObject("carrier");
+    carrier->SetPosition(Vector3(5, 0, 0));
+    Body("body", Vector3(5, 0, 0), false, 0.25f)->GetObject()->SetParent(carrier, true);
+    Object* rig = runtime.CreateObject("rig");
+    rig->SetPosition(Vector3(3, 0, 0));
+    Physics();
+    EXPECT_TRUE(journal->empty());
+
+    const Step steps[] = {
+        {"carried in", [&] { carrier->SetPosition(Vector3(0.1f, 0, 0)); }, {"volume+body", "body+volume"}},
+        {"carried within", [&] { carrier->SetPosition(Vector3(0.2f, 0, 0)); }, {}},
+        {"carried out by a little", [&] { carrier->SetPosition(Vector3(0.9f, 0, 0)); },
+         {"volume-body", "body-volume"}},
+        {"carried back just into reach", [&] { carrier->SetPosition(Vector3(0.6f, 0, 0)); },
+         {"volume+body", "body+volume"}},
+        {"the carrier goes under the rig", [&] { carrier->SetParent(rig, false); }, {"volume-body", "body-volume"}},
+        {"the rig carries it back", [&] { rig->SetPosition(Vector3(-0.5f, 0, 0)); }, {"volume+body", "body+volume"}},
+    };
+    Play(steps);
 }
 
 TEST_F(TriggerContactsTest, DisablingOrDeactivatingEndsWithoutExitAndReenablingEntersAgain)
