@@ -124,7 +124,13 @@ void Downloader::DownloadProgress::Attempt()
     // the check, so the main thread only hands the transfer over and back.
     auto item = std::make_shared<Networking::UWRItem>(
         [address = address](Networking::UWRItem::RequestContinuation deliver)
-        { Utils::PrepareRequestAsync(Engine::HttpRequest::Get(address), std::move(deliver)); });
+        {
+            // Hashed as it arrives, so the check after the last byte reads
+            // nothing again.
+            auto request = Engine::HttpRequest::Get(address);
+            request->SetDigestBody(true);
+            Utils::PrepareRequestAsync(std::move(request), std::move(deliver));
+        });
     tracker = Networking::WebHelper::UWR(
         item,
         [self, incoming](const std::shared_ptr<Networking::UWRItem>& done)
@@ -158,7 +164,8 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
             return checked;
         }
         const auto& body = downloaded->request->ResponseBody();
-        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256);
+        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256,
+                                                             downloaded->request->ResponseDigests());
         if (!checked.open.bundle) return checked;
         // Moved into the cache here too: its folders and the move are file-system
         // calls the frame loop need not wait for.

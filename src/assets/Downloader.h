@@ -9,8 +9,9 @@
 // it is transferred into memory through the web request runner (signed when
 // the content comes from the server). The bundle is then checked against the
 // SHA-256 the manifest lists (when it lists one) and opened with its CRC on a
-// worker thread that reads or writes and hashes it once; a checked transfer is
-// written and moved into the cache there too, and the result comes back
+// worker thread; a transfer's digests are taken as its bytes arrive, so only a
+// version read from the cache is hashed there. A checked transfer is written
+// and moved into the cache on the worker too, and the result comes back
 // through the main-thread dispatcher. A failed check or open removes that
 // cached version and the download is attempted again, 4 attempts in all. A
 // transfer that fails while the runner's error hook is installed is the hook's

@@ -232,6 +232,34 @@ TEST(BundleFile, AnExpectedSha256IsCheckedBeforeTheCrcAndGivesTheContentHash)
     EXPECT_FALSE(crcRefused.digestMismatch);
 }
 
+TEST(BundleFile, DigestsTakenAsTheBytesArrivedAreWhatTheChecksMeet)
+{
+    auto bytes = SampleBundle();
+    const std::string digest = Sha256Text(bytes);
+    auto digestsOf = [](const std::vector<uint8_t>& of, size_t size)
+    { return ContentDigests{Sha256(of), Crc32(of), size}; };
+
+    auto opened = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", digest, digestsOf(bytes, bytes.size()));
+    ASSERT_TRUE(opened.bundle) << opened.error;
+    EXPECT_EQ(opened.bundle->ContentHash(), Hash128::Of(bytes));
+    EXPECT_EQ(opened.bundle->Crc(), Crc32(bytes));
+
+    // Digests of other bytes of the same size are refused as the bytes would be.
+    const std::vector<uint8_t> other(bytes.size(), 0x5a);
+    auto digestRefused = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", digest, digestsOf(other, bytes.size()));
+    EXPECT_FALSE(digestRefused.bundle);
+    EXPECT_TRUE(digestRefused.digestMismatch);
+    EXPECT_EQ(digestRefused.error, Format(BundleFile::DigestMismatchText, "download"));
+    auto crcRefused = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", std::nullopt,
+                                                    ContentDigests{Sha256(bytes), Crc32(other), bytes.size()});
+    EXPECT_FALSE(crcRefused.bundle);
+    EXPECT_FALSE(crcRefused.digestMismatch);
+
+    // Digests of a body of another size do not stand for these bytes: they are hashed again.
+    auto rehashed = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", digest, digestsOf(other, other.size() + 1));
+    EXPECT_TRUE(rehashed.bundle) << rehashed.error;
+}
+
 TEST(BundleFile, MissingOrNonArchiveFileIsReportedNotCrashedOn)
 {
     RavikTest::TempDir dir;
