@@ -141,6 +141,9 @@ void Downloader::DownloadProgress::Attempt()
                 self->AttemptFailed(nullptr);
                 return;
             }
+            // The bytes are in: the transfer's place goes to the next waiting
+            // download while this one is checked.
+            Downloader::TransferEnded(self);
             self->Open(Downloaded{done->UWR(), incoming});
         });
 }
@@ -209,7 +212,7 @@ void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleF
 {
     if (--retriesLeft >= 0)
     {
-        Attempt();
+        Downloader::Retry(shared_from_this());
         return;
     }
     if (bundle) bundle->Unload();
@@ -292,14 +295,47 @@ void Downloader::Completed(const std::shared_ptr<DownloadProgress>& entry, bool 
     if (ok) Manifest::SyncBundle(entry->bundleName);
     auto& s = State();
     std::erase(s.downloadsAll, entry);
-    std::erase(s.downloadsProgress, entry);
-    if (!s.downloadsPending.empty())
+    // A download whose transfer ended gave its place up then.
+    if (std::erase(s.downloadsProgress, entry) > 0) StartNext();
+}
+
+void Downloader::TransferEnded(const std::shared_ptr<DownloadProgress>& entry)
+{
+    if (std::erase(State().downloadsProgress, entry) > 0) StartNext();
+}
+
+void Downloader::Retry(const std::shared_ptr<DownloadProgress>& entry)
+{
+    auto& s = State();
+    if (std::ranges::find(s.downloadsProgress, entry) != s.downloadsProgress.end())
     {
-        auto next = s.downloadsPending.front();
-        s.downloadsPending.pop_front();
-        s.downloadsProgress.push_back(next);
-        next->Download(Completed);
+        entry->Attempt();
+        return;
     }
+    // Its transfer's place was given up: it transfers again when a place is
+    // free, ahead of the downloads requested after it.
+    if (static_cast<int64_t>(s.downloadsProgress.size()) < Settings::ConcurrentDownloads())
+    {
+        s.downloadsProgress.push_back(entry);
+        entry->Attempt();
+    }
+    else
+    {
+        s.downloadsPending.push_front(entry);
+    }
+}
+
+void Downloader::StartNext()
+{
+    auto& s = State();
+    if (s.downloadsPending.empty()) return;
+    auto next = s.downloadsPending.front();
+    s.downloadsPending.pop_front();
+    s.downloadsProgress.push_back(next);
+    if (next->queueCompletion)
+        next->Attempt(); // a retry
+    else
+        next->Download(Completed);
 }
 
 } // namespace Kelvo::AssetSystem::Assets

@@ -1,7 +1,8 @@
 #pragma once
 // The download queue: fetches bundle versions from the content server into the
-// device's bundle cache, at most Settings::ConcurrentDownloads() at a time (the
-// rest wait in request order and start one per completion), joins requests for
+// device's bundle cache, at most Settings::ConcurrentDownloads() transfers at a
+// time (the rest wait in request order and start one as a transfer brings its
+// bytes or a download without one completes), joins requests for
 // the same bundle version, and records each downloaded bundle in the current
 // manifest (Manifest::SyncBundle).
 //
@@ -134,13 +135,19 @@ class Downloader
                                                       ILoad::Completion callback,
                                                       std::optional<std::string> sha256 = std::nullopt);
 
-    // Downloads requested and not completed / waiting / running.
+    // Downloads requested and not completed / waiting / transferring.
     static size_t AllCount();
     static size_t PendingCount();
     static size_t RunningCount();
 
   private:
     static void Completed(const std::shared_ptr<DownloadProgress>& entry, bool ok);
+    // A transfer that brought its bytes leaves its place to the next waiting
+    // download while it is checked; a retry after a failed check waits for a
+    // place again, first in line.
+    static void TransferEnded(const std::shared_ptr<DownloadProgress>& entry);
+    static void Retry(const std::shared_ptr<DownloadProgress>& entry);
+    static void StartNext();
 
     struct Lists
     {
