@@ -2,7 +2,7 @@
 // of 1 MB random content from object storage (the cloud emulator moto_server on
 // loopback, signature checking on), next to a plain parallel fetch of the same
 // signed objects through libcurl's multi interface (the reference), both at
-// the host's concurrentDownloads. Each of the 10 rounds runs both, the order
+// the host's concurrentDownloads. Each round runs both, the order
 // alternating.
 //
 // Both sides read the same objects in the same order (the latest version file,
@@ -18,17 +18,24 @@
 // counters give too (a round on a busy shared disk says little alone). The
 // time Google Benchmark shows is the host's sync.
 //
-//   build/bench/assets/bench_bundle_sync
+//   build/bench/assets/bench_bundle_sync [--rounds=N] [--pin]
+//
+// --rounds sets the number of rounds (10 by default; more give a steadier
+// median on a busy machine). --pin keeps the emulator on the first two CPUs
+// this program may use and both sides on the next four, so neither competes
+// with the emulator for a core.
 //
 // Needs moto_server on PATH (pip package moto[server]); skipped without it.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +43,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "ContentSync.h"
@@ -408,8 +417,54 @@ void BundleSync(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes * ratios.size()));
 }
 
-BENCHMARK(BundleSync)->Name("BundleSync")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The CPUs this program may use, split: the first `first` of them, and the
+// `second` after those.
+std::pair<cpu_set_t, cpu_set_t> SplitCpus(int first, int second)
+{
+    cpu_set_t allowed, a, b;
+    CPU_ZERO(&allowed);
+    CPU_ZERO(&a);
+    CPU_ZERO(&b);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < first + second; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, taken++ < first ? &a : &b);
+    return {a, b};
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    int rounds = 10;
+    bool pin = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--rounds="))
+            rounds = std::max(1, std::atoi(argv[i] + std::strlen("--rounds=")));
+        else if (arg == "--pin")
+            pin = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    if (pin)
+    {
+        // Set before the emulator starts and before any thread of ours, which
+        // all take the affinity of the thread that made them.
+        auto [emulator, bench] = SplitCpus(2, 4);
+        sched_setaffinity(0, sizeof emulator, &emulator);
+        SharedContent();
+        sched_setaffinity(0, sizeof bench, &bench);
+    }
+    benchmark::RegisterBenchmark("BundleSync", BundleSync)
+        ->UseManualTime()
+        ->Iterations(rounds)
+        ->Unit(benchmark::kMillisecond);
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
