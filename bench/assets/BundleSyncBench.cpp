@@ -14,9 +14,10 @@
 // (host / reference, the goal being at least 1), the share of the sync's wall
 // time the host's main thread spent on the CPU (the goal being at most 0.1)
 // and the same share of the reference's one thread, which does nothing but the
-// transfers and their files. Each round is printed, then the median of the rounds, which the
-// counters give too (a round on a busy shared disk says little alone). The
-// time Google Benchmark shows is the host's sync.
+// transfers and their files, and the CPU time of all of each side's threads.
+// Each round is printed, then the median of the rounds, which the counters give
+// too (a round on a busy shared disk says little alone). The time Google
+// Benchmark shows is the host's sync.
 //
 //   build/bench/assets/bench_bundle_sync [--rounds=N] [--pin]
 //
@@ -84,11 +85,22 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double ThreadCpu()
+double Cpu(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ThreadCpu()
+{
+    return Cpu(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Every thread of this program: the host's network thread and workers count.
+double ProcessCpu()
+{
+    return Cpu(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // The emulator with one version of content in it, uploaded once per program.
@@ -208,6 +220,7 @@ struct Round
 {
     double wall = 0;
     double mainCpu = 0;
+    double processCpu = 0;
     std::string error;
 };
 
@@ -220,10 +233,15 @@ Round HostSync(const Content& content)
     options.contentRegion = RavikTest::MotoServer::Region;
     Engine::Runtime runtime;
     runtime.RegisterScene(Ravik::Host::HostSceneName, [](Engine::Scene&) {});
-    if (!runtime.Start(Ravik::Host::HostSceneName)) return {0, 0, "the engine did not start"};
-
     Round round;
+    if (!runtime.Start(Ravik::Host::HostSceneName))
+    {
+        round.error = "the engine did not start";
+        return round;
+    }
+
     const double cpu = ThreadCpu();
+    const double allCpu = ProcessCpu();
     const double start = Now();
     Ravik::Host::ContentSync sync(options, runtime, [](std::string_view) {}, false);
     while (!sync.Completed())
@@ -233,6 +251,7 @@ Round HostSync(const Content& content)
     }
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
+    round.processCpu = ProcessCpu() - allCpu;
 
     auto result = sync.Result();
     if (!result.manifestObtained || result.timedOut || !result.failedBundles.empty())
@@ -271,6 +290,7 @@ Round ReferenceFetch(const Content& content, int parallel)
 
     Round round;
     const double cpu = ThreadCpu();
+    const double allCpu = ProcessCpu();
     const double start = Now();
     CURLM* multi = curl_multi_init();
     int active = 0;
@@ -351,6 +371,7 @@ Round ReferenceFetch(const Content& content, int parallel)
     curl_multi_cleanup(multi);
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
+    round.processCpu = ProcessCpu() - allCpu;
     return round;
 }
 
@@ -374,7 +395,7 @@ void BundleSync(benchmark::State& state)
     const int parallel = AS::Settings().concurrentDownloads;
     const double megabytes = static_cast<double>(content.bundleBytes) / 1e6;
 
-    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares;
+    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares, hostCpu, referenceCpu;
     for (auto _ : state)
     {
         const size_t rounds = ratios.size();
@@ -401,19 +422,27 @@ void BundleSync(benchmark::State& state)
         ratios.push_back(reference.wall / host.wall);
         shares.push_back(host.mainCpu / host.wall);
         referenceShares.push_back(reference.mainCpu / reference.wall);
-        std::fprintf(stderr, "round %zu: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
+        hostCpu.push_back(host.processCpu);
+        referenceCpu.push_back(reference.processCpu);
+        std::fprintf(stderr,
+                     "round %zu: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference "
+                     "%.1f %%), CPU %.3f s (reference %.3f s)\n",
                      rounds + 1, hostRates.back(), referenceRates.back(), ratios.back(), 100.0 * shares.back(),
-                     100.0 * referenceShares.back());
+                     100.0 * referenceShares.back(), hostCpu.back(), referenceCpu.back());
     }
     if (ratios.empty()) return;
-    std::fprintf(stderr, "median of %zu rounds: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
+    std::fprintf(stderr,
+                 "median of %zu rounds: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% "
+                 "(reference %.1f %%), CPU %.3f s (reference %.3f s)\n",
                  ratios.size(), Median(hostRates), Median(referenceRates), Median(ratios), 100.0 * Median(shares),
-                 100.0 * Median(referenceShares));
+                 100.0 * Median(referenceShares), Median(hostCpu), Median(referenceCpu));
     state.counters["host_MB/s"] = Median(hostRates);
     state.counters["reference_MB/s"] = Median(referenceRates);
     state.counters["ratio"] = Median(ratios);
     state.counters["main_share"] = Median(shares);
     state.counters["reference_share"] = Median(referenceShares);
+    state.counters["host_cpu_s"] = Median(hostCpu);
+    state.counters["reference_cpu_s"] = Median(referenceCpu);
     state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes * ratios.size()));
 }
 
