@@ -158,7 +158,8 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
     // frame and would hold up the frame loop: a worker does each once and hands
     // the result back through the dispatcher. The body is only read, in place;
     // nothing touches the finished request meanwhile.
-    auto check = [path, expected, sha256 = sha256, downloaded, name = bundleName, hash = hash]
+    // A download nobody loads is checked whole without keeping its entries.
+    auto check = [path, expected, sha256 = sha256, downloaded, name = bundleName, hash = hash, keep = load]
     {
         Checked checked;
         if (!downloaded)
@@ -168,7 +169,7 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
         }
         const auto& body = downloaded->request->ResponseBody();
         checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256,
-                                                             downloaded->request->ResponseDigests());
+                                                             downloaded->request->ResponseDigests(), keep);
         if (!checked.open.bundle) return checked;
         // Moved into the cache here too: its folders and the move are file-system
         // calls the frame loop need not wait for.
@@ -192,6 +193,13 @@ void Downloader::DownloadProgress::Opened(Checked checked)
     auto& bundle = checked.open.bundle;
     if (bundle && checked.stored)
     {
+        // A caller that loads joined while it was checked: the stored copy is
+        // opened for it.
+        if (load && !bundle->IsLoaded())
+        {
+            Open();
+            return;
+        }
         Finish(std::move(bundle), true);
         return;
     }

@@ -155,6 +155,14 @@ TEST(BundleFile, ChangedBytesFailTheCrcCheckAtOpen)
     EXPECT_FALSE(BundleFile::Open(dir.Path() / "bundle"));
     ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.Texts(LogLevel::Error)[0].find("is damaged"), std::string::npos) << log.Texts(LogLevel::Error)[0];
+    // So it does when the entries are only checked, not kept.
+    auto checkedOnly = BundleFile::TryOpenFromMemory(changed, std::nullopt, "checked", std::nullopt, std::nullopt, false);
+    EXPECT_FALSE(checkedOnly.bundle);
+    EXPECT_NE(checkedOnly.error.find("is damaged"), std::string::npos) << checkedOnly.error;
+    auto sound = BundleFile::TryOpenFromMemory(bytes, crc, "checked", std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(sound.bundle) << sound.error;
+    EXPECT_FALSE(sound.bundle->IsLoaded());
+    EXPECT_EQ(sound.bundle->ContentHash(), Hash128::Of(bytes));
     // And the unchanged file opens with the CRC check.
     WriteFile(dir.Path() / "bundle", bytes);
     EXPECT_TRUE(BundleFile::Open(dir.Path() / "bundle", crc));
@@ -185,6 +193,7 @@ TEST(BundleFile, RefusesCraftedEntriesAndNames)
         ASSERT_FALSE(bytes.empty());
         EXPECT_FALSE(BundleFile::OpenFromMemory(bytes, std::nullopt, "crafted")) << c.entries.back() << " " << c.name;
         EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+        EXPECT_FALSE(BundleFile::TryOpenFromMemory(bytes, std::nullopt, "crafted", std::nullopt, std::nullopt, false).bundle);
     }
     // An entry that declares a size its data cannot have is refused before reading.
     {
