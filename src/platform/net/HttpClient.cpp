@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -299,8 +300,16 @@ struct HttpTransfer
         else
         {
             result = HttpResult::Success;
+            // Without them the caller hashes the body itself; this thread must not throw.
             if (digester)
-                digests = digester->Finish();
+                try
+                {
+                    digests = digester->Finish();
+                }
+                catch (const std::exception&)
+                {
+                    digests.reset();
+                }
         }
         if (result != HttpResult::Success)
             DiscardFile();
