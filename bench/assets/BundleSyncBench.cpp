@@ -2,7 +2,7 @@
 // of 1 MB random content from object storage (the cloud emulator moto_server on
 // loopback, signature checking on), next to a plain parallel fetch of the same
 // signed objects through libcurl's multi interface (the reference), both at
-// the host's concurrentDownloads. Each of the 10 rounds runs both, the order
+// the host's concurrentDownloads. Each round runs both, the order
 // alternating.
 //
 // Both sides read the same objects in the same order (the latest version file,
@@ -14,21 +14,29 @@
 // (host / reference, the goal being at least 1), the share of the sync's wall
 // time the host's main thread spent on the CPU (the goal being at most 0.1)
 // and the same share of the reference's one thread, which does nothing but the
-// transfers and their files. Each round is printed, then the median of the rounds, which the
-// counters give too (a round on a busy shared disk says little alone). The
-// time Google Benchmark shows is the host's sync.
+// transfers and their files, and the CPU time of all of each side's threads.
+// Each round is printed, then the median of the rounds, which the counters give
+// too (a round on a busy shared disk says little alone). The time Google
+// Benchmark shows is the host's sync.
 //
-//   build/bench/assets/bench_bundle_sync
+//   build/bench/assets/bench_bundle_sync [--rounds=N] [--pin]
+//
+// --rounds sets the number of rounds (10 by default; more give a steadier
+// median on a busy machine). --pin keeps the emulator on the first two CPUs
+// this program may use and both sides on the next four, so neither competes
+// with the emulator for a core.
 //
 // Needs moto_server on PATH (pip package moto[server]); skipped without it.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +44,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "ContentSync.h"
@@ -75,11 +85,22 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double ThreadCpu()
+double Cpu(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ThreadCpu()
+{
+    return Cpu(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Every thread of this program: the host's network thread and workers count.
+double ProcessCpu()
+{
+    return Cpu(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // The emulator with one version of content in it, uploaded once per program.
@@ -199,6 +220,7 @@ struct Round
 {
     double wall = 0;
     double mainCpu = 0;
+    double processCpu = 0;
     std::string error;
 };
 
@@ -211,10 +233,15 @@ Round HostSync(const Content& content)
     options.contentRegion = RavikTest::MotoServer::Region;
     Engine::Runtime runtime;
     runtime.RegisterScene(Ravik::Host::HostSceneName, [](Engine::Scene&) {});
-    if (!runtime.Start(Ravik::Host::HostSceneName)) return {0, 0, "the engine did not start"};
-
     Round round;
+    if (!runtime.Start(Ravik::Host::HostSceneName))
+    {
+        round.error = "the engine did not start";
+        return round;
+    }
+
     const double cpu = ThreadCpu();
+    const double allCpu = ProcessCpu();
     const double start = Now();
     Ravik::Host::ContentSync sync(options, runtime, [](std::string_view) {}, false);
     while (!sync.Completed())
@@ -224,6 +251,7 @@ Round HostSync(const Content& content)
     }
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
+    round.processCpu = ProcessCpu() - allCpu;
 
     auto result = sync.Result();
     if (!result.manifestObtained || result.timedOut || !result.failedBundles.empty())
@@ -262,6 +290,7 @@ Round ReferenceFetch(const Content& content, int parallel)
 
     Round round;
     const double cpu = ThreadCpu();
+    const double allCpu = ProcessCpu();
     const double start = Now();
     CURLM* multi = curl_multi_init();
     int active = 0;
@@ -342,6 +371,7 @@ Round ReferenceFetch(const Content& content, int parallel)
     curl_multi_cleanup(multi);
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
+    round.processCpu = ProcessCpu() - allCpu;
     return round;
 }
 
@@ -365,7 +395,7 @@ void BundleSync(benchmark::State& state)
     const int parallel = AS::Settings().concurrentDownloads;
     const double megabytes = static_cast<double>(content.bundleBytes) / 1e6;
 
-    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares;
+    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares, hostCpu, referenceCpu;
     for (auto _ : state)
     {
         const size_t rounds = ratios.size();
@@ -392,24 +422,78 @@ void BundleSync(benchmark::State& state)
         ratios.push_back(reference.wall / host.wall);
         shares.push_back(host.mainCpu / host.wall);
         referenceShares.push_back(reference.mainCpu / reference.wall);
-        std::fprintf(stderr, "round %zu: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
+        hostCpu.push_back(host.processCpu);
+        referenceCpu.push_back(reference.processCpu);
+        std::fprintf(stderr,
+                     "round %zu: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference "
+                     "%.1f %%), CPU %.3f s (reference %.3f s)\n",
                      rounds + 1, hostRates.back(), referenceRates.back(), ratios.back(), 100.0 * shares.back(),
-                     100.0 * referenceShares.back());
+                     100.0 * referenceShares.back(), hostCpu.back(), referenceCpu.back());
     }
     if (ratios.empty()) return;
-    std::fprintf(stderr, "median of %zu rounds: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference %.1f %%)\n",
+    std::fprintf(stderr,
+                 "median of %zu rounds: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% "
+                 "(reference %.1f %%), CPU %.3f s (reference %.3f s)\n",
                  ratios.size(), Median(hostRates), Median(referenceRates), Median(ratios), 100.0 * Median(shares),
-                 100.0 * Median(referenceShares));
+                 100.0 * Median(referenceShares), Median(hostCpu), Median(referenceCpu));
     state.counters["host_MB/s"] = Median(hostRates);
     state.counters["reference_MB/s"] = Median(referenceRates);
     state.counters["ratio"] = Median(ratios);
     state.counters["main_share"] = Median(shares);
     state.counters["reference_share"] = Median(referenceShares);
+    state.counters["host_cpu_s"] = Median(hostCpu);
+    state.counters["reference_cpu_s"] = Median(referenceCpu);
     state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes * ratios.size()));
 }
 
-BENCHMARK(BundleSync)->Name("BundleSync")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The CPUs this program may use, split: the first `first` of them, and the
+// `second` after those.
+std::pair<cpu_set_t, cpu_set_t> SplitCpus(int first, int second)
+{
+    cpu_set_t allowed, a, b;
+    CPU_ZERO(&allowed);
+    CPU_ZERO(&a);
+    CPU_ZERO(&b);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < first + second; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, taken++ < first ? &a : &b);
+    return {a, b};
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    int rounds = 10;
+    bool pin = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--rounds="))
+            rounds = std::max(1, std::atoi(argv[i] + std::strlen("--rounds=")));
+        else if (arg == "--pin")
+            pin = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    if (pin)
+    {
+        // Set before the emulator starts and before any thread of ours, which
+        // all take the affinity of the thread that made them.
+        auto [emulator, bench] = SplitCpus(2, 4);
+        sched_setaffinity(0, sizeof emulator, &emulator);
+        SharedContent();
+        sched_setaffinity(0, sizeof bench, &bench);
+    }
+    benchmark::RegisterBenchmark("BundleSync", BundleSync)
+        ->UseManualTime()
+        ->Iterations(rounds)
+        ->Unit(benchmark::kMillisecond);
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -124,7 +124,13 @@ void Downloader::DownloadProgress::Attempt()
     // the check, so the main thread only hands the transfer over and back.
     auto item = std::make_shared<Networking::UWRItem>(
         [address = address](Networking::UWRItem::RequestContinuation deliver)
-        { Utils::PrepareRequestAsync(Engine::HttpRequest::Get(address), std::move(deliver)); });
+        {
+            // Hashed as it arrives, so the check after the last byte reads
+            // nothing again.
+            auto request = Engine::HttpRequest::Get(address);
+            request->SetDigestBody(true);
+            Utils::PrepareRequestAsync(std::move(request), std::move(deliver));
+        });
     tracker = Networking::WebHelper::UWR(
         item,
         [self, incoming](const std::shared_ptr<Networking::UWRItem>& done)
@@ -135,6 +141,9 @@ void Downloader::DownloadProgress::Attempt()
                 self->AttemptFailed(nullptr);
                 return;
             }
+            // The bytes are in: the transfer's place goes to the next waiting
+            // download while this one is checked.
+            Downloader::TransferEnded(self);
             self->Open(Downloaded{done->UWR(), incoming});
         });
 }
@@ -149,7 +158,8 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
     // frame and would hold up the frame loop: a worker does each once and hands
     // the result back through the dispatcher. The body is only read, in place;
     // nothing touches the finished request meanwhile.
-    auto check = [path, expected, sha256 = sha256, downloaded, name = bundleName, hash = hash]
+    // A download nobody loads is checked whole without keeping its entries.
+    auto check = [path, expected, sha256 = sha256, downloaded, name = bundleName, hash = hash, keep = load]
     {
         Checked checked;
         if (!downloaded)
@@ -158,7 +168,8 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
             return checked;
         }
         const auto& body = downloaded->request->ResponseBody();
-        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256);
+        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256,
+                                                             downloaded->request->ResponseDigests(), keep);
         if (!checked.open.bundle) return checked;
         // Moved into the cache here too: its folders and the move are file-system
         // calls the frame loop need not wait for.
@@ -182,6 +193,13 @@ void Downloader::DownloadProgress::Opened(Checked checked)
     auto& bundle = checked.open.bundle;
     if (bundle && checked.stored)
     {
+        // A caller that loads joined while it was checked: the stored copy is
+        // opened for it.
+        if (load && !bundle->IsLoaded())
+        {
+            Open();
+            return;
+        }
         Finish(std::move(bundle), true);
         return;
     }
@@ -202,7 +220,7 @@ void Downloader::DownloadProgress::AttemptFailed(std::shared_ptr<Engine::BundleF
 {
     if (--retriesLeft >= 0)
     {
-        Attempt();
+        Downloader::Retry(shared_from_this());
         return;
     }
     if (bundle) bundle->Unload();
@@ -285,14 +303,47 @@ void Downloader::Completed(const std::shared_ptr<DownloadProgress>& entry, bool 
     if (ok) Manifest::SyncBundle(entry->bundleName);
     auto& s = State();
     std::erase(s.downloadsAll, entry);
-    std::erase(s.downloadsProgress, entry);
-    if (!s.downloadsPending.empty())
+    // A download whose transfer ended gave its place up then.
+    if (std::erase(s.downloadsProgress, entry) > 0) StartNext();
+}
+
+void Downloader::TransferEnded(const std::shared_ptr<DownloadProgress>& entry)
+{
+    if (std::erase(State().downloadsProgress, entry) > 0) StartNext();
+}
+
+void Downloader::Retry(const std::shared_ptr<DownloadProgress>& entry)
+{
+    auto& s = State();
+    if (std::ranges::find(s.downloadsProgress, entry) != s.downloadsProgress.end())
     {
-        auto next = s.downloadsPending.front();
-        s.downloadsPending.pop_front();
-        s.downloadsProgress.push_back(next);
-        next->Download(Completed);
+        entry->Attempt();
+        return;
     }
+    // Its transfer's place was given up: it transfers again when a place is
+    // free, ahead of the downloads requested after it.
+    if (static_cast<int64_t>(s.downloadsProgress.size()) < Settings::ConcurrentDownloads())
+    {
+        s.downloadsProgress.push_back(entry);
+        entry->Attempt();
+    }
+    else
+    {
+        s.downloadsPending.push_front(entry);
+    }
+}
+
+void Downloader::StartNext()
+{
+    auto& s = State();
+    if (s.downloadsPending.empty()) return;
+    auto next = s.downloadsPending.front();
+    s.downloadsPending.pop_front();
+    s.downloadsProgress.push_back(next);
+    if (next->queueCompletion)
+        next->Attempt(); // a retry
+    else
+        next->Download(Completed);
 }
 
 } // namespace Kelvo::AssetSystem::Assets

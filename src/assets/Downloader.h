@@ -1,7 +1,8 @@
 #pragma once
 // The download queue: fetches bundle versions from the content server into the
-// device's bundle cache, at most Settings::ConcurrentDownloads() at a time (the
-// rest wait in request order and start one per completion), joins requests for
+// device's bundle cache, at most Settings::ConcurrentDownloads() transfers at a
+// time (the rest wait in request order and start one as a transfer brings its
+// bytes or a download without one completes), joins requests for
 // the same bundle version, and records each downloaded bundle in the current
 // manifest (Manifest::SyncBundle).
 //
@@ -9,8 +10,9 @@
 // it is transferred into memory through the web request runner (signed when
 // the content comes from the server). The bundle is then checked against the
 // SHA-256 the manifest lists (when it lists one) and opened with its CRC on a
-// worker thread that reads or writes and hashes it once; a checked transfer is
-// written and moved into the cache there too, and the result comes back
+// worker thread; a transfer's digests are taken as its bytes arrive, so only a
+// version read from the cache is hashed there. A checked transfer is written
+// and moved into the cache on the worker too, and the result comes back
 // through the main-thread dispatcher. A failed check or open removes that
 // cached version and the download is attempted again, 4 attempts in all. A
 // transfer that fails while the runner's error hook is installed is the hook's
@@ -133,13 +135,19 @@ class Downloader
                                                       ILoad::Completion callback,
                                                       std::optional<std::string> sha256 = std::nullopt);
 
-    // Downloads requested and not completed / waiting / running.
+    // Downloads requested and not completed / waiting / transferring.
     static size_t AllCount();
     static size_t PendingCount();
     static size_t RunningCount();
 
   private:
     static void Completed(const std::shared_ptr<DownloadProgress>& entry, bool ok);
+    // A transfer that brought its bytes leaves its place to the next waiting
+    // download while it is checked; a retry after a failed check waits for a
+    // place again, first in line.
+    static void TransferEnded(const std::shared_ptr<DownloadProgress>& entry);
+    static void Retry(const std::shared_ptr<DownloadProgress>& entry);
+    static void StartNext();
 
     struct Lists
     {

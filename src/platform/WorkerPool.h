@@ -36,7 +36,9 @@ class WorkerPool
     // Any thread. False (nothing queued) once shut down.
     bool Submit(std::function<void()> task);
     // Runs `work` on a worker and then `done(result)` on the main thread; the
-    // result counts in MainThread::Awaited() until it is posted.
+    // result counts in MainThread::Awaited() until `done` has run (the count
+    // travels with the posted action, so a result already handled never keeps
+    // a waiting main thread asleep).
     template <typename Work, typename Done> bool SubmitThen(Work work, Done done)
     {
         return Submit(
@@ -46,12 +48,12 @@ class WorkerPool
                 if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
                 {
                     work();
-                    MainThread::Post(std::move(done));
+                    MainThread::Post([done = std::move(done), awaiting = std::move(awaiting)]() mutable { done(); });
                 }
                 else
                 {
                     auto result = std::make_shared<std::invoke_result_t<Work&>>(work());
-                    MainThread::Post([done = std::move(done), result]() mutable
+                    MainThread::Post([done = std::move(done), result, awaiting = std::move(awaiting)]() mutable
                                      { done(std::move(*result)); });
                 }
             });

@@ -244,6 +244,40 @@ TEST_F(DownloadTest, ABundleFailingItsChecksumIsRemovedAndTriedFourTimesThenFail
     EXPECT_EQ(Downloader::AllCount(), 0u);
 }
 
+TEST_F(DownloadTest, ATransferThatBroughtItsBytesGivesItsPlaceUpAndARetryWaitsFirstInLine)
+{
+    settings->concurrentDownloads = 1;
+    Built bad = Make("bad", 7);
+    Built good = Make("good", 8);
+    Built last = Make("last", 9);
+    Serve(bad);
+    Serve(good, true);
+    Serve(last);
+    auto badEntry = Entry(bad);
+    badEntry->crc ^= 1;
+    Latest({badEntry, Entry(good), Entry(last)});
+    int synced = 0;
+    auto request = std::dynamic_pointer_cast<Manager::BulkDownloads>(Assets::SyncAll([&] { ++synced; }));
+    ASSERT_TRUE(request);
+    // The bad bundle's bytes are in: the next download transfers while it is
+    // checked, and its retry waits for the place, ahead of the last bundle.
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount(good.Path()) == 1 && Downloader::PendingCount() == 2; }));
+    Step(5);
+    EXPECT_EQ(server.RequestCount(bad.Path()), 1u);
+    EXPECT_EQ(server.RequestCount(last.Path()), 0u);
+    EXPECT_EQ(Downloader::RunningCount(), 1u);
+    server.Release(good.Path());
+    ASSERT_TRUE(StepUntil([&] { return synced == 1; }));
+    EXPECT_EQ(server.RequestCount(bad.Path()), 4u);
+    EXPECT_EQ(server.RequestCount(last.Path()), 1u);
+    const auto seen = server.Requests();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[2].target, bad.Path());
+    EXPECT_EQ(request->Failed(), std::vector<std::string>{"bad"});
+    EXPECT_FALSE(Manifest::BundleNeedsUpdate("good"));
+    EXPECT_FALSE(Manifest::BundleNeedsUpdate("last"));
+}
+
 TEST_F(DownloadTest, AListedSha256MustMatchTheDownloadedFile)
 {
     Built a = Make("a", 7);

@@ -136,7 +136,11 @@ TEST_F(WorkerPoolTest, AWaitBetweenFramesLastsWhileAResultIsAwaitedAndEndsWhenIt
     EXPECT_LT(elapsed() - waitStart, 15s); // ended by the post, not the time-out
     releaser.join();
     pool.WaitIdle();
-    EXPECT_EQ(MainThread::Awaited(), 0u);
+    // Posted and not yet handled: still awaited, until the main thread ran it.
+    EXPECT_EQ(MainThread::Awaited(), 1u);
     EXPECT_EQ(MainThread::Drain(), 1u);
     EXPECT_TRUE(done);
+    EXPECT_EQ(MainThread::Awaited(), 0u);
+    client.WaitForActivity(20s); // nothing left to wait for: returns at once
+    EXPECT_LT(elapsed() - waitStart, 15s);
 }

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <new>
 #include <set>
@@ -42,12 +43,14 @@ BundleFile::OpenResult BundleFile::TryOpen(const std::filesystem::path& file, st
 
 BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::span<const uint8_t> bytes, std::optional<uint32_t> expectedCrc,
                                                      std::string_view origin,
-                                                     const std::optional<std::string>& expectedSha256)
+                                                     const std::optional<std::string>& expectedSha256,
+                                                     const std::optional<ContentDigests>& known, bool keepEntries)
 {
-    const Sha256Digest digest = Sha256(bytes);
+    const bool taken = known && known->size == bytes.size();
+    const Sha256Digest digest = taken ? known->sha256 : Sha256(bytes);
     if (expectedSha256 && HexText(digest) != *expectedSha256)
         return {nullptr, Format(DigestMismatchText, origin), true};
-    const uint32_t actualCrc = Crc32(bytes);
+    const uint32_t actualCrc = taken ? known->crc : Crc32(bytes);
     if (expectedCrc && *expectedCrc != actualCrc)
         return {nullptr, Format(CrcMismatchText, origin, CrcText(*expectedCrc), CrcText(actualCrc))};
 
@@ -102,19 +105,39 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::span<const uint8_t> by
         if (!zf)
             return {nullptr, Format(NotReadableText, origin, "cannot read entry [" + entry + "]: " + zip_strerror(za.get()))};
         std::vector<uint8_t> data;
-        try
+        zip_int64_t got = 0;
+        if (keepEntries)
         {
-            data.resize(static_cast<size_t>(st.size));
+            try
+            {
+                data.resize(static_cast<size_t>(st.size));
+            }
+            catch (const std::bad_alloc&)
+            {
+                return {nullptr, Format(NotReadableText, origin, "entry [" + entry + "] is too large to open")};
+            }
+            got = data.empty() ? 0 : zip_fread(zf.get(), data.data(), data.size());
         }
-        catch (const std::bad_alloc&)
+        else
         {
-            return {nullptr, Format(NotReadableText, origin, "entry [" + entry + "] is too large to open")};
+            // Checked, not kept: read through one small piece, no entry-sized copy.
+            thread_local std::array<uint8_t, 64 * 1024> piece;
+            while (got >= 0 && static_cast<zip_uint64_t>(got) < st.size)
+            {
+                const zip_int64_t n = zip_fread(zf.get(), piece.data(),
+                                                std::min<zip_uint64_t>(piece.size(), st.size - static_cast<zip_uint64_t>(got)));
+                if (n <= 0)
+                {
+                    got = n < 0 ? -1 : got;
+                    break;
+                }
+                got += n;
+            }
         }
-        zip_int64_t got = data.empty() ? 0 : zip_fread(zf.get(), data.data(), data.size());
         // Reading one byte past the end makes the library verify the entry's CRC.
         uint8_t extra = 0;
         zip_int64_t tail = zip_fread(zf.get(), &extra, 1);
-        if (got != static_cast<zip_int64_t>(data.size()) || tail != 0)
+        if (got != static_cast<zip_int64_t>(st.size) || tail != 0)
         {
             const bool libraryError = got < 0 || tail < 0;
             return {nullptr, Format(NotReadableText, origin,
@@ -138,6 +161,7 @@ BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::span<const uint8_t> by
     result->contentHash = Hash128::Of(digest);
     result->crc = actualCrc;
     result->size = bytes.size();
+    if (!keepEntries) result->Unload();
     return {result, std::string()};
 }
 

@@ -97,6 +97,48 @@ Hash128 ContentHasher::Finish()
     return Hash128(b);
 }
 
+ContentDigester::ContentDigester() : context(EVP_MD_CTX_new())
+{
+    if (!context)
+        throw std::runtime_error("ContentDigester: SHA-256 is not available");
+    Reset();
+}
+
+ContentDigester::~ContentDigester()
+{
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context));
+}
+
+void ContentDigester::Reset()
+{
+    if (EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("ContentDigester: SHA-256 is not available");
+    crc = 0;
+    size = 0;
+}
+
+void ContentDigester::Add(std::span<const uint8_t> data)
+{
+    if (data.empty())
+        return;
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context), data.data(), data.size());
+    crc = Crc32(data, crc);
+    size += data.size();
+}
+
+ContentDigests ContentDigester::Finish()
+{
+    ContentDigests digests;
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context), digests.sha256.data(), &length) != 1 ||
+        length != digests.sha256.size())
+        throw std::runtime_error("ContentDigester: SHA-256 is not available");
+    digests.crc = crc;
+    digests.size = size;
+    Reset();
+    return digests;
+}
+
 Sha256Digest Sha256(std::span<const uint8_t> data)
 {
     Sha256Digest digest{};
@@ -125,9 +167,9 @@ std::string Sha256Text(std::span<const uint8_t> data)
     return HexText(Sha256(data));
 }
 
-uint32_t Crc32(std::span<const uint8_t> data)
+uint32_t Crc32(std::span<const uint8_t> data, uint32_t previous)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = previous;
     const uint8_t* p = data.data();
     size_t left = data.size();
     while (left > 0)

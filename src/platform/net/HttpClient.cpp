@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -107,6 +108,9 @@ struct HttpTransfer
     std::string statusLine;
     std::vector<HttpHeader> responseHeaders;
     std::vector<std::uint8_t> body;
+    // Digests the body as it arrives, when the request asks for it.
+    std::unique_ptr<ContentDigester> digester;
+    std::optional<ContentDigests> digests;
     HttpResult result = HttpResult::InProgress;
     std::string error;
     // Read by the main thread for progress while the transfer runs.
@@ -255,6 +259,10 @@ struct HttpTransfer
             self->body.insert(self->body.end(), reinterpret_cast<std::uint8_t*>(data),
                               reinterpret_cast<std::uint8_t*>(data) + length);
         }
+        // Hashed while the piece is still in the cache, on this thread, which
+        // otherwise mostly waits for the sockets.
+        if (self->digester)
+            self->digester->Add({reinterpret_cast<const std::uint8_t*>(data), length});
         self->received.fetch_add(length, std::memory_order_relaxed);
         return length;
     }
@@ -292,6 +300,16 @@ struct HttpTransfer
         else
         {
             result = HttpResult::Success;
+            // Without them the caller hashes the body itself; this thread must not throw.
+            if (digester)
+                try
+                {
+                    digests = digester->Finish();
+                }
+                catch (const std::exception&)
+                {
+                    digests.reset();
+                }
         }
         if (result != HttpResult::Success)
             DiscardFile();
@@ -341,6 +359,8 @@ struct HttpTransfer
         statusLine.clear();
         responseHeaders.clear();
         body.clear();
+        if (digester)
+            digester->Reset();
         bodyStarted = false;
         received.store(0, std::memory_order_relaxed);
         announced.store(0, std::memory_order_relaxed);
@@ -532,6 +552,7 @@ struct HttpClient::Impl
         request.statusLine = std::move(transfer.statusLine);
         request.responseHeaders = std::move(transfer.responseHeaders);
         request.responseBody = std::move(transfer.body);
+        request.responseDigests = transfer.digests;
         request.downloadedBytes = transfer.received.load(std::memory_order_relaxed);
         request.expectedBytes = transfer.announced.load(std::memory_order_relaxed);
         request.result = transfer.result;
@@ -661,6 +682,8 @@ bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completio
     t->currentUrl = address;
     t->maxRedirects = settings.maxRedirects;
     t->sendsBody = request->method == HttpMethod::Post;
+    if (request->digestBody)
+        t->digester = std::make_unique<ContentDigester>();
     t->SetHeaders(true);
 
     impl->inFlight.push_back(std::move(entry));
