@@ -180,7 +180,12 @@ ContentSync::ContentSync(const HostOptions& options, Engine::Runtime& runtime,
     std::weak_ptr<State> weak = state;
     ui->label = [weak](const std::string& text)
     {
-        if (auto s = weak.lock()) s->printer.Stage(text);
+        auto s = weak.lock();
+        if (!s) return;
+        // The last bundle's completion names this stage before the presenter
+        // fills the bar, so the bar is shown full first.
+        if (text == AS::StartupAllSync::AllDownloadedStage) s->printer.Progress(1);
+        s->printer.Stage(text);
     };
     ui->progressFill = [weak](float value)
     {

@@ -122,6 +122,7 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
     EXPECT_NE(output.find("ravik: Get latest manifest version with mode: Local\n"), std::string::npos)
         << output;
     EXPECT_NE(output.find("ravik: All bundles downloaded!\n"), std::string::npos) << output;
+    EXPECT_LT(output.find("] 100%\n"), output.find("ravik: All bundles downloaded!\n")) << output;
     EXPECT_FALSE(Engine::BundleCache::Device().CachedVersions("settings").empty());
     // The configuration loads after the synchronisation, every reference resolving.
     EXPECT_TRUE(run.configurationLoaded) << output;
