@@ -19,6 +19,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/LastProgressUpdate.h"
 
 namespace Ravik::AWS
 {
@@ -157,6 +158,23 @@ void ForgetRefusedPush()
 {
     ForgetPush();
     Engine::StoredSettings::Flush();
+}
+
+// The kept record of a push from `generation` whose answer never came; empty
+// when there is none.
+std::string PendingPushFrom(int32_t generation)
+{
+    if (!Engine::StoredSettings::HasKey(DynamoDB::keyPendingPush)) return {};
+    std::string text = Engine::StoredSettings::GetString(DynamoDB::keyPendingPush);
+    try
+    {
+        auto record = Kelvo::JSON::JSONNode::Parse(text);
+        if (record && record["generation"]->AsInt() == generation + 1) return text;
+    }
+    catch (const std::exception&)
+    {
+    }
+    return {};
 }
 
 // The node at `change`'s parts in `document`; null when absent.
@@ -322,8 +340,9 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
         }
         auto request = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest(
             TableName_UserProgress, IDKey_UserProgress, identity, Key_UserProgressGeneration, generation, *shared);
+        const std::string earlier = PendingPushFrom(generation);
         RememberPush(generation + 1, *shared);
-        Client()->Call("UpdateItem", request, [callback, generation, generationChanges](CloudAnswer answer) {
+        Client()->Call("UpdateItem", request, [callback, generation, generationChanges, earlier](CloudAnswer answer) {
             if (answer.Succeeded())
             {
                 ForgetPush();
@@ -332,9 +351,22 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
                 Engine::StoredSettings::Flush();
                 return;
             }
+            LogFailure("UpdatePlayerProgress", answer);
+            if (answer.error == CloudErrorKind::ConditionalCheckFailed && !earlier.empty())
+            {
+                // The earlier push may be what raised the generation: it is
+                // kept (a kill here leaves it for the next start) and checked.
+                Engine::StoredSettings::SetString(keyPendingPush, earlier);
+                Engine::StoredSettings::Flush();
+                PullPlayerProgress([callback](bool ok, JSONClassPtr document) {
+                    if (ok && AdoptIfOwnLostPush(document)) return callback(ProgressPushGenerationResult::Adopted);
+                    if (ok) ForgetRefusedPush();
+                    callback(ProgressPushGenerationResult::ConditionFailed);
+                });
+                return;
+            }
             // Without an answer the update may have been applied: the pull tells.
             if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
-            LogFailure("UpdatePlayerProgress", answer);
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed
                          ? ProgressPushGenerationResult::ConditionFailed
                          : ProgressPushGenerationResult::Error);
@@ -429,6 +461,14 @@ bool DynamoDB::IsOwnLostPush(const JSONClassPtr& document)
         return false;
     }
     Engine::Log::Warning(Engine::Format(OwnPushAdoptedText, pulled));
+    return true;
+}
+
+bool DynamoDB::AdoptIfOwnLostPush(const JSONClassPtr& document)
+{
+    if (!IsOwnLostPush(document)) return false;
+    LastProgressUpdate::SetData(document);
+    CommitPulledGeneration();
     return true;
 }
 

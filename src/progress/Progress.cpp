@@ -866,6 +866,14 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
                 work->services->UpdatePlayerProgress(
                     std::move(work->changes),
                     [self, this, work, callback, replacements](ProgressPushGenerationResult result) {
+                        if (result == ProgressPushGenerationResult::Adopted)
+                        {
+                            // The diff was made against the snapshot before the
+                            // earlier push: it is made again against the adopted one.
+                            isServerSyncing = false;
+                            _SaveToServer(callback);
+                            return;
+                        }
                         if (result == ProgressPushGenerationResult::ConditionFailed)
                         {
                             Engine::Log::Error(PushConditionFailedText);
