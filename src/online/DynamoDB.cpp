@@ -177,6 +177,22 @@ std::string PendingPushFrom(int32_t generation)
     return {};
 }
 
+// A create or update refused while `earlier`, a push from the same generation
+// whose answer never came, was kept (and no clear or pull came since): that
+// push may be what the refusal saw.
+// It is kept again (a kill now leaves it for the next start), and a pull tells
+// whether the cloud holds it; `done(true)` once it is adopted.
+void AdoptEarlierPush(const std::string& earlier, std::function<void(bool)> done)
+{
+    Engine::StoredSettings::SetString(DynamoDB::keyPendingPush, earlier);
+    Engine::StoredSettings::Flush();
+    DynamoDB::PullPlayerProgress([done](bool ok, JSONClassPtr document) {
+        if (ok && DynamoDB::AdoptIfOwnLostPush(document)) return done(true);
+        if (ok) ForgetRefusedPush();
+        done(false);
+    });
+}
+
 // The node at `change`'s parts in `document`; null when absent.
 JSONNodePtr At(const JSONClassPtr& document, const JSONNodePtr& parts, const JSONNodePtr& indexes)
 {
@@ -303,8 +319,9 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
         std::vector<DiffPath> members;
         for (const auto& [key, node] : *item)
             if (key != IDKey_UserProgress) members.push_back({{std::string(key)}, node, PathState::Modified});
+        const std::string earlier = PendingPushFrom(0);
         RememberPush(1, members);
-        Client()->Call("PutItem", request, [callback, changes](CloudAnswer answer) {
+        Client()->Call("PutItem", request, [callback, changes, earlier](CloudAnswer answer) {
             if (answer.Succeeded())
             {
                 ForgetPush();
@@ -315,8 +332,13 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
                 Engine::StoredSettings::Flush();
                 return;
             }
-            if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             LogFailure("CreatePlayerProgress", answer);
+            if (answer.error == CloudErrorKind::ConditionalCheckFailed && !earlier.empty() &&
+                changes == GenerationChanges())
+                return AdoptEarlierPush(earlier, [callback](bool adopted) {
+                    callback(adopted ? CreatePlayerResult::Adopted : CreatePlayerResult::ConditionFailed);
+                });
+            if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed ? CreatePlayerResult::ConditionFailed
                                                                             : CreatePlayerResult::Error);
         });
@@ -352,19 +374,12 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
                 return;
             }
             LogFailure("UpdatePlayerProgress", answer);
-            if (answer.error == CloudErrorKind::ConditionalCheckFailed && !earlier.empty())
-            {
-                // The earlier push may be what raised the generation: it is
-                // kept (a kill here leaves it for the next start) and checked.
-                Engine::StoredSettings::SetString(keyPendingPush, earlier);
-                Engine::StoredSettings::Flush();
-                PullPlayerProgress([callback](bool ok, JSONClassPtr document) {
-                    if (ok && AdoptIfOwnLostPush(document)) return callback(ProgressPushGenerationResult::Adopted);
-                    if (ok) ForgetRefusedPush();
-                    callback(ProgressPushGenerationResult::ConditionFailed);
+            if (answer.error == CloudErrorKind::ConditionalCheckFailed && !earlier.empty() &&
+                generationChanges == GenerationChanges())
+                return AdoptEarlierPush(earlier, [callback](bool adopted) {
+                    callback(adopted ? ProgressPushGenerationResult::Adopted
+                                     : ProgressPushGenerationResult::ConditionFailed);
                 });
-                return;
-            }
             // Without an answer the update may have been applied: the pull tells.
             if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed

@@ -31,6 +31,9 @@ enum class CreatePlayerResult : int32_t
     Success = 0,
     ConditionFailed = 1,
     Error = 2,
+    // As ProgressPushGenerationResult::Adopted: the item exists because an
+    // earlier create of this device was applied after all.
+    Adopted = 3,
 };
 
 enum class ProgressPushGenerationResult : int32_t

@@ -272,7 +272,7 @@ TEST_F(CloudPullTest, AfterAClearTheNextRequestSignsAsTheIdentityOfThatMoment)
 }
 
 // A player whose pushes go through a stand-in in front of the emulator that,
-// while `lose` holds, applies updates and loses their answers (the process is
+// while `lose` holds, applies creates and updates and loses their answers (the process is
 // killed before one comes).
 struct LostAnswerTest : CloudPullTest
 {
@@ -295,7 +295,8 @@ struct LostAnswerTest : CloudPullTest
         proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
         proxy->SetHandler("", [this](const RavikTest::RecordedRequest& request) {
             RavikTest::ScriptedResponse answer = moto.Forward(request);
-            if (lose && request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos)
+            const std::string target = request.Header("X-Amz-Target").value_or("");
+            if (lose && (target.find("UpdateItem") != std::string::npos || target.find("PutItem") != std::string::npos))
                 answer.hold = true;
             return answer;
         });
@@ -431,5 +432,35 @@ TEST_F(LostAnswerTest, APushLandingAfterTheNextPullIsAdoptedOnTheRefusal)
     EXPECT_EQ(Push(), ServerSyncResult::ErrorBehind);
     EXPECT_EQ(DynamoDB::Generation(), 3);
     EXPECT_EQ(CloudItem(identity)["name"]["S"], "Other Device");
+    EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
+}
+
+// The same for the first push, a create: the item the next start's create is
+// refused for is its own earlier one, taken, and the changes since follow.
+TEST_F(LostAnswerTest, ACreateLandingAfterTheNextPullIsAdoptedOnTheRefusal)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    static auto keys = moto.CreateFullAccessUser("late-create-player");
+    ASSERT_TRUE(Start(keys));
+    P();
+    LoseNextUpdate("Created Late");
+    const json landed = CloudItem(identity);
+    moto.DatabaseCall("DeleteItem",
+                      json{{"TableName", DynamoDB::TableName_UserProgress}, {"Key", {{"id", {{"S", identity}}}}}}.dump(),
+                      Region);
+    ASSERT_TRUE(CloudItem(identity).is_null());
+    P().general()._AddGold(7);
+    P().Save();
+    Settle();
+    const int gold = Progress::General::Gold();
+
+    Restart();
+    EXPECT_EQ(Pull(), CloudPullOutcome::UpToDate);
+    PutCloudItem(landed);
+    EXPECT_EQ(Push(), ServerSyncResult::Success);
+    EXPECT_EQ(DynamoDB::Generation(), 2);
+    json cloud = CloudItem(identity);
+    EXPECT_EQ(cloud["name"]["S"], "Created Late");
+    EXPECT_EQ(cloud["general"]["M"]["gold"]["N"], std::to_string(gold));
     EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
 }
