@@ -329,6 +329,21 @@ struct LostAnswerTest : CloudPullTest
         CloudSettings::SetEndpoint(CloudService::Database, moto.Endpoint());
         P();
     }
+    void FirstPush()
+    {
+        P();
+        Progress::SetName("First Push");
+        Settle();
+        ASSERT_EQ(Push(), ServerSyncResult::Success);
+    }
+    // A change made after the lost push, saved; the gold it leaves.
+    int ChangeSince()
+    {
+        P().general()._AddGold(7);
+        P().Save();
+        Settle();
+        return Progress::General::Gold();
+    }
     void PutCloudItem(const json& item)
     {
         ASSERT_TRUE(moto.PutItems(DynamoDB::TableName_UserProgress, {item.dump()}, Region));
@@ -345,15 +360,9 @@ TEST_F(LostAnswerTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
     RAVIK_REQUIRE_MOTO(moto);
     static auto keys = moto.CreateFullAccessUser("lost-answer-player");
     ASSERT_TRUE(Start(keys));
-    P();
-    Progress::SetName("First Push");
-    Settle();
-    ASSERT_EQ(Push(), ServerSyncResult::Success);
+    FirstPush();
     LoseNextUpdate("Pushed Unanswered");
-    P().general()._AddGold(7);
-    P().Save();
-    Settle();
-    const int gold = Progress::General::Gold();
+    const int gold = ChangeSince();
 
     Restart();
     EXPECT_EQ(Pull(), CloudPullOutcome::Adopted);
@@ -397,15 +406,9 @@ TEST_F(LostAnswerTest, APushLandingAfterTheNextPullIsAdoptedOnTheRefusal)
         landed = CloudItem(identity);
         PutCloudItem(before);
     };
-    P();
-    Progress::SetName("First Push");
-    Settle();
-    ASSERT_EQ(Push(), ServerSyncResult::Success);
+    FirstPush();
     killBeforeTheUpdateLands("Pushed Late");
-    P().general()._AddGold(7);
-    P().Save();
-    Settle();
-    const int gold = Progress::General::Gold();
+    const int gold = ChangeSince();
 
     Restart();
     EXPECT_EQ(Pull(), CloudPullOutcome::UpToDate);
@@ -449,10 +452,7 @@ TEST_F(LostAnswerTest, ACreateLandingAfterTheNextPullIsAdoptedOnTheRefusal)
                       json{{"TableName", DynamoDB::TableName_UserProgress}, {"Key", {{"id", {{"S", identity}}}}}}.dump(),
                       Region);
     ASSERT_TRUE(CloudItem(identity).is_null());
-    P().general()._AddGold(7);
-    P().Save();
-    Settle();
-    const int gold = Progress::General::Gold();
+    const int gold = ChangeSince();
 
     Restart();
     EXPECT_EQ(Pull(), CloudPullOutcome::UpToDate);
