@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
-#include "progress/LastProgressUpdate.h"
 #include "progress/Progress.h"
 #include "progress/ProgressBackup.h"
 
@@ -16,13 +15,8 @@ void CloudProgress::Pull(std::function<void(CloudPullOutcome)> callback)
     AWS::DynamoDB::PullPlayerProgress([callback](bool ok, Kelvo::JSON::JSONClassPtr document) {
         if (!ok) return callback(CloudPullOutcome::Failed);
         if (!document) return callback(CloudPullOutcome::UpToDate);
-        if (AWS::DynamoDB::IsOwnLostPush(document))
-        {
-            // The cloud holds what this device pushed: the next push sends what changed since.
-            LastProgressUpdate::SetData(document);
-            AWS::DynamoDB::CommitPulledGeneration();
-            return callback(CloudPullOutcome::Adopted);
-        }
+        // The cloud holds what this device pushed: the next push sends what changed since.
+        if (AWS::DynamoDB::AdoptIfOwnLostPush(document)) return callback(CloudPullOutcome::Adopted);
         Install(document, [callback](bool installed) {
             callback(installed ? CloudPullOutcome::Installed : CloudPullOutcome::Failed);
         });

@@ -19,6 +19,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/Text.h"
 #include "platform/storage/SettingsStore.h"
+#include "progress/LastProgressUpdate.h"
 
 namespace Ravik::AWS
 {
@@ -159,6 +160,39 @@ void ForgetRefusedPush()
     Engine::StoredSettings::Flush();
 }
 
+// The kept record of a push from `generation` whose answer never came; empty
+// when there is none.
+std::string PendingPushFrom(int32_t generation)
+{
+    if (!Engine::StoredSettings::HasKey(DynamoDB::keyPendingPush)) return {};
+    std::string text = Engine::StoredSettings::GetString(DynamoDB::keyPendingPush);
+    try
+    {
+        auto record = Kelvo::JSON::JSONNode::Parse(text);
+        if (record && record["generation"]->AsInt() == generation + 1) return text;
+    }
+    catch (const std::exception&)
+    {
+    }
+    return {};
+}
+
+// A create or update refused while `earlier`, a push from the same generation
+// whose answer never came, was kept (and no clear or pull came since): that
+// push may be what the refusal saw.
+// It is kept again (a kill now leaves it for the next start), and a pull tells
+// whether the cloud holds it; `done(true)` once it is adopted.
+void AdoptEarlierPush(const std::string& earlier, std::function<void(bool)> done)
+{
+    Engine::StoredSettings::SetString(DynamoDB::keyPendingPush, earlier);
+    Engine::StoredSettings::Flush();
+    DynamoDB::PullPlayerProgress([done](bool ok, JSONClassPtr document) {
+        if (ok && DynamoDB::AdoptIfOwnLostPush(document)) return done(true);
+        if (ok) ForgetRefusedPush();
+        done(false);
+    });
+}
+
 // The node at `change`'s parts in `document`; null when absent.
 JSONNodePtr At(const JSONClassPtr& document, const JSONNodePtr& parts, const JSONNodePtr& indexes)
 {
@@ -285,8 +319,9 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
         std::vector<DiffPath> members;
         for (const auto& [key, node] : *item)
             if (key != IDKey_UserProgress) members.push_back({{std::string(key)}, node, PathState::Modified});
+        const std::string earlier = PendingPushFrom(0);
         RememberPush(1, members);
-        Client()->Call("PutItem", request, [callback, changes](CloudAnswer answer) {
+        Client()->Call("PutItem", request, [callback, changes, earlier](CloudAnswer answer) {
             if (answer.Succeeded())
             {
                 ForgetPush();
@@ -297,8 +332,13 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
                 Engine::StoredSettings::Flush();
                 return;
             }
-            if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             LogFailure("CreatePlayerProgress", answer);
+            if (answer.error == CloudErrorKind::ConditionalCheckFailed && !earlier.empty() &&
+                changes == GenerationChanges())
+                return AdoptEarlierPush(earlier, [callback](bool adopted) {
+                    callback(adopted ? CreatePlayerResult::Adopted : CreatePlayerResult::ConditionFailed);
+                });
+            if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed ? CreatePlayerResult::ConditionFailed
                                                                             : CreatePlayerResult::Error);
         });
@@ -322,8 +362,9 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
         }
         auto request = Kelvo::JSON::DynamoDBUpdateItemCreator::PrepareUpdateRequest(
             TableName_UserProgress, IDKey_UserProgress, identity, Key_UserProgressGeneration, generation, *shared);
+        const std::string earlier = PendingPushFrom(generation);
         RememberPush(generation + 1, *shared);
-        Client()->Call("UpdateItem", request, [callback, generation, generationChanges](CloudAnswer answer) {
+        Client()->Call("UpdateItem", request, [callback, generation, generationChanges, earlier](CloudAnswer answer) {
             if (answer.Succeeded())
             {
                 ForgetPush();
@@ -332,9 +373,15 @@ void DynamoDB::UpdatePlayerProgress(std::vector<DiffPath> changes,
                 Engine::StoredSettings::Flush();
                 return;
             }
+            LogFailure("UpdatePlayerProgress", answer);
+            if (answer.error == CloudErrorKind::ConditionalCheckFailed && !earlier.empty() &&
+                generationChanges == GenerationChanges())
+                return AdoptEarlierPush(earlier, [callback](bool adopted) {
+                    callback(adopted ? ProgressPushGenerationResult::Adopted
+                                     : ProgressPushGenerationResult::ConditionFailed);
+                });
             // Without an answer the update may have been applied: the pull tells.
             if (answer.error != CloudErrorKind::Transport) ForgetRefusedPush();
-            LogFailure("UpdatePlayerProgress", answer);
             callback(answer.error == CloudErrorKind::ConditionalCheckFailed
                          ? ProgressPushGenerationResult::ConditionFailed
                          : ProgressPushGenerationResult::Error);
@@ -429,6 +476,14 @@ bool DynamoDB::IsOwnLostPush(const JSONClassPtr& document)
         return false;
     }
     Engine::Log::Warning(Engine::Format(OwnPushAdoptedText, pulled));
+    return true;
+}
+
+bool DynamoDB::AdoptIfOwnLostPush(const JSONClassPtr& document)
+{
+    if (!IsOwnLostPush(document)) return false;
+    LastProgressUpdate::SetData(document);
+    CommitPulledGeneration();
     return true;
 }
 

@@ -20,7 +20,12 @@
 // (durably, before it is sent) until its answer is stored: a pull that finds
 // the cloud one generation ahead with exactly those changes knows its own push
 // whose answer was lost, and the device takes that generation and keeps its
-// document instead of staying behind.
+// document instead of staying behind. Such a push may also land only after
+// the next start's pull found nothing newer (a killed start's request still on
+// its way): the update that start sends is then refused, and a pull that finds
+// the earlier push applied takes it the same way and answers Adopted, so the
+// changes since go again against it. A copy another device made is never
+// written over: the refusal stands.
 //
 // The same class reads this build's row of "RavikRemoteConfig" with the
 // read-only key pair of the cloud settings, on a client of its own.
@@ -95,6 +100,9 @@ class DynamoDB final : public PersistentService<DynamoDB>
     // wrote (its answer lost before the generation was stored): the cloud is
     // one generation ahead with exactly the changes this device sent.
     static bool IsOwnLostPush(const Kelvo::JSON::JSONClassPtr& document);
+    // When IsOwnLostPush: the document becomes the last accepted one and its
+    // generation is committed; true. False, nothing changed, otherwise.
+    static bool AdoptIfOwnLostPush(const Kelvo::JSON::JSONClassPtr& document);
     // This build's row when its generation differs from `generation` (0: any
     // row). (true, record) for exactly one row, (true, null) for none, (false,
     // null) for several rows or a failed read (logged).

@@ -31,6 +31,9 @@ enum class CreatePlayerResult : int32_t
     Success = 0,
     ConditionFailed = 1,
     Error = 2,
+    // As ProgressPushGenerationResult::Adopted: the item exists because an
+    // earlier create of this device was applied after all.
+    Adopted = 3,
 };
 
 enum class ProgressPushGenerationResult : int32_t
@@ -38,6 +41,10 @@ enum class ProgressPushGenerationResult : int32_t
     Success = 0,
     ConditionFailed = 1,
     Error = 2,
+    // Refused, because an earlier push of this device whose answer never came
+    // was applied in the meantime: its generation and document are taken as
+    // the last accepted ones, and what changed since is to be pushed again.
+    Adopted = 3,
 };
 
 // The change state of one path of a document diff.

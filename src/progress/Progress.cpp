@@ -855,6 +855,7 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
         case PushPlan::Create:
             work->services->CreatePlayerProgress(
                 work->saved, [self, this, work, callback, replacements](CreatePlayerResult result) {
+                    if (result == CreatePlayerResult::Adopted) return PushAgain(callback);
                     if (result == CreatePlayerResult::ConditionFailed) Engine::Log::Error(AlreadyExistsText);
                     FinishPush(result == CreatePlayerResult::Success, work->saved, work->completedSaves, callback,
                                replacements);
@@ -866,6 +867,7 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
                 work->services->UpdatePlayerProgress(
                     std::move(work->changes),
                     [self, this, work, callback, replacements](ProgressPushGenerationResult result) {
+                        if (result == ProgressPushGenerationResult::Adopted) return PushAgain(callback);
                         if (result == ProgressPushGenerationResult::ConditionFailed)
                         {
                             Engine::Log::Error(PushConditionFailedText);
@@ -905,6 +907,14 @@ void Progress::ContinuePush(const JSONClassPtr& saved, SyncCallback callback, ui
         Engine::Log::Error(Engine::Format(PushFailedText, "the worker pool is shut down"));
         Later([self, this, callback] { ReportPush(ServerSyncResult::Error, callback); });
     }
+}
+
+void Progress::PushAgain(const SyncCallback& callback)
+{
+    // The changes were taken against the snapshot before the adopted push:
+    // they are taken again against it.
+    isServerSyncing = false;
+    _SaveToServer(callback);
 }
 
 void Progress::FinishPush(bool success, const JSONClassPtr& saved, uint64_t savedAt, const SyncCallback& callback,

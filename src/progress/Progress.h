@@ -214,6 +214,7 @@ class Progress : public std::enable_shared_from_this<Progress>
     bool RemoveSkillCards(const Data::Skill& skill, int32_t count);
     void Save(bool force = false, SaveCallback callback = {});
     void _SaveToServer(SyncCallback callback);
+    void PushAgain(const SyncCallback& callback);
     // The document's JSON tree without the build keys.
     Kelvo::JSON::JSONClassPtr ToJSON() const;
     // Reads a document (the build keys are ignored); raises the mapping's

@@ -271,70 +271,100 @@ TEST_F(CloudPullTest, AfterAClearTheNextRequestSignsAsTheIdentityOfThatMoment)
     EXPECT_EQ(CloudItem(first)["generation"]["N"], "1");
 }
 
-// A push whose answer is lost after the service applied it (the answer never
-// comes): the next start's pull finds the cloud one generation ahead with this
-// device's own changes, takes that generation and keeps the local document,
-// changes since included. A copy another device wrote at that generation is
-// installed instead.
-TEST_F(CloudPullTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
+// A player whose pushes go through a stand-in in front of the emulator that,
+// while `lose` holds, applies creates and updates and loses their answers (the process is
+// killed before one comes).
+struct LostAnswerTest : CloudPullTest
 {
-    RAVIK_REQUIRE_MOTO(moto);
-    ASSERT_TRUE(moto.EnsureGameTables(Region));
-    static auto keys = moto.CreateFullAccessUser("lost-answer-player");
-    ASSERT_TRUE(keys);
-    const std::string identity = "eu-west-1:" + Engine::Guid::NewText();
-    CloudSettings::SetKeys(keys->accessKey, keys->secretKey);
-    CloudSettings::SetIdentityId(identity);
-    // In front of the emulator: updates are applied, their answers lost while `lose` holds.
     std::unique_ptr<RavikTest::LoopbackHttpServer> proxy;
     std::atomic<bool> lose = false;
-    auto startProxy = [&] {
+    std::string identity;
+
+    // `keys` made once per run: a user name is taken once.
+    template <class Keys> bool Start(const Keys& keys)
+    {
+        if (!moto.EnsureGameTables(Region) || !keys) return false;
+        identity = "eu-west-1:" + Engine::Guid::NewText();
+        CloudSettings::SetKeys(keys->accessKey, keys->secretKey);
+        CloudSettings::SetIdentityId(identity);
+        StartProxy();
+        return true;
+    }
+    void StartProxy()
+    {
         proxy = std::make_unique<RavikTest::LoopbackHttpServer>();
-        proxy->SetHandler("", [&](const RavikTest::RecordedRequest& request) {
+        proxy->SetHandler("", [this](const RavikTest::RecordedRequest& request) {
             RavikTest::ScriptedResponse answer = moto.Forward(request);
-            if (lose && request.Header("X-Amz-Target").value_or("").find("UpdateItem") != std::string::npos)
+            const std::string target = request.Header("X-Amz-Target").value_or("");
+            if (lose && (target.find("UpdateItem") != std::string::npos || target.find("PutItem") != std::string::npos))
                 answer.hold = true;
             return answer;
         });
         CloudSettings::SetEndpoint(CloudService::Database, proxy->Url());
-    };
-    startProxy();
-    auto generationInCloud = [&] {
+    }
+    int GenerationInCloud()
+    {
         json item = CloudItem(identity);
         return item.is_null() ? 0 : std::stoi(item["generation"]["N"].get<std::string>());
-    };
-    auto loseNextUpdate = [&](const std::string& name) {
+    }
+    void LoseNextUpdate(const std::string& name)
+    {
         lose = true;
         Progress::SetName(name);
         Settle();
         std::vector<ServerSyncResult> got;
         Progress::SaveToServer([&](ServerSyncResult r) { got.push_back(r); });
-        const int before = generationInCloud();
-        ASSERT_TRUE(Until([&] { return generationInCloud() == before + 1; }));
+        const int before = GenerationInCloud();
+        ASSERT_TRUE(Until([&] { return GenerationInCloud() == before + 1; }));
         // The process ends here as far as the answer goes.
         proxy->Stop();
         ASSERT_TRUE(Until([&] { return !got.empty(); }));
         EXPECT_EQ(got.front(), ServerSyncResult::Error);
         EXPECT_EQ(DynamoDB::Generation(), before);
         EXPECT_TRUE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
-    };
-    auto restart = [&] {
+    }
+    void Restart()
+    {
         Progress::Unload();
         CloudSettings::SetEndpoint(CloudService::Database, moto.Endpoint());
         P();
-    };
+    }
+    void FirstPush()
+    {
+        P();
+        Progress::SetName("First Push");
+        Settle();
+        ASSERT_EQ(Push(), ServerSyncResult::Success);
+    }
+    // A change made after the lost push, saved; the gold it leaves.
+    int ChangeSince()
+    {
+        P().general()._AddGold(7);
+        P().Save();
+        Settle();
+        return Progress::General::Gold();
+    }
+    void PutCloudItem(const json& item)
+    {
+        ASSERT_TRUE(moto.PutItems(DynamoDB::TableName_UserProgress, {item.dump()}, Region));
+    }
+};
 
-    P();
-    Progress::SetName("First Push");
-    Settle();
-    ASSERT_EQ(Push(), ServerSyncResult::Success);
-    loseNextUpdate("Pushed Unanswered");
-    P().general()._AddGold(7);
-    P().Save();
-    Settle();
-    const int gold = Progress::General::Gold();
+// A push whose answer is lost after the service applied it (the answer never
+// comes): the next start's pull finds the cloud one generation ahead with this
+// device's own changes, takes that generation and keeps the local document,
+// changes since included. A copy another device wrote at that generation is
+// installed instead.
+TEST_F(LostAnswerTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    static auto keys = moto.CreateFullAccessUser("lost-answer-player");
+    ASSERT_TRUE(Start(keys));
+    FirstPush();
+    LoseNextUpdate("Pushed Unanswered");
+    const int gold = ChangeSince();
 
-    restart();
+    Restart();
     EXPECT_EQ(Pull(), CloudPullOutcome::Adopted);
     EXPECT_EQ(DynamoDB::Generation(), 2);
     EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
@@ -346,14 +376,91 @@ TEST_F(CloudPullTest, APushWhoseAnswerWasLostIsAdoptedNotLeftBehind)
     EXPECT_EQ(CloudItem(identity)["general"]["M"]["gold"]["N"], std::to_string(gold));
 
     // Another device's write at the generation the lost push made.
-    startProxy();
-    loseNextUpdate("Lost Again");
+    StartProxy();
+    LoseNextUpdate("Lost Again");
     json other = CloudItem(identity);
     other["name"] = {{"S", "Other Device"}};
-    ASSERT_TRUE(moto.PutItems(DynamoDB::TableName_UserProgress, {other.dump()}, Region));
-    restart();
+    PutCloudItem(other);
+    Restart();
     EXPECT_EQ(Pull(), CloudPullOutcome::Installed);
     EXPECT_EQ(DynamoDB::Generation(), 4);
     EXPECT_EQ(Progress::Name(), "Other Device");
     EXPECT_NE(StoredSettings::GetString(Ravik::ProgressBackup::BackupKey).find("Lost Again"), std::string::npos);
+}
+
+// A killed start's update still on its way lands only after the next start's
+// pull found nothing newer: that start's update is refused, the earlier push
+// is found applied and taken, and the changes since go in the same push. A
+// copy another device wrote at that generation is not written over.
+TEST_F(LostAnswerTest, APushLandingAfterTheNextPullIsAdoptedOnTheRefusal)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    static auto keys = moto.CreateFullAccessUser("late-push-player");
+    ASSERT_TRUE(Start(keys));
+    // The cloud as the kill leaves it, its update not there yet; the one it
+    // holds once the update lands.
+    json landed;
+    auto killBeforeTheUpdateLands = [&](const std::string& name) {
+        const json before = CloudItem(identity);
+        LoseNextUpdate(name);
+        landed = CloudItem(identity);
+        PutCloudItem(before);
+    };
+    FirstPush();
+    killBeforeTheUpdateLands("Pushed Late");
+    const int gold = ChangeSince();
+
+    Restart();
+    EXPECT_EQ(Pull(), CloudPullOutcome::UpToDate);
+    EXPECT_EQ(DynamoDB::Generation(), 1);
+    PutCloudItem(landed);
+    EXPECT_EQ(Push(), ServerSyncResult::Success);
+    EXPECT_EQ(DynamoDB::Generation(), 3);
+    EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
+    EXPECT_FALSE(StoredSettings::HasKey(Ravik::ProgressBackup::BackupKey));
+    json cloud = CloudItem(identity);
+    EXPECT_EQ(cloud["name"]["S"], "Pushed Late");
+    EXPECT_EQ(cloud["general"]["M"]["gold"]["N"], std::to_string(gold));
+    EXPECT_EQ(cloud["generation"]["N"], "3");
+
+    // Another device wrote at the generation the late update would make.
+    StartProxy();
+    killBeforeTheUpdateLands("Late Again");
+    landed["name"] = {{"S", "Other Device"}};
+    Restart();
+    EXPECT_EQ(Pull(), CloudPullOutcome::UpToDate);
+    PutCloudItem(landed);
+    P().general()._AddGold(1);
+    P().Save();
+    EXPECT_EQ(Push(), ServerSyncResult::ErrorBehind);
+    EXPECT_EQ(DynamoDB::Generation(), 3);
+    EXPECT_EQ(CloudItem(identity)["name"]["S"], "Other Device");
+    EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
+}
+
+// The same for the first push, a create: the item the next start's create is
+// refused for is its own earlier one, taken, and the changes since follow.
+TEST_F(LostAnswerTest, ACreateLandingAfterTheNextPullIsAdoptedOnTheRefusal)
+{
+    RAVIK_REQUIRE_MOTO(moto);
+    static auto keys = moto.CreateFullAccessUser("late-create-player");
+    ASSERT_TRUE(Start(keys));
+    P();
+    LoseNextUpdate("Created Late");
+    const json landed = CloudItem(identity);
+    moto.DatabaseCall("DeleteItem",
+                      json{{"TableName", DynamoDB::TableName_UserProgress}, {"Key", {{"id", {{"S", identity}}}}}}.dump(),
+                      Region);
+    ASSERT_TRUE(CloudItem(identity).is_null());
+    const int gold = ChangeSince();
+
+    Restart();
+    EXPECT_EQ(Pull(), CloudPullOutcome::UpToDate);
+    PutCloudItem(landed);
+    EXPECT_EQ(Push(), ServerSyncResult::Success);
+    EXPECT_EQ(DynamoDB::Generation(), 2);
+    json cloud = CloudItem(identity);
+    EXPECT_EQ(cloud["name"]["S"], "Created Late");
+    EXPECT_EQ(cloud["general"]["M"]["gold"]["N"], std::to_string(gold));
+    EXPECT_FALSE(StoredSettings::HasKey(DynamoDB::keyPendingPush));
 }
