@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/level/PlayerDamageController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
@@ -22,8 +23,19 @@ using BattleCore::BattleUnit;
 using BattleCore::HitInfo;
 using BattleCore::LaneController;
 using BattleCore::PlayerController;
+using Ravik::Battle::BattleCamera2D;
+using Ravik::Battle::BattleCamera3D;
+using Ravik::Battle::IPlayerHPBar;
 using Ravik::Battle::PlayerDamageController;
 using Ravik::Battle::PlayerDamageItem;
+
+// A bar standing where the HUD's would, its point set by the test.
+struct StandInBar : Engine::Component, IPlayerHPBar
+{
+    Engine::Vector3 point;
+    Engine::Vector3 DamageTargetWorldPosition() const override { return point; }
+    void Pulse(float, float) override {}
+};
 
 struct PlayerBase : FlowTest::WaveFixture
 {
@@ -149,6 +161,35 @@ TEST_F(PlayerBase, AUnitHandedOutAgainWhileItsMarkerShrinksItKeepsItsScale)
     goblin->Initialize(Monster(FlowTest::GoblinId), Data::TeamMember::Monsters, 0, nullptr, nullptr, 0);
     Frame(30);
     EXPECT_EQ(goblin->GetObject()->LocalScale(), Engine::Vector3(1, 1, 1));
+}
+
+// The scene gives the markers no camera handles: they convert the bar's point
+// through the cameras the battle publishes, again only once the bar moved.
+TEST_F(PlayerBase, TheEndPointComesThroughTheBattlesCamerasAndFollowsTheBar)
+{
+    Start();
+    PlayerDamageController* markers = Markers();
+    ASSERT_NE(markers, nullptr);
+    ASSERT_FALSE(markers->camera2D.Get() || markers->camera3D.Get());
+    const Engine::Camera* hud = BattleCamera2D::Camera();
+    const Engine::Camera* battle = BattleCamera3D::Camera();
+    ASSERT_TRUE(hud && battle) << "the battle scene publishes both cameras";
+    auto* bar = Engine::Runtime::Current()->CreateObject("Bar")->AddComponent<StandInBar>();
+    markers->hpBar = Engine::Handle<Engine::Component>(bar);
+    auto expected = [&](Engine::Vector3 p) {
+        Engine::Vector3 viewport = hud->WorldToViewportPoint(p + markers->worldPositionOffset);
+        viewport.z = -10;
+        return battle->ViewportToWorldPoint(viewport);
+    };
+    for (Engine::Vector3 p : {Engine::Vector3(1, 2, 0), Engine::Vector3(-3, 0.5f, 0)})
+    {
+        bar->point = p;
+        const Engine::Vector3 end = markers->GetTargetPoint();
+        const Engine::Vector3 want = expected(p);
+        EXPECT_NEAR(end.x, want.x, 1e-4f);
+        EXPECT_NEAR(end.y, want.y, 1e-4f);
+        EXPECT_NEAR(end.z, want.z, 1e-4f);
+    }
 }
 
 TEST_F(PlayerBase, TwoArrivalsGiveTwoHitsAsFarApartAndTheClearDealsNothing)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/flow/cameras/BattleCameras.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/unit/BattleUnit.h"
@@ -200,8 +201,10 @@ Engine::Vector3 PlayerDamageController::GetTargetPoint()
     if (!(p == lastDamageTargetWorldPosition))
     {
         lastDamageTargetWorldPosition = p;
-        const Engine::Camera* hud = camera2D.Get();
-        const Engine::Camera* battle = camera3D.Get();
+        // Scene data reaches only objects below this one: without handles of
+        // their own, the markers use the cameras the battle publishes.
+        const Engine::Camera* hud = camera2D.Get() ? camera2D.Get() : BattleCamera2D::Camera();
+        const Engine::Camera* battle = camera3D.Get() ? camera3D.Get() : BattleCamera3D::Camera();
         if (hud && battle)
         {
             Engine::Vector3 viewport = hud->WorldToViewportPoint(p);
