@@ -38,6 +38,7 @@ constexpr const char* Fireball = "3324be8b-caa3-4766-818a-752d884799bb"; // cost
 constexpr const char* Frost = "1b8eee36-fdd8-4ca9-bf6c-232aa30e9e94";    // cost 4, drop limit 3
 constexpr const char* Heal = "46fc57a8-5bb7-46f6-b0a9-5c74aaa98fad";     // cost 5, parallel limit 1
 constexpr const char* Stone = "cb074036-3b92-4aed-b533-c8a355b900d1";    // cost 4
+constexpr const char* Spark = "9d3e5f71-2a4b-4c6d-8e0f-1a2b3c4d5e6f";    // cost 0
 
 struct Cards : FlowTest::CardsFixture
 {
@@ -397,8 +398,10 @@ TEST_F(SkillCard, AChargingCardWaitsEmptyInItsSlotThenFlashesPopsAndIsInPlay)
 TEST_F(SkillCard, ACardGreysOutBelowItsCostAndPopsEachTimeItBecomesAffordable)
 {
     EnterFirst();
-    auto free = Copy(DeckSkill(Fireball), "free_spark");
-    free->cost = 0;
+    // The sample deck's own free skill.
+    std::shared_ptr<Data::Skill> free = DeckSkill(Spark);
+    ASSERT_NE(free, nullptr);
+    ASSERT_EQ(free->cost, 0);
     SkillCardsProvider* provider = OwnHand(Deck({DeckSkill(Frost), free}, 1));
     SkillCardsController* hand = provider->Controller();
     provider->PlaceCard_PickRandom(0, 1);
