@@ -12,9 +12,12 @@
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/flow/cards/SkillCardsController.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
+#include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle/model/BattleSkill.h"
 #include "battle_flow/support/CardsFixture.h"
 #include "config/battle/PropertyEnums.h"
+#include "foundation/services/Analytics.h"
 #include "foundation/services/R.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
@@ -104,6 +107,25 @@ TEST_F(CardDeck, AQuestBattleDealsItsStartingCardsAfterTheInitialDelayAndDrawsTh
     Quit();
     EXPECT_EQ(SkillCardsProvider::Current(), nullptr);
     EXPECT_EQ(Ravik::BattleCardProvider::Current(), nullptr);
+}
+
+TEST_F(CardDeck, AVictoryReportsTheCardsLeftWithTheCampaignCompletion)
+{
+    Ravik::Progress::Skills::AutoFillDecks();
+    EnterFirst();
+    Seconds(1.05); // the starting cards and the first draw
+    SkillCardsProvider* provider = Provider();
+    const int32_t left = provider->CardsAvailable();
+    ASSERT_EQ(left, 6);
+    analytics->events.clear();
+    Battle()->Waves()->onTriggerVictory.Raise();
+    ASSERT_EQ(SkillCardsProvider::Current(), provider); // the scene is still up
+    const auto complete = std::find_if(analytics->events.begin(), analytics->events.end(), [](const auto& event)
+                                       { return event.name == Ravik::Analytics::LevelCampaignCompleteEvent; });
+    ASSERT_NE(complete, analytics->events.end());
+    ASSERT_EQ(complete->parameters.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(complete->parameters[0].value), "C01D01L01");
+    EXPECT_EQ(std::get<int64_t>(complete->parameters[1].value), left);
 }
 
 TEST_F(CardDeck, DrawsComeEveryIntervalAfterTheCooldownReductionTheFirstAtOnce)
