@@ -271,6 +271,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         // The battle tutorial would play the first level itself: --battle plays
         // the level as a player who has finished it.
         Progress::Tutorial::SetFinished(TutorialStep::BattleTutorial);
+        // The hub fills a new player's decks when it opens; the host has no
+        // hub, and an empty deck would deal no cards.
+        Progress::Skills::AutoFillDecks();
         Engine::Random::InitState(options.seed);
         PlayController::self()->QuestStart(*quest);
         battleEntered = true;

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/cameras/ScreenPlayArea.h"
+#include "battle_flow/support/FlowFixture.h"
+#include "foundation/services/ResourceManager.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/audio/AudioListener.h"
@@ -155,6 +158,42 @@ TEST_F(BattleCameras, AShakeDuringAShakeCompletesItAndStartsFromTheSameRest)
     log.Clear();
     BattleCamera3D::ShakeStatic(&CameraShakeOptions::Default()); // no battlefield camera: nothing
     EXPECT_TRUE(log.Texts().empty());
+}
+
+using BattleCamerasInContent = FlowTest::FlowFixture;
+
+TEST_F(BattleCamerasInContent, TheFrostEffectsVisualShakesTheBattleCameraWithItsOwnOptions)
+{
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    BattleCamera3D* battle = BattleCamera3D::instance();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(FrameUntil([&] { return !battle->IsMoving(); })); // the intro first
+    const Engine::Vector3 rest = BattleCamera3D::Transform()->Position();
+
+    auto* client = Kelvo::ResourceManager::Instantiate<Ravik::Battle::CameraShakeClient>(
+        "slow", Kelvo::ResourceType::Projectile_Effect);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->options, nullptr);
+    EXPECT_EQ(client->options->waves, 6);
+    EXPECT_FLOAT_EQ(client->options->duration, 0.24f);
+    EXPECT_FLOAT_EQ(client->options->distanceAmplifier, 0.35f);
+    EXPECT_TRUE(client->playOnEnable);
+    EXPECT_FALSE(battle->IsShaking()); // its delay first
+    ASSERT_TRUE(FrameUntil([&] { return battle->IsShaking(); }, 30));
+    // A swing along a random ground direction, never beyond the options' amplitude.
+    float widest = 0;
+    ASSERT_TRUE(FrameUntil(
+        [&]
+        {
+            widest = std::max(widest, (BattleCamera3D::Transform()->Position() - rest).Magnitude());
+            return !battle->IsShaking();
+        },
+        60));
+    EXPECT_GT(widest, 0);
+    EXPECT_LE(widest, 0.35f + 1e-4f);
+    EXPECT_EQ(BattleCamera3D::Transform()->Position(), rest);
+    Engine::Destroy(client->GetObject());
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }
 
 TEST_F(BattleCameras, ThePlayAreaSizesAndMovesTheBattlefieldCamera)

@@ -12,9 +12,12 @@
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/flow/cards/SkillCardsController.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
+#include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/level/LevelWaveController.h"
 #include "battle/model/BattleSkill.h"
 #include "battle_flow/support/CardsFixture.h"
 #include "config/battle/PropertyEnums.h"
+#include "foundation/services/Analytics.h"
 #include "foundation/services/R.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
@@ -38,6 +41,7 @@ constexpr const char* Fireball = "3324be8b-caa3-4766-818a-752d884799bb"; // cost
 constexpr const char* Frost = "1b8eee36-fdd8-4ca9-bf6c-232aa30e9e94";    // cost 4, drop limit 3
 constexpr const char* Heal = "46fc57a8-5bb7-46f6-b0a9-5c74aaa98fad";     // cost 5, parallel limit 1
 constexpr const char* Stone = "cb074036-3b92-4aed-b533-c8a355b900d1";    // cost 4
+constexpr const char* Spark = "9d3e5f71-2a4b-4c6d-8e0f-1a2b3c4d5e6f";    // cost 0
 
 struct Cards : FlowTest::CardsFixture
 {
@@ -103,6 +107,25 @@ TEST_F(CardDeck, AQuestBattleDealsItsStartingCardsAfterTheInitialDelayAndDrawsTh
     Quit();
     EXPECT_EQ(SkillCardsProvider::Current(), nullptr);
     EXPECT_EQ(Ravik::BattleCardProvider::Current(), nullptr);
+}
+
+TEST_F(CardDeck, AVictoryReportsTheCardsLeftWithTheCampaignCompletion)
+{
+    Ravik::Progress::Skills::AutoFillDecks();
+    EnterFirst();
+    Seconds(1.05); // the starting cards and the first draw
+    SkillCardsProvider* provider = Provider();
+    const int32_t left = provider->CardsAvailable();
+    ASSERT_EQ(left, 6);
+    analytics->events.clear();
+    Battle()->Waves()->onTriggerVictory.Raise();
+    ASSERT_EQ(SkillCardsProvider::Current(), provider); // the scene is still up
+    const auto complete = std::find_if(analytics->events.begin(), analytics->events.end(), [](const auto& event)
+                                       { return event.name == Ravik::Analytics::LevelCampaignCompleteEvent; });
+    ASSERT_NE(complete, analytics->events.end());
+    ASSERT_EQ(complete->parameters.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(complete->parameters[0].value), "C01D01L01");
+    EXPECT_EQ(std::get<int64_t>(complete->parameters[1].value), left);
 }
 
 TEST_F(CardDeck, DrawsComeEveryIntervalAfterTheCooldownReductionTheFirstAtOnce)
@@ -397,8 +420,10 @@ TEST_F(SkillCard, AChargingCardWaitsEmptyInItsSlotThenFlashesPopsAndIsInPlay)
 TEST_F(SkillCard, ACardGreysOutBelowItsCostAndPopsEachTimeItBecomesAffordable)
 {
     EnterFirst();
-    auto free = Copy(DeckSkill(Fireball), "free_spark");
-    free->cost = 0;
+    // The sample deck's own free skill.
+    std::shared_ptr<Data::Skill> free = DeckSkill(Spark);
+    ASSERT_NE(free, nullptr);
+    ASSERT_EQ(free->cost, 0);
     SkillCardsProvider* provider = OwnHand(Deck({DeckSkill(Frost), free}, 1));
     SkillCardsController* hand = provider->Controller();
     provider->PlaceCard_PickRandom(0, 1);

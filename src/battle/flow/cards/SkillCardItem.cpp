@@ -85,10 +85,16 @@ void SkillCardItem::OnCreate()
         spriteCardEmpty = std::make_shared<Engine::Sprite>(Engine::Sprite{spriteCardEmptyName, 0, 0});
 }
 
+BattleCore::BattleSkill* SkillCardItem::BattleSkill() const
+{
+    return battleSkill.Get();
+}
+
 const std::string& SkillCardItem::SkillID() const
 {
     static const std::string none;
-    return battleSkill ? battleSkill->ID() : none;
+    const BattleCore::BattleSkill* skill = battleSkill.Get();
+    return skill ? skill->ID() : none;
 }
 
 bool SkillCardItem::AcceptsTouches() const
@@ -104,7 +110,7 @@ void SkillCardItem::SetRaycaster(bool on)
 
 SkillCardItem* SkillCardItem::Initialize(BattleCore::BattleSkill* skill, int32_t slot, float width, float height)
 {
-    battleSkill = skill;
+    battleSkill = Engine::Handle<BattleCore::BattleSkill>(skill);
     index = slot;
     burning = false;
     burnCompleteRequested = false;
@@ -295,13 +301,15 @@ void SkillCardItem::Finilize()
 Engine::Routine SkillCardItem::CoManaAvailability()
 {
     bool wasReady = false;
-    const float cost = battleSkill ? static_cast<float>(battleSkill->cost()) : 0;
+    const BattleCore::BattleSkill* skill = battleSkill.Get();
+    const float cost = skill ? static_cast<float>(skill->cost()) : 0;
     SetRaycaster(false);
     for (Engine::Image* image : {icon.Get(), iconMana.Get()})
         if (image) image->SetMaterial(materialGrayscale);
     while (true)
     {
-        const BattleCore::BattleMonster* caster = battleSkill ? battleSkill->Caster() : nullptr;
+        skill = battleSkill.Get();
+        const BattleCore::BattleMonster* caster = skill ? skill->Caster() : nullptr;
         const float mana = caster ? caster->ManaActualFloat() : 0;
         const float f = cost > 0 ? Engine::Math::Clamp01(mana / cost) : 1;
         const bool ready = f >= 1;

@@ -100,7 +100,7 @@ class SkillCardItem : public Engine::Component
     // This card's own copy of the dissolve, made on first use.
     std::shared_ptr<Engine::Material> materialDissolveInstance;
 
-    BattleCore::BattleSkill* BattleSkill() const { return battleSkill; }
+    BattleCore::BattleSkill* BattleSkill() const;
     const std::string& SkillID() const;
     Engine::RectTransform* Root() const { return rtRoot.Get(); }
     Engine::RectTransform* RootCard() const { return rtCard.Get(); }
@@ -152,7 +152,9 @@ class SkillCardItem : public Engine::Component
     void KillTweens();
     static int32_t MaterialLevel();
 
-    BattleCore::BattleSkill* battleSkill = nullptr;
+    // The player's skill goes with the battle's units, which may leave before
+    // the HUD's cards do.
+    Engine::Handle<BattleCore::BattleSkill> battleSkill;
     int32_t index = 0;
     int32_t placeTasks = 0;
     bool placing = false;
