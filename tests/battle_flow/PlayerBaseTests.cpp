@@ -190,6 +190,16 @@ TEST_F(PlayerBase, TheEndPointComesThroughTheBattlesCamerasAndFollowsTheBar)
         EXPECT_NEAR(end.y, want.y, 1e-4f);
         EXPECT_NEAR(end.z, want.z, 1e-4f);
     }
+    // A camera moving while the bar stays keeps the last end point: it is
+    // converted again only once the bar moved.
+    const Engine::Vector3 kept = markers->GetTargetPoint();
+    Engine::Object* battleCamera = BattleCamera3D::Camera()->GetObject();
+    battleCamera->SetPosition(battleCamera->Position() + Engine::Vector3(0, 5, 0));
+    EXPECT_TRUE(markers->GetTargetPoint() == kept);
+    bar->point = Engine::Vector3(2, 1, 0);
+    const Engine::Vector3 moved = markers->GetTargetPoint();
+    EXPECT_NEAR(moved.y, expected(bar->point).y, 1e-4f);
+    EXPECT_FALSE(moved == kept);
 }
 
 TEST_F(PlayerBase, TwoArrivalsGiveTwoHitsAsFarApartAndTheClearDealsNothing)
