@@ -18,6 +18,8 @@
 #include "config/levels/Level.h"
 #include "config/levels/LevelMutation.h"
 #include "config/levels/WaveSkipSettings.h"
+#include "config/battle/SkillTargetingOutlineSO.h"
+#include "config/battle/SkillTargetingSlowTimeSettings.h"
 #include "foundation/content/RecordKinds.h"
 #include "platform/Text.h"
 
@@ -129,6 +131,9 @@ const std::vector<RecordFolder>& RecordChecks::Folders()
         Folder<Ravik::LevelMutation>("Maelon/Data/Mutations/", "LevelMutation"),
         Folder<Ravik::WaveSkipSettings>("Maelon/Data/WaveSkipSettings/", "WaveSkipSettings"),
         Folder<Data::AI>("Maelon/Data/AI/", "AI"),
+        Folder<Ravik::SkillTargetingOutlineSO>("Maelon/Data/SkillTargetingOutlines/", "SkillTargetingOutlineSO"),
+        Folder<Ravik::SkillTargetingSlowTimeSettings>("Maelon/Data/SkillTargetingSlowTime/",
+                                                      "SkillTargetingSlowTimeSettings"),
     };
     return folders;
 }
@@ -178,6 +183,10 @@ void RecordChecks::Check(const RecordFolder& folder, const JSONNodePtr& root, co
     else if (type == typeid(Ravik::WaveSkipSettings))
         CheckAs<Ravik::WaveSkipSettings>(root, folder.typeName, fail, reference);
     else if (type == typeid(Data::AI)) CheckAs<Data::AI>(root, folder.typeName, fail, reference);
+    else if (type == typeid(Ravik::SkillTargetingOutlineSO))
+        CheckAs<Ravik::SkillTargetingOutlineSO>(root, folder.typeName, fail, reference);
+    else if (type == typeid(Ravik::SkillTargetingSlowTimeSettings))
+        CheckAs<Ravik::SkillTargetingSlowTimeSettings>(root, folder.typeName, fail, reference);
 
     // References and fields the game follows without asking.
     if (!root || root->Type() != NodeType::Object) return;

@@ -7,6 +7,8 @@
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/flow/cards/SkillCardsController.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
+#include "battle/flow/cards/SkillTargetingOutlineUI.h"
+#include "battle/flow/cards/SlowTimeController.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -75,6 +77,8 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SkillCardsProvider>("SkillCardsProvider");
     RecordFields::RegisterComponent<SkillCardsController>("SkillCardsController");
     RecordFields::RegisterComponent<SkillCardItem>("SkillCardItem");
+    RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
+    RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
 }
 
 void InstallRaidServices()

@@ -5,6 +5,7 @@
 
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
+#include "battle/flow/cards/SlowTimeController.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
@@ -120,6 +121,7 @@ Engine::Routine LevelPlayController::coStart()
     {
         playerController = runtime->FindComponentOfType<BattleCore::PlayerController>();
         damageController = runtime->FindComponentOfType<PlayerDamageController>();
+        if (!slowTimeController) slowTimeController = runtime->FindComponentOfType<SlowTimeController>();
     }
     AudioManager::SetVolumeSFXBattle(1);
     if (PlayController::self() || !autoPlaySolo) co_return;
@@ -319,9 +321,9 @@ void LevelPlayController::InitializeBattleComplete()
         WarmPools(units, skins);
     }
     TimeManager::ResetToDefultMaxTimeScale();
-    // The slow-time controller eases the scale toward the running speed each
-    // frame; without one in the scene the battle runs at that speed at once.
-    if (!slowTimeController && !TimeManager::IsPaused()) TimeManager::SetTimeScale(TimeManager::TimeScaleMax());
+    // The battle starts at its running speed; from then on the slow-time
+    // controller (when the scene has one) eases the scale toward it each frame.
+    if (!TimeManager::IsPaused()) TimeManager::SetTimeScale(TimeManager::TimeScaleMax());
 }
 
 void LevelPlayController::WarmPools(int32_t units, const std::map<std::string, int32_t>& skins)
