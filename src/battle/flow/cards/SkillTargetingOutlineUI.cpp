@@ -12,15 +12,13 @@ namespace Ravik::Battle
 
 void SkillTargetingOutlineUI::SetBlocked(bool blocked)
 {
-    // A copy: a colour change never (de)activates an outline, but a handle may
-    // have gone with its object.
-    for (const Engine::Handle<SkillTargetingOutlineUI>& handle : std::vector(actives))
+    for (const Engine::Handle<SkillTargetingOutlineUI>& handle : actives)
         if (SkillTargetingOutlineUI* outline = handle.Get()) outline->Toggle(blocked, false);
 }
 
 void SkillTargetingOutlineUI::OnCreate()
 {
-    if (!image) image = GetObject()->GetComponent<Engine::Image>();
+    image = GetObject()->GetComponent<Engine::Image>();
 }
 
 void SkillTargetingOutlineUI::OnActivate()

@@ -26,8 +26,10 @@ class SkillTargetingOutlineUI : public Engine::Component
 {
   public:
     Data::RecordRef<Ravik::SkillTargetingOutlineSO> settings;
-    // The tinted image: the one on this object unless set.
-    Engine::Handle<Engine::Image> image;
+
+    SkillTargetingOutlineUI() = default;
+    // A copy takes the settings; its image is its own object's, its colour change its own.
+    SkillTargetingOutlineUI(const SkillTargetingOutlineUI& other) : Component(other), settings(other.settings) {}
 
     // Toggle(blocked, false) on every active outline.
     static void SetBlocked(bool blocked);
@@ -50,6 +52,8 @@ class SkillTargetingOutlineUI : public Engine::Component
     void Show(float fraction, const Engine::Curve* curve);
 
     static inline std::vector<Engine::Handle<SkillTargetingOutlineUI>> actives;
+    // The tinted image, on this object.
+    Engine::Handle<Engine::Image> image;
     Engine::TweenHandle ft;
     float currentFraction = 0;
 };
