@@ -261,6 +261,7 @@ void SkillCardsProvider::PlaceCard_PickRandom(float duration, float fraction)
     // A deck without cards (a player who has none in the deck) deals nothing.
     if (!skillSet || battleSkills.empty()) return;
     BattleCore::BattleSkill* card = nullptr;
+    int32_t at = -1;
     int32_t attempts = 0;
     while (true)
     {
@@ -273,14 +274,12 @@ void SkillCardsProvider::PlaceCard_PickRandom(float duration, float fraction)
             return;
         }
         if (!pick) return;
-        const int32_t at = IndexOf(pick->id);
+        at = IndexOf(pick->id);
         if (at < 0) return;
         card = battleSkills[size_t(at)];
         if (ignoreValidation || IsGoodToPlace(card)) break;
     }
-    const int32_t at = IndexOf(card->ID());
     cardsPool.push_back(card);
-    cardsPoolSkillIds.push_back(card->ID());
     placedSkillsHistory.push_back(card);
     dropHistory.insert(dropHistory.begin(), card->ID());
     ++skillsDropCount[size_t(at)];
@@ -314,7 +313,6 @@ void SkillCardsProvider::OnCardUsed(int32_t index)
 {
     if (index < 0 || index >= CardsAvailable()) return;
     cardsPool.erase(cardsPool.begin() + index);
-    cardsPoolSkillIds.erase(cardsPoolSkillIds.begin() + index);
     SkillCardsController* cards = controller.Get();
     const int32_t n = CardsAvailable();
     const int32_t s = cards ? cards->SlotsCount() : 0;

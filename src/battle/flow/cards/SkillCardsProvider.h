@@ -154,7 +154,6 @@ class SkillCardsProvider : public Engine::Component
     std::vector<BattleCore::BattleSkill*> battleSkills;
     std::vector<int32_t> skillsDropCount;
     std::vector<std::string> dropHistory;
-    std::vector<std::string> cardsPoolSkillIds;
     std::vector<BattleCore::BattleSkill*> placedSkillsHistory;
     std::vector<BattleCore::BattleSkill*> cardsPool;
     double timeToNextCard = 0;
