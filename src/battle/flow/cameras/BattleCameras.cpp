@@ -143,7 +143,7 @@ void CameraShakeClient::Shake() { BattleCamera3D::ShakeStatic(Options()); }
 
 void CameraShakeClient::Shake(const CameraShakeOptions* with) { BattleCamera3D::ShakeStatic(with); }
 
-void CameraShakeClient::InvokeDelayed() { BattleCamera3D::ShakeStatic(Options()); }
+void CameraShakeClient::InvokeDelayed() { Shake(); }
 
 void CameraShakeClient::OnActivate()
 {

@@ -133,24 +133,23 @@ bool CameraToWorldCaster::InsideFrustum(Engine::Vector3 position, float worldY)
 {
     Engine::Camera* view = Cam();
     if (!view) return false;
-    if (!edgesBuilt)
+    if (!cornersBuilt)
     {
         const Engine::Vector2 s = view->PixelSize();
-        const Engine::Vector2 corners[4] = {{0, 0}, {0, s.y}, {s.x, s.y}, {s.x, 0}};
-        for (int i = 0; i < 4; ++i)
-        {
-            edges[i][0] = corners[i];
-            edges[i][1] = corners[(i + 1) % 4];
-        }
-        edgesBuilt = true;
+        corners[0] = {0, 0};
+        corners[1] = {0, s.y};
+        corners[2] = {s.x, s.y};
+        corners[3] = {s.x, 0};
+        cornersBuilt = true;
     }
     Engine::Vector3 offset = GetObject()->Rotation() * insideOffset;
     offset.y = 0;
     const Engine::Vector2 p(position.x, position.z);
-    for (const auto& edge : edges)
+    for (int i = 0; i < 4; ++i)
     {
-        const Engine::Vector3 a3 = ScreenToWorld(Engine::Vector3(edge[0].x, edge[0].y, 0), worldY) + offset;
-        const Engine::Vector3 b3 = ScreenToWorld(Engine::Vector3(edge[1].x, edge[1].y, 0), worldY) + offset;
+        const Engine::Vector2 from = corners[i], to = corners[(i + 1) % 4];
+        const Engine::Vector3 a3 = ScreenToWorld(Engine::Vector3(from.x, from.y, 0), worldY) + offset;
+        const Engine::Vector3 b3 = ScreenToWorld(Engine::Vector3(to.x, to.y, 0), worldY) + offset;
         const Engine::Vector2 a(a3.x, a3.z), b(b3.x, b3.z);
         if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0) return false;
     }

@@ -105,8 +105,9 @@ class CameraToWorldCaster : public Engine::Component
 
   private:
     Engine::Camera* Cam();
-    bool edgesBuilt = false;
-    Engine::Vector2 edges[4][2];
+    bool cornersBuilt = false;
+    // The screen's corners in turn: each one and the next bound one edge.
+    Engine::Vector2 corners[4];
 };
 
 } // namespace Ravik::Battle
