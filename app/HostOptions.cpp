@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ContentSync.h"
 #include "battle/flow/level/PlayController.h"
@@ -10,8 +11,6 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/net/Url.h"
-
-#include <utility>
 
 namespace Ravik::Host
 {

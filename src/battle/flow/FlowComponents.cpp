@@ -34,9 +34,8 @@ class FlowRaidServices : public BattleCore::RaidUnitServices
         if (!player) return player;
         // Held while the player lives: a skill-kind effect owns the skill it casts.
         LevelPlayController::Effects& held = worn[player.get()];
-        for (LevelPlayController::Effects made :
-             {LevelPlayController::ApplyTalents(player.get(), {}), LevelPlayController::ApplyEquipment(player.get(), {})})
-            held.insert(held.end(), made.begin(), made.end());
+        LevelPlayController::Effects made = LevelPlayController::ApplyWorn(player.get(), {});
+        held.insert(held.end(), made.begin(), made.end());
         return player;
     }
     void DisposeRaidPlayer(BattleMonster& player) override

@@ -227,8 +227,8 @@ bool LevelPlayController::InitializeBattleSetup(bool applyProgress)
     BattleCore::BattleMonster* playerMonster = base && base->unit ? base->unit->Brain() : nullptr;
     if (applyProgress)
     {
-        for (Effects made : {ApplyTalents(playerMonster, towers), ApplyEquipment(playerMonster, towers)})
-            progressionEffects.insert(progressionEffects.end(), made.begin(), made.end());
+        Effects worn = ApplyWorn(playerMonster, towers);
+        progressionEffects.insert(progressionEffects.end(), worn.begin(), worn.end());
         ApplySkillsLevels(playerMonster, towers);
     }
     ApplyMutations(playerMonster, towers);

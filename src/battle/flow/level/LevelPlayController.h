@@ -249,6 +249,9 @@ class LevelPlayController : public Engine::Component
     // has reached, onto the player (Player entries) or every tower (Tower).
     static Effects ApplyEquipment(BattleCore::BattleMonster* playerMonster,
                                   const std::vector<BattleCore::BattleMonster*>& towers);
+    // Both of the above, talents first.
+    static Effects ApplyWorn(BattleCore::BattleMonster* playerMonster,
+                             const std::vector<BattleCore::BattleMonster*>& towers);
     // The synergy effect of each unlocked deck card at its level onto the
     // player and, when its target has the Friendly bit, onto every tower.
     void ApplySkillsLevels(BattleCore::BattleMonster* playerMonster,
@@ -285,7 +288,6 @@ class LevelPlayController : public Engine::Component
     // The part both endings share; false (logged) when the battle has ended.
     bool BeginEnding(bool won);
     void RewardsAddLevelUniqueDrop(bool victory);
-    void SortRewards();
     void GenerateLootbox();
     void RewardsAddToPlayerProgress();
     void ShowResults(bool win);

@@ -3,6 +3,7 @@
 // skill levels, the control bonuses, and the level's effect-based mutations.
 // Every effect is made for the unit that wears it and put on with cast id 0.
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,14 @@ LevelPlayController::Effects LevelPlayController::ApplyEquipment(BattleMonster* 
             }
         }
     }
+    return out;
+}
+
+LevelPlayController::Effects LevelPlayController::ApplyWorn(BattleMonster* playerMonster, const Towers& towers)
+{
+    Effects out = ApplyTalents(playerMonster, towers);
+    Effects items = ApplyEquipment(playerMonster, towers);
+    out.insert(out.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     return out;
 }
 

@@ -117,11 +117,6 @@ void LevelPlayController::RewardsAddLevelUniqueDrop(bool won)
     if (won && quest && configuration && !Progress::Quests::IsLevelCompleted(quest->id))
         if (const std::shared_ptr<Data::DropEntity>& table = quest->rewardFirstWin.Get())
             if (ItemPtr drop = table->Evaluate(*configuration, 0, 0, 1)) rewards.push_back(std::move(drop));
-    SortRewards();
-}
-
-void LevelPlayController::SortRewards()
-{
     SortRewards(rewards);
 }
 
@@ -208,7 +203,7 @@ void LevelPlayController::OnBattleResultsPopupAction(BattleResultFeedback mode)
         if (!victory || skipGoldPaid) return;
         skipGoldPaid = true;
         if (ItemPtr gold = Progress::Items::GenerateGoldItem(goldForSkip)) rewards.push_back(std::move(gold));
-        SortRewards();
+        SortRewards(rewards);
         break;
     case BattleResultFeedback::Replay:
         break;
