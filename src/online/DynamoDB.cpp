@@ -304,8 +304,6 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
         names->Set("#id", std::make_shared<Kelvo::JSON::JSONData>(std::string(IDKey_UserProgress)));
         request->Set("ExpressionAttributeNames", names);
         request->Set("ConditionExpression", std::make_shared<Kelvo::JSON::JSONData>(std::string("attribute_not_exists(#id)")));
-        auto generation = std::make_shared<JSONClass>();
-        generation->Set("N", std::make_shared<Kelvo::JSON::JSONData>(std::string("1")));
         JSONClassPtr attributes = request["Item"]->AsObject();
         if (attributes->ContainsKey(Key_UserProgressGeneration))
         {
@@ -315,7 +313,7 @@ void DynamoDB::CreatePlayerProgress(JSONClassPtr item, std::function<void(Create
             Engine::MainThread::Post([callback] { callback(CreatePlayerResult::Error); });
             return;
         }
-        attributes->Set(Key_UserProgressGeneration, generation);
+        attributes->Set(Key_UserProgressGeneration, Attribute("N", "1"));
         std::vector<DiffPath> members;
         for (const auto& [key, node] : *item)
             if (key != IDKey_UserProgress) members.push_back({{std::string(key)}, node, PathState::Modified});

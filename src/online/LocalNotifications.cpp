@@ -157,11 +157,6 @@ void LocalNotificationsAndroid::authorize(Answer callback)
     });
 }
 
-void LocalNotificationsAndroid::revokePermission(std::function<void()> callback)
-{
-    if (callback) callback();
-}
-
 std::string LocalNotificationsAndroid::send(const Engine::DateTime& fireTime, const std::string& title,
                                             const std::string& text, const std::string& smallIcon,
                                             const std::string& largeIcon)

@@ -80,7 +80,6 @@ class LocalNotificationsAndroid final : public LocalNotifications
     bool allowed() const override;
     void load() override;
     void authorize(Answer callback) override;
-    void revokePermission(std::function<void()> callback) override;
     std::string send(const Engine::DateTime& fireTime, const std::string& title, const std::string& text,
                      const std::string& smallIcon, const std::string& largeIcon) override;
     void cancel(const std::string& id) override;

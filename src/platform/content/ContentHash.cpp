@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "platform/AsciiText.h"
 
@@ -63,21 +64,71 @@ Hash128 Hash128::Of(const Sha256Digest& digest)
     return Hash128(b);
 }
 
-ContentHasher::ContentHasher() : context(EVP_MD_CTX_new())
+namespace
 {
-    if (!context || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("ContentHasher: SHA-256 is not available");
+// One SHA-256 context serves both incremental forms; `owner` names the class in
+// the error, as the caller sees it.
+EVP_MD_CTX* Sha256Context(void* context)
+{
+    return static_cast<EVP_MD_CTX*>(context);
+}
+
+void RestartSha256(void* context, const char* owner)
+{
+    if (EVP_DigestInit_ex(Sha256Context(context), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error(std::string(owner) + ": SHA-256 is not available");
+}
+
+void* NewSha256(const char* owner)
+{
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    if (!context)
+        throw std::runtime_error(std::string(owner) + ": SHA-256 is not available");
+    try
+    {
+        RestartSha256(context, owner);
+    }
+    catch (...)
+    {
+        EVP_MD_CTX_free(context);
+        throw;
+    }
+    return context;
+}
+
+void AddSha256(void* context, std::span<const uint8_t> data)
+{
+    if (!data.empty())
+        EVP_DigestUpdate(Sha256Context(context), data.data(), data.size());
+}
+
+// The digest of everything added so far; the context starts afresh.
+Sha256Digest FinishSha256(void* context, const char* owner)
+{
+    Sha256Digest digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(Sha256Context(context), digest.data(), &length) != 1 || length != digest.size())
+        throw std::runtime_error(std::string(owner) + ": SHA-256 is not available");
+    RestartSha256(context, owner);
+    return digest;
+}
+
+constexpr const char* HasherName = "ContentHasher";
+constexpr const char* DigesterName = "ContentDigester";
+} // namespace
+
+ContentHasher::ContentHasher() : context(NewSha256(HasherName))
+{
 }
 
 ContentHasher::~ContentHasher()
 {
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context));
+    EVP_MD_CTX_free(Sha256Context(context));
 }
 
 void ContentHasher::Add(std::span<const uint8_t> data)
 {
-    if (!data.empty())
-        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context), data.data(), data.size());
+    AddSha256(context, data);
 }
 
 void ContentHasher::Add(std::string_view text)
@@ -87,32 +138,21 @@ void ContentHasher::Add(std::string_view text)
 
 Hash128 ContentHasher::Finish()
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context), digest, &length);
-    std::array<uint8_t, 16> b{};
-    for (size_t i = 0; i < 16; ++i)
-        b[i] = digest[i];
-    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context), EVP_sha256(), nullptr);
-    return Hash128(b);
+    return Hash128::Of(FinishSha256(context, HasherName));
 }
 
-ContentDigester::ContentDigester() : context(EVP_MD_CTX_new())
+ContentDigester::ContentDigester() : context(NewSha256(DigesterName))
 {
-    if (!context)
-        throw std::runtime_error("ContentDigester: SHA-256 is not available");
-    Reset();
 }
 
 ContentDigester::~ContentDigester()
 {
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context));
+    EVP_MD_CTX_free(Sha256Context(context));
 }
 
 void ContentDigester::Reset()
 {
-    if (EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("ContentDigester: SHA-256 is not available");
+    RestartSha256(context, DigesterName);
     crc = 0;
     size = 0;
 }
@@ -121,21 +161,16 @@ void ContentDigester::Add(std::span<const uint8_t> data)
 {
     if (data.empty())
         return;
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context), data.data(), data.size());
+    AddSha256(context, data);
     crc = Crc32(data, crc);
     size += data.size();
 }
 
 ContentDigests ContentDigester::Finish()
 {
-    ContentDigests digests;
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context), digests.sha256.data(), &length) != 1 ||
-        length != digests.sha256.size())
-        throw std::runtime_error("ContentDigester: SHA-256 is not available");
-    digests.crc = crc;
-    digests.size = size;
-    Reset();
+    ContentDigests digests{FinishSha256(context, DigesterName), crc, size};
+    crc = 0;
+    size = 0;
     return digests;
 }
 

@@ -30,6 +30,13 @@ bool TriggerContacts::Apart(const Box& a, const Box& b)
            b.hi.y < a.lo.y;
 }
 
+bool TriggerContacts::MayTouch(const Entry& trigger, const Box& box, int layer, const Object* object) const
+{
+    // Most colliders are far from a given trigger: their boxes part first.
+    return !Apart(trigger.box, box) && (meets[size_t(trigger.layer)] >> layer & 1u) != 0 &&
+           trigger.collider.Get()->GetObject() != object;
+}
+
 void TriggerContacts::Register(Collider* collider)
 {
     Entry entry;
@@ -157,10 +164,7 @@ bool TriggerContacts::Unchanged(const Entry& self) const
         if (had) ++k;
         const Box& tb = trigger.box;
         bool touches = false;
-        if (Apart(tb, box))
-            touches = false;
-        else if ((meets[size_t(trigger.layer)] >> self.layer & 1u) == 0 ||
-                 trigger.collider.Get()->GetObject() == object)
+        if (!MayTouch(trigger, box, self.layer, object))
             touches = false;
         else if (trigger.shape.box)
         {
@@ -199,12 +203,7 @@ void TriggerContacts::Measure(size_t index, bool exact)
             // Two triggers make one pair, kept by the later one.
             if (self.trigger && at >= index) break;
             const Entry& trigger = colliders[at];
-            // Most colliders are far from a given trigger: their boxes part first.
-            const Box& tb = trigger.box;
-            if (Apart(tb, box)) continue;
-            if ((meets[size_t(trigger.layer)] >> self.layer & 1u) == 0) continue;
-            Collider* other = trigger.collider.Get();
-            if (other->GetObject() == object) continue;
+            if (!MayTouch(trigger, box, self.layer, object)) continue;
             // A capsule with an end inside a box overlaps it (the usual case of
             // a unit inside a volume), without the exact test.
             auto endIn = [](const Collider::Shape& volume, const Collider::Shape& round) {

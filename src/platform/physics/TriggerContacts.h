@@ -109,6 +109,9 @@ class TriggerContacts
     void Deliver(Collider& self, Collider& other, bool enter);
     static Box BoxOf(const Collider::Shape& shape);
     static bool Apart(const Box& a, const Box& b);
+    // The cheap tests before any shape test: the boxes meet, the layers meet,
+    // and the trigger is not on the collider's own object.
+    bool MayTouch(const Entry& trigger, const Box& box, int layer, const Object* object) const;
     // Measures one collider against the triggers that may touch it and moves
     // the changes of its contacts to ended and begun; unless exact, a moved
     // collider whose shape only followed one object's position first tries to
