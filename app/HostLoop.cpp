@@ -19,7 +19,6 @@
 #include "battle/BattleDigest.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
-#include "battle/flow/level/PlayController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/services/BattleHooks.h"
