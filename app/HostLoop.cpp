@@ -18,6 +18,7 @@
 #include "battle/BattleComponents.h"
 #include "battle/BattleDigest.h"
 #include "battle/flow/FlowComponents.h"
+#include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
@@ -93,6 +94,10 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
                    std::to_string(item->Count());
     }
     rewards = Engine::Format(battle.completed ? BattleRewardsText : BattleRewardsHeldText, rewards);
+    const Battle::SkillCardsProvider* deck =
+        Engine::Runtime::Current() ? Engine::Runtime::Current()->FindComponentOfType<Battle::SkillCardsProvider>(true) : nullptr;
+    const std::string cards = deck ? Engine::Format(BattleCardsText, deck->CardsDrawn(), deck->CardsAvailable())
+                                   : std::string(BattleNoCardsText);
     const char* outcome = !battle.completed ? BattleUnfinishedText : battle.victory ? BattleWonText : BattleLostText;
     return Engine::Format(BattleLine, options.battle, options.seed, outcome, Engine::Numbers::Fixed(waves.LevelTime(), 3),
                           waves.Spawned(), waves.Killed(), waves.Reached(),
@@ -101,7 +106,7 @@ std::string BattleSummary(const HostOptions& options, const Battle::LevelPlayCon
                           Engine::Numbers::Fixed(waves.Time(), 3),
                           waves.Win() ? Engine::Format(BattleVictoryText, Engine::Numbers::Fixed(waves.VictoryTime(), 3))
                                       : std::string(BattleNoVictoryText),
-                          BattleCore::BattleDigest::Hex(digest));
+                          BattleCore::BattleDigest::Hex(digest), cards);
 }
 
 // Why a quest level could not be played, as a line.

@@ -43,9 +43,13 @@ struct HostRunResult
 // (BattleDigest): two runs with equal digests played the same battle.
 inline constexpr const char* BattleLine =
     "ravik: battle {0}: seed {1}, {2}, level time {3} s, monsters spawned {4}, killed {5}, reached the towers {6}, "
-    "base HP {7}/{8}, tower HP [{9}], {10}, frames {11}, game seconds {12}, {13}, digest {14}\n";
+    "base HP {7}/{8}, tower HP [{9}], {15}, {10}, frames {11}, game seconds {12}, {13}, digest {14}\n";
 // The rewards in that line: an ended battle's as its results list them; an
 // unfinished battle's as they would be listed, but not collected.
+// The cards in that line: drawn over the battle, and those still in hand or
+// waiting to come in.
+inline constexpr const char* BattleCardsText = "cards drawn {0}, held {1}";
+inline constexpr const char* BattleNoCardsText = "no card deck";
 inline constexpr const char* BattleRewardsText = "rewards [{0}]";
 inline constexpr const char* BattleRewardsHeldText = "rewards held, not collected [{0}]";
 // The battle's outcome in that line.

@@ -78,6 +78,9 @@ TEST(HostBattle, OneSeedPlaysOneBattleAndTheTowersKill)
         << "40 s at the sample's battle speed 1.2 and 1/60 s frames: " << first.battle;
     EXPECT_GT(Count(first.battle, "monsters spawned "), 0) << first.battle;
     EXPECT_GT(Count(first.battle, "killed "), 0) << first.battle;
+    // A new player's deck is filled as the hub does: the battle deals and draws cards.
+    EXPECT_GT(Count(first.battle, "cards drawn "), 5) << first.battle;
+    EXPECT_GE(Count(first.battle, "held "), 0) << first.battle;
     // A new player's selected tower stands on all four lanes.
     const size_t from = first.battle.find("tower HP [") + 10;
     const std::string towers = first.battle.substr(from, first.battle.find(']', from) - from);

@@ -101,6 +101,8 @@ class SkillCardsProvider : public Engine::Component
     SkillCardsController* Controller() const;
     // Cards in the hand and waiting.
     int32_t CardsAvailable() const { return static_cast<int32_t>(cardsPool.size()); }
+    // Cards drawn in this battle, the starting ones included.
+    int32_t CardsDrawn() const { return static_cast<int32_t>(placedSkillsHistory.size()); }
     // The draw interval, after the player's cooldown reduction.
     float CardPlacementDelay() const;
     const std::vector<BattleCore::BattleSkill*>& CardsPool() const { return cardsPool; }
