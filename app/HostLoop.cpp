@@ -17,6 +17,7 @@
 #include "assets/net/AWSHelper.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleDigest.h"
+#include "battle/abilities/AbilityComponents.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/level/LevelPlayController.h"
@@ -176,6 +177,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     Kelvo::Content::RegisterFoundationComponents();
     BattleCore::RegisterComponents();
     Battle::RegisterComponents();
+    Battle::Abilities::RegisterComponents();
     Ravik::RegisterOnlineComponents();
     // Each run is a new start of the game: the social SDK uninitialised, no
     // platform account signed in.

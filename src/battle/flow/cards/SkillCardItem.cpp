@@ -5,6 +5,7 @@
 #include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/cards/PartOf.h"
 #include "battle/flow/cards/SkillCardsController.h"
+#include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "platform/Log.h"
@@ -52,6 +53,12 @@ SkillCardItem::SkillCardItem(const SkillCardItem& other)
 }
 
 SkillCardItem::~SkillCardItem() { KillTweens(); }
+
+Engine::Handle<BattleCore::LaneController> SkillCardItem::currentLane;
+
+BattleCore::LaneController* SkillCardItem::CurrentLane() { return currentLane.Get(); }
+
+void SkillCardItem::OverrideCurrentLane(BattleCore::LaneController* lane) { currentLane = lane; }
 
 int32_t SkillCardItem::MaterialLevel()
 {

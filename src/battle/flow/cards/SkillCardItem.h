@@ -30,6 +30,7 @@
 namespace BattleCore
 {
 class BattleSkill;
+class LaneController;
 }
 
 namespace Ravik::Battle
@@ -61,6 +62,19 @@ class SkillCardItem : public Engine::Component
     ~SkillCardItem() override;
 
     static inline Engine::Event<SkillCardItem*> OnCardPlaced;
+    // Raised when the player picks a card up to aim it, and when the aim
+    // ends (casted: the release reached the cast).
+    static inline Engine::Event<SkillCardItem*> OnCardSelected;
+    static inline Engine::Event<SkillCardItem*, bool> OnCardDeselected;
+
+    // What the aim points at, read by the targeting shapes and skills while
+    // the aim runs and when a cast launches: the lane under the aim (null off
+    // every lane, and once that lane is gone) and the world point. Skills that
+    // re-aim overwrite them; the next aim update writes them again.
+    static BattleCore::LaneController* CurrentLane();
+    static Engine::Vector3 CurrentHitPoint() { return currentHitPoint; }
+    static void OverrideCurrentLane(BattleCore::LaneController* lane);
+    static void OverrideCurrentHitPoint(const Engine::Vector3& point) { currentHitPoint = point; }
     // Start time of the latest flight from the pool display (battle clock).
     static inline double lastCardMoveFromPoolTime = 0;
 
@@ -138,6 +152,8 @@ class SkillCardItem : public Engine::Component
                  KELVO_FIELD(materialDissolveName), KELVO_FIELD(spriteCardEmptyName))
 
   private:
+    static Engine::Handle<BattleCore::LaneController> currentLane;
+    static inline Engine::Vector3 currentHitPoint{};
     void MoveFromPool();
     void FillUp(float duration, float fraction);
     void Finilize();
