@@ -19,6 +19,7 @@
 #include "battle_flow/support/CardsFixture.h"
 #include "foundation/services/SettingsManager.h"
 #include "platform/Layers.h"
+#include "platform/animation/Animator.h"
 #include "platform/PlatformInfo.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -268,6 +269,88 @@ TEST_F(CardAim, AReleaseWithNothingToCastOnCancelsAndTheCardStaysInPlay)
     EXPECT_EQ(casts, 0);
     EXPECT_EQ(cardsUsed, 0);
     EXPECT_EQ(sceneCards->CardsCount(), 4);
+}
+
+TEST_F(CardAim, ATapSelectsTheCardASecondTapOrAnotherCardsPressCancelsAndATouchOnTheFieldCasts)
+{
+    SkillCardItem* heal = Deal(HealSelf);
+    SkillCardItem* rage = Deal(RageTower);
+    ASSERT_NE(rage, nullptr);
+    const auto lift = [](const SkillCardItem& card) { return card.rtIconRoot->AnchoredPosition().y; };
+
+    // A tap selects: picked, held, its icon lifted 20 pixels.
+    Drag::TapCard(*heal);
+    EXPECT_EQ(SkillCardItem::SelectedCard(), heal);
+    EXPECT_TRUE(heal->IsTargeting());
+    EXPECT_EQ(Player()->PickedSkill(), heal->BattleSkill());
+    EXPECT_TRUE(slow->Slow());
+    Drag::Step(15);
+    EXPECT_FLOAT_EQ(lift(*heal), heal->selectedUpPixels);
+    // A second tap cancels.
+    Drag::TapCard(*heal);
+    EXPECT_EQ(SkillCardItem::SelectedCard(), nullptr);
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{heal, false}}));
+    EXPECT_EQ(Player()->PickedSkill(), nullptr);
+    Drag::Step(15);
+    EXPECT_FLOAT_EQ(lift(*heal), 0);
+
+    // A press on another card cancels the selected one and starts its own aim.
+    Drag::TapCard(*heal);
+    releases.clear();
+    Engine::PointerInput::Press(Drag::CardPoint(*rage));
+    Drag::Step();
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{heal, false}}));
+    EXPECT_TRUE(rage->IsTargeting());
+    EXPECT_EQ(Player()->PickedSkill(), rage->BattleSkill());
+    Drag::Release(Drag::CardPoint(*rage));
+    EXPECT_EQ(SkillCardItem::SelectedCard(), rage);
+
+    // Touching the battlefield hides the card at once; the lift casts one
+    // physics step later.
+    const Engine::Vector2 lane = Drag::LanePoint(1, 0.6f);
+    Engine::PointerInput::Press(lane);
+    EXPECT_FLOAT_EQ(Alpha(*rage), 0);
+    Drag::Step();
+    EXPECT_EQ(SkillCardItem::CurrentLane(), LaneAt(1));
+    Engine::PointerInput::Release(lane);
+    EXPECT_EQ(SkillCardItem::SelectedCard(), nullptr);
+    EXPECT_TRUE(rage->IsTargeting()) << "not before the next physics step";
+    Drag::Step();
+    EXPECT_EQ(releases.back(), std::make_pair(rage, true));
+    EXPECT_EQ(casts, 1);
+    EXPECT_TRUE(rage->IsReturning());
+    EXPECT_FALSE(slow->Slow());
+}
+
+TEST_F(CardAim, TheCastBlockingAreaShowsOnTheIndicatorAndEveryOutlineAndClearsOnRelease)
+{
+    SkillCardItem* heal = Deal(HealSelf);
+    ASSERT_NE(heal, nullptr);
+    ASSERT_NE(heal->animatorBlocked.Get(), nullptr);
+    ASSERT_FALSE(SkillTargetingOutlineUI::Actives().empty());
+    SkillTargetingOutlineUI* outline = SkillTargetingOutlineUI::Actives().front().Get();
+    const auto shown = [heal] { return heal->animatorBlocked->GetBool(SkillCardItem::BlockedShowParameter); };
+
+    Drag::PickAndDrag(*heal, Drag::WorldPoint(Engine::Vector3(2, 0, 29)));
+    EXPECT_TRUE(heal->IsCastBlocked());
+    EXPECT_TRUE(shown());
+    Drag::Step(30);
+    EXPECT_FLOAT_EQ(outline->CurrentFraction(), 1);
+    // Back over the open field, and over the area again.
+    Engine::PointerInput::Move(Drag::FieldPoint());
+    Drag::Step();
+    EXPECT_FALSE(heal->IsCastBlocked());
+    EXPECT_FALSE(shown());
+    Engine::PointerInput::Move(Drag::WorldPoint(Engine::Vector3(-2, 0, 29)));
+    Drag::Step();
+    EXPECT_TRUE(heal->IsCastBlocked());
+    // Released there: a cancel, everything back to normal.
+    Drag::Release(Drag::WorldPoint(Engine::Vector3(-2, 0, 29)));
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{heal, false}}));
+    EXPECT_FALSE(heal->IsCastBlocked());
+    EXPECT_FALSE(shown());
+    Drag::Step(60);
+    EXPECT_FLOAT_EQ(outline->CurrentFraction(), 0);
 }
 
 TEST_F(CardAim, APickTheBrainRefusesIsLoggedAndItsReleaseOverATargetReturnsTheCard)
