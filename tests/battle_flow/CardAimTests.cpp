@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/clock/TimeManager.h"
+#include "battle/flow/cards/CardButton.h"
 #include "battle/flow/cards/SkillTargetingOutlineUI.h"
 #include "battle/flow/cards/SlowTimeController.h"
 #include "battle/flow/level/LevelPlayController.h"
@@ -53,7 +54,6 @@ struct CardAimFixture : FlowTest::CardsFixture
     SlowTimeController* slow = nullptr;
 };
 
-using SlowTime = CardAimFixture;
 using TargetingOutline = CardAimFixture;
 
 // The scene's own hand, its provider switched off: the test deals the cards.
@@ -94,10 +94,10 @@ struct CardAim : CardAimFixture
     }
     static BattleCore::LaneController* LaneAt(size_t index) { return BattleCore::LevelController::Current()->lanes.at(index); }
     static float Alpha(const SkillCardItem& card) { return card.cardGroup ? card.cardGroup->Alpha() : -1; }
-    static void ExpectAt(Engine::Vector2 point, Engine::Vector2 expected)
+    static void ExpectAt(Engine::Vector2 point, Engine::Vector2 expected, float pixels = 0.1f)
     {
-        EXPECT_NEAR(point.x, expected.x, 0.1f);
-        EXPECT_NEAR(point.y, expected.y, 0.1f);
+        EXPECT_NEAR(point.x, expected.x, pixels);
+        EXPECT_NEAR(point.y, expected.y, pixels);
     }
     // Where the card's pivot is on the screen.
     static Engine::Vector2 CardAt(const SkillCardItem& card)
@@ -124,6 +124,96 @@ struct CardAim : CardAimFixture
     int32_t cardsUsed = 0;
     Engine::ListenerId selected = 0, deselected = 0, counted = 0, used = 0;
 };
+
+using SlowTime = CardAim;
+
+TEST_F(SlowTime, HoldingACardEasesTheScaleDownAndTheReleaseEasesItBackToTheRunningSpeed)
+{
+    ASSERT_NE(slow, nullptr) << "the battle scene holds the controller";
+    EXPECT_EQ(Battle()->slowTimeController.Get(), slow);
+    EXPECT_TRUE(slow->Enabled()) << "on while the battle runs";
+    SkillCardItem* heal = Deal(HealSelf);
+    ASSERT_NE(heal, nullptr);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax()) << "the battle runs at its speed";
+    // A running speed of 1, reached at once by a frame of 1/8 s.
+    TimeManager::SetTimeScaleMax(1);
+    runtime->Step(1.0 / 8);
+    ASSERT_FLOAT_EQ(TimeManager::TimeScale(), 1);
+    const Engine::Vector2 off = Drag::WorldPoint(Engine::Vector3(0, 0, -10));
+    const auto letGo = [off]
+    {
+        Engine::PointerInput::Move(off);
+        Engine::PointerInput::Release(off);
+    };
+
+    // The finger holds the card; the sample settings hold the scale at 0.2;
+    // 60 frames a second.
+    Engine::PointerInput::Press(Drag::CardPoint(*heal));
+    ASSERT_TRUE(slow->Slow());
+    const struct
+    {
+        int frames;
+        float scale;
+    } steps[] = {{1, 0.8933f}, {4, 0.5912f}, {5, 0.3913f}};
+    for (const auto& step : steps)
+    {
+        Frame(step.frames);
+        EXPECT_NEAR(TimeManager::TimeScale(), step.scale, 5e-4);
+    }
+
+    // A paused clock keeps its scale whether a card is held or not.
+    TimeManager::Pause();
+    Frame(5);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 0);
+    letGo();
+    EXPECT_FALSE(slow->Slow());
+    Frame(5);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 0);
+    TimeManager::Unpause();
+
+    // The speed button raised the running speed: the release eases back to it.
+    TimeManager::SetTimeScaleMax(2);
+    Engine::PointerInput::Press(Drag::CardPoint(*heal));
+    runtime->Step(1.0 / 8);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 0.2f) << "a frame of 1/8 s reaches the target at once";
+    letGo();
+    Frame(1);
+    EXPECT_GT(TimeManager::TimeScale(), 0.2f);
+    EXPECT_LT(TimeManager::TimeScale(), 2.0f);
+    Frame(120);
+    EXPECT_NEAR(TimeManager::TimeScale(), 2, 1e-3);
+    TimeManager::ResetToDefultMaxTimeScale();
+    EXPECT_EQ(casts, 0);
+}
+
+TEST_F(SlowTime, AControllerSwitchedOffByThePauseNeitherEasesNorRecordsPicks)
+{
+    ASSERT_NE(slow, nullptr);
+    SkillCardItem* heal = Deal(HealSelf);
+    ASSERT_NE(heal, nullptr);
+    const Engine::Vector2 off = Drag::WorldPoint(Engine::Vector3(0, 0, -10));
+    Battle()->LevelPause();
+    EXPECT_FALSE(slow->Enabled());
+    Engine::PointerInput::Press(Drag::CardPoint(*heal));
+    ASSERT_TRUE(heal->IsTargeting());
+    EXPECT_FALSE(slow->Slow());
+    Battle()->LevelUnpause();
+    ASSERT_TRUE(slow->Enabled());
+    Frame(30);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax()) << "the pick while off is not held";
+    Engine::PointerInput::Move(off);
+    Drag::Release(off);
+    ASSERT_FALSE(heal->IsTargeting());
+
+    Drag::PickAndDrag(*heal, off);
+    slow->SetEnabled(false);
+    const float held = TimeManager::TimeScale();
+    ASSERT_LT(held, TimeManager::TimeScaleMax());
+    Drag::Release(off);
+    Frame(10);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), held) << "off: no easing";
+    EXPECT_TRUE(slow->Slow()) << "the release while off is not recorded";
+}
 
 TEST_F(CardAim, EachKindAimsAtItsSurfacesAndAMonsterCardAtNone)
 {
@@ -353,6 +443,51 @@ TEST_F(CardAim, TheCastBlockingAreaShowsOnTheIndicatorAndEveryOutlineAndClearsOn
     EXPECT_FLOAT_EQ(outline->CurrentFraction(), 0);
 }
 
+TEST_F(CardAim, ACardButtonCastsItsSelfSkillAtThePointedGroundPoint)
+{
+    // A button on the HUD's canvas, right of the hand.
+    Engine::RectTransform* rect =
+        Engine::RectTransform::Create("HealButton", Engine::RectTransform::Of(sceneCards->GetObject()->GetComponentInParent<Engine::Canvas>()->RootCanvas()->GetObject()));
+    rect->SetAnchors(Engine::Vector2(0, 0), Engine::Vector2(0, 0));
+    rect->SetPivot(Engine::Vector2(0.5f, 0.5f));
+    rect->SetAnchoredPosition(Engine::Vector2(980, 100));
+    rect->SetSize(Engine::Vector2(100, 100));
+    rect->GetObject()->AddComponent<Engine::Image>();
+    auto* button = rect->GetObject()->AddComponent<Ravik::Battle::CardButton>();
+    button->skill = Data::RecordRef<Data::Skill>(DeckSkill(HealSelf));
+    Frame();
+    ASSERT_NE(button->Skill(), nullptr) << "the player's battle skill, made at the first frame";
+    ASSERT_TRUE(FrameUntil([this] { return Player()->ManaActualFloat() >= 5; }));
+    BattleCore::BattleMonster* player = Player();
+    player->SetHPFraction(0.5f);
+    const auto press = [](Engine::Vector2 at)
+    {
+        Engine::PointerInput::Press(Engine::Vector2(980, 100));
+        Drag::Step();
+        Engine::PointerInput::Move(at);
+        Drag::Step(3);
+        Engine::PointerInput::Release(at);
+        Drag::Step();
+    };
+
+    const Engine::Vector2 point = Drag::FieldPoint(Engine::Vector3(3, 0, 2));
+    press(point);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Message, "CastSkill.objectSelected[SkillTargetingField]"));
+    // (the battlefield camera's intro moves it a little per frame)
+    ExpectAt(Drag::WorldPoint(player->TargetPoint), point, 2);
+    EXPECT_GT(button->Skill()->Cooldown(), 0);
+    EXPECT_GT(player->HPFraction(), 0.5f);
+    // Cooling down: the pick is refused.
+    press(point);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Couldn't pick skill[" + std::string(HealSelf) + "]"));
+    // Off the field nothing is selected.
+    log.Clear();
+    press(Drag::WorldPoint(Engine::Vector3(0, 0, -10)));
+    EXPECT_FALSE(button->Targeting());
+    EXPECT_TRUE(log.Texts().empty());
+    EXPECT_EQ(casts, 0) << "a button's cast is no card's";
+}
+
 TEST_F(CardAim, APickTheBrainRefusesIsLoggedAndItsReleaseOverATargetReturnsTheCard)
 {
     SkillCardItem* first = Deal(HealSelf);
@@ -373,75 +508,6 @@ TEST_F(CardAim, APickTheBrainRefusesIsLoggedAndItsReleaseOverATargetReturnsTheCa
     Drag::Step(15);
     EXPECT_FALSE(second->IsReturning());
     EXPECT_EQ(second->RootCard()->AnchoredPosition(), Engine::Vector2());
-}
-
-TEST_F(SlowTime, HoldingACardEasesTheScaleDownAndTheReleaseEasesItBackToTheRunningSpeed)
-{
-    ASSERT_NE(slow, nullptr) << "the battle scene holds the controller";
-    EXPECT_EQ(Battle()->slowTimeController.Get(), slow);
-    EXPECT_TRUE(slow->Enabled()) << "on while the battle runs";
-    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax()) << "the battle runs at its speed";
-    // A running speed of 1, reached at once by a frame of 1/8 s.
-    TimeManager::SetTimeScaleMax(1);
-    runtime->Step(1.0 / 8);
-    ASSERT_FLOAT_EQ(TimeManager::TimeScale(), 1);
-
-    // The sample settings hold the scale at 0.2; 60 frames a second.
-    slow->CardPicked();
-    const struct
-    {
-        int frames;
-        float scale;
-    } steps[] = {{1, 0.8933f}, {4, 0.5912f}, {5, 0.3913f}};
-    for (const auto& step : steps)
-    {
-        Frame(step.frames);
-        EXPECT_NEAR(TimeManager::TimeScale(), step.scale, 5e-4);
-    }
-
-    // A paused clock keeps its scale whether a card is held or not.
-    TimeManager::Pause();
-    Frame(5);
-    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 0);
-    slow->CardReleased();
-    Frame(5);
-    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 0);
-    TimeManager::Unpause();
-
-    // The speed button raised the running speed: the release eases back to it.
-    TimeManager::SetTimeScaleMax(2);
-    slow->CardPicked();
-    runtime->Step(1.0 / 8);
-    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), 0.2f) << "a frame of 1/8 s reaches the target at once";
-    slow->CardReleased();
-    Frame(1);
-    EXPECT_GT(TimeManager::TimeScale(), 0.2f);
-    EXPECT_LT(TimeManager::TimeScale(), 2.0f);
-    Frame(120);
-    EXPECT_NEAR(TimeManager::TimeScale(), 2, 1e-3);
-    TimeManager::ResetToDefultMaxTimeScale();
-}
-
-TEST_F(SlowTime, AControllerSwitchedOffByThePauseNeitherEasesNorRecordsPicks)
-{
-    ASSERT_NE(slow, nullptr);
-    Battle()->LevelPause();
-    EXPECT_FALSE(slow->Enabled());
-    slow->CardPicked();
-    EXPECT_FALSE(slow->Slow());
-    Battle()->LevelUnpause();
-    ASSERT_TRUE(slow->Enabled());
-    Frame(30);
-    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax()) << "the pick while off is not held";
-
-    slow->CardPicked();
-    Frame(3);
-    slow->SetEnabled(false);
-    const float held = TimeManager::TimeScale();
-    slow->CardReleased();
-    Frame(10);
-    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), held) << "off: no easing";
-    EXPECT_TRUE(slow->Slow()) << "the release while off is not recorded";
 }
 
 TEST_F(TargetingOutline, ActiveOutlinesBlendOnUnscaledTimeAndADeactivationResetsAtOnce)

@@ -1,5 +1,6 @@
 #include "battle/flow/cards/CardAimComponents.h"
 
+#include "battle/flow/cards/CardButton.h"
 #include "battle/flow/cards/SceneEvent.h"
 #include "battle/flow/cards/SkillCardPointer.h"
 #include "battle/flow/cards/SlowTimeController.h"
@@ -11,6 +12,7 @@ namespace Ravik::Battle
 void RegisterCardAimComponents()
 {
     Kelvo::Content::RecordFields::RegisterComponent<SkillCardPointer>("SkillCardPointer");
+    Kelvo::Content::RecordFields::RegisterComponent<CardButton>("CardButton");
     SceneCalls::Register<SlowTimeController>("SlowTimeController", "CardPicked", &SlowTimeController::CardPicked);
     SceneCalls::Register<SlowTimeController>("SlowTimeController", "CardReleased", &SlowTimeController::CardReleased);
 }
