@@ -48,6 +48,11 @@ struct CardAimFixture : FlowTest::CardsFixture
     void SetUp() override
     {
         CardsFixture::SetUp();
+        // The deck the hub fills for a new player, the tower card in its
+        // first slot: the new player plays it and the heal.
+        Ravik::Progress::Skills::AutoFillDecks();
+        const int32_t deck = Ravik::Progress::Skills::DeckIndex();
+        ASSERT_TRUE(Ravik::Progress::Skills::SetSkillIdInDeckSlot(deck, 0, "skill_tower_rage"));
         EnterFirst();
         slow = runtime->FindComponentOfType<SlowTimeController>();
     }
@@ -64,7 +69,6 @@ struct CardAim : CardAimFixture
     {
         CardAimFixture::SetUp();
         if (HasFatalFailure()) return;
-        Provider()->SetEnabled(false);
         selected = SkillCardItem::OnCardSelected.Add([this](SkillCardItem* card) { picks.push_back(card); });
         deselected = SkillCardItem::OnCardDeselected.Add([this](SkillCardItem* card, bool casted)
                                                          { releases.emplace_back(card, casted); });
@@ -86,6 +90,7 @@ struct CardAim : CardAimFixture
     // A ready card of the skill in the hand, once the player can pay for it.
     SkillCardItem* Deal(const char* id)
     {
+        if (Provider()->Enabled()) Provider()->SetEnabled(false);
         BattleCore::BattleSkill* skill = Player()->CreateOrReturnBattleSkill(DeckSkill(id), BattleCore::SkillType::Active);
         sceneCards->PlaceCard(skill, 0, 1);
         SkillCardItem* card = sceneCards->Card(sceneCards->CardsCount() - 1);
@@ -213,6 +218,52 @@ TEST_F(SlowTime, AControllerSwitchedOffByThePauseNeitherEasesNorRecordsPicks)
     Frame(10);
     EXPECT_FLOAT_EQ(TimeManager::TimeScale(), held) << "off: no easing";
     EXPECT_TRUE(slow->Slow()) << "the release while off is not recorded";
+}
+
+TEST_F(CardAim, ABattlePlaysItsDrawnCardsByDragsAndTaps)
+{
+    // The battle deals the heal and the tower card from the player's deck.
+    SkillCardItem* heal = nullptr;
+    SkillCardItem* rage = nullptr;
+    ASSERT_TRUE(FrameUntil(
+        [&]
+        {
+            heal = Drag::ReadyCard(*sceneCards, HealSelf);
+            rage = Drag::ReadyCard(*sceneCards, RageTower);
+            return heal && rage;
+        },
+        1200));
+    BattleCore::BattleMonster* player = Player();
+    BattleCore::BattleMonster* tower = LaneAt(1)->tower->unit->Brain();
+    player->SetHPFraction(0.5f);
+    const float speed = tower->AttackSpeed();
+    const float scale = TimeManager::TimeScale();
+
+    // Released off the field, and over the cast-blocking area above a lane.
+    Drag::DragCard(*heal, Drag::WorldPoint(Engine::Vector3(0, 0, -10)));
+    Drag::PickAndDrag(*rage, Drag::LanePoint(1, 0.95f));
+    EXPECT_TRUE(rage->IsCastBlocked());
+    Drag::Release(Drag::LanePoint(1, 0.95f));
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(cardsUsed, 0);
+
+    // The heal dragged onto the field: time dips while it is held.
+    Drag::PickAndDrag(*heal, Drag::FieldPoint(), 12);
+    EXPECT_LT(TimeManager::TimeScale(), scale * 0.8f);
+    Drag::Release(Drag::FieldPoint());
+    EXPECT_GT(player->HPFraction(), 0.5f);
+    // The tower card tapped, then the lane touched.
+    Drag::TapCast(*rage, Drag::LanePoint(1, 0.5f));
+    Frame();
+    EXPECT_GT(tower->AttackSpeed(), speed);
+
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{
+                            {heal, false}, {rage, false}, {heal, true}, {rage, true}}));
+    EXPECT_EQ(casts, 2);
+    Seconds(SkillCardItem::ReturnSeconds + 0.02);
+    EXPECT_EQ(cardsUsed, 2);
+    Frame(60);
+    EXPECT_NEAR(TimeManager::TimeScale(), scale, 1e-3) << "time comes back after the releases";
 }
 
 TEST_F(CardAim, EachKindAimsAtItsSurfacesAndAMonsterCardAtNone)
