@@ -296,6 +296,9 @@ TEST_F(CardAim, ADraggedHealPicksAimsAndCastsOnTheBaseAndItsCardLeavesTheHand)
     EXPECT_EQ(picks, (std::vector<SkillCardItem*>{heal}));
     EXPECT_TRUE(heal->IsTargeting());
     EXPECT_TRUE(slow->Slow()) << "the template wires the cast start to the slow-time controller";
+    for (const Ravik::Battle::SceneEvent* event : {&heal->onCastStart, &heal->onCastEnd})
+        for (const Ravik::Battle::SceneCall& call : event->calls)
+            EXPECT_TRUE(Ravik::Battle::SceneCalls::Exists(call)) << call.target << "." << call.method;
     ExpectAt(Drag::WorldPoint(SkillCardItem::CurrentHitPoint()), field);
     EXPECT_EQ(SkillCardItem::CurrentLane(), nullptr) << "the battlefield's surface is on no lane";
     Drag::Step(15);

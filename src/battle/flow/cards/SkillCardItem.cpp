@@ -649,8 +649,9 @@ void SkillCardItem::Drag(const Engine::PointerEventData& eventData)
 void SkillCardItem::OnFrame()
 {
     // A finger at rest sends nothing: its aim is re-run every other frame.
+    if (!isTargeting || !dragLastEventData) return;
     const int64_t frame = Engine::Time::FrameCount();
-    if (isTargeting && frame % 2 == 0 && frame != dragLastFrame && dragLastEventData)
+    if (frame % 2 == 0 && frame != dragLastFrame)
     {
         const Engine::PointerEventData last = *dragLastEventData;
         Drag(last);
@@ -705,7 +706,6 @@ void SkillCardItem::Cancelled()
     // card invisible in its slot.
     if (hitGO) FadeContent(true);
     hitGO = nullptr;
-    if (Engine::RectTransform* card = rtCard.Get()) card->SetAnchoredPosition(Engine::Vector2());
     if (Engine::AudioSource* sound = audioDeselect.Get()) sound->Play();
 }
 
