@@ -91,13 +91,17 @@ struct CardAim : CardAimFixture
     SkillCardItem* Deal(const char* id)
     {
         if (Provider()->Enabled()) Provider()->SetEnabled(false);
-        BattleCore::BattleSkill* skill = Player()->CreateOrReturnBattleSkill(DeckSkill(id), BattleCore::SkillType::Active);
+        BattleCore::BattleSkill* skill =
+            Player()->CreateOrReturnBattleSkill(DeckSkill(id), BattleCore::SkillType::Active);
         sceneCards->PlaceCard(skill, 0, 1);
         SkillCardItem* card = sceneCards->Card(sceneCards->CardsCount() - 1);
         EXPECT_TRUE(FrameUntil([card] { return card->AcceptsTouches(); })) << id;
         return card;
     }
-    static BattleCore::LaneController* LaneAt(size_t index) { return BattleCore::LevelController::Current()->lanes.at(index); }
+    static BattleCore::LaneController* LaneAt(size_t index)
+    {
+        return BattleCore::LevelController::Current()->lanes.at(index);
+    }
     static float Alpha(const SkillCardItem& card) { return card.cardGroup ? card.cardGroup->Alpha() : -1; }
     static void ExpectAt(Engine::Vector2 point, Engine::Vector2 expected, float pixels = 0.1f)
     {
@@ -500,8 +504,8 @@ TEST_F(CardAim, TheCastBlockingAreaShowsOnTheIndicatorAndEveryOutlineAndClearsOn
 TEST_F(CardAim, ACardButtonCastsItsSelfSkillAtThePointedGroundPoint)
 {
     // A button on the HUD's canvas, right of the hand.
-    Engine::RectTransform* rect =
-        Engine::RectTransform::Create("HealButton", Engine::RectTransform::Of(sceneCards->GetObject()->GetComponentInParent<Engine::Canvas>()->RootCanvas()->GetObject()));
+    Engine::Object* hud = sceneCards->GetObject()->GetComponentInParent<Engine::Canvas>()->RootCanvas()->GetObject();
+    Engine::RectTransform* rect = Engine::RectTransform::Create("HealButton", Engine::RectTransform::Of(hud));
     rect->SetAnchors(Engine::Vector2(0, 0), Engine::Vector2(0, 0));
     rect->SetPivot(Engine::Vector2(0.5f, 0.5f));
     rect->SetAnchoredPosition(Engine::Vector2(980, 100));

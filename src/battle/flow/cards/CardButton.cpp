@@ -1,6 +1,7 @@
 #include "battle/flow/cards/CardButton.h"
 
 #include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/cards/CardTargets.h"
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
@@ -16,14 +17,7 @@
 namespace Ravik::Battle
 {
 
-namespace
-{
-BattleCore::BattleUnit* PlayerUnit()
-{
-    BattleCore::PlayerController* player = BattleCore::PlayerController::Instance();
-    return player ? player->unit : nullptr;
-}
-} // namespace
+using CardTargets::PlayerUnit;
 
 void CardButton::OnCreate()
 {
@@ -102,15 +96,11 @@ void CardButton::OnRelease(Engine::PointerEventData& data)
     case ::SkillTargetingRavik::Self:
     case ::SkillTargetingRavik::GroundPoint: unit->CastSkill(cast, hitPoint, false); break;
     case ::SkillTargetingRavik::Tower:
-    {
-        const auto* lane = target->GetComponentInParent<BattleCore::LaneController>();
-        const BattleCore::TowerController* tower = lane ? lane->tower.Get() : nullptr;
-        if (BattleCore::BattleUnit* towerUnit = tower ? tower->unit.Get() : nullptr)
-            unit->CastSkill(cast, towerUnit, false);
+        if (BattleCore::BattleUnit* tower = CardTargets::TowerUnitOf(target))
+            unit->CastSkill(cast, tower, false);
         else
             unit->Brain()->UnPickSkill();
         break;
-    }
     default: unit->Brain()->UnPickSkill(); break;
     }
 }

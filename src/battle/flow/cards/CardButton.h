@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "config/RecordRef.h"
 #include "battle/model/BattleSkill.h"
+#include "config/RecordRef.h"
 #include "config/battle/Skill.h"
 #include "foundation/json/Record.h"
 #include "platform/engine/Component.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/cards/CardTargets.h"
 #include "battle/flow/cards/PartOf.h"
 #include "battle/flow/cards/SkillCardPointer.h"
 #include "battle/flow/cards/SkillCardsController.h"
@@ -48,20 +49,13 @@ Engine::Vector3 ScreenCentre(const Engine::RectTransform& rect, const Engine::Ca
     screen.z = 0;
     return screen;
 }
-BattleCore::BattleUnit* PlayerUnit()
-{
-    BattleCore::PlayerController* player = BattleCore::PlayerController::Instance();
-    return player ? player->unit : nullptr;
-}
+using CardTargets::LaneOf;
+using CardTargets::PlayerUnit;
+
 BattleCore::BattleMonster* PlayerBrain()
 {
     BattleCore::BattleUnit* unit = PlayerUnit();
     return unit ? unit->Brain() : nullptr;
-}
-// The lane's controller on the object or above it.
-BattleCore::LaneController* LaneOf(const Engine::Object* object)
-{
-    return object ? object->GetComponentInParent<BattleCore::LaneController>() : nullptr;
 }
 Engine::Vector3 ClosestPoint(const Engine::Bounds& bounds, Engine::Vector3 point)
 {
@@ -77,7 +71,8 @@ SkillCardItem::SkillCardItem(const SkillCardItem& other)
       moveDuration(other.moveDuration), curvePosX(other.curvePosX), curvePosY(other.curvePosY),
       curveScaleX(other.curveScaleX), curveScaleY(other.curveScaleY), curveScaleZ(other.curveScaleZ),
       durationFlash(other.durationFlash), selectedUpPixels(other.selectedUpPixels),
-      onCastStart(other.onCastStart), onCastEnd(other.onCastEnd), curvePop(other.curvePop), durationPop(other.durationPop),
+      onCastStart(other.onCastStart), onCastEnd(other.onCastEnd), curvePop(other.curvePop),
+      durationPop(other.durationPop),
       curvePopHasMana(other.curvePopHasMana), materialGrayscaleName(other.materialGrayscaleName),
       materialDissolveName(other.materialDissolveName), spriteCardEmptyName(other.spriteCardEmptyName),
       controller(other.controller), cardOverlayParent(other.cardOverlayParent), rtransPool(other.rtransPool)
@@ -586,7 +581,6 @@ void SkillCardItem::TargetingStart()
 {
     if (isTargeting) return;
     isTargeting = true;
-    isDraggingLast = false;
     BattleCore::BattleSkill* skill = battleSkill.Get();
     targetingLayer = skill ? AimMask(skill->targetingRavik()) : 0;
     hitGO = nullptr;
@@ -671,9 +665,7 @@ std::optional<SkillCardItem::CastAim> SkillCardItem::AimOfRelease(const BattleCo
     {
         // A lane cleared by a trap, or an aim surface outside every lane, has
         // no tower to cast on.
-        const BattleCore::LaneController* lane = LaneOf(hitGO.Get());
-        const BattleCore::TowerController* tower = lane ? lane->tower.Get() : nullptr;
-        BattleCore::BattleUnit* target = tower ? tower->unit.Get() : nullptr;
+        BattleCore::BattleUnit* target = CardTargets::TowerUnitOf(hitGO.Get());
         if (!target) return std::nullopt;
         return CastAim{target, {}};
     }
@@ -843,7 +835,6 @@ void SkillCardItem::OnDragPending(Engine::PointerEventData&)
 
 void SkillCardItem::OnDragStart(Engine::PointerEventData& data)
 {
-    isDraggingLast = true;
     if (Engine::RectTransform* iconRoot = rtIconRoot.Get()) iconRoot->SetAnchoredPosition(Engine::Vector2());
     if (Engine::Image* selected = iconSelected.Get()) selected->SetEnabled(true);
     TweenSelected(SelectedAlpha(), 1, false);

@@ -232,8 +232,8 @@ class SkillCardItem : public Engine::Component,
     KELVO_RECORD(SkillCardItem, KELVO_FIELD(fadeDuration), KELVO_FIELD(burnColor), KELVO_FIELD(offsetSFXPlaced),
                  KELVO_FIELD(moveFromPoolDelay), KELVO_FIELD(moveDuration), KELVO_FIELD(curvePosX),
                  KELVO_FIELD(curvePosY), KELVO_FIELD(curveScaleX), KELVO_FIELD(curveScaleY),
-                 KELVO_FIELD(curveScaleZ), KELVO_FIELD(durationFlash), KELVO_FIELD(selectedUpPixels), KELVO_FIELD(onCastStart),
-                 KELVO_FIELD(onCastEnd), KELVO_FIELD(curvePop),
+                 KELVO_FIELD(curveScaleZ), KELVO_FIELD(durationFlash), KELVO_FIELD(selectedUpPixels),
+                 KELVO_FIELD(onCastStart), KELVO_FIELD(onCastEnd), KELVO_FIELD(curvePop),
                  KELVO_FIELD(durationPop), KELVO_FIELD(curvePopHasMana), KELVO_FIELD(materialGrayscaleName),
                  KELVO_FIELD(materialDissolveName), KELVO_FIELD(spriteCardEmptyName))
 
@@ -285,7 +285,6 @@ class SkillCardItem : public Engine::Component,
     Engine::RoutineHandle manaRoutine, tapCastRoutine;
 
     bool isTargeting = false;
-    bool isDraggingLast = false;
     bool isCastBlocked = false;
     uint32_t targetingLayer = 0;
     Engine::Handle<Engine::Object> hitGO;
