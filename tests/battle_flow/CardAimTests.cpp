@@ -546,6 +546,27 @@ TEST_F(CardAim, ACardButtonCastsItsSelfSkillAtThePointedGroundPoint)
     EXPECT_EQ(casts, 0) << "a button's cast is no card's";
 }
 
+TEST_F(CardAim, ACardBurnedWhileHeldEndsItsAimAsACancel)
+{
+    SkillCardItem* heal = Deal(HealSelf);
+    ASSERT_NE(heal, nullptr);
+    Drag::PickAndDrag(*heal, Drag::FieldPoint());
+    ASSERT_TRUE(slow->Slow());
+    int32_t burn = -1;
+    Engine::Vector3 point;
+    ASSERT_TRUE(sceneCards->BurnRandomCardStart(burn, point));
+    sceneCards->BurnRandomCardComplete(burn);
+    // The dissolve runs on battle time, slowed while the card is held.
+    ASSERT_TRUE(FrameUntil([this] { return sceneCards->CardsCount() == 0; }, 900));
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{heal, false}}));
+    EXPECT_EQ(Player()->PickedSkill(), nullptr);
+    EXPECT_FALSE(slow->Slow()) << "the held card's slowed time is let go";
+    // The finger lifted afterwards finds no card to release.
+    Drag::Release(Drag::FieldPoint());
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(releases.size(), 1u);
+}
+
 TEST_F(CardAim, APickTheBrainRefusesIsLoggedAndItsReleaseOverATargetReturnsTheCard)
 {
     SkillCardItem* first = Deal(HealSelf);
