@@ -525,7 +525,8 @@ void SkillCardItem::OnDeactivate()
 uint32_t SkillCardItem::LayerSkillBlock()
 {
     if (layerSkillBlock < 0) layerSkillBlock = Engine::Layers::NameToLayer(CastBlockingLayerName);
-    return Engine::Layers::MaskOf(layerSkillBlock);
+    // A table without the layer blocks nothing, rather than layer 31.
+    return layerSkillBlock < 0 ? 0 : Engine::Layers::MaskOf(layerSkillBlock);
 }
 
 uint32_t SkillCardItem::AimMask(::SkillTargetingRavik kind)

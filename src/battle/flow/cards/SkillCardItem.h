@@ -115,7 +115,7 @@ class SkillCardItem : public Engine::Component,
     // The card chosen by a tap, waiting for a touch on the battlefield; none
     // while no card is selected.
     static SkillCardItem* SelectedCard() { return selectedCard.Get(); }
-    // The physics mask of the cast-blocking areas.
+    // The physics mask of the cast-blocking areas (none without that layer).
     static uint32_t LayerSkillBlock();
     // The physics mask a kind aims at: 1 << its layer; none for a kind that
     // has no aim surface (Monster), which would otherwise aim at layer 31.
