@@ -11,6 +11,8 @@ StorageWriter& StorageWriter::Shared()
     return writer;
 }
 
+StorageWriter::~StorageWriter() { WaitIdle(); }
+
 std::string StorageWriter::KeyOf(const StorageFolder& folder, std::string_view relative)
 {
     const bool plainName =

@@ -31,6 +31,10 @@ class StorageWriter
   public:
     // The application's writer (on the shared worker pool).
     static StorageWriter& Shared();
+    // Waits for the operations asked so far: at the application's end the
+    // worker pool may outlive the writer, and its last drain must neither
+    // run on a writer that is gone nor be dropped.
+    ~StorageWriter();
 
     // Writes `text` as the whole content of the file, later.
     void Write(const StorageFolder& folder, std::string_view relative, std::string text);
