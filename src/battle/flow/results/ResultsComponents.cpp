@@ -1,6 +1,7 @@
 #include "battle/flow/results/ResultsComponents.h"
 
 #include "battle/flow/results/PopupBattleResults.h"
+#include "battle/flow/results/PopupPlayMenu.h"
 #include "battle/flow/results/SkipChestController.h"
 #include "foundation/content/RecordFields.h"
 
@@ -14,6 +15,8 @@ void RegisterResultsComponents()
     RecordFields::RegisterComponent<UI::PopupBattleResults>("PopupBattleResults");
     RecordFields::RegisterComponent<UI::WinRewardItemUI>("WinRewardItemUI");
     RecordFields::RegisterComponent<UI::PopupBattleResultsBannerEvents>("PopupBattleResultsBannerEvents");
+    RecordFields::RegisterComponent<UI::PopupPlayMenu>("PopupPlayMenu");
+    RecordFields::RegisterComponent<UI::PopupPlayMenuSliderEvents>("PopupPlayMenuSliderEvents");
 }
 
 } // namespace Ravik::Battle
