@@ -24,6 +24,12 @@ struct HudFixture : FlowFixture
     using CanvasPlay = Ravik::UI::CanvasPlay;
     using Handler = Ravik::Battle::CanvasPlayAreasHandler;
 
+    // Other suites' battles lay the HUD out too: each test starts before any pass.
+    void SetUp() override
+    {
+        FlowFixture::SetUp();
+        Handler::ResetShares();
+    }
     void TearDown() override
     {
         Engine::PlatformInfo::ClearSafeArea();
