@@ -9,6 +9,7 @@
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SkillTargetingOutlineUI.h"
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/hud/HudComponents.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -79,6 +80,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SkillCardItem>("SkillCardItem");
     RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
     RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
+    RegisterHudComponents();
     RegisterResultsComponents();
 }
 
