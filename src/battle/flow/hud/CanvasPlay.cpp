@@ -9,6 +9,7 @@
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/results/PopupPlayMenu.h"
 #include "config/RootSettings.h"
 #include "config/enums/UnlockFeature.h"
 #include "config/enums/UnlockTargetType.h"
@@ -172,7 +173,7 @@ void CanvasPlay::ShowSpeedFaces()
 
 void CanvasPlay::Pause()
 {
-    // Opened by the pause menu once it is in the scene.
+    if (PopupPlayMenu* menu = playMenu.Get()) menu->Show();
 }
 
 void CanvasPlay::SpeedUp()

@@ -10,6 +10,7 @@
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
+#include "battle/flow/results/CanvasPlaySkipTimeToNextWave.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
@@ -469,8 +470,12 @@ int32_t LevelPlayController::SkipTime()
     const float amplifier = settings ? settings->goldDropAmplifier : 1;
     const auto gold = static_cast<int32_t>(std::ceil(
         dropMinifyForPreviousCompletedLevel * std::floor(Progress::AFKRewards::CalculateGoldForTimeAsFloat(seconds) * amplifier)));
-    // The skip control's claim shows it once the HUD lands.
-    if (gold > 0) goldForSkip += gold;
+    if (gold > 0)
+    {
+        goldForSkip += gold;
+        if (UI::CanvasPlay* hud = canvasPlay.Get())
+            if (CanvasPlaySkipTimeToNextWave* control = hud->SkipTimeItem().Get()) control->Claim(gold);
+    }
     return std::max(gold, 0);
 }
 

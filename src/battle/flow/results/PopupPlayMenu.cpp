@@ -5,6 +5,7 @@
 #include "assets/Assets.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/cards/PartOf.h"
+#include "battle/flow/hud/CanvasPlay.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/services/ShellServices.h"
@@ -114,6 +115,13 @@ void PopupPlayMenu::OnCreate()
     FindParts();
     Bind();
     SetConfirm(false);
+}
+
+void PopupPlayMenu::OnFirstFrame()
+{
+    // The HUD's pause button opens this menu.
+    if (auto* hud = GetObject()->GetRuntime().FindComponentOfType<CanvasPlay>())
+        if (!hud->playMenu) hud->playMenu = this;
 }
 
 void PopupPlayMenu::OnDestroyed()

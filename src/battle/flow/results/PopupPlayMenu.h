@@ -120,6 +120,7 @@ class PopupPlayMenu : public Engine::Component
     void SetSpeedToggle(bool left, bool instant);
 
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnDestroyed() override;
     void OnAppPause(bool paused) override;
 

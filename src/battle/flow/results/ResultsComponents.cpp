@@ -1,5 +1,6 @@
 #include "battle/flow/results/ResultsComponents.h"
 
+#include "battle/flow/results/CanvasPlaySkipTimeToNextWave.h"
 #include "battle/flow/results/PopupBattleResults.h"
 #include "battle/flow/results/PopupPlayMenu.h"
 #include "battle/flow/results/SkipChestController.h"
@@ -16,6 +17,7 @@ void RegisterResultsComponents()
     RecordFields::RegisterComponent<UI::WinRewardItemUI>("WinRewardItemUI");
     RecordFields::RegisterComponent<UI::PopupBattleResultsBannerEvents>("PopupBattleResultsBannerEvents");
     RecordFields::RegisterComponent<UI::PopupPlayMenu>("PopupPlayMenu");
+    RecordFields::RegisterComponent<CanvasPlaySkipTimeToNextWave>("CanvasPlaySkipTimeToNextWave");
     RecordFields::RegisterComponent<UI::PopupPlayMenuSliderEvents>("PopupPlayMenuSliderEvents");
 }
 
