@@ -19,6 +19,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "battle/lanes/BattleScene.h"
+#include "battle/model/BattleMonster.h"
+#include "battle/unit/BattleUnit.h"
 #include "progress/Progress.h"
 
 namespace
@@ -210,6 +213,39 @@ TEST_F(PauseMenu, LeavingASoloBattleLeavesOneBlackDummyCameraAndRunningTime)
             EXPECT_TRUE(camera->GetObject()->GetScene()->IsPersistent());
         }
     EXPECT_EQ(cameras, 1) << "one camera, reused";
+}
+
+// As the player meets it: the app goes to the background mid-battle and the
+// menu pauses it; resumed, the battle is lost, the results show the loss and
+// a video that ends false changes nothing; continue leads back to the hub.
+TEST_F(PauseMenu, ABackgroundPauseThenALossEndsThroughTheResultsPopup)
+{
+    online->adReady = true;
+    online->adAnswers = {false};
+    LPC* battle = Enter("C01D01L01");
+    ASSERT_NE(battle, nullptr);
+    Frame(60);
+    runtime->SetAppPaused(true);
+    runtime->SetAppPaused(false);
+    ASSERT_TRUE(Open());
+    Menu()->Resume();
+    ASSERT_TRUE(FrameUntil([&] { return !battle->paused; }, 120));
+
+    battle->rewards.push_back(Ravik::Progress::Items::GenerateGoldItem(12));
+    BattleCore::PlayerController::Instance()->unit->Brain()->Damage(1e9f, true);
+    ASSERT_TRUE(FrameUntil([&] { return battle->completed; }, 60));
+    EXPECT_FALSE(battle->victory);
+    auto* results = Ravik::UI::PopupBattleResults::self();
+    EXPECT_TRUE(results->buttonDoubleRewards->ActiveSelf());
+    ASSERT_TRUE(FrameUntil([&] { return !results->HoldingInput(); }, 60 * 10));
+    results->DoubleRewards();
+    Frame(40);
+    EXPECT_EQ(battle->rewards.back()->Count(), 12) << "the video ended false";
+    const int32_t wallet = Ravik::Progress::General::Gold();
+    results->ButtonClick_Quit();
+    ASSERT_TRUE(FrameUntil(Idle)) << "back to the hub";
+    EXPECT_EQ(Ravik::Progress::General::Gold(), wallet + 12);
+    EXPECT_FALSE(Ravik::Progress::BlockSaving());
 }
 
 } // namespace
