@@ -354,7 +354,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         for (int64_t frame = 0; results && results->HoldingInput() && frame < MaxLeaveFrames; ++frame, ++result.frames)
             runtime.Step(options.frameTime);
         report(BattleSummary(options, *battle, digest.Value()));
-        if (results && !results->HoldingInput())
+        if (results)
             results->ButtonClick_Quit();
         else if (!battle->completed)
         {

@@ -31,8 +31,29 @@ using Ravik::SettingsManager;
 using Ravik::UI::PopupPlayMenu;
 using LPC = Ravik::Battle::LevelPlayController;
 
+// Records what the targeting preview is asked.
+struct PreviewShell : FlowTest::RecordingShell
+{
+    std::vector<std::string> preview;
+    void TargetingPreviewSetHeightTarget(Engine::Object&, float height) override
+    {
+        preview.push_back("glide " + Engine::Format("{0}", height));
+    }
+    void TargetingPreviewShow(Engine::Object&, float offset) override
+    {
+        preview.push_back("show " + Engine::Format("{0}", offset));
+    }
+    void TargetingPreviewHide(Engine::Object&) override { preview.push_back("hide"); }
+};
+
 struct PauseMenu : FlowTest::WaveFixture
 {
+    std::shared_ptr<PreviewShell> previews = std::make_shared<PreviewShell>();
+    void SetUp() override
+    {
+        WaveFixture::SetUp();
+        Ravik::UI::ShellServices::SetInstance(previews);
+    }
     void TearDown() override
     {
         Ravik::R::SetIgnorePauseMenuOnBattleLooseFocus(false);
@@ -75,10 +96,16 @@ TEST_F(PauseMenu, OpeningPausesAndShowsTheSettingsQuietlyAndResumingHidesThenRes
     EXPECT_FLOAT_EQ(slider.Value(), 25);
     EXPECT_EQ(menu->labelTargetingPercent->Text(), "25%");
 
-    // The slider dragged to 37 (its change event), and the switches.
+    // The slider pressed, dragged to 37 (its change event) and let go, and the switches.
+    auto* pointer = slider.GetObject()->GetComponent<Ravik::UI::PopupPlayMenuSliderEvents>();
+    ASSERT_NE(pointer, nullptr);
+    Engine::PointerEventData data;
+    pointer->OnPress(data);
     slider.SetValue(37);
+    pointer->OnRelease(data);
     EXPECT_FLOAT_EQ(SettingsManager::SkillTargetOffsetY(), 0.37f);
     EXPECT_EQ(menu->labelTargetingPercent->Text(), "37%");
+    EXPECT_EQ(previews->preview, (std::vector<std::string>{"show 0.25", "glide 0.37", "hide"}));
     menu->toggleMusic->SetIsOn(true);
     EXPECT_TRUE(SettingsManager::MusicOn());
     const bool sfx = SettingsManager::SFXOn();
@@ -183,7 +210,7 @@ TEST_F(PauseMenu, TheConfirmedLeaveQuitsTheQuestAndClearsTheLevel)
     EXPECT_EQ(Battle(), nullptr);
     EXPECT_TRUE(BattleCore::BattleUnit::units.empty()) << "the level was cleared";
     EXPECT_EQ(analytics->EventNames().back(), "levelQuit");
-    EXPECT_EQ(shell->Count("LoadScreen"), 1);
+    EXPECT_EQ(previews->Count("LoadScreen"), 1) << "the hub is entered again";
 }
 
 TEST_F(PauseMenu, LeavingASoloBattleLeavesOneBlackDummyCameraAndRunningTime)
@@ -194,14 +221,13 @@ TEST_F(PauseMenu, LeavingASoloBattleLeavesOneBlackDummyCameraAndRunningTime)
     {
         Kelvo::AssetSystem::Assets::LoadSceneAsync("Maelon/Scenes/Battle", Engine::LoadSceneMode::Additive);
         ASSERT_TRUE(FrameUntil(Started));
-        LPC* battle = Battle();
         PopupPlayMenu* menu = Menu();
         menu->Show();
         ASSERT_TRUE(menu->buttonLeave->GetObject()->ActiveSelf()) << "solo play may leave";
         menu->LeaveConfirmYes();
         ASSERT_TRUE(FrameUntil([] { return Battle() == nullptr; }, 120));
-        (void)battle;
         EXPECT_FLOAT_EQ(BattleCore::TimeManager::TimeScale(), 1);
+        EXPECT_FALSE(BattleCore::TimeManager::IsPaused()) << "the next battle's clock runs";
     }
     int cameras = 0;
     for (Engine::Camera* camera : Engine::Camera::All())

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/flow/cards/PartOf.h"
+#include "battle/flow/results/PopupFrame.h"
 #include "battle/flow/results/SkipChestController.h"
 #include "battle/flow/services/ShellServices.h"
 #include "config/Configuration.h"
@@ -85,17 +86,8 @@ PopupBattleResults::~PopupBattleResults()
 void PopupBattleResults::FindParts()
 {
     Engine::Object* own = GetObject();
-    Kelvo::UI::UIPopup* frame = own->GetComponent<Kelvo::UI::UIPopup>();
-    if (!frame)
-    {
-        frame = own->AddComponent<Kelvo::UI::UIPopup>();
-        frame->root = own->GetComponent<Engine::Canvas>();
-        frame->group = own->GetComponent<Engine::CanvasGroup>();
-        frame->modeIn = Kelvo::UI::UIPopup::TransitionMode::None;
-        frame->modeOut = Kelvo::UI::UIPopup::TransitionMode::Fade;
-        frame->duration = fadeOutDuration;
-    }
-    popup = frame;
+    popup = PopupFrame(*own, Kelvo::UI::UIPopup::TransitionMode::None, Kelvo::UI::UIPopup::TransitionMode::Fade,
+                       fadeOutDuration);
     backgroundGroup = PartOf<Engine::CanvasGroup>(own, BackgroundPath);
     foregroundGroup = PartOf<Engine::CanvasGroup>(own, ForegroundPath);
     foregroundContinueGroup = PartOf<Engine::CanvasGroup>(own, ContinueGroupPath);

@@ -8,6 +8,7 @@
 #include "battle/flow/hud/CanvasPlay.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/results/PopupFrame.h"
 #include "battle/flow/services/ShellServices.h"
 #include "config/RootSettings.h"
 #include "foundation/services/R.h"
@@ -43,17 +44,7 @@ PopupPlayMenu::~PopupPlayMenu() { ftSpeedToggle.Kill(); }
 void PopupPlayMenu::FindParts()
 {
     Engine::Object* own = GetObject();
-    UIPopup* frame = own->GetComponent<UIPopup>();
-    if (!frame)
-    {
-        frame = own->AddComponent<UIPopup>();
-        frame->root = own->GetComponent<Engine::Canvas>();
-        frame->group = own->GetComponent<Engine::CanvasGroup>();
-        frame->modeIn = UIPopup::TransitionMode::Fade;
-        frame->modeOut = UIPopup::TransitionMode::Fade;
-        frame->duration = fadeDuration;
-    }
-    popup = frame;
+    popup = PopupFrame(*own, UIPopup::TransitionMode::Fade, UIPopup::TransitionMode::Fade, fadeDuration);
     vgroup = PartOf<Engine::RectTransform>(own, EntriesPath);
     toggleMusic = PartOf<Engine::Toggle>(own, MusicPath);
     toggleMusicUI = own->Find(MusicSwitchPath);
@@ -294,6 +285,8 @@ void PopupPlayMenu::LeaveSolo()
         camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
         camera->SetBackgroundColor(Engine::Color(0, 0, 0, 1));
     }
+    // The clock the menu paused would stay paused for the next battle.
+    if (BattleCore::TimeManager::IsPaused()) BattleCore::TimeManager::Unpause();
     BattleCore::TimeManager::SetTimeScale(1);
 }
 
