@@ -144,7 +144,9 @@ void PopupBattleResults::OnDestroyed()
     if (Engine::Object* doubleObject = buttonDoubleRewards.Get())
         if (auto* button = doubleObject->GetComponent<Engine::Button>()) button->onClick.Remove(doubleListener);
     if (Kelvo::UI::UIPopup* frame = popup.Get()) frame->onDidHide.Remove(didHideListener);
+    // A popup gone mid-sequence gives its holds back, so input is not blocked for good.
     Release();
+    ReleaseDoubleHold();
 }
 
 double PopupBattleResults::HeadlineShare(float aheadOfOtherPlayers)
@@ -177,6 +179,13 @@ void PopupBattleResults::Hold()
     if (holding) return;
     holding = true;
     Kelvo::UI::ESS::Disable();
+}
+
+void PopupBattleResults::ReleaseDoubleHold()
+{
+    if (!doubleHolding) return;
+    doubleHolding = false;
+    Kelvo::UI::ESS::Enable();
 }
 
 void PopupBattleResults::Release()
@@ -412,7 +421,11 @@ void PopupBattleResults::DoubleRewards()
         if (!rewarded || !results) return;
         Analytics::AdsVictoryDoubleRewards();
         results->Report(BattleResultFeedback::DoubleRewards);
-        Kelvo::UI::ESS::Disable();
+        if (!results->doubleHolding)
+        {
+            results->doubleHolding = true;
+            Kelvo::UI::ESS::Disable();
+        }
         results->StartRoutine(results->coDoubleRewardsHold());
     });
 }
@@ -420,7 +433,7 @@ void PopupBattleResults::DoubleRewards()
 Engine::Routine PopupBattleResults::coDoubleRewardsHold()
 {
     co_await Engine::WaitRealSeconds(DoubleRewardsHold);
-    Kelvo::UI::ESS::Enable();
+    ReleaseDoubleHold();
     if (Kelvo::UI::UIPool* rows = poolRewards.Get())
         for (int32_t i = 0; i < rows->Count(); ++i)
             if (WinRewardItemUI* row = rows->GetItemAs<WinRewardItemUI>(i)) row->AnimateCount();

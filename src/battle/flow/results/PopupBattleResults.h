@@ -212,6 +212,7 @@ class PopupBattleResults : public Engine::Component
     void Report(BattleResultFeedback mode);
     void Hold();
     void Release();
+    void ReleaseDoubleHold();
     Engine::TweenHandle Fade(const Engine::Handle<Engine::CanvasGroup>& group, float duration,
                              std::function<void()> done);
     Engine::RectTransform* ShownBanner() const;
@@ -228,6 +229,8 @@ class PopupBattleResults : public Engine::Component
     int32_t showing = 0;
     bool bannerMoved = false;
     bool holding = false;
+    // The short hold after a doubling.
+    bool doubleHolding = false;
     Engine::TweenHandle fade;
     Engine::TweenHandle move;
     Engine::ListenerId continueListener = 0;
