@@ -106,6 +106,13 @@ void PopupPlayMenu::OnCreate()
     FindParts();
     Bind();
     SetConfirm(false);
+    SetEntriesShown(false);
+}
+
+void PopupPlayMenu::SetEntriesShown(bool shown)
+{
+    // Closed, the entries' layout has nothing to place each frame.
+    if (Engine::RectTransform* entries = vgroup.Get()) entries->GetObject()->SetActive(shown);
 }
 
 void PopupPlayMenu::OnFirstFrame()
@@ -139,6 +146,7 @@ void PopupPlayMenu::Show()
     battle->LevelPause();
     if (wasPaused || !battle->paused) return;
     if (UIPopup* frame = popup.Get(); frame && !frame->Visible()) frame->Show(false);
+    SetEntriesShown(true);
 
     ShellServices& shell = ShellServices::Instance();
     auto setToggle = [&shell](const Engine::Handle<Engine::Toggle>& toggle, const Engine::Handle<Engine::Object>& ui,
@@ -227,13 +235,18 @@ void PopupPlayMenu::OnTargetingUp()
 
 void PopupPlayMenu::HidePopup(std::function<void()> done)
 {
+    Engine::Handle<PopupPlayMenu> self(this);
+    auto hidden = [self, done = std::move(done)] {
+        if (PopupPlayMenu* menu = self.Get()) menu->SetEntriesShown(false);
+        if (done) done();
+    };
     UIPopup* frame = popup.Get();
     if (!frame || !frame->Visible())
     {
-        if (done) done();
+        hidden();
         return;
     }
-    frame->Hide(frame->modeOut == UIPopup::TransitionMode::None, UIPopup::TransitionMode::None, false, std::move(done));
+    frame->Hide(frame->modeOut == UIPopup::TransitionMode::None, UIPopup::TransitionMode::None, false, hidden);
 }
 
 void PopupPlayMenu::Resume()

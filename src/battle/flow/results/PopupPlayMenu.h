@@ -130,6 +130,7 @@ class PopupPlayMenu : public Engine::Component
     void FindParts();
     void Bind();
     void SetConfirm(bool on);
+    void SetEntriesShown(bool shown);
     void HidePopup(std::function<void()> done);
     void LeaveSolo();
     Battle::LevelPlayController* Controller();
