@@ -61,10 +61,10 @@ struct PauseMenu : FlowTest::WaveFixture
     }
     PopupPlayMenu* Menu() const { return runtime->FindComponentOfType<PopupPlayMenu>(); }
     bool Open() const { return Menu() && Menu()->popup->Visible(); }
-    // A toggle's change handler runs: counted.
-    static int Raised(Engine::Toggle& toggle, int& count)
+    // Counts the runs of a toggle's change handlers.
+    static void CountRaised(Engine::Toggle& toggle, int& count)
     {
-        return static_cast<int>(toggle.onValueChanged.Add([&count](bool) { ++count; }));
+        toggle.onValueChanged.Add([&count](bool) { ++count; });
     }
 };
 
@@ -78,8 +78,8 @@ TEST_F(PauseMenu, OpeningPausesAndShowsTheSettingsQuietlyAndResumingHidesThenRes
     PopupPlayMenu* menu = Menu();
     ASSERT_NE(menu, nullptr);
     int raised = 0;
-    Raised(*menu->toggleMusic, raised);
-    Raised(*menu->toggleSFX, raised);
+    CountRaised(*menu->toggleMusic, raised);
+    CountRaised(*menu->toggleSFX, raised);
 
     battle->canvasPlay->Pause();
     EXPECT_TRUE(battle->paused);
