@@ -153,6 +153,24 @@ TEST_F(ResultsPopup, TheVictoryHeadlineIsTheShareOfCompletedLevelsToTwoDecimals)
     EXPECT_EQ(Results()->labelDoubleRewards->Text(), "txtDoubleRewards 2");
 }
 
+TEST_F(ResultsPopup, AContentTextIsFilledOnlyWhenItsPlaceholdersFitItsArguments)
+{
+    struct Case
+    {
+        const char* text;
+        size_t arguments;
+        bool fits;
+    };
+    for (const Case& c : std::vector<Case>{{"Ahead of {0}%", 1, true},
+                                           {"x{0} and {0}", 1, true},
+                                           {"Ahead of {1}%", 1, false},
+                                           {"No number", 1, false},
+                                           {"No number", 0, true},
+                                           {"{{0}} braces", 1, false},
+                                           {"{0", 1, false}})
+        EXPECT_EQ(Ravik::Battle::ContentText::Matches(c.text, c.arguments), c.fits) << c.text;
+}
+
 // The skip gold flies into the gold row in the popup's order, all on real
 // time while battle time stands still; the player is paid 1 + skip gold when
 // there was no gold row, the skip gold on top of an existing one.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/hud/CanvasPlay.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/results/CanvasPlaySkipTimeToNextWave.h"
@@ -11,6 +12,7 @@
 #include "config/Item.h"
 #include "foundation/ui/ESS.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -102,6 +104,22 @@ TEST_F(SkipToNextWave, TheButtonsFollowTheWindowForTheNextWavesLanesAndArePlaced
     EXPECT_FLOAT_EQ(Placed(*control, 0).x, first.x + 5) << "placed once per battle";
     EXPECT_EQ(Visible(*control), (std::vector<bool>{true, false, false, false}));
     EXPECT_FLOAT_EQ(control->imageProgresses[3]->FillAmount(), 0.7f);
+}
+
+TEST_F(SkipToNextWave, AButtonWhoseLaneStartCannotBeBroughtIntoTheControlKeepsItsPlace)
+{
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    CanvasPlaySkipTimeToNextWave* control = Control();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(Ravik::Battle::BattleCamera2D::Camera(), nullptr);
+    // A canvas plane behind the HUD camera: no screen point reaches it.
+    Engine::Canvas* canvas = Battle()->canvasPlay->GetObject()->GetComponent<Engine::Canvas>();
+    canvas->SetPlaneDistance(-1000);
+    auto* button = Engine::RectTransform::Of(control->animatorButtons[0]->GetObject());
+    button->SetAnchoredPosition({123, 45});
+    control->OnSkipTimeProgress(true, 0, Lane::Lane_I);
+    EXPECT_EQ(Placed(*control, 0), Engine::Vector2(123, 45));
+    EXPECT_TRUE(control->positioningDone);
 }
 
 TEST_F(SkipToNextWave, AClaimLabelsTheGoldAtThePressedButtonAndFliesCoinsIntoTheChestAFrameLater)
