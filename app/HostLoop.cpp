@@ -26,6 +26,7 @@
 #include "battle/services/BattleHooks.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/results/PopupBattleResults.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/RootSettings.h"
 #include "foundation/audio/AudioManager.h"
@@ -307,13 +308,6 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         const Battle::LevelWaveController& waves = *battle->Waves();
         return options.frames >= 0 ? waves.Frames() >= options.frames : waves.Time() >= options.seconds - 1e-9;
     };
-    // The results stay up until the line is written; the host then leaves as
-    // the popup's Leave does, so the rewards reach the progress.
-    std::function<void(Battle::BattleResultFeedback)> resultsAnswer;
-    Battle::LevelPlayController::ShowResultsPopup =
-        [&](const Battle::BattleResults&, std::function<void(Battle::BattleResultFeedback)> answer) {
-            resultsAnswer = std::move(answer);
-        };
     // Without content there is no configuration to play from.
     if (battleAsked && !content.Result().started)
         result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
@@ -352,10 +346,17 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     if (Battle::LevelPlayController* battle = RunningBattle())
     {
         result.battlePlayed = battleEnded;
+        // An ended battle shows its results popup; the host lets its sequence
+        // run (the skip gold lands in the rewards) and, once it gives input
+        // back, continues from it, as a player does. The line comes after the
+        // sequence, so the rewards it reports are the ones handed over.
+        UI::PopupBattleResults* results = battle->completed ? UI::PopupBattleResults::self() : nullptr;
+        for (int64_t frame = 0; results && results->HoldingInput() && frame < MaxLeaveFrames; ++frame, ++result.frames)
+            runtime.Step(options.frameTime);
         report(BattleSummary(options, *battle, digest.Value()));
-        if (resultsAnswer)
-            resultsAnswer(Battle::BattleResultFeedback::Leave);
-        else
+        if (results)
+            results->ButtonClick_Quit();
+        else if (!battle->completed)
         {
             // Left as the pause menu leaves it, so saving is unblocked again.
             if (!battle->paused) battle->LevelPause();
@@ -366,7 +367,6 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     }
     if (audioToReport) report(AudioNotStartedText);
     analyticsAds.Finish();
-    Battle::LevelPlayController::ShowResultsPopup = nullptr;
     progress.Finish(runtime, options.frameTime);
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();
     ContentSyncResult synced = content.Result();

@@ -60,6 +60,7 @@
 #include "battle/BattleComponents.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/results/PopupBattleResults.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/clock/TimeManager.h"
@@ -515,6 +516,14 @@ struct SampleGame
         const double seconds = level->Time();
         killed = level->Killed();
         reached = level->Reached();
+        // Continued from the results popup as a player does: its Leave
+        // clears the level and lets time run again for the next one.
+        if (Ravik::UI::PopupBattleResults* results = Ravik::UI::PopupBattleResults::self())
+        {
+            results->ButtonClick_Quit();
+            for (int frame = 0; frame < LevelStartFrames && controller->started; ++frame)
+                game.runtime->Step(FrameTime);
+        }
         auto unload = game.runtime->UnloadSceneAsync(scene);
         for (int frame = 0; frame < LevelStartFrames && !unload->IsDone(); ++frame)
             game.runtime->Step(FrameTime);

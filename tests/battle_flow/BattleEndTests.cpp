@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/results/PopupBattleResults.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/unit/BattleUnit.h"
@@ -11,6 +12,7 @@
 #include "config/Configuration.h"
 #include "config/ItemTypeHelper.h"
 #include "foundation/audio/AudioManager.h"
+#include "foundation/ui/UIPopup.h"
 #include "progress/Progress.h"
 
 namespace
@@ -21,28 +23,32 @@ using BattleCore::BattleUnit;
 using BattleCore::LaneController;
 using BattleCore::PlayerController;
 using Ravik::Battle::BattleResultFeedback;
-using Ravik::Battle::BattleResults;
 using LPC = Ravik::Battle::LevelPlayController;
 using P = Ravik::Progress;
 
 struct BattleEnd : FlowTest::WaveFixture
 {
-    std::vector<BattleResults> shown;
-    std::function<void(BattleResultFeedback)> answer;
+    // How often the results popup opened.
+    int shows = 0;
+    Engine::ListenerId showListener = 0;
 
     void SetUp() override
     {
         WaveFixture::SetUp();
-        // The popup keeps its answer until the test gives it.
-        LPC::ShowResultsPopup = [this](const BattleResults& results, std::function<void(BattleResultFeedback)> a) {
-            shown.push_back(results);
-            answer = std::move(a);
-        };
+        showListener = Kelvo::UI::UIPopup::OnAnyPopupWillShow.Add([this](Kelvo::UI::UIPopup* popup) {
+            shows += popup && popup->GetComponent<Ravik::UI::PopupBattleResults>() != nullptr;
+        });
     }
     void TearDown() override
     {
-        LPC::ShowResultsPopup = nullptr;
+        Kelvo::UI::UIPopup::OnAnyPopupWillShow.Remove(showListener);
         WaveFixture::TearDown();
+    }
+    static Ravik::UI::PopupBattleResults* Results() { return Ravik::UI::PopupBattleResults::self(); }
+    // The popup's answer, as the player gives it.
+    static void Answer(BattleResultFeedback mode)
+    {
+        if (LPC* battle = Battle()) battle->OnBattleResultsPopupAction(mode);
     }
     LPC* Start()
     {
@@ -106,25 +112,26 @@ TEST_F(BattleEnd, TheBasesDeathLosesOnceAndASecondEndingIsRefused)
     EXPECT_FALSE(battle->victory);
     EXPECT_EQ(completes, 0);
     EXPECT_EQ(Ravik::AudioManager::VolumeSFXBattle(), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0].win);
-    EXPECT_EQ(shown[0].experience, 9);
+    ASSERT_EQ(shows, 1);
+    ASSERT_NE(Results(), nullptr);
+    EXPECT_FALSE(Results()->win);
+    EXPECT_EQ(Results()->experience, 9);
 
     battle->OnTriggerVictory();
     EXPECT_EQ(log.Count(LPC::AlreadyCompleteText), 1u);
     EXPECT_FALSE(battle->victory);
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shows, 1);
 
     // No skip gold at a defeat; leaving hands over once and leaves the level.
     battle->goldForSkip = 40;
     const size_t rewards = battle->rewards.size();
-    answer(BattleResultFeedback::AddSkipGold);
+    Answer(BattleResultFeedback::AddSkipGold);
     EXPECT_EQ(battle->rewards.size(), rewards);
     c.Release(); // the battle goes with the scene
     const int32_t gold = P::General::Gold();
     const float level = P::General::LevelFraction() + static_cast<float>(P::General::Level());
-    answer(BattleResultFeedback::Leave);
-    answer(BattleResultFeedback::Leave);
+    Answer(BattleResultFeedback::Leave);
+    Answer(BattleResultFeedback::Leave);
     EXPECT_TRUE(FrameUntil(Idle)) << "the leaving routine did not end";
     EXPECT_GT(P::General::LevelFraction() + static_cast<float>(P::General::Level()), level);
     EXPECT_GE(P::General::Gold(), gold);
@@ -152,11 +159,12 @@ TEST_F(BattleEnd, MonstersReachingTheTowersBringTheBaseToZeroAndLoseTheLevel)
     EXPECT_EQ(Waves()->Killed(), 0) << "no monster was killed: a dragon outlives the towers' shots";
     EXPECT_EQ(log.Count(PlayerController::PlayerLostText), 1u);
     EXPECT_EQ(log.Count(LPC::AlreadyCompleteText), 0u);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0].win);
+    ASSERT_EQ(shows, 1);
+    ASSERT_NE(Results(), nullptr);
+    EXPECT_FALSE(Results()->win);
     EXPECT_EQ(P::LootBoxes::FreeSlotsCount(), freeChestSlots) << "no loot box at a defeat";
 
-    answer(BattleResultFeedback::Leave);
+    Answer(BattleResultFeedback::Leave);
     EXPECT_TRUE(FrameUntil(Idle)) << "the leaving routine did not end";
     EXPECT_FALSE(P::Quests::IsLevelCompleted(quest.id));
 }
@@ -183,8 +191,9 @@ TEST_F(BattleEnd, AVictoryRewardsAreDoubledAndSkipGoldPaidOnceEach)
     Engine::Subscription c(battle->onLevelComplete, battle->onLevelComplete.Add([&] { ++completes; }));
     Waves()->onTriggerVictory.Raise();
     EXPECT_EQ(completes, 1);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].win);
+    ASSERT_EQ(shows, 1);
+    ASSERT_NE(Results(), nullptr);
+    EXPECT_TRUE(Results()->win);
     // Sorted by display order: gold (0) before equipment (5), others first.
     int32_t last = -2;
     for (const auto& item : battle->rewards)
@@ -194,22 +203,22 @@ TEST_F(BattleEnd, AVictoryRewardsAreDoubledAndSkipGoldPaidOnceEach)
         last = order;
     }
 
-    answer(BattleResultFeedback::DoubleRewards);
-    answer(BattleResultFeedback::DoubleRewards);
+    Answer(BattleResultFeedback::DoubleRewards);
+    Answer(BattleResultFeedback::DoubleRewards);
     EXPECT_EQ(gold->Count(), 30);
     if (equipment)
     {
         EXPECT_EQ(equipment->Count(), 1);
     }
-    answer(BattleResultFeedback::AddSkipGold);
-    answer(BattleResultFeedback::AddSkipGold);
+    Answer(BattleResultFeedback::AddSkipGold);
+    Answer(BattleResultFeedback::AddSkipGold);
     EXPECT_EQ(gold->Count(), 37) << "the skip gold merges into the gold reward, once";
 
     // Subscribers take the feedback instead.
     int taken = 0;
     Engine::Subscription s(battle->OnBattleResultsPopupDidHideEvent,
                            battle->OnBattleResultsPopupDidHideEvent.Add([&](BattleResultFeedback) { ++taken; }));
-    answer(BattleResultFeedback::Leave);
+    Answer(BattleResultFeedback::Leave);
     EXPECT_EQ(taken, 1);
     EXPECT_TRUE(battle->started);
 }
@@ -224,7 +233,7 @@ TEST_F(BattleEnd, DoublingRoundsUpWithTheConfiguredMultiplier)
     auto gold = P::Items::GenerateGoldItem(15);
     battle->rewards = {gold};
     battle->OnTriggerLose();
-    answer(BattleResultFeedback::DoubleRewards);
+    Answer(BattleResultFeedback::DoubleRewards);
     configuration->general.battleRewardsAdsMultiplier = saved;
     EXPECT_EQ(gold->Count(), 23);
 }

@@ -42,22 +42,7 @@ struct Outcome
 
 struct BattleScenario : FlowTest::FlowFixture
 {
-    int resultsShown = 0;
-    void SetUp() override
-    {
-        FlowFixture::SetUp();
-        // The results stay open: the player leaves through the pause menu.
-        Ravik::Battle::LevelPlayController::ShowResultsPopup =
-            [this](const Ravik::Battle::BattleResults&, std::function<void(Ravik::Battle::BattleResultFeedback)>) {
-                ++resultsShown;
-            };
-    }
-    void TearDown() override
-    {
-        Ravik::Battle::LevelPlayController::ShowResultsPopup = nullptr;
-        FlowFixture::TearDown();
-    }
-
+    // The results stay open: the player leaves through the pause menu.
     Outcome Play(uint64_t seed)
     {
         Outcome outcome;

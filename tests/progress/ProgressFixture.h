@@ -91,7 +91,12 @@ class FakeOnline : public Ravik::OnlineServices
     }
     bool UpdateFits(const std::vector<Ravik::DiffPath>&) override { return updateFits; }
     std::optional<size_t> ItemOverLimit(const Kelvo::JSON::JSONClassPtr&) override { return itemOverLimit; }
-    bool IsAdReady(Ravik::AdType) override { return false; }
+    // The rewarded video: ready while adReady; each view answers the next of
+    // adAnswers (false once they are used up) on a later turn, showing until then.
+    bool adReady = false;
+    std::vector<bool> adAnswers;
+    bool adShowing = false;
+    bool IsAdReady(Ravik::AdType) override { return adReady; }
 
     void Answer(std::function<void()> answer)
     {
@@ -105,10 +110,21 @@ class FakeOnline : public Ravik::OnlineServices
         holdAnswers = false;
         for (auto& answer : std::exchange(heldAnswers, {})) Engine::MainThread::Post(std::move(answer));
     }
-    bool IsShowing() override { return false; }
+    bool IsShowing() override { return adShowing; }
     void ShowRewardVideo(std::function<void(bool)> callback) override
     {
-        if (callback) callback(false);
+        if (!adReady)
+        {
+            if (callback) callback(false);
+            return;
+        }
+        const bool rewarded = !adAnswers.empty() && adAnswers.front();
+        if (!adAnswers.empty()) adAnswers.erase(adAnswers.begin());
+        adShowing = true;
+        Answer([this, callback, rewarded] {
+            adShowing = false;
+            if (callback) callback(rewarded);
+        });
     }
 };
 

@@ -10,12 +10,14 @@
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SkillTargetingOutlineUI.h"
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/hud/HudComponents.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/NewMonsterController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
+#include "battle/flow/results/ResultsComponents.h"
 #include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 
@@ -80,6 +82,8 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
     RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
     RegisterCardAimComponents();
+    RegisterHudComponents();
+    RegisterResultsComponents();
 }
 
 void InstallRaidServices()

@@ -43,8 +43,9 @@ struct ControllerFields
 struct AnimatorFields
 {
     float speed = 1;
+    bool unscaledTime = false;
     ControllerFields controller;
-    KELVO_RECORD(AnimatorFields, KELVO_FIELD(speed), KELVO_FIELD(controller))
+    KELVO_RECORD(AnimatorFields, KELVO_FIELD(speed), KELVO_FIELD(unscaledTime), KELVO_FIELD(controller))
 };
 
 std::shared_ptr<const Engine::AnimatorController> Build(const ControllerFields& data,
@@ -115,6 +116,7 @@ void RegisterAnimator()
                                     auto* animator = object.AddComponent<Engine::Animator>();
                                     animator->SetController(Build(data.controller, report));
                                     animator->SetSpeed(data.speed);
+                                    animator->SetUnscaledTime(data.unscaledTime);
                                     return animator;
                                 });
 }

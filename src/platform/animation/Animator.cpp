@@ -23,7 +23,7 @@ int32_t Animator::StringToHash(std::string_view name)
 
 Animator::Animator(const Animator& other)
     : Component(other), controller(other.controller), parameters(other.parameters), compiled(other.compiled),
-      speed(other.speed)
+      speed(other.speed), unscaledTime(other.unscaledTime)
 {
     CloneBehaviours();
 }
@@ -292,6 +292,6 @@ void Animator::Update(float seconds)
     Advance(std::max(0.0f, seconds * speed));
 }
 
-void Animator::OnFrame() { Update(static_cast<float>(Time::DeltaTime())); }
+void Animator::OnFrame() { Update(static_cast<float>(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime())); }
 
 } // namespace Engine

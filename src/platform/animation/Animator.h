@@ -9,7 +9,7 @@
 // in a row, so a behaviour's parameter change on exit settles in the same
 // frame), then advances the clip by frame time x speed and raises the events
 // it passed. Update(seconds) does the same at once (evaluation by a given
-// time). Events go to every component on the animator's object that is an
+// time; see SetUnscaledTime). Events go to every component on the animator's object that is an
 // AnimationEventReceiver, in component order.
 
 #include <cstdint>
@@ -154,6 +154,10 @@ class Animator : public Component
     }
     // Counts writes of the speed, so callers can show they write only changes.
     int32_t SpeedWrites() const { return speedWrites; }
+    // Advances each frame by real (unscaled) frame time instead of scaled
+    // time, so it plays while the game is paused (popups, menus).
+    bool UnscaledTime() const { return unscaledTime; }
+    void SetUnscaledTime(bool value) { unscaledTime = value; }
 
     // Takes the transitions that hold, then advances by seconds x speed.
     void Update(float seconds);
@@ -212,6 +216,7 @@ class Animator : public Component
     bool fresh = false; // entered, its time-0 events still due
     bool dirty = true;  // something changed since the transitions were last found idle
     float speed = 1;
+    bool unscaledTime = false;
     int32_t speedWrites = 0;
     mutable std::vector<int32_t> reportedMissing;
 };

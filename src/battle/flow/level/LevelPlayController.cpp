@@ -6,9 +6,11 @@
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/hud/CanvasPlay.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
+#include "battle/flow/results/CanvasPlaySkipTimeToNextWave.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
@@ -122,6 +124,8 @@ Engine::Routine LevelPlayController::coStart()
         playerController = runtime->FindComponentOfType<BattleCore::PlayerController>();
         damageController = runtime->FindComponentOfType<PlayerDamageController>();
         if (!slowTimeController) slowTimeController = runtime->FindComponentOfType<SlowTimeController>();
+        if (!canvasPlay) canvasPlay = runtime->FindComponentOfType<UI::CanvasPlay>();
+        if (UI::CanvasPlay* hud = canvasPlay.Get()) hud->onSkipTime.Add([this] { SkipTime(); });
     }
     AudioManager::SetVolumeSFXBattle(1);
     if (PlayController::self() || !autoPlaySolo) co_return;
@@ -466,8 +470,12 @@ int32_t LevelPlayController::SkipTime()
     const float amplifier = settings ? settings->goldDropAmplifier : 1;
     const auto gold = static_cast<int32_t>(std::ceil(
         dropMinifyForPreviousCompletedLevel * std::floor(Progress::AFKRewards::CalculateGoldForTimeAsFloat(seconds) * amplifier)));
-    // The skip control's claim shows it once the HUD lands.
-    if (gold > 0) goldForSkip += gold;
+    if (gold > 0)
+    {
+        goldForSkip += gold;
+        if (UI::CanvasPlay* hud = canvasPlay.Get())
+            if (CanvasPlaySkipTimeToNextWave* control = hud->SkipTimeItem().Get()) control->Claim(gold);
+    }
     return std::max(gold, 0);
 }
 

@@ -58,6 +58,11 @@ namespace Ravik
 class AmbientMusicController;
 }
 
+namespace Ravik::UI
+{
+class CanvasPlay;
+}
+
 namespace Data
 {
 class LevelWaveMusicOverride;
@@ -76,17 +81,6 @@ enum class BattleResultFeedback
     Replay = 1,
     DoubleRewards = 10,
     AddSkipGold = 11,
-};
-
-// What the results popup shows at a battle's end.
-struct BattleResults
-{
-    bool win = false;
-    int32_t experience = 0;
-    int32_t waveReached = 0;
-    int32_t goldForSkip = 0;
-    std::string title;
-    std::vector<std::shared_ptr<ProgressItems::Item>> rewards;
 };
 
 class LevelPlayController : public Engine::Component
@@ -134,11 +128,10 @@ class LevelPlayController : public Engine::Component
     // The controller of the loaded battle scene; none outside battles.
     static LevelPlayController* Current() { return current.Get(); }
 
-    // The results popup: shown at the battle's end with the callback its
-    // answers go to. Until the popup lands, the stand-in (null) answers Leave
-    // at once.
-    using ResultsPopup = std::function<void(const BattleResults&, std::function<void(BattleResultFeedback)>)>;
-    static inline ResultsPopup ShowResultsPopup;
+    // The ending opens the scene's results popup (PopupBattleResults); a scene
+    // without one logs NoResultsPopupText and answers Leave at once, so the
+    // battle is still left.
+    static constexpr const char* NoResultsPopupText = "LevelPlayController.ShowResults() the scene has no PopupBattleResults: leaving at once";
     // With subscribers, the popup's answers go to them instead.
     Engine::Event<BattleResultFeedback> OnBattleResultsPopupDidHideEvent;
 
@@ -152,6 +145,9 @@ class LevelPlayController : public Engine::Component
     Engine::Handle<BattleCore::PlayerController> playerController;
     // The damage markers (found at the first frame; may be none).
     Engine::Handle<PlayerDamageController> damageController;
+    // The battle HUD (found at the first frame; may be none). Its skip
+    // trigger is bound to SkipTime then.
+    Engine::Handle<UI::CanvasPlay> canvasPlay;
     // The battle's ambient music (set by the scene; may be none).
     Engine::Handle<AmbientMusicController> musicController;
     // Invoked after the setup, at the start and at the victory.

@@ -8,6 +8,7 @@
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/results/PopupBattleResults.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/HitInfo.h"
@@ -92,22 +93,20 @@ void LevelPlayController::OnTriggerLose()
 
 void LevelPlayController::ShowResults(bool win)
 {
-    BattleResults results;
-    results.win = win;
-    results.experience = static_cast<int32_t>(exprience);
-    const LevelWaveController* director = Waves();
-    results.waveReached = director ? director->LastWaveReached() : 0;
-    results.goldForSkip = goldForSkip;
-    results.title = chapterTitle;
-    results.rewards = rewards;
     Engine::Handle<LevelPlayController> self(this);
     auto answer = [self](BattleResultFeedback mode) {
         if (LevelPlayController* battle = self.Get()) battle->OnBattleResultsPopupAction(mode);
     };
-    if (ShowResultsPopup)
-        ShowResultsPopup(results, answer);
-    else
+    UI::PopupBattleResults* popup = UI::PopupBattleResults::self();
+    if (!popup)
+    {
+        Engine::Log::Error(NoResultsPopupText);
         answer(BattleResultFeedback::Leave);
+        return;
+    }
+    const LevelWaveController* director = Waves();
+    popup->Show(win, static_cast<int32_t>(exprience), director ? director->LastWaveReached() : 0, goldForSkip,
+                chapterTitle, rewards, Engine::Handle<Engine::Component>(this), answer);
 }
 
 void LevelPlayController::RewardsAddLevelUniqueDrop(bool won)
