@@ -15,6 +15,7 @@
 #include "battle/flow/level/NewMonsterController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
+#include "battle/flow/panels/PanelComponents.h"
 #include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 
@@ -78,6 +79,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SkillCardItem>("SkillCardItem");
     RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
     RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
+    RegisterPanelComponents();
 }
 
 void InstallRaidServices()

@@ -299,6 +299,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
     EXPECT_EQ(templatePaths, (std::vector<std::string>{"Maelon/Audio/AudioManager.json",
                                                        "Maelon/Templates/Misc/monster.json",
                                                        "Maelon/Templates/Misc/player_damage_marker.json",
+                                                       "Maelon/Templates/Misc/player_effect_row.json",
                                                        "Maelon/Templates/Misc/skill_card.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
