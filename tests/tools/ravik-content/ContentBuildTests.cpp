@@ -300,6 +300,8 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Misc/monster.json",
                                                        "Maelon/Templates/Misc/player_damage_marker.json",
                                                        "Maelon/Templates/Misc/player_effect_row.json",
+                                                       "Maelon/Templates/Misc/progress_separator.json",
+                                                       "Maelon/Templates/Misc/progress_skull.json",
                                                        "Maelon/Templates/Misc/skill_card.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",

@@ -4,8 +4,8 @@
 
 #include "battle/flow/panels/CanvasPlayPlayerEffectsItemUI.h"
 #include "battle/flow/panels/CanvasPlayPlayerEffectsTooltip.h"
+#include "battle/flow/panels/TemplatePool.h"
 #include "battle/flow/panels/UIPlayerEffect.h"
-#include "foundation/services/ResourceManager.h"
 #include "foundation/ui/UIPool.h"
 #include "platform/Log.h"
 #include "platform/engine/Object.h"
@@ -34,21 +34,8 @@ void CanvasPlayPlayerEffectsHandler::OnCreate()
     if (Engine::Object* part = own->Find(tooltipPath)) tooltip = part->GetComponent<CanvasPlayPlayerEffectsTooltip>();
     Engine::Object* rows = own->Find(rowsPath);
     if (!rows) rows = own;
-    Engine::Object* sample =
-        rowTemplate.empty() ? nullptr : Kelvo::ResourceManager::Instantiate(rowTemplate, Kelvo::ResourceType::MiscTemplate);
-    Engine::RectTransform* sampleRow = sample ? Engine::RectTransform::Of(sample) : nullptr;
-    if (!sampleRow) return;
-    // The template's copy is parked switched off and never handed out: rows
-    // are copies of it.
-    Engine::RectTransform* park = Engine::RectTransform::Create(ParkName, own);
-    park->GetObject()->SetActive(false);
-    sample->SetParent(park->GetObject(), false);
-    auto* rowsPool = own->AddComponent<Kelvo::UI::UIPool>();
-    rowsPool->useSample = false;
-    rowsPool->pool_on = park;
-    rowsPool->pool_off = Engine::RectTransform::Of(rows);
-    rowsPool->sample = sampleRow;
-    pool = rowsPool;
+    // Unused rows wait switched off; the template's copy is never handed out.
+    pool = MakeTemplatePool(*own, rowTemplate, Engine::RectTransform::Of(rows), ParkName);
 }
 
 void CanvasPlayPlayerEffectsHandler::OnDestroyed()

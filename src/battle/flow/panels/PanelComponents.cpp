@@ -3,6 +3,9 @@
 #include "battle/flow/panels/CanvasPlayPlayerEffectsHandler.h"
 #include "battle/flow/panels/CanvasPlayPlayerEffectsItemUI.h"
 #include "battle/flow/panels/CanvasPlayPlayerEffectsTooltip.h"
+#include "battle/flow/panels/CanvasPlayProgressBar.h"
+#include "battle/flow/panels/CanvasPlayProgressBarSkull.h"
+#include "battle/flow/panels/CanvasPlayWaveIncomingUI.h"
 #include "foundation/content/RecordFields.h"
 
 namespace Ravik::Battle
@@ -14,6 +17,9 @@ void RegisterPanelComponents()
     RecordFields::RegisterComponent<UI::CanvasPlayPlayerEffectsHandler>("CanvasPlayPlayerEffectsHandler");
     RecordFields::RegisterComponent<UI::CanvasPlayPlayerEffectsItemUI>("CanvasPlayPlayerEffectsItemUI");
     RecordFields::RegisterComponent<UI::CanvasPlayPlayerEffectsTooltip>("CanvasPlayPlayerEffectsTooltip");
+    RecordFields::RegisterComponent<CanvasPlayProgressBar>("CanvasPlayProgressBar");
+    RecordFields::RegisterComponent<CanvasPlayProgressBarSkull>("CanvasPlayProgressBarSkull");
+    RecordFields::RegisterComponent<UI::CanvasPlayWaveIncomingUI>("CanvasPlayWaveIncomingUI");
 }
 
 } // namespace Ravik::Battle
