@@ -9,6 +9,7 @@
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SkillTargetingOutlineUI.h"
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/hud/HudComponents.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -80,6 +81,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
     RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
     RegisterPanelComponents();
+    RegisterHudComponents();
 }
 
 void InstallRaidServices()

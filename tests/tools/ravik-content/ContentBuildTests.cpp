@@ -303,6 +303,8 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Misc/progress_separator.json",
                                                        "Maelon/Templates/Misc/progress_skull.json",
                                                        "Maelon/Templates/Misc/skill_card.json",
+                                                       "Maelon/Templates/Misc/tooltip_skip_time.json",
+                                                       "Maelon/Templates/Misc/tooltip_speed_battle.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
                                                        "Maelon/Templates/MonsterSkins/ogre.json",

@@ -6,6 +6,7 @@
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/hud/CanvasPlay.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
@@ -122,6 +123,8 @@ Engine::Routine LevelPlayController::coStart()
         playerController = runtime->FindComponentOfType<BattleCore::PlayerController>();
         damageController = runtime->FindComponentOfType<PlayerDamageController>();
         if (!slowTimeController) slowTimeController = runtime->FindComponentOfType<SlowTimeController>();
+        if (!canvasPlay) canvasPlay = runtime->FindComponentOfType<UI::CanvasPlay>();
+        if (UI::CanvasPlay* hud = canvasPlay.Get()) hud->onSkipTime.Add([this] { SkipTime(); });
     }
     AudioManager::SetVolumeSFXBattle(1);
     if (PlayController::self() || !autoPlaySolo) co_return;

@@ -58,6 +58,11 @@ namespace Ravik
 class AmbientMusicController;
 }
 
+namespace Ravik::UI
+{
+class CanvasPlay;
+}
+
 namespace Data
 {
 class LevelWaveMusicOverride;
@@ -152,6 +157,9 @@ class LevelPlayController : public Engine::Component
     Engine::Handle<BattleCore::PlayerController> playerController;
     // The damage markers (found at the first frame; may be none).
     Engine::Handle<PlayerDamageController> damageController;
+    // The battle HUD (found at the first frame; may be none). Its skip
+    // trigger is bound to SkipTime then.
+    Engine::Handle<UI::CanvasPlay> canvasPlay;
     // The battle's ambient music (set by the scene; may be none).
     Engine::Handle<AmbientMusicController> musicController;
     // Invoked after the setup, at the start and at the victory.

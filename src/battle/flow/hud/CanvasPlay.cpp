@@ -1,0 +1,327 @@
+#include "battle/flow/hud/CanvasPlay.h"
+
+#include <cmath>
+
+#include "battle/clock/TimeManager.h"
+#include "battle/flow/cameras/ScreenPlayArea.h"
+#include "battle/flow/hud/BattleTutorialTooltip.h"
+#include "battle/flow/hud/CanvasPlayAreasHandler.h"
+#include "battle/flow/level/LevelPlayController.h"
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/level/PlayController.h"
+#include "config/RootSettings.h"
+#include "config/enums/UnlockFeature.h"
+#include "config/enums/UnlockTargetType.h"
+#include "foundation/services/ContentLoader.h"
+#include "foundation/services/SettingsManager.h"
+#include "platform/PlatformInfo.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "progress/records/Unlocks.h"
+
+namespace Ravik::UI
+{
+
+namespace
+{
+using Battle::BattleTutorialTooltip;
+using Battle::CanvasPlayAreasHandler;
+using Unlocks = ProgressRecords::Unlocks;
+
+// The unlock ids are the feature values' names.
+const std::string SpeedBattleId(EnumValueName(Data::UnlockFeature::SpeedBattle));
+const std::string SkipTimeId(EnumValueName(Data::UnlockFeature::SkipTime));
+
+template <typename T> void FindBelow(Engine::Handle<T>& part, const Engine::Object& root, const char* path)
+{
+    if (part) return;
+    if (Engine::Object* found = root.Find(path)) part = Engine::Handle<T>(found->GetComponent<T>());
+}
+
+void FindObjectBelow(Engine::Handle<Engine::Object>& part, const Engine::Object& root, const char* path)
+{
+    if (!part) part = Engine::Handle<Engine::Object>(root.Find(path));
+}
+
+void SetActive(const Engine::Handle<Engine::Object>& object, bool active)
+{
+    if (Engine::Object* target = object.Get()) target->SetActive(active);
+}
+
+void Play(const Engine::Handle<Engine::AudioSource>& source)
+{
+    if (Engine::AudioSource* audio = source.Get()) audio->Play();
+}
+} // namespace
+
+CanvasPlay::CanvasPlay(const CanvasPlay& other)
+    : Component(other), tooltipSpeedBattlePrefab(other.tooltipSpeedBattlePrefab),
+      tooltipSkipTimePrefab(other.tooltipSkipTimePrefab), panelTopHeight(other.panelTopHeight),
+      panelBottomHeight(other.panelBottomHeight), panelBottomHeightWithSafeArea(other.panelBottomHeightWithSafeArea),
+      posXButtonSpeedUp(other.posXButtonSpeedUp)
+{
+}
+
+CanvasPlay::~CanvasPlay() = default;
+
+BattleTutorialTooltip* CanvasPlay::TooltipSkip() const
+{
+    return tooltipSkip.Get();
+}
+
+float CanvasPlay::finalPanelButtomHeight() const
+{
+    return Engine::PlatformInfo::SafeArea().y > 0 ? panelBottomHeightWithSafeArea : panelBottomHeight;
+}
+
+void CanvasPlay::OnCreate()
+{
+    const Engine::Object& own = *GetObject();
+    if (!areas) areas = Engine::Handle<Engine::RectTransform>(own.GetComponent<Engine::RectTransform>());
+    if (!canvas) canvas = Engine::Handle<Engine::Canvas>(own.GetComponent<Engine::Canvas>());
+    FindBelow(areaTopNotch, own, AreaTopNotchPath);
+    FindBelow(areaTopPanel, own, AreaTopPanelPath);
+    FindBelow(areaPlay, own, AreaPlayPath);
+    FindBelow(areaBottomPanel, own, AreaBottomPanelPath);
+    FindBelow(areaBottomNotch, own, AreaBottomNotchPath);
+    FindBelow(buttonPause, own, ButtonPausePath);
+    FindBelow(buttonSpeedUp, own, ButtonSpeedUpPath);
+    FindBelow(rectbuttonSpeedUp, own, ButtonSpeedUpPath);
+    FindObjectBelow(imageSpeedUp, own, ImageSpeedUpPath);
+    FindObjectBelow(imageSpeedDown, own, ImageSpeedDownPath);
+    FindBelow(audioSpeedUp, own, AudioSpeedUpPath);
+    FindBelow(audioSpeedDown, own, AudioSpeedDownPath);
+    FindBelow(particlesSpeedUp, own, ParticlesSpeedUpPath);
+    FindBelow(rtransManaGlobe, own, ManaGlobePath);
+    FindBelow(rectInCanvas, own, AreaPlayPath);
+    if (own.IsTemplate()) return;
+    // The buttons' click bindings.
+    if (Engine::Button* button = buttonSpeedUp.Get()) speedClickListener = button->onClick.Add([this] { SpeedUp(); });
+    if (Engine::Button* button = buttonPause.Get()) pauseClickListener = button->onClick.Add([this] { Pause(); });
+    ShowSpeedFaces();
+}
+
+void CanvasPlay::OnFirstFrame()
+{
+    RefreshUILayout();
+    PlaceSpeedButton();
+
+    const bool entered = PlayController::self() != nullptr;
+    if (Engine::Button* button = buttonSpeedUp.Get())
+    {
+        const bool unlocked = !entered || Unlocks::IsUnlocked(Data::UnlockTargetType::Features, SpeedBattleId);
+        button->GetObject()->SetActive(unlocked);
+    }
+    if (entered && buttonSpeedUp && Unlocks::IsUnlocked(Data::UnlockTargetType::Features, SpeedBattleId) &&
+        !Unlocks::IsUnlockVisited(Data::UnlockTargetType::Features, SpeedBattleId))
+        LoadTooltip(tooltipSpeedBattlePrefab, &CanvasPlay::SpeedTooltipArrived);
+    if (entered && Unlocks::IsUnlocked(Data::UnlockTargetType::Features, SkipTimeId) &&
+        !Unlocks::IsUnlockVisited(Data::UnlockTargetType::Features, SkipTimeId))
+        LoadTooltip(tooltipSkipTimePrefab, &CanvasPlay::SkipTooltipArrived);
+
+    if (Battle::LevelPlayController* battle = Battle::LevelPlayController::Current())
+        unpausedListener = battle->OnUnpaused.Add([this] { LevelPlayController_OnUnpaused(); });
+}
+
+void CanvasPlay::OnDeactivate()
+{
+    if (Battle::LevelPlayController* battle = Battle::LevelPlayController::Current())
+        battle->OnUnpaused.Remove(unpausedListener);
+    unpausedListener = 0;
+}
+
+void CanvasPlay::OnDestroyed()
+{
+    OnDeactivate();
+    StopListening();
+    if (Engine::Button* button = buttonSpeedUp.Get()) button->onClick.Remove(speedClickListener);
+    if (Engine::Button* button = buttonPause.Get()) button->onClick.Remove(pauseClickListener);
+}
+
+void CanvasPlay::StopListening()
+{
+    if (Battle::LevelPlayController* battle = Battle::LevelPlayController::Current())
+        if (Battle::LevelWaveController* waves = battle->Waves()) waves->OnSkipTimeProgress.Remove(skipProgressListener);
+    skipProgressListener = 0;
+}
+
+void CanvasPlay::LevelPlayController_OnUnpaused()
+{
+    PlaceSpeedButton();
+}
+
+void CanvasPlay::PlaceSpeedButton()
+{
+    Engine::RectTransform* rect = rectbuttonSpeedUp.Get();
+    if (!rect) return;
+    const float x = SettingsManager::SpeedButtonLeftOrRight() ? -posXButtonSpeedUp : posXButtonSpeedUp;
+    rect->SetAnchoredPosition(Engine::Vector2(x, rect->AnchoredPosition().y));
+}
+
+void CanvasPlay::ShowSpeedFaces()
+{
+    SetActive(imageSpeedUp, speedUp);
+    SetActive(imageSpeedDown, !speedUp);
+}
+
+void CanvasPlay::Pause()
+{
+    // Opened by the pause menu once it is in the scene.
+}
+
+void CanvasPlay::SpeedUp()
+{
+    speedUp = !speedUp;
+    ShowSpeedFaces();
+    if (speedUp)
+    {
+        Play(audioSpeedUp);
+        if (Engine::ParticleSystem* particles = particlesSpeedUp.Get()) particles->Play();
+        const auto configuration = RootSettings::Configuration();
+        BattleCore::TimeManager::SetTimeScaleMax(configuration ? configuration->general.timeScaleMax
+                                                               : Data::Configuration::General{}.timeScaleMax);
+    }
+    else
+    {
+        Play(audioSpeedDown);
+        if (Engine::ParticleSystem* particles = particlesSpeedUp.Get())
+            particles->Stop(true, Engine::ParticleStopBehavior::StopEmitting);
+        BattleCore::TimeManager::SetTimeScaleMax(BattleCore::TimeManager::DefaultMaxTimeScale());
+    }
+}
+
+void CanvasPlay::SkipTime()
+{
+    onSkipTime.Raise();
+}
+
+void CanvasPlay::RefreshUILayout()
+{
+    if (coRefreshUI.IsRunning() || !GetObject()->ActiveInHierarchy()) return;
+    coRefreshUI = StartRoutine(coRefreshUILayout());
+}
+
+Engine::Routine CanvasPlay::coRefreshUILayout()
+{
+    for (int i = 0; i < LayoutDelayFrames; ++i)
+        co_await Engine::NextFrame();
+    _RefreshUILayout();
+    coRefreshUI = {};
+}
+
+void CanvasPlay::_RefreshUILayout()
+{
+    const Engine::RectTransform* whole = areas.Get();
+    if (!whole) return;
+    const float h = whole->Height();
+    const float w = whole->Width();
+    const float screen = float(Engine::PlatformInfo::ScreenHeight());
+    const Engine::Rect safe = Engine::PlatformInfo::SafeArea();
+    // A screen without a height has no insets to fit.
+    const float topNotch = screen > 0 ? std::ceil(h * (screen - (safe.y + safe.height)) / screen) : 0;
+    const float bottomNotch = screen > 0 ? std::ceil(h * safe.y / screen) : 0;
+    const float bottomPanel = finalPanelButtomHeight();
+    const float play = h - (panelTopHeight + topNotch + bottomPanel + bottomNotch);
+
+    // Shares of an empty HUD are 0 rather than not-a-number.
+    auto share = [h](float band) { return h > 0 ? band / h : 0.0f; };
+    CanvasPlayAreasHandler::SetHeightTopNotch(share(topNotch));
+    CanvasPlayAreasHandler::SetHeightTopPanel(share(panelTopHeight));
+    CanvasPlayAreasHandler::SetHeightPlay(share(play));
+    CanvasPlayAreasHandler::SetHeightBottomPanel(share(bottomPanel));
+    CanvasPlayAreasHandler::SetHeightBottomNotch(share(bottomNotch));
+
+    // Bottom to top; each band's y is the sum of the heights read back below it.
+    Engine::RectTransform* stack[] = {areaBottomNotch.Get(), areaBottomPanel.Get(), areaPlay.Get(),
+                                      areaTopPanel.Get(), areaTopNotch.Get()};
+    const float heights[] = {bottomNotch, bottomPanel, play, panelTopHeight, topNotch};
+    float y = 0;
+    for (size_t i = 0; i < std::size(stack); ++i)
+    {
+        Engine::RectTransform* band = stack[i];
+        if (!band) continue;
+        band->SetSizeWithCurrentAnchors(Engine::RectAxis::Vertical, heights[i]);
+        band->SetSizeWithCurrentAnchors(Engine::RectAxis::Horizontal, w);
+        band->SetAnchoredPosition(Engine::Vector2(0, y));
+        y += band->Height();
+    }
+    if (Battle::RectTransformRectInCanvas* reporter = rectInCanvas.Get()) reporter->Refresh();
+}
+
+void CanvasPlay::LoadTooltip(Kelvo::AssetSystem::TemplateObjectRef& prefab,
+                             void (CanvasPlay::*arrived)(BattleTutorialTooltip*))
+{
+    if (prefab.IsNull()) return;
+    Engine::Handle<CanvasPlay> self(this);
+    prefab.LoadAsync(
+        [self, arrived](std::shared_ptr<Kelvo::AssetSystem::TemplateObject> asset)
+        {
+            CanvasPlay* hud = self.Get();
+            if (!hud || !asset) return;
+            Engine::Object* original =
+                Kelvo::ContentLoader::TemplateOf({asset->Path(), std::string(asset->Text()), nullptr});
+            Engine::Runtime* runtime = Engine::Runtime::Current();
+            if (!original || !runtime) return;
+            Engine::Object* copy = runtime->Instantiate(*original);
+            if (!copy) return;
+            runtime->MoveObjectToScene(copy, hud->GetObject()->GetScene());
+            if (auto* tooltip = copy->GetComponentInChildren<BattleTutorialTooltip>(true)) (hud->*arrived)(tooltip);
+        });
+}
+
+void CanvasPlay::SpeedTooltipArrived(BattleTutorialTooltip* tooltip)
+{
+    Unlocks::SetUnlockVisited(Data::UnlockTargetType::Features, SpeedBattleId, true);
+    StartRoutine(coShowTooltipSpeedUp(Engine::Handle<BattleTutorialTooltip>(tooltip)));
+}
+
+Engine::Routine CanvasPlay::coShowTooltipSpeedUp(Engine::Handle<BattleTutorialTooltip> tooltip)
+{
+    co_await Engine::WaitSeconds(SpeedHintDelay);
+    BattleTutorialTooltip* bubble = tooltip.Get();
+    const Engine::Button* button = buttonSpeedUp.Get();
+    if (bubble && button) bubble->Show(SpeedHintDuration, button->GetObject()->Position());
+}
+
+void CanvasPlay::SkipTooltipArrived(BattleTutorialTooltip* tooltip)
+{
+    tooltipSkip = Engine::Handle<BattleTutorialTooltip>(tooltip);
+    Battle::LevelPlayController* battle = Battle::LevelPlayController::Current();
+    Battle::LevelWaveController* waves = battle ? battle->Waves() : nullptr;
+    if (!waves || skipProgressListener) return;
+    skipProgressListener = waves->OnSkipTimeProgress.Add([this](bool ready, float progress, Lane lanes)
+                                                         { WaveController_OnSkipTimeProgress(ready, progress, lanes); });
+}
+
+void CanvasPlay::WaveController_OnSkipTimeProgress(bool skipReady, float, Lane)
+{
+    if (!skipReady) return;
+    StopListening();
+    if (!tooltipSkip) return;
+    Unlocks::SetUnlockVisited(Data::UnlockTargetType::Features, SkipTimeId, true);
+    StartRoutine(coShowTooltipSkipTime(tooltipSkip));
+}
+
+Engine::Routine CanvasPlay::coShowTooltipSkipTime(Engine::Handle<BattleTutorialTooltip> tooltip)
+{
+    co_await Engine::WaitSeconds(SkipHintDelay);
+    if (BattleTutorialTooltip* bubble = tooltip.Get()) bubble->Show();
+    Battle::LevelPlayController* battle = Battle::LevelPlayController::Current();
+    // A battle the pause menu holds is not the hint's to resume.
+    pausedBySkipHint = battle && battle->started && !battle->paused;
+    if (pausedBySkipHint) battle->LevelPause();
+    while (!Engine::PointerInput::PrimaryButtonDown())
+        co_await Engine::NextFrame();
+    if (BattleTutorialTooltip* bubble = tooltip.Get()) bubble->Hide(false);
+    battle = Battle::LevelPlayController::Current();
+    if (pausedBySkipHint && battle && battle->paused) battle->LevelUnpause();
+    pausedBySkipHint = false;
+}
+
+} // namespace Ravik::UI
