@@ -14,3 +14,15 @@ void PlaceOnPivotOf(Engine::RectTransform& moved, const Engine::RectTransform& t
 }
 
 } // namespace Ravik::UI
+
+namespace Ravik::UI
+{
+
+Engine::Vector3 WorldCentreOf(const Engine::RectTransform& rect)
+{
+    Engine::Vector3 corners[4];
+    rect.GetWorldCorners(corners);
+    return (corners[0] + corners[2]) * 0.5f;
+}
+
+} // namespace Ravik::UI
