@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/hud/CanvasPlayBossHPBar.h"
 #include "battle/flow/panels/CanvasPlayProgressBar.h"
 #include "battle/flow/panels/CanvasPlayWaveIncomingUI.h"
 #include "battle_flow/support/WaveFixture.h"
@@ -157,6 +158,26 @@ TEST_F(WaveProgressLine, MarksStandAtFlaggedSlotsAndEndTheirOwnWays)
     EXPECT_TRUE(boss->IsConsumed());
     EXPECT_FALSE(boss->imageIcon->Enabled());
     EXPECT_EQ(line->GetFirstBossEncounter(), nullptr);
+}
+
+TEST_F(WaveProgressLine, TheBossBarsPortraitFliesFromTheFirstBossMark)
+{
+    constexpr const char* DragonId = "033247f5-19f9-5238-a413-370a6a7277f3";
+    auto level = Flagged({0, 2}, {WaveFlag::Empty, WaveFlag::BossEncounter});
+    level->waveTemplates[1].monsters = {Set(DragonId, 1, 0, 0, Lane::Lane_II)};
+    ASSERT_NE(Play(level), nullptr);
+    SilenceTowers();
+    CanvasPlayProgressBar* line = Line();
+    auto* bar = InScene<Ravik::Battle::CanvasPlayBossHPBar>();
+    ASSERT_NE(bar, nullptr);
+    CanvasPlayProgressBarSkull* mark = line->GetFirstBossEncounter();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(FrameUntil([&] { return bar->PortraitFlying(); }, 900)) << "the boss came and the bar slid in";
+    EXPECT_TRUE(mark->IsConsumed());
+    EXPECT_FALSE(mark->imageIcon->Enabled());
+    EXPECT_EQ(line->GetFirstBossEncounter(), nullptr);
+    Engine::Vector3 none;
+    EXPECT_FALSE(line->ConsumeFirstBossEncounter(none));
 }
 
 TEST_F(WaveProgressLine, ItRefreshesOnEvenFramesAndASkipPlaysTheSplittersAct)

@@ -221,4 +221,13 @@ CanvasPlayProgressBarSkull* CanvasPlayProgressBar::GetFirstBossEncounter() const
     return nullptr;
 }
 
+bool CanvasPlayProgressBar::ConsumeFirstBossEncounter(Engine::Vector3& worldPosition)
+{
+    CanvasPlayProgressBarSkull* skull = GetFirstBossEncounter();
+    if (!skull) return false;
+    skull->Consume();
+    worldPosition = skull->GetObject()->Position();
+    return true;
+}
+
 } // namespace Ravik::Battle

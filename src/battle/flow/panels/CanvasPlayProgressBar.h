@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/hud/CanvasPlayBossHPBar.h"
 #include "battle/flow/panels/CanvasPlayProgressBarSkull.h"
 #include "config/levels/LevelRef.h"
 #include "foundation/json/Record.h"
@@ -51,7 +52,7 @@ namespace Ravik::Battle
 
 class LevelWaveController;
 
-class CanvasPlayProgressBar : public Engine::Component
+class CanvasPlayProgressBar : public Engine::Component, public IBossMarkSource
 {
   public:
     static constexpr const char* FillName = "Fill";
@@ -101,6 +102,9 @@ class CanvasPlayProgressBar : public Engine::Component
     // The first boss mark not consumed yet; none without one (the boss bar then
     // flies no portrait).
     CanvasPlayProgressBarSkull* GetFirstBossEncounter() const;
+    // The boss bar's portrait start: consumes the first boss mark not consumed
+    // yet and gives its world position; false when there is none.
+    bool ConsumeFirstBossEncounter(Engine::Vector3& worldPosition) override;
     void Initialize();
     // Fills, splitter and strips for a level progress 0..1, and the special
     // marks whose time has come faded.
