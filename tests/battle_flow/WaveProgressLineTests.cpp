@@ -78,6 +78,9 @@ TEST_F(WaveProgressLine, ALongLevelScrollsItsStripsAndAShortOneIsFitted)
     ASSERT_NE(Play(Flagged({0, 100}, {WaveFlag::Empty, WaveFlag::Empty})), nullptr);
     CanvasPlayProgressBar* line = Line();
     ASSERT_NE(line, nullptr);
+    // A window of 1,000 canvas units.
+    auto* own = Engine::RectTransform::Of(line->GetObject());
+    own->SetSizeDelta(Engine::Vector2(1000, own->SizeDelta().y));
     ASSERT_FLOAT_EQ(line->rootFill->Width(), 1000);
     struct Case
     {
@@ -240,6 +243,48 @@ TEST_F(WaveProgressLine, TheBannerAnnouncesASpecialWaveFromFiveSecondsBeforeToOn
     EXPECT_EQ(banner->label->Text(), Kelvo::Localization::LL::Get("wave_incoming_special"));
     EXPECT_EQ(banner->label->GetColor(), banner->encounterInfo[0].textColor);
     EXPECT_FALSE(banner->animator->GetBool(CanvasPlayWaveIncomingUI::animShow()));
+}
+
+// The sample quest levels from the hub: the third has a special wave at 40 s
+// and a boss wave at 90 s and is too long for the line's window, the first
+// has plain waves and fits.
+TEST_F(WaveProgressLine, TheSampleLevelsShowTheLineTheBannerAndTheSkip)
+{
+    ASSERT_NE(Enter("C01D01L03"), nullptr);
+    CanvasPlayProgressBar* line = Line();
+    CanvasPlayWaveIncomingUI* banner = Banner();
+    ASSERT_TRUE(line && banner);
+    const float window = line->rootFill->Width();
+    ASSERT_GT(Waves()->LevelLength() * 4, window) << "the sample's long level scrolls";
+    EXPECT_FLOAT_EQ(line->SecondToPixels(), 4);
+    EXPECT_FLOAT_EQ(line->LevelDiffWidth(), Waves()->LevelLength() * 4 - window);
+    EXPECT_EQ(line->poolSeparators->Count(), 3);
+    ASSERT_EQ(line->Skulls().size(), 2u);
+    EXPECT_EQ(line->Skulls()[0]->EType(), EncounterType::Special);
+    EXPECT_EQ(line->Skulls()[1]->EType(), EncounterType::Boss);
+
+    RunTo(35.5);
+    EXPECT_TRUE(banner->Shown());
+    EXPECT_EQ(banner->label->Text(), Kelvo::Localization::LL::Get("wave_incoming_special"));
+    RunTo(41.5);
+    EXPECT_FALSE(banner->Shown());
+    Frame(2);
+    EXPECT_TRUE(line->Skulls()[0]->IsTriggered());
+    EXPECT_LT(StripX(*line), 0) << "the strips slide under the window";
+
+    ASSERT_TRUE(FrameUntil([&] { return Waves()->SkipTimeReady(); }, 3000)) << "no skip window before the boss";
+    Battle()->SkipTime();
+    EXPECT_TRUE(line->animatorSplitter->IsTriggerSet(CanvasPlayProgressBar::animAct()));
+    ASSERT_TRUE(FrameUntil([&] { return banner->Shown(); }, 600));
+    EXPECT_EQ(banner->label->Text(), Kelvo::Localization::LL::Get("wave_incoming_boss"));
+    Quit();
+
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    line = Line();
+    EXPECT_LE(Waves()->LevelLength() * 4, line->rootFill->Width()) << "the sample's short level fits";
+    EXPECT_FLOAT_EQ(line->SecondToPixels(), line->rootFill->Width() / Waves()->LevelLength());
+    EXPECT_FLOAT_EQ(line->LevelDiffWidth(), 0);
+    EXPECT_TRUE(line->Skulls().empty());
 }
 
 TEST_F(WaveProgressLine, ABannerWithoutTheKindsEntryReportsItOnceAndShowsNothing)
