@@ -2,6 +2,7 @@
 
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/panels/MutationTexts.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -13,8 +14,8 @@ void CanvasPlayMutationInfoUI::OnCreate()
 {
     Engine::Object* own = GetObject();
     canvas = own->GetComponent<Engine::Canvas>();
-    if (Engine::Object* part = own->Find(titlePath)) labelTitle = part->GetComponent<Engine::TextLabel>();
-    if (Engine::Object* part = own->Find(descriptionPath)) labelDescription = part->GetComponent<Engine::TextLabel>();
+    labelTitle = UI::PartAt<Engine::TextLabel>(own, titlePath);
+    labelDescription = UI::PartAt<Engine::TextLabel>(own, descriptionPath);
     if (Engine::Canvas* c = canvas.Get()) c->SetEnabled(false);
 }
 

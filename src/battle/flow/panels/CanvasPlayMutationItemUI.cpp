@@ -1,6 +1,6 @@
 #include "battle/flow/panels/CanvasPlayMutationItemUI.h"
 
-#include "battle/flow/panels/PanelSprites.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "battle/flow/panels/PopupBattleMutationInfo.h"
 #include "battle/flow/panels/RectPlacement.h"
 #include "platform/engine/Object.h"
@@ -12,7 +12,7 @@ namespace Ravik::Battle
 
 void CanvasPlayMutationItemUI::OnCreate()
 {
-    if (Engine::Object* icon = GetObject()->Find(IconPath)) imageIcon = icon->GetComponent<Engine::Image>();
+    imageIcon = UI::PartAt<Engine::Image>(GetObject(), IconPath);
 }
 
 void CanvasPlayMutationItemUI::Set(const Data::Level::Mutation& entry)

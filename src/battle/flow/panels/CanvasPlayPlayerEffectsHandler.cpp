@@ -4,6 +4,7 @@
 
 #include "battle/flow/panels/CanvasPlayPlayerEffectsItemUI.h"
 #include "battle/flow/panels/CanvasPlayPlayerEffectsTooltip.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "battle/flow/panels/TemplatePool.h"
 #include "battle/flow/panels/UIPlayerEffect.h"
 #include "foundation/ui/UIPool.h"
@@ -31,7 +32,7 @@ void CanvasPlayPlayerEffectsHandler::OnCreate()
 {
     current = this;
     Engine::Object* own = GetObject();
-    if (Engine::Object* part = own->Find(tooltipPath)) tooltip = part->GetComponent<CanvasPlayPlayerEffectsTooltip>();
+    tooltip = PartAt<CanvasPlayPlayerEffectsTooltip>(own, tooltipPath);
     Engine::Object* rows = own->Find(rowsPath);
     if (!rows) rows = own;
     // Unused rows wait switched off; the template's copy is never handed out.

@@ -1,6 +1,7 @@
 #include "battle/flow/panels/CanvasPlayPlayerEffectsItemUI.h"
 
 #include "battle/flow/panels/CanvasPlayPlayerEffectsTooltip.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "battle/flow/panels/UIPlayerEffect.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
@@ -10,21 +11,12 @@
 namespace Ravik::UI
 {
 
-namespace
-{
-template <class T> Engine::Handle<T> PartOf(Engine::Object& row, const char* path)
-{
-    Engine::Object* part = row.Find(path);
-    return Engine::Handle<T>(part ? part->GetComponent<T>() : nullptr);
-}
-} // namespace
-
 void CanvasPlayPlayerEffectsItemUI::OnCreate()
 {
     Engine::Object* own = GetObject();
-    imageIcon = PartOf<Engine::Image>(*own, IconPath);
-    imageProgress = PartOf<Engine::Image>(*own, ProgressPath);
-    labelCount = PartOf<Engine::TextLabel>(*own, CountPath);
+    imageIcon = PartAt<Engine::Image>(own, IconPath);
+    imageProgress = PartAt<Engine::Image>(own, ProgressPath);
+    labelCount = PartAt<Engine::TextLabel>(own, CountPath);
     if (auto* button = own->GetComponent<Engine::Button>()) button->onClick.Add([this] { ShowDescription(); });
 }
 

@@ -1,5 +1,6 @@
 #include "battle/flow/panels/CanvasPlayPlayerEffectsTooltip.h"
 
+#include "battle/flow/panels/PanelParts.h"
 #include "battle/flow/panels/RectPlacement.h"
 #include "battle/flow/panels/UIPlayerEffect.h"
 #include "platform/engine/Object.h"
@@ -16,7 +17,7 @@ void CanvasPlayPlayerEffectsTooltip::OnCreate()
     Engine::Object* own = GetObject();
     canvas = own->GetComponent<Engine::Canvas>();
     group = own->GetComponent<Engine::CanvasGroup>();
-    if (Engine::Object* part = own->Find(LabelPath)) label = part->GetComponent<Engine::TextLabel>();
+    label = PartAt<Engine::TextLabel>(own, LabelPath);
     if (Engine::Canvas* c = canvas.Get()) c->SetEnabled(false);
     if (Engine::CanvasGroup* g = group.Get()) g->SetInteractable(false);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "battle/flow/panels/TemplatePool.h"
 #include "battle/lanes/BattleScene.h"
 #include "config/levels/Level.h"
@@ -23,12 +24,6 @@ namespace
 {
 constexpr const char* SeparatorsPark = "SeparatorsPool";
 constexpr const char* SkullsPark = "SkullsPool";
-
-template <class T> Engine::Handle<T> PartAt(Engine::Object& own, const std::string& path)
-{
-    Engine::Object* part = path.empty() ? nullptr : own.Find(path);
-    return Engine::Handle<T>(part ? part->GetComponent<T>() : nullptr);
-}
 
 // The fill object's bar: its own, or one made over its child FillName.
 Engine::Handle<Kelvo::UI::UIProgressBar> BarAt(Engine::Object& own, const std::string& path)
@@ -71,11 +66,11 @@ void CanvasPlayProgressBar::FindParts()
     Engine::Object& own = *GetObject();
     progressBG = BarAt(own, progressBGPath);
     progressFG = BarAt(own, progressFGPath);
-    splitter = PartAt<Engine::Image>(own, splitterPath);
-    animatorSplitter = PartAt<Engine::Animator>(own, splitterPath);
-    rootFill = PartAt<Engine::RectTransform>(own, rootFillPath);
-    rootSeparators = PartAt<Engine::RectTransform>(own, rootSeparatorsPath);
-    rootSkulls = PartAt<Engine::RectTransform>(own, rootSkullsPath);
+    splitter = UI::PartAt<Engine::Image>(&own, splitterPath);
+    animatorSplitter = UI::PartAt<Engine::Animator>(&own, splitterPath);
+    rootFill = UI::PartAt<Engine::RectTransform>(&own, rootFillPath);
+    rootSeparators = UI::PartAt<Engine::RectTransform>(&own, rootSeparatorsPath);
+    rootSkulls = UI::PartAt<Engine::RectTransform>(&own, rootSkullsPath);
     poolSeparators = UI::MakeTemplatePool(own, separatorTemplate, rootSeparators.Get(), SeparatorsPark);
     poolSkulls = UI::MakeTemplatePool(own, skullTemplate, rootSkulls.Get(), SkullsPark);
 }

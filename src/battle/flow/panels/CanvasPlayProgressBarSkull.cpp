@@ -1,6 +1,6 @@
 #include "battle/flow/panels/CanvasPlayProgressBarSkull.h"
 
-#include "battle/flow/panels/PanelSprites.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -14,7 +14,7 @@ void CanvasPlayProgressBarSkull::OnCreate()
     Engine::Object* own = GetObject();
     rect = Engine::RectTransform::Of(own);
     group = own->GetComponent<Engine::CanvasGroup>();
-    if (Engine::Object* icon = own->Find(IconPath)) imageIcon = icon->GetComponent<Engine::Image>();
+    imageIcon = UI::PartAt<Engine::Image>(own, IconPath);
 }
 
 void CanvasPlayProgressBarSkull::Restore()

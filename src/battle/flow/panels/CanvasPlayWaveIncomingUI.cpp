@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "battle/lanes/BattleScene.h"
 #include "foundation/services/LL.h"
 #include "platform/Log.h"
@@ -35,7 +36,7 @@ void CanvasPlayWaveIncomingUI::OnCreate()
     Engine::Object* own = GetObject();
     animator = own->GetComponent<Engine::Animator>();
     audioSource = own->GetComponent<Engine::AudioSource>();
-    if (Engine::Object* part = own->Find(labelPath)) label = part->GetComponent<Engine::TextLabel>();
+    label = PartAt<Engine::TextLabel>(own, labelPath);
 }
 
 void CanvasPlayWaveIncomingUI::OnFirstFrame()

@@ -1,6 +1,7 @@
 #include "battle/flow/panels/PopupBattleMutationInfo.h"
 
 #include "battle/flow/panels/MutationTexts.h"
+#include "battle/flow/panels/PanelParts.h"
 #include "foundation/ui/UIPopup.h"
 #include "platform/Log.h"
 #include "platform/engine/Object.h"
@@ -13,14 +14,7 @@
 namespace Ravik::Battle
 {
 
-namespace
-{
-template <class T> Engine::Handle<T> PartAt(Engine::Object* below, const std::string& path)
-{
-    Engine::Object* part = below && !path.empty() ? below->Find(path) : nullptr;
-    return Engine::Handle<T>(part ? part->GetComponent<T>() : nullptr);
-}
-} // namespace
+using UI::PartAt;
 
 void PopupBattleMutationInfo::OnCreate()
 {
