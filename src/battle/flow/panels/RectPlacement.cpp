@@ -13,11 +13,6 @@ void PlaceOnPivotOf(Engine::RectTransform& moved, const Engine::RectTransform& t
     moved.SetAnchoredPosition(moved.AnchoredPosition() + (wanted - moved.PivotInParent()));
 }
 
-} // namespace Ravik::UI
-
-namespace Ravik::UI
-{
-
 Engine::Vector3 WorldCentreOf(const Engine::RectTransform& rect)
 {
     Engine::Vector3 corners[4];
