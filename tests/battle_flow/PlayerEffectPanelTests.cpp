@@ -163,7 +163,7 @@ TEST_F(PlayerEffectPanel, RowsStandInTheOrderAddedAndRefusalsChangeNothing)
     for (size_t i = 0; i < strip->activeEffects.size(); ++i)
         EXPECT_EQ(Row(i)->Effect(), strip->activeEffects[i]);
     Frame();
-    EXPECT_LT(RowRect(0)->LocalToRoot({}).x, RowRect(1)->LocalToRoot({}).x) << "the strip's layout places the rows";
+    EXPECT_LT(RowRect(0)->LocalToRoot({}).x, RowRect(1)->LocalToRoot({}).x) << "the strip places its rows in order";
 }
 
 TEST_F(PlayerEffectPanel, RowsFollowTheirModelsCountAndProgress)
@@ -275,10 +275,11 @@ TEST_F(PlayerEffectPanel, TheTooltipMovesWithItsRowAtTheEndOfTheFrameAndClosesWi
     TapRow(2);
     ASSERT_TRUE(TooltipOnRow(2));
 
-    // The layout moves c's row into a's place in the late step; the tooltip
-    // follows at the end of that frame.
+    // Removing a's row moves c's row into b's place; the tooltip follows at
+    // the end of that frame.
     strip->RemoveEffect(a);
     EXPECT_TRUE(tooltip->RecenterPending());
+    EXPECT_FALSE(TooltipOnRow(1)) << "not before the end of the frame";
     strip->AddEffect(Model("d", "D"));
     Frame();
     EXPECT_FALSE(tooltip->RecenterPending());

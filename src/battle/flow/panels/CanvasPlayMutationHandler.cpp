@@ -51,6 +51,7 @@ void CanvasPlayMutationHandler::Setup()
     if (used.empty() || !rows) return;
     filled = true;
     rows->Activate(int32_t(used.size()));
+    UI::LayOutRows(*rows, rowSpacing);
     for (int32_t i = 0; i < rows->Count(); ++i)
     {
         auto* item = rows->GetItemAs<CanvasPlayMutationItemUI>(i);

@@ -9,7 +9,7 @@
 //
 // Scene data: `rowTemplate` (a Misc template carrying a
 // CanvasPlayMutationItemUI and a Button), `rowsPath` (the child holding the
-// icons), `tooltipLevelMutationInfoPrefab` (the hint's template, carrying a
+// icons, placed left to right `rowSpacing` apart), `tooltipLevelMutationInfoPrefab` (the hint's template, carrying a
 // BattleTutorialTooltip), `tooltipDuration`. Main thread only.
 
 #include <string>
@@ -44,7 +44,7 @@ class CanvasPlayMutationHandler : public Engine::Component
     CanvasPlayMutationHandler(const CanvasPlayMutationHandler& other)
         : Component(other), rowTemplate(other.rowTemplate), rowsPath(other.rowsPath),
           tooltipLevelMutationInfoPrefab(other.tooltipLevelMutationInfoPrefab),
-          tooltipDuration(other.tooltipDuration)
+          tooltipDuration(other.tooltipDuration), rowSpacing(other.rowSpacing)
     {
     }
 
@@ -52,6 +52,7 @@ class CanvasPlayMutationHandler : public Engine::Component
     std::string rowsPath = "Rows";
     Kelvo::AssetSystem::TemplateObjectRef tooltipLevelMutationInfoPrefab;
     float tooltipDuration = 4;
+    float rowSpacing = 8;
 
     Engine::Handle<Kelvo::UI::UIPool> pool;
     Engine::Handle<BattleTutorialTooltip> tooltipInstance;
@@ -66,7 +67,7 @@ class CanvasPlayMutationHandler : public Engine::Component
     void OnDestroyed() override;
 
     KELVO_RECORD(CanvasPlayMutationHandler, KELVO_FIELD(rowTemplate), KELVO_FIELD(rowsPath),
-                 KELVO_FIELD(tooltipLevelMutationInfoPrefab), KELVO_FIELD(tooltipDuration))
+                 KELVO_FIELD(tooltipLevelMutationInfoPrefab), KELVO_FIELD(tooltipDuration), KELVO_FIELD(rowSpacing))
 
   private:
     Engine::Routine coShowHint();

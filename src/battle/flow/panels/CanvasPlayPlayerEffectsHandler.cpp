@@ -62,6 +62,7 @@ void CanvasPlayPlayerEffectsHandler::AddEffect(const std::shared_ptr<UIPlayerEff
     }
     activeEffects.push_back(effect);
     activeEffectUIItems.emplace_back(item);
+    if (rows) LayOutRows(*rows, rowSpacing);
     if (CanvasPlayPlayerEffectsTooltip* tip = tooltip.Get()) tip->Recenter();
 }
 
@@ -79,7 +80,11 @@ void CanvasPlayPlayerEffectsHandler::RemoveEffect(const std::shared_ptr<UIPlayer
     // Both lists shrink at the model's place, so entry k still goes with entry k.
     activeEffectUIItems.erase(activeEffectUIItems.begin() + index);
     activeEffects.erase(shown);
-    if (Kelvo::UI::UIPool* rows = pool.Get(); rows && item) rows->Push(Engine::RectTransform::Of(item->GetObject()));
+    if (Kelvo::UI::UIPool* rows = pool.Get())
+    {
+        if (item) rows->Push(Engine::RectTransform::Of(item->GetObject()));
+        LayOutRows(*rows, rowSpacing);
+    }
     if (CanvasPlayPlayerEffectsTooltip* tip = tooltip.Get()) tip->Recenter();
 }
 

@@ -9,7 +9,8 @@
 //
 // Scene data: `rowTemplate`, the row template (a Misc template carrying a
 // CanvasPlayPlayerEffectsItemUI); `rowsPath`, the object below the panel
-// whose children are the shown rows (its layout places them); `tooltipPath`,
+// whose children are the shown rows, placed left to right `rowSpacing`
+// apart whenever one comes or goes; `tooltipPath`,
 // the object below the panel holding the CanvasPlayPlayerEffectsTooltip.
 // Unused rows are parked below a switched-off child made at creation.
 // Main thread only.
@@ -45,7 +46,8 @@ class CanvasPlayPlayerEffectsHandler : public Engine::Component
     CanvasPlayPlayerEffectsHandler() = default;
     // A copy takes the scene's values; its parts are made and found anew.
     CanvasPlayPlayerEffectsHandler(const CanvasPlayPlayerEffectsHandler& other)
-        : Component(other), rowTemplate(other.rowTemplate), rowsPath(other.rowsPath), tooltipPath(other.tooltipPath)
+        : Component(other), rowTemplate(other.rowTemplate), rowsPath(other.rowsPath), tooltipPath(other.tooltipPath),
+          rowSpacing(other.rowSpacing)
     {
     }
 
@@ -58,6 +60,7 @@ class CanvasPlayPlayerEffectsHandler : public Engine::Component
     std::string rowTemplate;
     std::string rowsPath = "Rows";
     std::string tooltipPath = "Tooltip";
+    float rowSpacing = 8;
 
     Engine::Handle<Kelvo::UI::UIPool> pool;
     Engine::Handle<CanvasPlayPlayerEffectsTooltip> tooltip;
@@ -78,7 +81,7 @@ class CanvasPlayPlayerEffectsHandler : public Engine::Component
     void OnDestroyed() override;
 
     KELVO_RECORD(CanvasPlayPlayerEffectsHandler, KELVO_FIELD(rowTemplate), KELVO_FIELD(rowsPath),
-                 KELVO_FIELD(tooltipPath))
+                 KELVO_FIELD(tooltipPath), KELVO_FIELD(rowSpacing))
 
   private:
     static inline Engine::Handle<CanvasPlayPlayerEffectsHandler> current;

@@ -28,4 +28,14 @@ Kelvo::UI::UIPool* MakeTemplatePool(Engine::Object& owner, std::string_view temp
     return pool;
 }
 
+void LayOutRows(const Kelvo::UI::UIPool& pool, float spacing)
+{
+    float x = 0;
+    pool.Iterate([&](int32_t, Engine::RectTransform* row) {
+        if (!row) return;
+        row->SetAnchoredPosition(Engine::Vector2(x, row->AnchoredPosition().y));
+        x += row->Width() * row->GetObject()->LocalScale().x + spacing;
+    });
+}
+
 } // namespace Ravik::UI
