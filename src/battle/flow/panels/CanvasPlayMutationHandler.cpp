@@ -25,6 +25,17 @@ void CanvasPlayMutationHandler::OnCreate()
     Engine::Object* own = GetObject();
     Engine::Object* rows = own->Find(rowsPath);
     pool = UI::MakeTemplatePool(*own, rowTemplate, Engine::RectTransform::Of(rows ? rows : own), ParkName);
+    ListenToStart();
+}
+
+void CanvasPlayMutationHandler::OnFirstFrame()
+{
+    // A HUD built before its scene's play controller listens now.
+    if (!startListener) ListenToStart();
+}
+
+void CanvasPlayMutationHandler::ListenToStart()
+{
     // The scene's wiring: the strip is filled when its battle starts.
     battle = LevelPlayController::Current();
     if (LevelPlayController* controller = battle.Get())

@@ -64,12 +64,14 @@ class CanvasPlayMutationHandler : public Engine::Component
     void MutationSelected();
 
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnDestroyed() override;
 
     KELVO_RECORD(CanvasPlayMutationHandler, KELVO_FIELD(rowTemplate), KELVO_FIELD(rowsPath),
                  KELVO_FIELD(tooltipLevelMutationInfoPrefab), KELVO_FIELD(tooltipDuration), KELVO_FIELD(rowSpacing))
 
   private:
+    void ListenToStart();
     Engine::Routine coShowHint();
     BattleTutorialTooltip* InstantiateHint();
 
