@@ -1,5 +1,7 @@
 #include "platform/Guid.h"
 
+#include "platform/Random.h"
+
 #include <memory>
 #include <mutex>
 #include <random>
@@ -24,6 +26,20 @@ GuidState& State()
 }
 
 } // namespace
+
+std::string Guid::FromWords(RandomSource& source)
+{
+    Bytes bytes{};
+    for (size_t word = 0; word < 4; ++word)
+    {
+        const uint32_t w = source.NextUInt32();
+        for (size_t b = 0; b < 4; ++b)
+            bytes[word * 4 + b] = static_cast<uint8_t>(w >> (8 * b));
+    }
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    return ToText(bytes);
+}
 
 std::string Guid::ToText(const Bytes& b)
 {

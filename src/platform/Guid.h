@@ -11,6 +11,8 @@
 namespace Engine
 {
 
+class RandomSource;
+
 class Guid
 {
 public:
@@ -20,6 +22,9 @@ public:
     // A new id; the version and variant bits are set whatever the source gives.
     static std::string NewText();
     static std::string ToText(const Bytes& bytes);
+    // A version-4 id from four words of a seedable source, so ids made in a
+    // battle follow its seed.
+    static std::string FromWords(RandomSource& source);
     // True for 36-character 8-4-4-4-12 hexadecimal text (either case).
     static bool IsGuidText(std::string_view text);
 

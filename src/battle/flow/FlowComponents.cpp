@@ -18,6 +18,7 @@
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
 #include "battle/flow/results/ResultsComponents.h"
+#include "battle/flow/panels/PanelComponents.h"
 #include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 
@@ -82,6 +83,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
     RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
     RegisterCardAimComponents();
+    RegisterPanelComponents();
     RegisterHudComponents();
     RegisterResultsComponents();
 }

@@ -25,17 +25,7 @@ namespace
 // A version-4 GUID from the seedable generator, so a battle's unit ids follow its seed.
 std::string NewUnitID()
 {
-    Engine::Guid::Bytes bytes{};
-    Engine::RandomSource& source = Engine::Random::Source();
-    for (size_t word = 0; word < 4; ++word)
-    {
-        const uint32_t w = source.NextUInt32();
-        for (size_t b = 0; b < 4; ++b)
-            bytes[word * 4 + b] = static_cast<uint8_t>(w >> (8 * b));
-    }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-    return Engine::Guid::ToText(bytes);
+    return Engine::Guid::FromWords(Engine::Random::Source());
 }
 } // namespace
 

@@ -10,7 +10,7 @@
 #include "battle/flow/hud/CanvasPlay.h"
 #include "battle/flow/hud/CanvasPlayAreasHandler.h"
 #include "battle/flow/level/LevelPlayController.h"
-#include "battle_flow/support/FlowFixture.h"
+#include "battle_flow/support/WaveFixture.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
@@ -19,7 +19,7 @@
 namespace FlowTest
 {
 
-struct HudFixture : FlowFixture
+struct HudFixture : WaveFixture
 {
     using CanvasPlay = Ravik::UI::CanvasPlay;
     using Handler = Ravik::Battle::CanvasPlayAreasHandler;
@@ -27,7 +27,7 @@ struct HudFixture : FlowFixture
     // Other suites' battles lay the HUD out too: each test starts before any pass.
     void SetUp() override
     {
-        FlowFixture::SetUp();
+        WaveFixture::SetUp();
         Handler::ResetShares();
     }
     void TearDown() override
@@ -36,7 +36,7 @@ struct HudFixture : FlowFixture
         Engine::PlatformInfo::SetScreenSize(1080, 1920);
         Engine::PointerInput::Reset();
         Handler::ResetShares();
-        FlowFixture::TearDown();
+        WaveFixture::TearDown();
     }
     static CanvasPlay* Hud()
     {

@@ -298,8 +298,13 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
         templatePaths.push_back(bundles[1]["assets"][a]["path"]->AsString());
     EXPECT_EQ(templatePaths, (std::vector<std::string>{"Maelon/Audio/AudioManager.json",
                                                        "Maelon/Templates/Misc/monster.json",
+                                                       "Maelon/Templates/Misc/mutation_row.json",
                                                        "Maelon/Templates/Misc/player_damage_marker.json",
+                                                       "Maelon/Templates/Misc/player_effect_row.json",
+                                                       "Maelon/Templates/Misc/progress_separator.json",
+                                                       "Maelon/Templates/Misc/progress_skull.json",
                                                        "Maelon/Templates/Misc/skill_card.json",
+                                                       "Maelon/Templates/Misc/tooltip_level_mutation_info.json",
                                                        "Maelon/Templates/Misc/tooltip_skip_time.json",
                                                        "Maelon/Templates/Misc/tooltip_speed_battle.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",

@@ -6,6 +6,8 @@
 #include "battle/flow/cameras/ScreenPlayArea.h"
 #include "battle/flow/hud/BattleTutorialTooltip.h"
 #include "battle/flow/hud/CanvasPlayAreasHandler.h"
+#include "battle/flow/hud/CanvasPlayHPBar.h"
+#include "battle/flow/hud/HudParts.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
@@ -39,17 +41,6 @@ using Unlocks = ProgressRecords::Unlocks;
 const std::string SpeedBattleId(EnumValueName(Data::UnlockFeature::SpeedBattle));
 const std::string SkipTimeId(EnumValueName(Data::UnlockFeature::SkipTime));
 
-template <typename T> void FindBelow(Engine::Handle<T>& part, const Engine::Object& root, const char* path)
-{
-    if (part) return;
-    if (Engine::Object* found = root.Find(path)) part = Engine::Handle<T>(found->GetComponent<T>());
-}
-
-void FindObjectBelow(Engine::Handle<Engine::Object>& part, const Engine::Object& root, const char* path)
-{
-    if (!part) part = Engine::Handle<Engine::Object>(root.Find(path));
-}
-
 void SetActive(const Engine::Handle<Engine::Object>& object, bool active)
 {
     if (Engine::Object* target = object.Get()) target->SetActive(active);
@@ -71,6 +62,11 @@ CanvasPlay::CanvasPlay(const CanvasPlay& other)
 
 CanvasPlay::~CanvasPlay() = default;
 
+Battle::CanvasPlayHPBar* CanvasPlay::HPBar() const
+{
+    return hpBar.Get();
+}
+
 BattleTutorialTooltip* CanvasPlay::TooltipSkip() const
 {
     return tooltipSkip.Get();
@@ -86,21 +82,22 @@ void CanvasPlay::OnCreate()
     const Engine::Object& own = *GetObject();
     if (!areas) areas = Engine::Handle<Engine::RectTransform>(own.GetComponent<Engine::RectTransform>());
     if (!canvas) canvas = Engine::Handle<Engine::Canvas>(own.GetComponent<Engine::Canvas>());
-    FindBelow(areaTopNotch, own, AreaTopNotchPath);
-    FindBelow(areaTopPanel, own, AreaTopPanelPath);
-    FindBelow(areaPlay, own, AreaPlayPath);
-    FindBelow(areaBottomPanel, own, AreaBottomPanelPath);
-    FindBelow(areaBottomNotch, own, AreaBottomNotchPath);
-    FindBelow(buttonPause, own, ButtonPausePath);
-    FindBelow(buttonSpeedUp, own, ButtonSpeedUpPath);
-    FindBelow(rectbuttonSpeedUp, own, ButtonSpeedUpPath);
-    FindObjectBelow(imageSpeedUp, own, ImageSpeedUpPath);
-    FindObjectBelow(imageSpeedDown, own, ImageSpeedDownPath);
-    FindBelow(audioSpeedUp, own, AudioSpeedUpPath);
-    FindBelow(audioSpeedDown, own, AudioSpeedDownPath);
-    FindBelow(particlesSpeedUp, own, ParticlesSpeedUpPath);
-    FindBelow(rtransManaGlobe, own, ManaGlobePath);
-    FindBelow(rectInCanvas, own, AreaPlayPath);
+    Battle::HudParts::Find(areaTopNotch, own, AreaTopNotchPath);
+    Battle::HudParts::Find(areaTopPanel, own, AreaTopPanelPath);
+    Battle::HudParts::Find(areaPlay, own, AreaPlayPath);
+    Battle::HudParts::Find(areaBottomPanel, own, AreaBottomPanelPath);
+    Battle::HudParts::Find(areaBottomNotch, own, AreaBottomNotchPath);
+    Battle::HudParts::Find(buttonPause, own, ButtonPausePath);
+    Battle::HudParts::Find(buttonSpeedUp, own, ButtonSpeedUpPath);
+    Battle::HudParts::Find(rectbuttonSpeedUp, own, ButtonSpeedUpPath);
+    Battle::HudParts::FindObject(imageSpeedUp, own, ImageSpeedUpPath);
+    Battle::HudParts::FindObject(imageSpeedDown, own, ImageSpeedDownPath);
+    Battle::HudParts::Find(audioSpeedUp, own, AudioSpeedUpPath);
+    Battle::HudParts::Find(audioSpeedDown, own, AudioSpeedDownPath);
+    Battle::HudParts::Find(particlesSpeedUp, own, ParticlesSpeedUpPath);
+    Battle::HudParts::Find(rtransManaGlobe, own, ManaGlobePath);
+    Battle::HudParts::Find(hpBar, own, HPBarPath);
+    Battle::HudParts::Find(rectInCanvas, own, AreaPlayPath);
     if (own.IsTemplate()) return;
     // The buttons' click bindings.
     if (Engine::Button* button = buttonSpeedUp.Get()) speedClickListener = button->onClick.Add([this] { SpeedUp(); });

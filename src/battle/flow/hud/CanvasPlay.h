@@ -78,6 +78,7 @@ class CanvasPlay : public Engine::Component
     static constexpr const char* AudioSpeedDownPath = "TopPanel/ButtonSpeedUp/AudioSpeedDown";
     static constexpr const char* ParticlesSpeedUpPath = "TopPanel/ButtonSpeedUp/Particles";
     static constexpr const char* ManaGlobePath = "BottomPanel/ManaGlobe";
+    static constexpr const char* HPBarPath = "TopPanel/HPBar";
     // Frames a layout request waits before its pass.
     static constexpr int LayoutDelayFrames = 2;
     // Battle seconds before the speed hint shows, and how long it stays.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "battle/flow/cameras/BattleCameras.h"
+#include "battle/flow/hud/CanvasPlay.h"
+#include "battle/flow/hud/CanvasPlayHPBar.h"
+#include "battle/flow/level/LevelPlayController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/unit/BattleUnit.h"
@@ -151,7 +154,11 @@ PlayerDamageController::PlayerDamageController(const PlayerDamageController& oth
 
 IPlayerHPBar* PlayerDamageController::Bar() const
 {
-    return dynamic_cast<IPlayerHPBar*>(hpBar.Get());
+    if (IPlayerHPBar* bar = dynamic_cast<IPlayerHPBar*>(hpBar.Get())) return bar;
+    // Unset in the scene: the HUD's HP bar.
+    const LevelPlayController* battle = LevelPlayController::Current();
+    const UI::CanvasPlay* hud = battle ? battle->canvasPlay.Get() : nullptr;
+    return hud ? hud->HPBar() : nullptr;
 }
 
 void PlayerDamageController::OnActivate()
