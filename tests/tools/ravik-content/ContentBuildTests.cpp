@@ -315,7 +315,17 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_Effect/poison.json",
                                                        "Maelon/Templates/Projectiles_Effect/shield.json",
                                                        "Maelon/Templates/Projectiles_Effect/slow.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_along_line.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_circle.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_preselect.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_battlefield_band.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_frost_circle.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_lane_band.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_lane_missile.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_lane_trap.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_monster.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_self.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_tower.json",
                                                        "Maelon/Textures/Misc/icons.png"}));
     auto icons = bundles[1]["assets"][bundles[1]["assets"]->Count() - 1];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;

@@ -1,0 +1,87 @@
+#pragma once
+// What the targeting shapes share: the units a shape's trigger holds and marks
+// (listed on entering while their monster may be struck by the aimed skill,
+// dropped on leaving), and the band that spans a box across its width at the
+// aim's depth. The list keeps handles, so a unit gone back to its pool while
+// listed is skipped instead of touched.
+
+#include <string>
+#include <vector>
+
+#include "battle/unit/BattleUnit.h"
+#include "platform/engine/Handle.h"
+#include "platform/math/Bounds.h"
+#include "platform/math/Vector3.h"
+
+namespace Engine
+{
+class Collider;
+class Object;
+class RectTransform;
+} // namespace Engine
+
+namespace BattleCore
+{
+class BattleSkill;
+} // namespace BattleCore
+
+namespace Ravik::Battle::Abilities
+{
+
+class TargetingUnits
+{
+  public:
+    // The unit of the touching collider (or of its parents) when its monster
+    // is initialised, alive and a valid target of the skill; null otherwise.
+    static BattleCore::BattleUnit* Markable(Engine::Collider& other, const BattleCore::BattleSkill* skill);
+    // The unit of the touching collider or its parents, whatever its state.
+    static BattleCore::BattleUnit* UnitOf(Engine::Collider& other);
+
+    // Appends a unit not yet listed, marked when mark is set; whether it was added.
+    bool Add(BattleCore::BattleUnit* unit, bool mark);
+    // Takes a listed unit off the list and unmarks it.
+    void Remove(BattleCore::BattleUnit* unit);
+    // Unmarks every listed unit and empties the list.
+    void Clear();
+    // Marks or unmarks one unit, calling it only when its mark changes.
+    static void SetMark(BattleCore::BattleUnit* unit, bool marked);
+
+    bool Empty() const { return list.empty(); }
+    // The listed units still in play, in listing order.
+    std::vector<BattleCore::BattleUnit*> Units() const;
+    std::vector<Engine::Handle<BattleCore::BattleUnit>>& Handles() { return list; }
+
+  private:
+    std::vector<Engine::Handle<BattleCore::BattleUnit>> list;
+};
+
+// The object at a path below root (empty: root itself); null when absent.
+Engine::Object* FindPart(Engine::Object* root, const std::string& path);
+template <typename T> T* FindPartComponent(Engine::Object* root, const std::string& path);
+
+// The band across box at the aim point: as wide as the box, radius deep (at
+// most the box's depth), at the aim's z kept radius / 2 inside the box's ends,
+// or at the box's centre when centred (each shape says when).
+struct Band
+{
+    Engine::Vector3 position;
+    float width = 0;
+    float depth = 0;
+};
+Band PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred);
+// Sizes the band's picture and trigger box (keeping the box's own height) and
+// moves the marker there.
+void ShowBand(Engine::Object* marker, Engine::RectTransform* rect, Engine::Collider* box, const Band& band);
+
+} // namespace Ravik::Battle::Abilities
+
+#include "platform/engine/Object.h"
+
+namespace Ravik::Battle::Abilities
+{
+template <typename T> T* FindPartComponent(Engine::Object* root, const std::string& path)
+{
+    Engine::Object* part = FindPart(root, path);
+    return part ? part->GetComponent<T>() : nullptr;
+}
+} // namespace Ravik::Battle::Abilities
