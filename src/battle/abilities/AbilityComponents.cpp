@@ -1,5 +1,6 @@
 #include "battle/abilities/AbilityComponents.h"
 
+#include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 
 namespace Ravik::Battle::Abilities
@@ -10,6 +11,7 @@ void RegisterComponents()
     static const bool registered = [] {
         // Each ability class adds its registration here as it lands.
         RegisterTargetingShapes();
+        RegisterStrikeSpells();
         return true;
     }();
     (void)registered;

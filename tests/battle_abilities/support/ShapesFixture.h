@@ -19,6 +19,7 @@
 #include "battle/unit/BattleUnit.h"
 #include "battle_flow/support/WaveFixture.h"
 #include "config/battle/Skill.h"
+#include "platform/engine/Time.h"
 
 namespace AbilitiesTest
 {
@@ -87,6 +88,13 @@ struct ShapesFixture : FlowTest::WaveFixture
         unit->Initialize(Monster(monster), Data::TeamMember::Monsters, 0, nullptr, nullptr, 0);
         unit->SetForceLockPosition(true);
         return unit;
+    }
+    // Steps frames until the battle clock has moved that far.
+    void Seconds(double seconds)
+    {
+        const double end = Engine::Time::TimeSinceStart() + seconds - 1e-9;
+        while (Engine::Time::TimeSinceStart() < end)
+            Frame();
     }
     // The contacts of a move are reported on the next physics step.
     void Settle() { Frame(2); }
