@@ -215,3 +215,112 @@ TEST_F(AreaShapes, SelfTowerAndMonsterShapes)
 }
 
 } // namespace
+
+namespace
+{
+
+namespace Drag = FlowTest::CardDrag;
+
+// The sample cards that aim at an area, the field, the base, a tower or a
+// monster, dragged as a finger does.
+TEST_F(AreaShapes, SampleCardsAimWithTheirShapesAndStrikeWhatTheyMarked)
+{
+    NoEvasion();
+    // Circles on the ground: the frost's and the meteor's falls, the anvil.
+    for (const char* id : {AbilitiesTest::FrostCard, AbilitiesTest::MeteorCard, AbilitiesTest::AnvilCard})
+    {
+        std::vector<BattleUnit*> units = Watched({{2.5f, 0, 12}, {3, 0, 12.5f}});
+        BattleUnit* away = Watched({{-7.5f, 0, 25}})[0];
+        SkillCardItem* card = Deal(id);
+        ASSERT_NE(card, nullptr) << id;
+        const Engine::Vector2 at = Drag::WorldPoint(Vector3(2.5f, 0, 12));
+        Drag::PickAndDrag(*card, at);
+        auto* circle = Aiming<Orlut_Area>();
+        ASSERT_NE(circle, nullptr) << id;
+        EXPECT_EQ(dynamic_cast<Orlut_AreaPreSelectTargets*>(circle), nullptr);
+        Settle();
+        EXPECT_EQ(circle->units(), units) << id;
+        Drag::Release(at);
+        ASSERT_TRUE(FrameUntil([&] { return Hits(units[0]) > 0 && Hits(units[1]) > 0; }, 300)) << id;
+        EXPECT_EQ(Hits(away), 0u) << id;
+        Seconds(2);
+        listeners.clear();
+        hits.clear();
+        for (BattleUnit* unit : units)
+            unit->Dispose();
+        away->Dispose();
+    }
+
+    // The chain: the nearest monsters of its circle, struck by the bolt.
+    std::vector<BattleUnit*> near = Watched({{-2.5f, 0, 10}, {-2.5f, 0, 11}});
+    SkillCardItem* card = Deal(AbilitiesTest::ChainCard);
+    const Engine::Vector2 onSecond = Drag::LanePoint(1, 10.0f / 30);
+    Drag::PickAndDrag(*card, onSecond);
+    auto* preselect = Aiming<Orlut_AreaPreSelectTargets>();
+    ASSERT_NE(preselect, nullptr);
+    Settle();
+    Drag::Step();
+    EXPECT_TRUE(near[0]->IsTargeted());
+    EXPECT_TRUE(near[1]->IsTargeted());
+    Drag::Release(onSecond);
+    ASSERT_TRUE(FrameUntil([&] { return Hits(near[0]) > 0 && Hits(near[1]) > 0; }, 300));
+
+    // The volley: a band across the field at the aim, the rain at its centre.
+    BattleUnit* middle = Watched({{7.5f, 0, 15}})[0];
+    card = Deal(AbilitiesTest::VolleyCard);
+    const Engine::Vector2 field = Drag::FieldPoint();
+    Drag::PickAndDrag(*card, field);
+    auto* band = Aiming<Orlut_Battlefield>();
+    ASSERT_NE(band, nullptr);
+    Settle();
+    EXPECT_EQ(band->units(), std::vector<BattleUnit*>{middle});
+    Drag::Release(field);
+    ASSERT_TRUE(FrameUntil([&] { return Hits(middle) >= 2; }, 300)) << "struck in waves";
+
+    // The mend: the band of the whole field, marking nobody, and the base healed.
+    Player()->SetHPFraction(0.5f);
+    card = Deal(AbilitiesTest::MendCard);
+    Drag::PickAndDrag(*card, field);
+    auto* self = Aiming<Orlut_Self>();
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->GetObject()->Position(), LevelController::Current()->bounds.center);
+    Settle();
+    EXPECT_FALSE(middle->IsTargeted());
+    Drag::Release(field);
+    EXPECT_GT(Player()->HPFraction(), 0.5f);
+
+    // The rage: the tower of the aimed lane marked, then sped up.
+    BattleCore::LaneController* third = LaneOf(Lane::Lane_III);
+    BattleUnit* tower = third->tower->Unit();
+    const float speed = tower->Brain()->AttackSpeed();
+    card = Deal(AbilitiesTest::RageCard);
+    Drag::PickAndDrag(*card, Drag::LanePoint(2, 0.3f));
+    auto* marker = Aiming<Orlut_Tower>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->lastTarget(), tower);
+    EXPECT_TRUE(tower->IsTargeted());
+    Drag::Release(Drag::LanePoint(2, 0.3f));
+    EXPECT_FALSE(tower->IsTargeted());
+    Frame();
+    EXPECT_GT(tower->Brain()->AttackSpeed(), speed);
+
+    // The smite: its sphere shows while held, but there is nothing to cast on.
+    std::vector<std::pair<SkillCardItem*, bool>> releases;
+    Engine::Subscription released(SkillCardItem::OnCardDeselected,
+                                  SkillCardItem::OnCardDeselected.Add([&](SkillCardItem* c, bool casted)
+                                                                      { releases.emplace_back(c, casted); }));
+    card = Deal(AbilitiesTest::SmiteCard);
+    Drag::PickAndDrag(*card, Drag::WorldPoint(middle->Trans()->Position()));
+    auto* sphere = Aiming<Orlut_Monster>();
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_FALSE(middle->IsTargeted());
+    const size_t before = Hits(middle);
+    Drag::Release(Drag::WorldPoint(middle->Trans()->Position()));
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{card, false}}));
+    EXPECT_EQ(Aiming<Orlut_Monster>(), nullptr) << "the cancel puts the sphere away";
+    Seconds(1);
+    EXPECT_EQ(Hits(middle), before);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+}
+
+} // namespace

@@ -256,3 +256,62 @@ TEST_F(LaneShapes, TheLineTurnsTowardTheAimAndStretchesUpToTheCastRange)
 }
 
 } // namespace
+
+namespace
+{
+
+namespace Drag = FlowTest::CardDrag;
+
+// The sample cards that aim along a lane or a line, dragged as a finger does.
+TEST_F(LaneShapes, SampleCardsAimWithTheirShapesAndStrikeWhatTheyMarked)
+{
+    NoEvasion();
+    std::vector<BattleUnit*> second = Watched({{-2.5f, 0, 10}, {-2.5f, 0, 11.5f}});
+    BattleUnit* third = Watched({{2.5f, 0, 10}})[0];
+
+    // The missile: its band marks the two on lane II and it strikes one of them.
+    SkillCardItem* card = Deal(AbilitiesTest::MissileCard);
+    ASSERT_NE(card, nullptr);
+    const Engine::Vector2 onSecond = Drag::LanePoint(1, 10.5f / 30);
+    Drag::PickAndDrag(*card, onSecond);
+    auto* missile = Aiming<Orlut_LaneMissile>();
+    ASSERT_NE(missile, nullptr) << "the missile card aims with the missile's band";
+    Settle();
+    EXPECT_EQ(missile->LastLane(), Lane::Lane_II);
+    EXPECT_EQ(missile->units(), second);
+    EXPECT_TRUE(second[0]->IsTargeted());
+    Drag::Release(onSecond);
+    EXPECT_FALSE(second[0]->IsTargeted()) << "the cast ends the aim";
+    ASSERT_TRUE(FrameUntil([&] { return Hits(second[0]) + Hits(second[1]) > 0; }, 600));
+    EXPECT_EQ(Hits(second[0]) + Hits(second[1]), 1u);
+    EXPECT_EQ(Hits(third), 0u);
+
+    // The boulder: a band on lane III, then a roll down it.
+    card = Deal(AbilitiesTest::BoulderCard);
+    const Engine::Vector2 onThird = Drag::LanePoint(2, 0.3f);
+    Drag::PickAndDrag(*card, onThird);
+    auto* band = Aiming<Orlut_Lane>();
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(dynamic_cast<Orlut_LaneMissile*>(band), nullptr);
+    Settle();
+    EXPECT_EQ(band->units(), std::vector<BattleUnit*>{third});
+    Drag::Release(onThird);
+    ASSERT_TRUE(FrameUntil([&] { return Hits(third) > 0; }, 300));
+    EXPECT_EQ(Hits(second[0]) + Hits(second[1]), 1u) << "the boulder keeps to its lane";
+
+    // The fire line: drawn from the player's unit to the aim, a fall at its end.
+    card = Deal(AbilitiesTest::FireLineCard);
+    const Engine::Vector2 atThird = Drag::WorldPoint(Vector3(2.5f, 0, 10));
+    Drag::PickAndDrag(*card, atThird);
+    auto* line = Aiming<Orlut_AlongTheLine>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetObject()->Parent(), BattleCore::PlayerController::Instance()->unit->TransformEffectsBottom());
+    const auto* icon = line->GetObject()->Find(line->ricon)->GetComponent<Engine::RectTransform>();
+    EXPECT_GT(icon->Height(), static_cast<float>(line->minHeight));
+    const size_t before = Hits(third);
+    Drag::Release(atThird);
+    ASSERT_TRUE(FrameUntil([&] { return Hits(third) > before; }, 300));
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+}
+
+} // namespace

@@ -31,17 +31,10 @@ constexpr const char* FireballId = "3324be8b-caa3-4766-818a-752d884799bb";
 
 struct StrikeSpells : AbilitiesTest::ShapesFixture
 {
-    // Draws at the top of the range: no hit is evaded, so every strike lands.
     void SetUp() override
     {
         ShapesFixture::SetUp();
-        Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu}));
-    }
-    void TearDown() override
-    {
-        listeners.clear();
-        Engine::Random::ResetSource();
-        ShapesFixture::TearDown();
+        NoEvasion();
     }
     // The fireball's hit, made small enough to leave a goblin standing.
     static Data::Effect Hit()
@@ -63,24 +56,6 @@ struct StrikeSpells : AbilitiesTest::ShapesFixture
         spell->effects = {Hit()};
         return spell;
     }
-    // The battle time of every hit a unit takes from now on (evaded or not).
-    void Watch(BattleUnit* unit)
-    {
-        BattleMonster* monster = unit->Brain();
-        listeners.emplace_back(monster->OnDamagedBegin, monster->OnDamagedBegin.Add([this, monster](BattleCore::HitInfo*) {
-            hits[monster].push_back(Engine::Time::TimeSinceStart());
-        }));
-    }
-    std::vector<BattleUnit*> Watched(std::vector<Vector3> points)
-    {
-        std::vector<BattleUnit*> units;
-        for (Vector3 point : points)
-        {
-            units.push_back(MonsterAt(point));
-            Watch(units.back());
-        }
-        return units;
-    }
     // A silence of the player's on the unit, for five seconds.
     void Silence(BattleUnit* unit)
     {
@@ -97,7 +72,6 @@ struct StrikeSpells : AbilitiesTest::ShapesFixture
         Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
         ASSERT_TRUE(unit->Brain()->IsSilenced());
     }
-    size_t Hits(const BattleUnit* unit) { return hits[unit->Brain()].size(); }
     template <typename T> T* Cast(BattleSkill* skill, Vector3 point)
     {
         const size_t before = skill->Rockets().size();
@@ -112,9 +86,6 @@ struct StrikeSpells : AbilitiesTest::ShapesFixture
     {
         return projectile && projectile->InProgress() && projectile->GetObject()->ActiveSelf();
     }
-
-    std::map<const BattleMonster*, std::vector<double>> hits;
-    std::vector<Engine::Subscription> listeners;
 };
 
 TEST_F(StrikeSpells, TheMissileReachesAWalkingTargetAndStrikesOnArrivalThenEndsLater)
@@ -338,7 +309,7 @@ TEST_F(StrikeSpells, TheBatSonarKeepsItsEffectOnTheTowerUntilTheBatIsSilenced)
     slow.duration = 1;
     slow.value = -0.2f;
     sonar->effects = {slow};
-    BattleUnit* bat = Waves()->Spawn(Monster(FlowTest::GoblinId), *LaneOf(Lane::Lane_II));
+    BattleUnit* bat = Waves()->Spawn(Monster(AbilitiesTest::GoblinId), *LaneOf(Lane::Lane_II));
     ASSERT_NE(bat, nullptr);
     bat->SetForceLockPosition(true);
     Frame(3);
@@ -368,7 +339,7 @@ TEST_F(StrikeSpells, TheBatSonarKeepsItsEffectOnTheTowerUntilTheBatIsSilenced)
 
     // A tower that is no target of the skill: logged, never struck.
     sonar->target = Data::SkillTarget::Friendly;
-    BattleUnit* other = Waves()->Spawn(Monster(FlowTest::GoblinId), *LaneOf(Lane::Lane_III));
+    BattleUnit* other = Waves()->Spawn(Monster(AbilitiesTest::GoblinId), *LaneOf(Lane::Lane_III));
     other->SetForceLockPosition(true);
     Frame(3);
     skills.push_back(std::make_unique<BattleSkill>(sonar, other->Brain()));
@@ -378,6 +349,50 @@ TEST_F(StrikeSpells, TheBatSonarKeepsItsEffectOnTheTowerUntilTheBatIsSilenced)
     EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
               std::vector<std::string>{Engine::Format(Orlun_BatSonar::NotValidTargetText, towerUnit->GetObject()->Name())});
     EXPECT_FALSE(towerUnit->Brain()->IsAffectedBySkill(sonar->id));
+}
+
+} // namespace
+
+namespace
+{
+
+namespace Drag = FlowTest::CardDrag;
+
+TEST_F(StrikeSpells, ASampleBatCastsItsSonarWhenItSpawnsAndItsTowerStaysSlowed)
+{
+    BattleCore::LaneController* lane = LaneOf(Lane::Lane_IV);
+    BattleUnit* bat = Waves()->Spawn(Monster(AbilitiesTest::BatId), *lane);
+    ASSERT_NE(bat, nullptr);
+    bat->SetForceLockPosition(true);
+    BattleMonster* tower = lane->tower->Unit()->Brain();
+    const float speed = tower->AttackSpeed();
+    ASSERT_EQ(bat->Brain()->skillsPassive.size(), 1u);
+    const BattleSkill* sonar = bat->Brain()->skillsPassive[0].get();
+    ASSERT_EQ(sonar->Rockets().size(), 1u) << "cast as it spawned";
+    EXPECT_NE(dynamic_cast<Orlun_BatSonar*>(sonar->Rockets()[0]), nullptr);
+    Frame(5);
+    EXPECT_TRUE(tower->IsAffectedBySkill(sonar->ID())) << "once the bat stands on its lane";
+    EXPECT_LT(tower->AttackSpeed(), speed);
+    Seconds(3);
+    EXPECT_TRUE(tower->IsAffectedBySkill(sonar->ID())) << "renewed when it runs out";
+    bat->Brain()->Kill();
+    Frame(2);
+    EXPECT_FALSE(tower->IsAffectedBySkill(sonar->ID())) << "the bat's death ends it";
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+}
+
+TEST_F(StrikeSpells, KillsBySpellsGiveTheBattleItsExperience)
+{
+    BattleUnit* goblin = MonsterAt(Vector3(2.5f, 0, 12));
+    goblin->Brain()->SetHPFraction(0.01f);
+    const float before = Battle()->exprience;
+    SkillCardItem* card = Deal(AbilitiesTest::MeteorCard);
+    ASSERT_NE(card, nullptr);
+    const Engine::Vector2 at = Drag::WorldPoint(Vector3(2.5f, 0, 12));
+    Drag::DragCard(*card, at);
+    ASSERT_TRUE(FrameUntil([&] { return !goblin->Brain() || !goblin->Brain()->IsAlive(); }, 300));
+    Frame(2);
+    EXPECT_GT(Battle()->exprience, before);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "battle/BattleDigest.h"
-#include "battle/abilities/AbilityComponents.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectLinked.h"
@@ -48,12 +47,6 @@ constexpr const char* DragonId = "033247f5-19f9-5238-a413-370a6a7277f3";
 
 struct SampleBattle : FlowTest::FlowFixture
 {
-    // The sample's skills name ability classes: registered as the host does.
-    void SetUp() override
-    {
-        FlowFixture::SetUp();
-        Ravik::Battle::Abilities::RegisterComponents();
-    }
     // The quest entered as the world map enters it, the engine's random
     // restarted from the seed first (as the host's --seed does); its level
     // wave director, started.

@@ -5,11 +5,11 @@
 // still where it puts them) and aims skills of its own from the player's unit
 // through the markers and projectiles the sample templates name.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "battle/abilities/AbilityComponents.h"
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
@@ -17,14 +17,36 @@
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
 #include "battle/unit/BattleUnit.h"
-#include "battle_flow/support/WaveFixture.h"
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle_flow/support/CardDrag.h"
+#include "battle_flow/support/CardsFixture.h"
+#include "battle/model/HitInfo.h"
+#include "platform/Random.h"
+#include "config/Monster.h"
+#include "foundation/services/ResourceManager.h"
+#include "foundation/services/SettingsManager.h"
 #include "config/battle/Skill.h"
 #include "platform/engine/Time.h"
 
 namespace AbilitiesTest
 {
 
-struct ShapesFixture : FlowTest::WaveFixture
+inline constexpr const char* GoblinId = "4d8250f9-4257-5deb-bd50-a4a6280fe414";
+inline constexpr const char* BatId = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e10";
+// The sample deck's cards by the shape they aim with.
+inline constexpr const char* MissileCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e01";      // Orlut_LaneMissile
+inline constexpr const char* MeteorCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e02";       // Orlut_Area
+inline constexpr const char* BoulderCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e03";      // Orlut_Lane
+inline constexpr const char* VolleyCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e04";       // Orlut_Battlefield
+inline constexpr const char* AnvilCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e05";        // Orlut_Area
+inline constexpr const char* FireLineCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e06";     // Orlut_AlongTheLine
+inline constexpr const char* MendCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e07";         // Orlut_Self
+inline constexpr const char* SmiteCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e08";        // Orlut_Monster
+inline constexpr const char* ChainCard = "cb074036-3b92-4aed-b533-c8a355b900d1";        // Orlut_AreaPreSelectTargets
+inline constexpr const char* FrostCard = "1b8eee36-fdd8-4ca9-bf6c-232aa30e9e94";        // Orlut_Area
+inline constexpr const char* RageCard = "5f3a9c2e-7b41-4d8e-a6c3-2e9b1d4f7a58";         // Orlut_Tower
+
+struct ShapesFixture : FlowTest::CardsFixture
 {
     using BattleSkill = BattleCore::BattleSkill;
     using BattleUnit = BattleCore::BattleUnit;
@@ -32,22 +54,36 @@ struct ShapesFixture : FlowTest::WaveFixture
 
     void SetUp() override
     {
-        WaveFixture::SetUp();
-        Ravik::Battle::Abilities::RegisterComponents();
-        ASSERT_NE(Enter("C01D01L01"), nullptr);
+        CardsFixture::SetUp();
+        EnterFirst();
+        ASSERT_NE(Waves(), nullptr);
         Waves()->Pause();
-        SilenceTowers();
+        for (auto* lane : Battle()->levelController->lanes)
+            Battle()->TowerOf(*lane)->forceSilent = true;
         SkillCardItem::OverrideCurrentLane(nullptr);
+        // Ground points are aimed where the finger is.
+        Ravik::SettingsManager::SetSkillTargetOffsetY(0);
         log.Clear();
     }
     void TearDown() override
     {
         SkillCardItem::OverrideCurrentLane(nullptr);
+        listeners.clear();
+        Engine::Random::ResetSource();
         skills.clear();
-        WaveFixture::TearDown();
+        CardsFixture::TearDown();
     }
 
-    static BattleCore::BattleMonster* Player() { return BattleCore::PlayerController::Instance()->unit->Brain(); }
+    static Ravik::Battle::LevelWaveController* Waves() { return Battle() ? Battle()->Waves() : nullptr; }
+    static BattleCore::LaneController* LaneOf(Lane flag) { return BattleCore::LevelController::GetLane(flag); }
+    static std::shared_ptr<Data::Monster> Monster(const std::string& id)
+    {
+        return Kelvo::ResourceManager::Load<Data::Monster>(id, Kelvo::ResourceType::Monster);
+    }
+    static std::shared_ptr<Data::Skill> SampleSkill(const std::string& id)
+    {
+        return Kelvo::ResourceManager::Load<Data::Skill>(id, Kelvo::ResourceType::Skill);
+    }
 
     // A hostile point skill of the player's aimed through the marker template.
     std::shared_ptr<Data::Skill> Definition(const std::string& marker, float radius, int32_t maxTargets = 0)
@@ -81,7 +117,7 @@ struct ShapesFixture : FlowTest::WaveFixture
         BattleCore::ObjectPoolSkillTargetingProjectile::Instance()->Push(marker);
     }
     // A goblin of the monsters' team standing at the point.
-    BattleUnit* MonsterAt(Engine::Vector3 point, const char* monster = FlowTest::GoblinId)
+    BattleUnit* MonsterAt(Engine::Vector3 point, const char* monster = GoblinId)
     {
         BattleUnit* unit = BattleCore::ObjectPoolBattleUnit::Pool();
         unit->GetObject()->SetPosition(point);
@@ -96,6 +132,46 @@ struct ShapesFixture : FlowTest::WaveFixture
         while (Engine::Time::TimeSinceStart() < end)
             Frame();
     }
+    // A card of the sample deck's skill in the scene's hand (its own dealing
+    // switched off), once the player can pay for it.
+    SkillCardItem* Deal(const std::string& id)
+    {
+        Provider()->SetEnabled(false);
+        BattleSkill* skill = Player()->CreateOrReturnBattleSkill(DeckSkill(id), BattleCore::SkillType::Active);
+        sceneCards->PlaceCard(skill, 0, 1);
+        SkillCardItem* card = sceneCards->Card(sceneCards->CardsCount() - 1);
+        EXPECT_TRUE(FrameUntil([card] { return card->AcceptsTouches(); })) << id;
+        return card;
+    }
+    // The marker the player's unit shows while it aims.
+    template <typename T> static T* Aiming()
+    {
+        return dynamic_cast<T*>(BattleCore::PlayerController::Instance()->unit->Targeting());
+    }
+    // Draws at the top of the range from now on: no hit is evaded.
+    static void NoEvasion()
+    {
+        Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu}));
+    }
+    // The battle time of every hit a unit takes from now on (evaded or not).
+    void Watch(BattleUnit* unit)
+    {
+        BattleCore::BattleMonster* monster = unit->Brain();
+        listeners.emplace_back(monster->OnDamagedBegin,
+                               monster->OnDamagedBegin.Add([this, monster](BattleCore::HitInfo*)
+                                                           { hits[monster].push_back(Engine::Time::TimeSinceStart()); }));
+    }
+    std::vector<BattleUnit*> Watched(const std::vector<Engine::Vector3>& points)
+    {
+        std::vector<BattleUnit*> units;
+        for (Engine::Vector3 point : points)
+        {
+            units.push_back(MonsterAt(point));
+            Watch(units.back());
+        }
+        return units;
+    }
+    size_t Hits(const BattleUnit* unit) { return hits[unit->Brain()].size(); }
     // The contacts of a move are reported on the next physics step.
     void Settle() { Frame(2); }
     // The aim on a lane at a point.
@@ -108,6 +184,8 @@ struct ShapesFixture : FlowTest::WaveFixture
     }
 
     std::vector<std::unique_ptr<BattleSkill>> skills;
+    std::map<const BattleCore::BattleMonster*, std::vector<double>> hits;
+    std::vector<Engine::Subscription> listeners;
 };
 
 } // namespace AbilitiesTest

@@ -300,6 +300,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Misc/monster.json",
                                                        "Maelon/Templates/Misc/player_damage_marker.json",
                                                        "Maelon/Templates/Misc/skill_card.json",
+                                                       "Maelon/Templates/MonsterSkins/bat.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
                                                        "Maelon/Templates/MonsterSkins/ogre.json",
