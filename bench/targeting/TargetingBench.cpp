@@ -14,8 +14,8 @@
 //
 // Goals: at most 50 us per event with 200 units inside, and the 200-unit run
 // within 5 times the 50-unit run. Counters: us_per_event (printed with a
-// trailing "s" by the rate counter), marks_per_event
-// (units whose mark changed, the only ones the shape calls).
+// trailing "s" by the rate counter), marks_per_event (units whose mark
+// changed, the only ones the shape calls), inside and listed.
 //
 //   scripts/build && taskset -c 3 build/bench/targeting/bench_targeting
 // Instruction counts on a busy machine:
