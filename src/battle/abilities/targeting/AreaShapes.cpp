@@ -37,7 +37,7 @@ float RadiusOf(const BattleCore::SkillTargetingProjectile& shape)
 
 void Orlut_Area::Enable(BattleCore::BattleSkill* aimed)
 {
-    SkillTargetingProjectile::Enable(aimed);
+    MarkingShape::Enable(aimed);
     const float r = RadiusOf(*this);
     if (auto* picture = FindPartComponent<Engine::RectTransform>(GetObject(), rect))
         picture->SetSize(Engine::Vector2(2 * r, 2 * r));
@@ -61,18 +61,8 @@ void Orlut_Area::SetPosition(Engine::Vector3 pos) { PlaceCircle(pos); }
 
 void Orlut_Area::Disable(bool castCancelled)
 {
-    SkillTargetingProjectile::Disable(castCancelled);
+    MarkingShape::Disable(castCancelled);
     inside.Clear();
-}
-
-void Orlut_Area::OnTriggerEnter(Engine::Collider& other)
-{
-    if (Active()) inside.Add(TargetingUnits::Markable(other, skill()), MarksOnEnter());
-}
-
-void Orlut_Area::OnTriggerExit(Engine::Collider& other)
-{
-    if (BattleUnit* unit = TargetingUnits::UnitOf(other)) inside.Remove(unit);
 }
 
 // --- Orlut_AreaPreSelectTargets ---
@@ -104,7 +94,7 @@ void Orlut_AreaPreSelectTargets::SortTargets()
 
 void Orlut_AreaPreSelectTargets::Disable(bool castCancelled)
 {
-    SkillTargetingProjectile::Disable(castCancelled);
+    MarkingShape::Disable(castCancelled);
     if (!castCancelled && skill())
     {
         SortTargets();
@@ -121,26 +111,7 @@ void Orlut_AreaPreSelectTargets::Disable(bool castCancelled)
 void Orlut_Battlefield::SetPosition(Engine::Vector3 pos)
 {
     const Engine::Bounds box = Battlefield();
-    const float r = RadiusOf(*this);
-    ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect),
-             FindPartComponent<Engine::Collider>(GetObject(), boxCollider),
-             PlaceBand(box, pos, r, box.Size().z <= 2 * r));
-}
-
-void Orlut_Battlefield::Disable(bool castCancelled)
-{
-    inside.Clear();
-    SkillTargetingProjectile::Disable(castCancelled);
-}
-
-void Orlut_Battlefield::OnTriggerEnter(Engine::Collider& other)
-{
-    if (Active()) inside.Add(TargetingUnits::Markable(other, skill()), true);
-}
-
-void Orlut_Battlefield::OnTriggerExit(Engine::Collider& other)
-{
-    if (BattleUnit* unit = TargetingUnits::UnitOf(other)) inside.Remove(unit);
+    PlaceBand(box, pos, box.Size().z <= 2 * RadiusOf(*this));
 }
 
 // --- Orlut_Self ---
@@ -149,7 +120,7 @@ void Orlut_Self::SetPosition(Engine::Vector3 pos)
 {
     (void)pos;
     const Engine::Bounds box = Battlefield();
-    const Band band = PlaceBand(box, box.center, RadiusOf(*this), true);
+    const Band band = BandAt(box, box.center, RadiusOf(*this), true);
     ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect), nullptr, band);
 }
 

@@ -20,14 +20,13 @@
 #include <vector>
 
 #include "battle/abilities/targeting/TargetingUnits.h"
-#include "battle/projectiles/SkillTargetingProjectile.h"
 #include "foundation/json/Record.h"
 #include "platform/engine/Handle.h"
 
 namespace Ravik::Battle::Abilities
 {
 
-class Orlut_Area : public BattleCore::SkillTargetingProjectile
+class Orlut_Area : public MarkingShape
 {
   public:
     static constexpr const char* ComponentName = "Orlut_Area";
@@ -44,22 +43,13 @@ class Orlut_Area : public BattleCore::SkillTargetingProjectile
     void Enable(BattleCore::BattleSkill* aimed) override;
     void SetPosition(Engine::Vector3 pos) override;
     void Disable(bool castCancelled) override;
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
 
-    // The units inside the circle, in entering order (sorted, for the
-    // preselecting circle).
-    std::vector<BattleCore::BattleUnit*> units() const { return inside.Units(); }
-
-    KELVO_RECORD_DERIVED(Orlut_Area, SkillTargetingProjectile, KELVO_FIELD(sc), KELVO_FIELD(rect),
+    KELVO_RECORD_DERIVED(Orlut_Area, MarkingShape, KELVO_FIELD(sc), KELVO_FIELD(rect),
                          KELVO_FIELD(imageSmall), KELVO_FIELD(imageBig), KELVO_FIELD(radiusSmallMax))
 
   protected:
     // Moves the circle to the battlefield's point nearest pos; the new centre.
     Engine::Vector3 PlaceCircle(Engine::Vector3 pos);
-    // Whether a unit entering is marked at once.
-    virtual bool MarksOnEnter() const { return true; }
-    TargetingUnits inside;
 };
 
 class Orlut_AreaPreSelectTargets : public Orlut_Area
@@ -94,7 +84,7 @@ class Orlut_AreaPreSelectTargets : public Orlut_Area
     std::vector<Keyed> keyed;
 };
 
-class Orlut_Battlefield : public BattleCore::SkillTargetingProjectile
+class Orlut_Battlefield : public BandShape
 {
   public:
     static constexpr const char* ComponentName = "Orlut_Battlefield";
@@ -102,20 +92,9 @@ class Orlut_Battlefield : public BattleCore::SkillTargetingProjectile
     Orlut_Battlefield() = default;
     Orlut_Battlefield(const Orlut_Battlefield& other) = default;
 
-    std::string boxCollider;
-    std::string rect;
-
     void SetPosition(Engine::Vector3 pos) override;
-    void Disable(bool castCancelled) override;
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
 
-    std::vector<BattleCore::BattleUnit*> units() const { return inside.Units(); }
-
-    KELVO_RECORD_DERIVED(Orlut_Battlefield, SkillTargetingProjectile, KELVO_FIELD(boxCollider), KELVO_FIELD(rect))
-
-  private:
-    TargetingUnits inside;
+    KELVO_RECORD_DERIVED(Orlut_Battlefield, BandShape)
 };
 
 class Orlut_Self : public BattleCore::SkillTargetingProjectile

@@ -30,30 +30,11 @@ bool Orlut_Lane::PlaceOnCurrentLane(Engine::Vector3 pos)
     LaneController* lane = SkillCardItem::CurrentLane();
     if (!lane || !skill()) return false;
     const Engine::Bounds box = lane->Bounds();
-    const float r = skill()->radius();
-    ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect),
-             FindPartComponent<Engine::Collider>(GetObject(), boxCollider),
-             PlaceBand(box, pos, r, r > box.Size().z));
+    PlaceBand(box, pos, skill()->radius() > box.Size().z);
     return true;
 }
 
 void Orlut_Lane::SetPosition(Engine::Vector3 pos) { PlaceOnCurrentLane(pos); }
-
-void Orlut_Lane::Disable(bool castCancelled)
-{
-    inside.Clear();
-    SkillTargetingProjectile::Disable(castCancelled);
-}
-
-void Orlut_Lane::OnTriggerEnter(Engine::Collider& other)
-{
-    if (Active()) inside.Add(TargetingUnits::Markable(other, skill()), true);
-}
-
-void Orlut_Lane::OnTriggerExit(Engine::Collider& other)
-{
-    if (BattleUnit* unit = TargetingUnits::UnitOf(other)) inside.Remove(unit);
-}
 
 // --- Orlut_LaneTrap ---
 
@@ -130,7 +111,7 @@ void Orlut_LaneMissile::Disable(bool castCancelled)
             if (unit->Brain()) monsters.push_back(unit->Brain());
         aimed.SetPreselectedTargets(std::move(monsters));
     }
-    Orlut_Lane::Disable(castCancelled);
+    BandShape::Disable(castCancelled);
 }
 
 // --- Orlut_AlongTheLine ---

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "battle/abilities/targeting/TargetingUnits.h"
-#include "battle/projectiles/SkillTargetingProjectile.h"
 #include "config/enums/Lane.h"
 #include "foundation/json/Record.h"
 #include "platform/math/Quaternion.h"
@@ -34,34 +33,21 @@ namespace Ravik::Battle::Abilities
 {
 
 // The lane band with its contact marking; Orlut_Lane is the band alone.
-class Orlut_Lane : public BattleCore::SkillTargetingProjectile
+class Orlut_Lane : public BandShape
 {
   public:
     static constexpr const char* ComponentName = "Orlut_Lane";
 
     Orlut_Lane() = default;
-    Orlut_Lane(const Orlut_Lane& other)
-        : SkillTargetingProjectile(other), boxCollider(other.boxCollider), rect(other.rect)
-    {
-    }
-
-    std::string boxCollider;
-    std::string rect;
+    Orlut_Lane(const Orlut_Lane& other) = default;
 
     void SetPosition(Engine::Vector3 pos) override;
-    void Disable(bool castCancelled) override;
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
 
-    // The units inside the band, marked, in entering order.
-    std::vector<BattleCore::BattleUnit*> units() const { return inside.Units(); }
-
-    KELVO_RECORD_DERIVED(Orlut_Lane, SkillTargetingProjectile, KELVO_FIELD(boxCollider), KELVO_FIELD(rect))
+    KELVO_RECORD_DERIVED(Orlut_Lane, BandShape)
 
   protected:
     // Band placement on the aimed lane; nothing without one. Whether it placed.
     bool PlaceOnCurrentLane(Engine::Vector3 pos);
-    TargetingUnits inside;
 };
 
 class Orlut_LaneTrap : public Orlut_Lane

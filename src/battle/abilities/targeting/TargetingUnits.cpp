@@ -67,13 +67,37 @@ std::vector<BattleUnit*> TargetingUnits::Units() const
     return units;
 }
 
+void MarkingShape::OnTriggerEnter(Engine::Collider& other)
+{
+    if (Active()) inside.Add(TargetingUnits::Markable(other, skill()), MarksOnEnter());
+}
+
+void MarkingShape::OnTriggerExit(Engine::Collider& other)
+{
+    if (BattleUnit* unit = TargetingUnits::UnitOf(other)) inside.Remove(unit);
+}
+
+void BandShape::Disable(bool castCancelled)
+{
+    inside.Clear();
+    MarkingShape::Disable(castCancelled);
+}
+
+void BandShape::PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, bool centred)
+{
+    const float radius = skill() ? skill()->radius() : 0.0f;
+    ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect),
+             FindPartComponent<Engine::Collider>(GetObject(), boxCollider),
+             BandAt(box, aim, radius, centred));
+}
+
 Engine::Object* FindPart(Engine::Object* root, const std::string& path)
 {
     if (!root) return nullptr;
     return path.empty() ? root : root->Find(path);
 }
 
-Band PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred)
+Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred)
 {
     const Engine::Vector3 size = box.Size();
     Band band;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/projectiles/SkillTargetingProjectile.h"
 #include "battle/unit/BattleUnit.h"
+#include "foundation/json/Record.h"
 #include "platform/engine/Handle.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Vector3.h"
@@ -68,10 +70,50 @@ struct Band
     float width = 0;
     float depth = 0;
 };
-Band PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred);
+Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred);
 // Sizes the band's picture and trigger box (keeping the box's own height) and
 // moves the marker there.
 void ShowBand(Engine::Object* marker, Engine::RectTransform* rect, Engine::Collider* box, const Band& band);
+
+// A shape whose trigger lists the valid units that enter it (marking them at
+// once unless MarksOnEnter says otherwise) and drops those that leave.
+class MarkingShape : public BattleCore::SkillTargetingProjectile
+{
+  public:
+    MarkingShape() = default;
+    MarkingShape(const MarkingShape& other) : SkillTargetingProjectile(other) {}
+
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+    // The units inside, in entering order (sorted, for the preselecting circle).
+    std::vector<BattleCore::BattleUnit*> units() const { return inside.Units(); }
+
+    KELVO_RECORD_DERIVED(MarkingShape, SkillTargetingProjectile)
+
+  protected:
+    virtual bool MarksOnEnter() const { return true; }
+    TargetingUnits inside;
+};
+
+// A band with its picture (`rect`) and trigger box (`boxCollider`); its end
+// unmarks every unit inside, then deactivates.
+class BandShape : public MarkingShape
+{
+  public:
+    BandShape() = default;
+    BandShape(const BandShape& other) : MarkingShape(other), boxCollider(other.boxCollider), rect(other.rect) {}
+
+    std::string boxCollider;
+    std::string rect;
+
+    void Disable(bool castCancelled) override;
+
+    KELVO_RECORD_DERIVED(BandShape, MarkingShape, KELVO_FIELD(boxCollider), KELVO_FIELD(rect))
+
+  protected:
+    // Band placement across box at the aim point.
+    void PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, bool centred);
+};
 
 } // namespace Ravik::Battle::Abilities
 
