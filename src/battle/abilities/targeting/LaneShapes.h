@@ -23,12 +23,6 @@
 #include "foundation/json/Record.h"
 #include "platform/math/Quaternion.h"
 
-namespace Engine
-{
-class Collider;
-class RectTransform;
-} // namespace Engine
-
 namespace Ravik::Battle::Abilities
 {
 

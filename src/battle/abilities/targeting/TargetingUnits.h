@@ -1,9 +1,10 @@
 #pragma once
 // What the targeting shapes share: the units a shape's trigger holds and marks
 // (listed on entering while their monster may be struck by the aimed skill,
-// dropped on leaving), and the band that spans a box across its width at the
-// aim's depth. The list keeps handles, so a unit gone back to its pool while
-// listed is skipped instead of touched.
+// dropped on leaving), the band that spans a box across its width at the
+// aim's depth, and the two bases built on them (a marking shape, a band). The
+// list keeps handles, so a unit gone back to its pool while listed is skipped
+// instead of touched.
 
 #include <string>
 #include <vector>
