@@ -13,6 +13,7 @@
 #include "BundleLayout.h"
 #include "ContentVersion.h"
 #include "RecordChecks.h"
+#include "TemplateChecks.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
 #include "config/enums/EnumText.h"
@@ -317,6 +318,10 @@ bool Builder::CheckRecords()
         }
         CheckReferences(a, root, "");
     }
+    std::vector<ContentTree> named;
+    for (const auto& a : assets)
+        if (auto it = trees.find(a.guid); it != trees.end()) named.push_back({a.path, it->second});
+    TemplateChecks::Check(named, [&](std::string text) { Fail(std::move(text)); });
     CheckTextKeys();
     CheckDroppableItems();
     CheckTowerPacks();

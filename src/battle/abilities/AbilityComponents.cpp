@@ -1,5 +1,8 @@
 #include "battle/abilities/AbilityComponents.h"
 
+#include "battle/abilities/strikes/StrikeSpells.h"
+#include "battle/abilities/targeting/TargetingShapes.h"
+
 namespace Ravik::Battle::Abilities
 {
 
@@ -7,6 +10,8 @@ void RegisterComponents()
 {
     static const bool registered = [] {
         // Each ability class adds its registration here as it lands.
+        RegisterTargetingShapes();
+        RegisterStrikeSpells();
         return true;
     }();
     (void)registered;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/fakes/SampleRecords.h"
+#include "battle/abilities/AbilityComponents.h"
 #include "battle/model/BattleEffectLinked.h"
 #include "battle/model/BattleEffectSummon.h"
 #include "battle/model/BattleSkill.h"
@@ -44,6 +45,8 @@ struct SampleUnits : BattleTest::BattleFixture
     void SetUp() override
     {
         BattleFixture::SetUp();
+        // The sample's skills name ability classes: registered as the host does.
+        Ravik::Battle::Abilities::RegisterComponents();
         Kelvo::Localization::LanguageSettings::Reset();
         Kelvo::Localization::LL::Unload();
         Kelvo::ContentLoader::Install(std::make_shared<Kelvo::FolderContentLoader>(

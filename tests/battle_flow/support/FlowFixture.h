@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/abilities/AbilityComponents.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/PlayController.h"
@@ -156,6 +157,8 @@ struct FlowFixture : BattleTest::SampleBattleFixture
     {
         SampleBattleFixture::SetUp();
         Ravik::Battle::RegisterComponents();
+        // The sample's skills name ability classes, registered as the host does.
+        Ravik::Battle::Abilities::RegisterComponents();
         Ravik::Battle::InstallRaidServices();
         Engine::AppStorage::SetDataFolder(dir.Path() / "data");
         Kelvo::MainThreadDispatcher::Initialize();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,7 +65,9 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
 
     // The deck draws its override sequence first, then by weight.
     SkillSet deck = *content.sets[0];
-    ASSERT_EQ(deck.items.size(), 6u);
+    // Six cards dealt, the spells of each targeting shape held back.
+    ASSERT_EQ(deck.items.size(), 14u);
+    EXPECT_EQ(std::count_if(deck.items.begin(), deck.items.end(), [](const auto& item) { return item.used; }), 6);
     for (const auto& item : deck.items)
         EXPECT_TRUE(item.skill) << item.skill.guid;
     bool ignore = false;

@@ -307,6 +307,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Misc/tooltip_level_mutation_info.json",
                                                        "Maelon/Templates/Misc/tooltip_skip_time.json",
                                                        "Maelon/Templates/Misc/tooltip_speed_battle.json",
+                                                       "Maelon/Templates/MonsterSkins/bat.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
                                                        "Maelon/Templates/MonsterSkins/ogre.json",
@@ -322,7 +323,26 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_Effect/poison.json",
                                                        "Maelon/Templates/Projectiles_Effect/shield.json",
                                                        "Maelon/Templates/Projectiles_Effect/slow.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_anvil.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_bat_sonar.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_chain.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_frost_nova.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_lightning.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_meteor.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_missile.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_molten_boulder.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_volley.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_along_line.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_circle.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_preselect.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_battlefield_band.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_frost_circle.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_lane_band.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_lane_missile.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_lane_trap.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_monster.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_self.json",
+                                                       "Maelon/Templates/Projectiles_SkillTargeting/targeting_tower.json",
                                                        "Maelon/Textures/Misc/icons.png"}));
     auto icons = bundles[1]["assets"][bundles[1]["assets"]->Count() - 1];
     EXPECT_EQ(icons["guid"]->AsString(), "01234567-89ab-cdef-0123-456789abcdef") ;
@@ -628,4 +648,54 @@ TEST_F(ToolFixture, TheCommandLineExitsWithItsStatus)
     Write(content / "Maelon/Loose/thing.json", "{}");
     EXPECT_EQ(run("--content \"" + content.string() + "\" --out \"" + (dir.Path() / "other").string() + "\""), 1);
     EXPECT_FALSE(fs::exists(dir.Path() / "other"));
+}
+
+// The templates records name by text: a missing one fails the build with the
+// file and the field, as does what the game would play with defaults (custom
+// parameters that are no JSON object) or with nobody picked (a maxTargets of
+// 0 on the boulder or the preselecting circle).
+TEST_F(ToolFixture, RefusesTemplateNamesThatNameNoTemplate)
+{
+    constexpr const char* Frost = "Maelon/Data/Skills/1b8eee36-fdd8-4ca9-bf6c-232aa30e9e94.json";
+    constexpr const char* Chain = "Maelon/Data/Skills/cb074036-3b92-4aed-b533-c8a355b900d1.json";
+    constexpr const char* Venom = "Maelon/Data/Skills/8ca8c64e-2d6f-550b-aed5-082fe4b97e39.json";
+    constexpr const char* Whelp = "Maelon/Data/Monsters/5a0a62cb-d7e8-5454-af7d-2d0d2481fc47.json";
+    struct Case
+    {
+        const char* file;
+        std::vector<std::pair<const char*, const char*>> replace;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Frost, {{"rocket_frost_nova", "rocket_frost_novum"}},
+         ": rocketCastEffect: [rocket_frost_novum] names no template in Maelon/Templates/Projectiles_SkillCast"},
+        {Frost, {{"targeting_frost_circle", "targeting_frost_square"}},
+         ": rocketTargetingEffect: [targeting_frost_square] names no template in "
+         "Maelon/Templates/Projectiles_SkillTargeting"},
+        {Frost, {{R"("rocket": "slow")", R"("rocket": "slower")"}},
+         ": effects[1].rocket: [slower] names no template in Maelon/Templates/Projectiles_Effect"},
+        {Frost, {{"rocket_frost_nova", "rocket_molten_boulder"}, {R"("maxTargets": 8)", R"("maxTargets": 0)"}},
+         ": maxTargets: 0 picks nobody with Orlun_MoltenBoulder"},
+        {Chain, {{R"("maxTargets": 5)", R"("maxTargets": 0)"}},
+         ": maxTargets: 0 picks nobody with Orlut_AreaPreSelectTargets"},
+        {Chain, {{R"({\"bounces\":3,\"bounceRange\":4.5})", "[3]"}},
+         ": rocketCustomParams: not a JSON object; the game would play the skill with its defaults"},
+        {Venom, {{R"("targeting": 3,)", R"("targeting": 3, "rocketType": 3,)"}},
+         ": rocketCastEffect: a skill with a rocketType launches a cast template"},
+        {Dragon, {{R"("skinTemplate": "dragon")", R"("skinTemplate": "drake")"}},
+         ": skinTemplate: [drake] names no template in Maelon/Templates/MonsterSkins"},
+        {Whelp, {{"summon_smoke", "summon_fog"}},
+         ": spawnEffect: [summon_fog] names no template in Maelon/Templates/MonsterSpawnEffects"},
+    };
+    for (const auto& c : cases)
+    {
+        Sandbox f;
+        for (const auto& [from, to] : c.replace)
+            Replace(f, c.file, from, to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok) << c.expected;
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_EQ(r.errors[0].rfind(c.file, 0), 0u) << r.errors[0];
+        EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+    }
 }
