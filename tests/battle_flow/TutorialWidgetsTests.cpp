@@ -38,14 +38,10 @@ struct TutorialWidgets : FlowTest::HudFixture
     }
     static float Alpha(BattleTutorialTooltip* t) { return t->group->Alpha(); }
 
-    BattleTutorialHPDamage* Panel()
+    // The battle scene's panel.
+    static BattleTutorialHPDamage* Panel()
     {
-        Engine::RectTransform* root = Engine::RectTransform::Create("HPDamage");
-        root->GetObject()->SetActive(false);
-        root->GetObject()->AddComponent<Engine::Canvas>();
-        auto* panel = root->GetObject()->AddComponent<BattleTutorialHPDamage>();
-        root->GetObject()->SetActive(true);
-        return panel;
+        return Hud()->GetObject()->GetComponentInChildren<BattleTutorialHPDamage>(true);
     }
     static void Hurt()
     {
@@ -164,6 +160,7 @@ TEST_F(TutorialWidgets, TheLaneAlignerLinesAHintUpWithALaneOfTheBattle)
 
 TEST_F(TutorialWidgets, TheFirstHPLossPausesTheBattleOncePerPlayerAndTheDismissResumesIt)
 {
+    Ravik::Progress::Tutorial::Clear(Step::HPDamageTutorial);
     ASSERT_NE(Enter("C01D01L01"), nullptr);
     BattleTutorialHPDamage* panel = Panel();
     Frame(5);
@@ -190,6 +187,7 @@ TEST_F(TutorialWidgets, TheFirstHPLossPausesTheBattleOncePerPlayerAndTheDismissR
 
 TEST_F(TutorialWidgets, TheHPLossPanelsDismissLeavesAPauseMenuOpenedOverItPaused)
 {
+    Ravik::Progress::Tutorial::Clear(Step::HPDamageTutorial);
     ASSERT_NE(Enter("C01D01L01"), nullptr);
     BattleTutorialHPDamage* panel = Panel();
     Hurt();
@@ -203,6 +201,7 @@ TEST_F(TutorialWidgets, TheHPLossPanelsDismissLeavesAPauseMenuOpenedOverItPaused
 
 TEST_F(TutorialWidgets, TheHPLossPanelNeverShowsInASoloBattle)
 {
+    Ravik::Progress::Tutorial::Clear(Step::HPDamageTutorial);
     Engine::Destroy(play->GetObject());
     Frame();
     Kelvo::AssetSystem::Assets::LoadSceneAsync("Maelon/Scenes/Battle", Engine::LoadSceneMode::Additive);
