@@ -108,8 +108,15 @@ TEST_F(UiRelays, RectsFollowTheirSourceAndAnAnimatedValue)
     source->SetSize(Engine::Vector2(300, 80));
     Engine::RectTransform* target = Engine::RectTransform::Create("Target");
     target->SetSize(Engine::Vector2(10, 10));
-    auto* sync = source->GetObject()->AddComponent<Ravik::Battle::SyncRectTransform>();
-    sync->syncSizeDeltaWidth = true;
+    // Its flags as the scene writes them.
+    Engine::Object* synced = Kelvo::Content::ObjectTreeData::Build(
+        *runtime, Kelvo::JSON::JSONNode::Parse(R"({"components":[{"type":"SyncRectTransform","fields":{"syncSizeDeltaWidth":true}}]})"),
+        source->GetObject(), "test");
+    auto* sync = synced->GetComponent<Ravik::Battle::SyncRectTransform>();
+    ASSERT_TRUE(sync && sync->syncWidth && !sync->syncHeight);
+    Engine::Destroy(synced);
+    sync = source->GetObject()->AddComponent<Ravik::Battle::SyncRectTransform>();
+    sync->syncWidth = true;
     sync->targets.emplace_back(target);
     auto* resized = source->GetObject()->AddComponent<Ravik::Battle::RectTransformDimensionsChange>();
     int changes = 0;

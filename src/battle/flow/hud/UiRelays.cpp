@@ -48,18 +48,6 @@ void AnimatorEventProxy::OnAnimationEvent(const Engine::AnimationEvent& event)
         StringEvent(event.stringParameter);
 }
 
-void SyncRectTransform::Refresh()
-{
-    const Engine::RectTransform* own = Engine::RectTransform::Of(GetObject());
-    if (!own) return;
-    for (const Engine::Handle<Engine::RectTransform>& handle : targets)
-        if (Engine::RectTransform* target = handle.Get())
-        {
-            if (syncSizeDeltaWidth) target->SetSizeWithCurrentAnchors(Engine::RectAxis::Horizontal, own->Width());
-            if (syncSizeDeltaHeight) target->SetSizeWithCurrentAnchors(Engine::RectAxis::Vertical, own->Height());
-        }
-}
-
 void AnimatorRectTransformAnchorPosition::OnFrame()
 {
     if (Engine::RectTransform* own = Engine::RectTransform::Of(GetObject()))

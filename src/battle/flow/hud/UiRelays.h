@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/json/Record.h"
+#include "foundation/ui/UIRectTransformSync.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -120,26 +121,19 @@ class RectTransformDimensionsChange : public Engine::Component, public Engine::I
 };
 
 // Gives its targets its own width and / or height (each with its current
-// anchors) at its first frame and at every resize; unset targets are skipped.
-class SyncRectTransform : public Engine::Component, public Engine::IResizeHandler
+// anchors) when it becomes active, at its first frame and at every resize;
+// unset targets are skipped. The foundation's rectangle sync under the names
+// the battle's scenes use.
+class SyncRectTransform : public Kelvo::UI::UIRectTransformSync
 {
   public:
     SyncRectTransform() = default;
-    SyncRectTransform(const SyncRectTransform& other)
-        : Component(other), IResizeHandler(other), syncSizeDeltaWidth(other.syncSizeDeltaWidth),
-          syncSizeDeltaHeight(other.syncSizeDeltaHeight)
-    {
-    }
+    SyncRectTransform(const SyncRectTransform& other) = default;
 
-    bool syncSizeDeltaWidth = false;
-    bool syncSizeDeltaHeight = false;
-    std::vector<Engine::Handle<Engine::RectTransform>> targets;
-
-    void Refresh();
     void OnFirstFrame() override { Refresh(); }
-    void OnResized() override { Refresh(); }
 
-    KELVO_RECORD(SyncRectTransform, KELVO_FIELD(syncSizeDeltaWidth), KELVO_FIELD(syncSizeDeltaHeight))
+    KELVO_RECORD(SyncRectTransform, Field("syncSizeDeltaWidth", &SyncRectTransform::syncWidth),
+                 Field("syncSizeDeltaHeight", &SyncRectTransform::syncHeight))
 };
 
 // Every frame: its rectangle's anchored position = Lerp(position1, position2,
