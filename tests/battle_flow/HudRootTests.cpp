@@ -248,6 +248,22 @@ TEST_F(HudRoot, ASkipHintShownOverThePauseMenuLeavesTheBattlePaused)
     EXPECT_TRUE(Battle()->paused) << "the menu's pause is not the hint's to end";
 }
 
+TEST_F(HudRoot, AfterThePauseMenuResumedTheBattleTheSkipHintLeavesItsNextPauseAlone)
+{
+    UnlockFeatures();
+    Unlocks::SetUnlockVisited(Feature::Features, "SpeedBattle", true);
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    ASSERT_TRUE(FrameUntil([] { return Hud()->TooltipSkip() != nullptr; }));
+    Battle()->Waves()->OnSkipTimeProgress.Raise(true, 0.2f, Lane::Lane_I);
+    ASSERT_TRUE(FrameUntil([] { return Battle()->paused; }, 120));
+    Battle()->LevelUnpause(); // the pause menu, opened and closed over the hint
+    Battle()->LevelPause();   // and opened again
+    Engine::PointerInput::Tap(Engine::Vector2(10, 10));
+    Frame();
+    EXPECT_FALSE(Hud()->TooltipSkip()->Visible());
+    EXPECT_TRUE(Battle()->paused);
+}
+
 TEST_F(HudRoot, AHintWhoseTemplateDoesNotLoadLeavesItsUnlockUnvisited)
 {
     UnlockFeatures();
