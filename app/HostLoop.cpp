@@ -275,9 +275,11 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             result.battleError = Engine::Format(BattleNoQuestLine, options.battle);
             return;
         }
-        // The battle tutorial would play the first level itself: --battle plays
-        // the level as a player who has finished it.
+        // The battle tutorial would play the first level itself, and the
+        // first-HP-loss panel would hold the battle until dismissed: --battle
+        // plays the level as a player who has seen both.
         Progress::Tutorial::SetFinished(TutorialStep::BattleTutorial);
+        Progress::Tutorial::SetFinished(TutorialStep::HPDamageTutorial);
         // The hub fills a new player's decks when it opens; the host has no
         // hub, and an empty deck would deal no cards.
         Progress::Skills::AutoFillDecks();

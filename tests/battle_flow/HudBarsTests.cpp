@@ -266,4 +266,26 @@ TEST_F(HudBars, WithoutABossMarkThePortraitStaysWhereTheAnimationPutsIt)
     EXPECT_FALSE(bar->imageBoss->ActiveSelf());
 }
 
+TEST_F(HudBars, TheHUDFollowsTheSampleBattleUntilItsBossWalksIn)
+{
+    // The sample's third level, whose last wave brings the dragon.
+    Quit();
+    ASSERT_NE(Enter("C01D01L03"), nullptr);
+    CanvasPlayManaBar* mana = Mana();
+    CanvasPlayBossHPBar* boss = Boss();
+    const BattleCore::BattleMonster* base = PlayerController::Instance()->unit->Brain();
+    Frame(120);
+    EXPECT_EQ(Text(mana->label), std::to_string(int(std::floor(base->ManaActualFloat()))));
+    EXPECT_EQ(mana->poolBars->Count(), int(std::floor(base->ManaMaxFloat())));
+    EXPECT_FALSE(boss->IsOn());
+
+    ASSERT_TRUE(FrameUntil([&] { return boss->IsOn(); }, 60 * 120)) << "the dragon walks in";
+    ASSERT_TRUE(FrameUntil([&] { return boss->IsHPUpdating(); }, 60 * 5));
+    EXPECT_TRUE(boss->animator->GetBool(boss->animShow));
+    EXPECT_EQ(boss->BossCount(), 1u);
+    const std::string label = Text(HP()->label);
+    EXPECT_EQ(label, std::to_string(int(std::ceil(base->HPFraction() * base->HPMaxFloat()))) + "/" +
+                         std::to_string(int(std::ceil(base->HPMaxFloat()))));
+}
+
 } // namespace

@@ -248,4 +248,41 @@ TEST_F(HudRoot, ASkipHintShownOverThePauseMenuLeavesTheBattlePaused)
     EXPECT_TRUE(Battle()->paused) << "the menu's pause is not the hint's to end";
 }
 
+TEST_F(HudRoot, AfterThePauseMenuResumedTheBattleTheSkipHintLeavesItsNextPauseAlone)
+{
+    UnlockFeatures();
+    Unlocks::SetUnlockVisited(Feature::Features, "SpeedBattle", true);
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    ASSERT_TRUE(FrameUntil([] { return Hud()->TooltipSkip() != nullptr; }));
+    Battle()->Waves()->OnSkipTimeProgress.Raise(true, 0.2f, Lane::Lane_I);
+    ASSERT_TRUE(FrameUntil([] { return Battle()->paused; }, 120));
+    Battle()->LevelUnpause(); // the pause menu, opened and closed over the hint
+    Battle()->LevelPause();   // and opened again
+    Engine::PointerInput::Tap(Engine::Vector2(10, 10));
+    Frame();
+    EXPECT_FALSE(Hud()->TooltipSkip()->Visible());
+    EXPECT_TRUE(Battle()->paused);
+}
+
+TEST_F(HudRoot, AHintWhoseTemplateDoesNotLoadLeavesItsUnlockUnvisited)
+{
+    UnlockFeatures();
+    // A HUD of its own with a speed button, its hint naming a template that is not there.
+    Engine::RectTransform* root = Engine::RectTransform::Create("OwnHud");
+    root->SetSize(Engine::Vector2(540, 960));
+    Engine::RectTransform* top = Band(CanvasPlay::AreaTopPanelPath, root);
+    Engine::RectTransform::Create("ButtonSpeedUp", top)->GetObject()->AddComponent<Engine::Button>();
+    root->GetObject()->SetActive(false);
+    auto* hud = root->GetObject()->AddComponent<CanvasPlay>();
+    hud->tooltipSpeedBattlePrefab.guid = "00000000-0000-4000-8000-000000000000";
+    hud->tooltipSpeedBattlePrefab.localId = 1;
+    hud->tooltipSpeedBattlePrefab.isMainAsset = true;
+    root->GetObject()->SetActive(true);
+    ASSERT_TRUE(hud->buttonSpeedUp);
+    Frame(120);
+    EXPECT_EQ(Hint(), nullptr);
+    EXPECT_FALSE(Visited("SpeedBattle")) << "the next battle tries again";
+}
+
 } // namespace
+

@@ -1,6 +1,7 @@
 #pragma once
 // The battle flow's world: the sample content as the host has it, the flow's
-// components registered, a new player's progress (battle tutorial finished)
+// components registered, a new player's progress (battle tutorial and
+// first-HP-loss hint finished)
 // with a recording cloud and analytics, a recording shell, and the main scene's
 // level entry: an object holding PlayController, as the host's main scene
 // holds it. Frames are stepped at 1/60 s with the worker threads idle between
@@ -167,6 +168,8 @@ struct FlowFixture : BattleTest::SampleBattleFixture
         Ravik::UI::ShellServices::SetInstance(shell);
         Ravik::Progress::instance();
         Ravik::Progress::Tutorial::SetFinished(Ravik::TutorialStep::BattleTutorial);
+        // The first-HP-loss panel would pause every battle at its first hit.
+        Ravik::Progress::Tutorial::SetFinished(Ravik::TutorialStep::HPDamageTutorial);
         Frame(10);
         play = runtime->CreateObject(PlayController::ObjectName)->AddComponent<PlayController>();
         log.Clear();

@@ -178,7 +178,7 @@ class CanvasPlay : public Engine::Component
     Engine::RoutineHandle coRefreshUI;
     bool speedUp = false;
     Engine::Handle<Battle::BattleTutorialTooltip> tooltipSkip;
-    // Whether the skip hint paused the battle (and so may resume it).
+    // The skip hint paused the battle and nothing has resumed it since.
     bool pausedBySkipHint = false;
     Engine::ListenerId unpausedListener = 0;
     Engine::ListenerId skipProgressListener = 0;
