@@ -110,15 +110,15 @@ void CanvasPlay::OnFirstFrame()
     RefreshUILayout();
     PlaceSpeedButton();
 
+    // A battle scene run alone shows the button and no hint.
     const bool entered = PlayController::self() != nullptr;
     if (Engine::Button* button = buttonSpeedUp.Get())
     {
         const bool unlocked = !entered || Unlocks::IsUnlocked(Data::UnlockTargetType::Features, SpeedBattleId);
         button->GetObject()->SetActive(unlocked);
+        if (entered && unlocked && !Unlocks::IsUnlockVisited(Data::UnlockTargetType::Features, SpeedBattleId))
+            LoadTooltip(tooltipSpeedBattlePrefab, &CanvasPlay::SpeedTooltipArrived);
     }
-    if (entered && buttonSpeedUp && Unlocks::IsUnlocked(Data::UnlockTargetType::Features, SpeedBattleId) &&
-        !Unlocks::IsUnlockVisited(Data::UnlockTargetType::Features, SpeedBattleId))
-        LoadTooltip(tooltipSpeedBattlePrefab, &CanvasPlay::SpeedTooltipArrived);
     if (entered && Unlocks::IsUnlocked(Data::UnlockTargetType::Features, SkipTimeId) &&
         !Unlocks::IsUnlockVisited(Data::UnlockTargetType::Features, SkipTimeId))
         LoadTooltip(tooltipSkipTimePrefab, &CanvasPlay::SkipTooltipArrived);
@@ -152,6 +152,8 @@ void CanvasPlay::StopListening()
 void CanvasPlay::LevelPlayController_OnUnpaused()
 {
     PlaceSpeedButton();
+    // Resumed by someone else (the pause menu): a later pause is not the skip hint's.
+    pausedBySkipHint = false;
 }
 
 void CanvasPlay::PlaceSpeedButton()
