@@ -1,5 +1,7 @@
 #include "battle/abilities/AbilityComponents.h"
 
+#include "battle/abilities/towers/TowerAbilities.h"
+
 namespace Ravik::Battle::Abilities
 {
 
@@ -7,6 +9,7 @@ void RegisterComponents()
 {
     static const bool registered = [] {
         // Each ability class adds its registration here as it lands.
+        RegisterTowerAbilities();
         return true;
     }();
     (void)registered;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/abilities/AbilityComponents.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/PlayController.h"
@@ -156,6 +157,7 @@ struct FlowFixture : BattleTest::SampleBattleFixture
     {
         SampleBattleFixture::SetUp();
         Ravik::Battle::RegisterComponents();
+        Ravik::Battle::Abilities::RegisterComponents();
         Ravik::Battle::InstallRaidServices();
         Engine::AppStorage::SetDataFolder(dir.Path() / "data");
         Kelvo::MainThreadDispatcher::Initialize();

@@ -73,10 +73,11 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
     EXPECT_NE(deck.PickRandomSkill(ignore, 5), nullptr);
     EXPECT_FALSE(ignore);
 
-    // Projectile parameters and talent values read as authored.
+    // Projectile parameters and talent values read as authored (those of the
+    // ability classes, "Orlun_...", are checked with their classes).
     int withParams = 0;
     for (const auto& skill : content.skills)
-        if (!skill->rocketCustomParams.empty())
+        if (!skill->rocketCustomParams.empty() && skill->rocketCastEffectType.rfind("Orlun_", 0) != 0)
         {
             ++withParams;
             EXPECT_EQ(skill->RocketCustomValues()["bounces"]->AsInt(), 3);
