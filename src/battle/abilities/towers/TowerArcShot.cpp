@@ -131,7 +131,7 @@ Vector3 TowerArcShotBase::TargetPosition()
 bool TowerArcShotBase::OnCasterLane(const BattleMonster& monster) const
 {
     const BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
-    return !ignoreOtherLanes || !caster || monster.Lane() == caster->Lane();
+    return !ignoreOtherLanes || !caster || TowerShot::LaneOf(&monster) == TowerShot::LaneOf(caster);
 }
 
 Engine::Routine TowerArcShotBase::coFly()
@@ -140,7 +140,7 @@ Engine::Routine TowerArcShotBase::coFly()
     const float speed = RocketMoveSpeed();
     const float duration = speed > 0 ? distance / speed : 0;
     const BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
-    const BattleCore::LaneController* lane = caster ? BattleCore::LevelController::GetLane(caster->Lane()) : nullptr;
+    const BattleCore::LaneController* lane = TowerShot::LaneOf(caster);
     const float depth = lane ? lane->Depth() : 0;
     const float heightScale = Engine::Math::Lerp(0.25f, 1, depth > 0 ? Engine::Math::Clamp01(distance / depth) : 1);
     float elapsed = 0;
@@ -173,7 +173,9 @@ Engine::Routine TowerArcShotBase::coFly()
     HitAtLanding();
     SetActive(ball.Get(), false);
     if (Engine::ParticleSystem* landing = landingParticles.Get()) landing->Play();
-    co_await AfterLanding();
+    Landing();
+    for (float since = 0; !EndsAfterLanding(since); since += static_cast<float>(Engine::Time::DeltaTime()))
+        co_await Engine::NextFrame();
     LaunchEnd();
     Return();
 }
@@ -241,7 +243,7 @@ void Orlun_MortarBall::HitAtLanding()
     {
         if (targetsHit >= maxTargets) break;
         if (!monster->IsAlive() || !monster->transform()) continue;
-        const BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(monster->Lane());
+        const BattleCore::LaneController* lane = TowerShot::LaneOf(monster);
         if (lane && lane->GetDistanceOnLane(monster->transform()->Position()) < 0) continue;
         if (!OnCasterLane(*monster)) continue;
         ++targetsHit;
@@ -251,11 +253,12 @@ void Orlun_MortarBall::HitAtLanding()
     }
 }
 
-Engine::Routine Orlun_MortarBall::AfterLanding()
+void Orlun_MortarBall::Landing()
 {
     if (Engine::ParticleSystem* quad = quadParticles.Get()) quad->Stop(true, Engine::ParticleStopBehavior::StopEmitting);
-    co_await Engine::WaitSeconds(EndDelay);
 }
+
+bool Orlun_MortarBall::EndsAfterLanding(float sinceLanding) const { return sinceLanding >= EndDelay; }
 
 // --- Skull ---
 
@@ -310,13 +313,10 @@ void Orlun_SkullMain::HitAtLanding()
     TowerShot::Hit(*cast, *t, damageAmplifier);
 }
 
-Engine::Routine Orlun_SkullMain::AfterLanding()
+bool Orlun_SkullMain::EndsAfterLanding(float) const
 {
-    while (const Engine::ParticleSystem* landing = LandingParticles())
-    {
-        if (!landing->IsPlaying()) break;
-        co_await Engine::NextFrame();
-    }
+    const Engine::ParticleSystem* landing = LandingParticles();
+    return !landing || !landing->IsPlaying();
 }
 
 } // namespace Ravik::Battle::Abilities

@@ -88,8 +88,11 @@ class TowerArcShotBase : public BattleCore::SkillCastProjectile
     virtual void FrameOfFlight(float t) = 0;
     // The landing hits.
     virtual void HitAtLanding() = 0;
-    // After the landing visuals started: when to end.
-    virtual Engine::Routine AfterLanding() = 0;
+    // The landing visuals have started.
+    virtual void Landing() {}
+    // After the landing visuals started, checked once per frame: whether the
+    // shot may end, that many battle seconds after its landing.
+    virtual bool EndsAfterLanding(float sinceLanding) const = 0;
     // Whether a monster lies on the caster's lane (or ignoreOtherLanes is off).
     bool OnCasterLane(const BattleCore::BattleMonster& monster) const;
     BattleCore::SkillCastProjectileCollisions* Relay() const { return relay.Get(); }
@@ -149,7 +152,8 @@ class Orlun_MortarBall : public TowerArcShotBase
     void ApplyLook() override;
     void FrameOfFlight(float t) override;
     void HitAtLanding() override;
-    Engine::Routine AfterLanding() override;
+    void Landing() override;
+    bool EndsAfterLanding(float sinceLanding) const override;
 
   private:
     Engine::MaterialPropertyBlock block;
@@ -187,7 +191,7 @@ class Orlun_SkullMain : public TowerArcShotBase
     void ApplyLook() override;
     void FrameOfFlight(float t) override;
     void HitAtLanding() override;
-    Engine::Routine AfterLanding() override;
+    bool EndsAfterLanding(float sinceLanding) const override;
 
   private:
     Engine::Handle<Engine::Object> normalLook;

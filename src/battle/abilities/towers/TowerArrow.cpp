@@ -113,7 +113,8 @@ bool TowerArrowBase::StartFlight()
     }
     TurnRoot();
     flying = true;
-    coFly = StartRoutine(coFlyArrow());
+    flown = 0;
+    waitingForParticles = false;
     return true;
 }
 
@@ -133,20 +134,27 @@ bool TowerArrowBase::Outside() const
     return p.x < lo.x || p.x > hi.x || p.z < lo.z || p.z > hi.z;
 }
 
-Engine::Routine TowerArrowBase::coFlyArrow()
+void TowerArrowBase::OnPhysicsStep()
 {
-    float flown = 0;
-    while (true)
+    if (!flying) return;
+    if (finilizeMovement)
     {
-        co_await Engine::NextPhysicsStep();
-        if (finilizeMovement) break;
-        const float step = PhysicsStep();
-        GetObject()->SetPosition(GetObject()->Position() + direction * (RocketMoveSpeed() * step));
-        flown += step;
-        if (Outside() || flown >= MaxFlightSeconds) break;
+        Finish();
+        return;
     }
-    coFly = {};
-    Finish();
+    const float step = PhysicsStep();
+    GetObject()->SetPosition(GetObject()->Position() + direction * (RocketMoveSpeed() * step));
+    flown += step;
+    if (Outside() || flown >= MaxFlightSeconds) Finish();
+}
+
+void TowerArrowBase::OnLateFrame()
+{
+    SkillCastProjectile::OnLateFrame();
+    if (!waitingForParticles || StillPlaying()) return;
+    waitingForParticles = false;
+    LaunchEnd();
+    Return();
 }
 
 void TowerArrowBase::OnTriggerEnter(Engine::Collider& other)
@@ -180,9 +188,6 @@ void TowerArrowBase::StopArrow()
     flying = false;
     if (Engine::Collider* c = coll3D()) c->SetEnabled(false);
     SetActive(rootNode.Get(), false);
-    const Engine::RoutineHandle running = coFly;
-    coFly = {};
-    if (running) StopRoutine(running);
 }
 
 void TowerArrowBase::PlayImpact(const BattleMonster& monster)
@@ -216,6 +221,7 @@ bool TowerArrowBase::AnyImpactPlaying() const
 void TowerArrowBase::LaunchEnd()
 {
     flying = false;
+    waitingForParticles = false;
     for (const auto& entry : impactPool)
         if (Engine::ParticleSystem* p = entry.Get()) p->GetObject()->SetParent(GetObject(), false);
     SkillCastProjectile::LaunchEnd();
@@ -253,15 +259,7 @@ void Orlun_TowerSlaveArrow::OnMonster(BattleMonster& monster)
 void Orlun_TowerSlaveArrow::Finish()
 {
     StopArrow();
-    StartRoutine(coWaitForParticlesToFinish());
-}
-
-Engine::Routine Orlun_TowerSlaveArrow::coWaitForParticlesToFinish()
-{
-    while (AnyImpactPlaying())
-        co_await Engine::EndOfFrame();
-    LaunchEnd();
-    Return();
+    EndWhenParticlesStop();
 }
 
 // --- Master arrow ---
@@ -310,67 +308,79 @@ void Orlun_TowerMasterArrow::LaunchStart()
     if (Engine::ParticleSystem* quad = quadParticles.Get(); quad && enableQuadVFX) quad->Play();
     direction = (point - origin()).Normalized();
     TowerShot::PlayRandom(sound.Get(), clipsShoot, volumeScaleShoot);
-    StartRoutine(coLifeCycle());
-}
-
-Engine::Routine Orlun_TowerMasterArrow::coLifeCycle()
-{
+    split = {};
+    multi = {};
     Engine::Object* bone = SpawnBone(skill() ? skill()->Caster() : nullptr);
     startPoint = bone ? bone->Position() : GetObject()->Position();
     GetObject()->SetPosition(startPoint);
-    co_await Engine::NextFrame();
-    if (!StartFlight())
+    launchFrame = Engine::Time::FrameCount();
+}
+
+void Orlun_TowerMasterArrow::OnFrame()
+{
+    if (launchFrame >= 0 && Engine::Time::FrameCount() > launchFrame)
     {
+        launchFrame = -1;
+        BeginFlight();
+    }
+    else if (split.left > 0 || multi.left > 0)
+        UpdateVolleys();
+}
+
+void Orlun_TowerMasterArrow::BeginFlight()
+{
+    if (StartFlight())
+    {
+        split.left = std::max(splitShotArrows, 0);
+        multi.left = std::max(multiShotArrows, 0);
+    }
+    else
         // Nothing flies: no volleys either.
         mainArrowComplete = true;
-        lifeCycleComplete = true;
-        Finilize();
-        co_return;
-    }
-    if (splitShotArrows > 0) StartRoutine(coFireSplitShot());
-    if (multiShotArrows > 0) StartRoutine(coFireMultiShot());
     lifeCycleComplete = true;
     Finilize();
 }
 
-Engine::Routine Orlun_TowerMasterArrow::VolleyDelay()
+float Orlun_TowerMasterArrow::VolleySpeed() const
 {
-    float waited = 0;
-    while (true)
+    const BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
+    return caster ? caster->AttackSpeed() : 0;
+}
+
+bool Orlun_TowerMasterArrow::VolleyDue(float waited) const
+{
+    const float speed = VolleySpeed();
+    return speed > 0 && waited >= arrowFireCycleDelay / speed;
+}
+
+void Orlun_TowerMasterArrow::UpdateVolleys()
+{
+    const bool running = VolleySpeed() > 0;
+    const float frame = static_cast<float>(Engine::Time::DeltaTime());
+    for (Volleys* v : {&split, &multi})
     {
-        const BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
-        const float speed = caster ? caster->AttackSpeed() : 0;
-        if (speed > 0 && waited >= arrowFireCycleDelay / speed) co_return;
-        co_await Engine::NextFrame();
-        if (speed > 0) waited += static_cast<float>(Engine::Time::DeltaTime());
+        if (v->left <= 0) continue;
+        if (running) v->waited += frame;
+        if (!VolleyDue(v->waited)) continue;
+        v->waited = 0;
+        --v->left;
+        if (v == &split) FireSplitShot();
+        else LaunchFollowUp(startPoint);
     }
 }
 
-Engine::Routine Orlun_TowerMasterArrow::coFireSplitShot()
+void Orlun_TowerMasterArrow::FireSplitShot()
 {
     const int32_t n = splitShotArrows;
     const int32_t mid = n + 1;
     const float arcStep = 180.0f / static_cast<float>(2 * n + 2);
-    for (int32_t volley = 0; volley < n; ++volley)
+    for (int32_t i = 1; i <= 2 * n + 1; ++i)
     {
-        co_await VolleyDelay();
-        for (int32_t i = 1; i <= 2 * n + 1; ++i)
-        {
-            if (i == mid) continue;
-            const Vector3 offset =
-                (Engine::Quaternion::AngleAxis(arcStep * static_cast<float>(i - mid), Vector3::Up()) * direction)
-                    .Normalized();
-            LaunchFollowUp(origin() + offset);
-        }
-    }
-}
-
-Engine::Routine Orlun_TowerMasterArrow::coFireMultiShot()
-{
-    for (int32_t volley = 0; volley < multiShotArrows; ++volley)
-    {
-        co_await VolleyDelay();
-        LaunchFollowUp(startPoint);
+        if (i == mid) continue;
+        const Vector3 offset =
+            (Engine::Quaternion::AngleAxis(arcStep * static_cast<float>(i - mid), Vector3::Up()) * direction)
+                .Normalized();
+        LaunchFollowUp(origin() + offset);
     }
 }
 
@@ -378,14 +388,20 @@ BattleSkill* Orlun_TowerMasterArrow::SlaveSkill()
 {
     BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
     if (!caster) return nullptr;
-    auto definition = Kelvo::ResourceManager::Load<Data::Skill>(slaveArrowSkillID, Kelvo::ResourceType::Skill);
-    if (!definition || definition->rocketCastEffect.empty())
+    // Loaded once per id: every volley of every launch reuses it.
+    if (!slaveDefinition || slaveDefinitionId != slaveArrowSkillID)
     {
-        const Data::Skill* d = Definition();
-        Engine::Log::Error(Engine::Format(NoSlaveSkillText, d ? d->id : std::string(), slaveArrowSkillID));
-        return nullptr;
+        slaveDefinitionId = slaveArrowSkillID;
+        slaveDefinition = Kelvo::ResourceManager::Load<Data::Skill>(slaveArrowSkillID, Kelvo::ResourceType::Skill);
+        if (!slaveDefinition || slaveDefinition->rocketCastEffect.empty())
+        {
+            slaveDefinition.reset();
+            const Data::Skill* d = Definition();
+            Engine::Log::Error(Engine::Format(NoSlaveSkillText, d ? d->id : std::string(), slaveArrowSkillID));
+            return nullptr;
+        }
     }
-    return caster->CreateOrReturnBattleSkill(definition, BattleCore::SkillType::Active);
+    return caster->CreateOrReturnBattleSkill(slaveDefinition, BattleCore::SkillType::Active);
 }
 
 void Orlun_TowerMasterArrow::LaunchFollowUp(Vector3 at)
@@ -434,24 +450,21 @@ void Orlun_TowerMasterArrow::Finilize()
     if (!lifeCycleComplete || !mainArrowComplete || waiting) return;
     waiting = true;
     if (Engine::ParticleSystem* quad = quadParticles.Get()) quad->Stop(true, Engine::ParticleStopBehavior::StopEmitting);
-    StartRoutine(coWaitForParticlesToFinish());
+    EndWhenParticlesStop();
 }
 
-Engine::Routine Orlun_TowerMasterArrow::coWaitForParticlesToFinish()
+bool Orlun_TowerMasterArrow::StillPlaying() const
 {
-    while (true)
-    {
-        const Engine::ParticleSystem* quad = quadParticles.Get();
-        if (!AnyImpactPlaying() && !(quad && quad->IsPlaying())) break;
-        co_await Engine::NextFrame();
-    }
-    LaunchEnd();
-    Return();
+    const Engine::ParticleSystem* quad = quadParticles.Get();
+    return AnyImpactPlaying() || (quad && quad->IsPlaying());
 }
 
 void Orlun_TowerMasterArrow::LaunchEnd()
 {
     waiting = false;
+    launchFrame = -1;
+    split = {};
+    multi = {};
     TowerArrowBase::LaunchEnd();
 }
 

@@ -15,6 +15,10 @@
 // they leave the battlefield's box or outlive MaxFlightSeconds, so a gap in
 // the walls never leaves one flying. A speed of 0 or an origin equal to the
 // point ends the launch at once, logged.
+//
+// The flight moves on the component's physics step and the waits run on its
+// frame callbacks, so a launch starts no routine of its own: nothing is
+// allocated per shot once the pools are warm.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +32,6 @@
 #include "platform/render/Renderer.h"
 #include "foundation/json/Record.h"
 #include "platform/engine/Handle.h"
-#include "platform/engine/Routine.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 
@@ -76,6 +79,8 @@ class TowerArrowBase : public BattleCore::SkillCastProjectile
     bool Flying() const { return flying; }
 
     void OnCreate() override;
+    void OnPhysicsStep() override;
+    void OnLateFrame() override;
     void OnTriggerEnter(Engine::Collider& other) override;
 
     KELVO_RECORD_DERIVED(TowerArrowBase, SkillCastProjectile, KELVO_FIELD(root), KELVO_FIELD(particlesImpact))
@@ -90,6 +95,9 @@ class TowerArrowBase : public BattleCore::SkillCastProjectile
     virtual void Finish() = 0;
     // Collider off, root hidden, flight stopped.
     void StopArrow();
+    // From the end of this frame on, the launch ends once StillPlaying is false.
+    void EndWhenParticlesStop() { waitingForParticles = true; }
+    virtual bool StillPlaying() const { return AnyImpactPlaying(); }
     // The hit's impact visual at the monster, at the arrow's height.
     void PlayImpact(const BattleCore::BattleMonster& monster);
     bool AnyImpactPlaying() const;
@@ -100,13 +108,13 @@ class TowerArrowBase : public BattleCore::SkillCastProjectile
     Engine::Handle<Engine::Object> rootNode;
 
   private:
-    Engine::Routine coFlyArrow();
     void TurnRoot();
     bool Outside() const;
 
     std::vector<Engine::Handle<Engine::ParticleSystem>> impactPool;
-    Engine::RoutineHandle coFly;
     bool flying = false;
+    float flown = 0;
+    bool waitingForParticles = false;
 };
 
 class Orlun_TowerSlaveArrow : public TowerArrowBase
@@ -124,9 +132,6 @@ class Orlun_TowerSlaveArrow : public TowerArrowBase
     void OnMonster(BattleCore::BattleMonster& monster) override;
     void Finish() override;
     const char* ClassName() const override { return ComponentName; }
-
-  private:
-    Engine::Routine coWaitForParticlesToFinish();
 };
 
 class Orlun_TowerMasterArrow : public TowerArrowBase
@@ -172,6 +177,7 @@ class Orlun_TowerMasterArrow : public TowerArrowBase
     static void RegisterParameters();
 
     void OnCreate() override;
+    void OnFrame() override;
 
     KELVO_RECORD_DERIVED(Orlun_TowerMasterArrow, TowerArrowBase, KELVO_FIELD(rendererArrow), KELVO_FIELD(sfx),
                          KELVO_FIELD(canvasGlow), KELVO_FIELD(particlesQuad), KELVO_FIELD(trailQuad),
@@ -186,19 +192,31 @@ class Orlun_TowerMasterArrow : public TowerArrowBase
     void OnMonster(BattleCore::BattleMonster& monster) override;
     void Finish() override;
     const char* ClassName() const override { return ComponentName; }
+    bool StillPlaying() const override;
 
   private:
-    Engine::Routine coLifeCycle();
-    Engine::Routine coFireSplitShot();
-    Engine::Routine coFireMultiShot();
-    Engine::Routine coWaitForParticlesToFinish();
+    // The volleys still to fire of one kind and the wait toward the next.
+    struct Volleys
+    {
+        int32_t left = 0;
+        float waited = 0;
+    };
+    // One frame after the launch, at the spawn bone: the flight and the volleys.
+    void BeginFlight();
+    void FireSplitShot();
     // The wait before a volley: arrowFireCycleDelay / the caster's attack
-    // speed, held while that speed is 0 (stunned) and resumed when it returns.
-    Engine::Routine VolleyDelay();
+    // speed; frames while that speed is 0 (stunned) do not count, so the wait
+    // holds and goes on when the speed returns.
+    float VolleySpeed() const;
+    bool VolleyDue(float waited) const;
+    // Counts the frame toward each kind's next volley and fires those due.
+    void UpdateVolleys();
     void Finilize();
     void LaunchFollowUp(Engine::Vector3 at);
     BattleCore::BattleSkill* SlaveSkill();
 
+    std::shared_ptr<const Data::Skill> slaveDefinition;
+    std::string slaveDefinitionId;
     Engine::MaterialPropertyBlock block;
     Engine::TexturePtr arrowTex;
     Engine::TexturePtr quadTex;
@@ -210,6 +228,10 @@ class Orlun_TowerMasterArrow : public TowerArrowBase
     Engine::Handle<Engine::ParticleSystem> quadParticles;
     Engine::Handle<Engine::Object> trail;
     bool waiting = false;
+    // The frame of the launch while the flight waits for its first frame.
+    int64_t launchFrame = -1;
+    Volleys split;
+    Volleys multi;
 };
 
 } // namespace Ravik::Battle::Abilities

@@ -1,7 +1,9 @@
 #include "battle/abilities/towers/TowerShotSupport.h"
 
 #include "battle/model/BattleEffect.h"
+#include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
+#include "battle/unit/BattleUnit.h"
 #include "platform/Random.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -24,6 +26,12 @@ void Hit(BattleCore::BattleSkill& skill, BattleCore::BattleMonster& monster, flo
     effect.Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Multiply, factor);
     skill.PutOn_NoneCollisionBasedEffects(&monster);
     effect.ResetInjectionField(Data::EffectFloatField::Value);
+}
+
+BattleCore::LaneController* LaneOf(const BattleCore::BattleMonster* unit)
+{
+    const BattleCore::BattleUnit* body = unit ? unit->Behaviour() : nullptr;
+    return body ? body->GetLaneController() : nullptr;
 }
 
 std::vector<std::shared_ptr<Engine::AudioClip>> Clips(const std::vector<std::string>& names)

@@ -22,6 +22,7 @@ namespace BattleCore
 {
 class BattleMonster;
 class BattleSkill;
+class LaneController;
 } // namespace BattleCore
 
 namespace Ravik::Battle::Abilities
@@ -36,6 +37,9 @@ inline constexpr const char* WallTag = "LevelBounderies";
 // this one hit: SetSourceValue, Multiply, the skill's non-collision effects on
 // the monster, then the injection reset. A skill without effects hits nothing.
 void Hit(BattleCore::BattleSkill& skill, BattleCore::BattleMonster& monster, float factor);
+
+// The lane the unit walks or stands on; none off the lanes.
+BattleCore::LaneController* LaneOf(const BattleCore::BattleMonster* unit);
 
 // Clips by name, made once per template instance.
 std::vector<std::shared_ptr<Engine::AudioClip>> Clips(const std::vector<std::string>& names);
