@@ -246,7 +246,7 @@ TEST_F(CardDeck, TheCounterShowsTheWaitingCardsAndAFullPoolStopsTheLoop)
     Frame(40);
     SkillCardsController* hand = provider->Controller();
     BattleCore::BattleSkill* waiting = provider->CardsPool()[4];
-    hand->Card(0)->ReturnCardAfterCast();
+    Use(hand->Card(0));
     EXPECT_EQ(hand->CardsCount(), 4);
     EXPECT_EQ(hand->Card(3)->BattleSkill(), waiting);
     EXPECT_TRUE(provider->IsLooping());
@@ -262,7 +262,7 @@ TEST_F(CardDeck, TheCounterShowsTheWaitingCardsAndAFullPoolStopsTheLoop)
     for (int i = 0; i < 7; ++i)
         several->PlaceCard_PickRandom(0, 1);
     Frame(60);
-    several->Controller()->Card(1)->ReturnCardAfterCast();
+    Use(several->Controller()->Card(1));
     EXPECT_EQ(CountText(*several), "+1");
     EXPECT_EQ(several->CardsAvailable(), 6);
     ExpectHandIsPoolFront(*several);
@@ -277,10 +277,10 @@ TEST_F(CardDeck, TheOneWaitingCardArrivesWithItsChargeAndFinishesOnTime)
     provider->Launch(); // the loop's first draw waits, due in 3 s
     Frame();
     ASSERT_EQ(provider->CardsAvailable(), 5);
-    Seconds(2);
+    Seconds(2 - SkillCardItem::ReturnSeconds);
     const double due = provider->TimeToNextCard();
     SkillCardsController* hand = provider->Controller();
-    hand->Card(0)->ReturnCardAfterCast();
+    Use(hand->Card(0));
     SkillCardItem* arrived = hand->Card(3);
     ASSERT_NE(arrived, nullptr);
     const double left = due - Engine::Time::TimeSinceStart();
@@ -306,7 +306,7 @@ TEST_F(CardDeck, AnInstantDrawWhileCardsWaitKeepsTheHandAtTheFrontOfThePool)
     SkillCardsController* hand = provider->Controller();
     for (int use = 0; use < 3; ++use)
     {
-        hand->Card(use % 2)->ReturnCardAfterCast();
+        Use(hand->Card(use % 2));
         EXPECT_EQ(provider->CardsAvailable(), 6);
         EXPECT_EQ(hand->CardsCount(), 4);
         ExpectHandIsPoolFront(*provider);
@@ -318,7 +318,7 @@ TEST_F(CardDeck, AnInstantDrawWhileCardsWaitKeepsTheHandAtTheFrontOfThePool)
     for (int i = 0; i < 3; ++i)
         few->PlaceCard_PickRandom(0, 1);
     Frame(60);
-    few->Controller()->Card(0)->ReturnCardAfterCast();
+    Use(few->Controller()->Card(0));
     EXPECT_EQ(few->CardsAvailable(), 3);
     EXPECT_EQ(few->Controller()->CardsCount(), 3);
     ExpectHandIsPoolFront(*few);
@@ -337,7 +337,7 @@ TEST_F(HandSlots, ACardEnteringTheHandTakesTheLowestFreeSlotAndTheLastHandPositi
     EXPECT_FALSE(hand->HasFreeSlots());
     SkillCardItem* second = hand->Card(1);
     ASSERT_EQ(second->Index(), 1);
-    second->ReturnCardAfterCast();
+    Use(second);
     EXPECT_TRUE(hand->HasFreeSlots());
     provider->PlaceCard_PickRandom(0, 1);
     SkillCardItem* newest = hand->Card(3);
@@ -346,7 +346,7 @@ TEST_F(HandSlots, ACardEnteringTheHandTakesTheLowestFreeSlotAndTheLastHandPositi
     EXPECT_FLOAT_EQ(newest->Root()->AnchoredPosition().x, hand->SlotWidth());
     EXPECT_FLOAT_EQ(hand->SlotWidth(), 200);
     Frame(60);
-    newest->ReturnCardAfterCast();
+    Use(newest);
     EXPECT_EQ(used, (std::vector<int32_t>{1, 3})); // hand positions, not slots
 
     // A full hand places nothing and leaves no card object outside it.
@@ -504,7 +504,7 @@ TEST_F(SkillCard, ABurnFadesInDissolvesTheCardAndRefillsTheHandAsACastWould)
     hand->BurnRandomCardComplete(second);
     Seconds(0.9);
     EXPECT_EQ(hand->CardsCount(), 4);
-    Seconds(0.5);
+    Seconds(0.7);
     EXPECT_EQ(provider->CardsAvailable(), 3);
     EXPECT_EQ(hand->CardsCount(), 3);
     EXPECT_TRUE(std::find(provider->CardsPool().begin(), provider->CardsPool().end(), waiting) !=

@@ -4,6 +4,7 @@
 
 #include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/cameras/ScreenPlayArea.h"
+#include "battle/flow/cards/CardAimComponents.h"
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/flow/cards/SkillCardsController.h"
 #include "battle/flow/cards/SkillCardsProvider.h"
@@ -78,6 +79,7 @@ void RegisterComponents()
     RecordFields::RegisterComponent<SkillCardItem>("SkillCardItem");
     RecordFields::RegisterComponent<SlowTimeController>("SlowTimeController");
     RecordFields::RegisterComponent<SkillTargetingOutlineUI>("SkillTargetingOutlineUI");
+    RegisterCardAimComponents();
 }
 
 void InstallRaidServices()

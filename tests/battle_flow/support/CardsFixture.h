@@ -2,8 +2,9 @@
 // A quest battle of the sample content with its cards: the first sample level
 // entered from the hub, the scene's provider and hand. For decks of its own a
 // test builds a second hand as the battle HUD holds one (a provider over a
-// hand of four slots 800 wide and a pool display), which takes over as the
-// current provider; the scene's own is switched off first.
+// hand of four slots 800 wide and a pool display, on the HUD's canvas at its
+// bottom left), which takes over as the current provider; the scene's own is
+// switched off first.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "config/battle/Skill.h"
 #include "config/battle/SkillSet.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace FlowTest
@@ -71,10 +73,17 @@ struct CardsFixture : FlowFixture
     SkillCardsProvider* OwnHand(std::shared_ptr<Data::SkillSet> deck)
     {
         if (SkillCardsProvider* scene = Provider()) scene->SetEnabled(false);
-        Engine::RectTransform* root = Engine::RectTransform::Create("OwnCards");
+        // On the HUD's canvas, where touches reach the cards.
+        Engine::Canvas* hud = sceneCards ? sceneCards->GetObject()->GetComponentInParent<Engine::Canvas>() : nullptr;
+        Engine::RectTransform* root = Engine::RectTransform::Create(
+            "OwnCards", hud ? Engine::RectTransform::Of(hud->RootCanvas()->GetObject()) : nullptr);
+        root->SetAnchors(Engine::Vector2(0, 0), Engine::Vector2(0, 0));
+        root->SetPivot(Engine::Vector2(0, 0));
+        root->SetAnchoredPosition(Engine::Vector2());
         root->SetSize(Engine::Vector2(1000, 200));
         Engine::RectTransform* hand = Engine::RectTransform::Create("Hand", root);
         hand->SetAnchors(Engine::Vector2(0, 0), Engine::Vector2(0, 1));
+        hand->SetPivot(Engine::Vector2(0, 0.5f));
         hand->SetSizeDelta(Engine::Vector2(800, 0));
         Rect(SkillCardsController::ContentPath, hand);
         Rect(SkillCardsController::OverlayPath, hand);
@@ -113,6 +122,13 @@ struct CardsFixture : FlowFixture
             Engine::WorkerPool::Shared().WaitIdle();
             runtime->Step(frame);
         }
+    }
+
+    // The card leaves the hand as after a cast, its slot closed.
+    void Use(SkillCardItem* card)
+    {
+        card->ReturnCardAfterCast();
+        EXPECT_TRUE(FrameUntil([card] { return !card->IsReturning(); }, 60));
     }
 
     SkillCardsController* sceneCards = nullptr;

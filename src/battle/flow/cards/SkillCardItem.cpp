@@ -4,16 +4,28 @@
 
 #include "battle/flow/cameras/BattleCameras.h"
 #include "battle/flow/cards/PartOf.h"
+#include "battle/flow/cards/SkillCardPointer.h"
 #include "battle/flow/cards/SkillCardsController.h"
+#include "battle/flow/cards/SkillTargetingOutlineUI.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
+#include "battle/unit/BattleUnit.h"
+#include "config/battle/SkillTargetingHelper.h"
+#include "config/enums/EnumText.h"
+#include "foundation/services/SettingsManager.h"
+#include "platform/Layers.h"
 #include "platform/Log.h"
+#include "platform/PlatformInfo.h"
+#include "platform/Text.h"
+#include "platform/animation/Animator.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Shader.h"
+#include "progress/Progress.h"
 
 namespace Ravik::Battle
 {
@@ -36,6 +48,25 @@ Engine::Vector3 ScreenCentre(const Engine::RectTransform& rect, const Engine::Ca
     screen.z = 0;
     return screen;
 }
+BattleCore::BattleUnit* PlayerUnit()
+{
+    BattleCore::PlayerController* player = BattleCore::PlayerController::Instance();
+    return player ? player->unit : nullptr;
+}
+BattleCore::BattleMonster* PlayerBrain()
+{
+    BattleCore::BattleUnit* unit = PlayerUnit();
+    return unit ? unit->Brain() : nullptr;
+}
+// The lane's controller on the object or above it.
+BattleCore::LaneController* LaneOf(const Engine::Object* object)
+{
+    return object ? object->GetComponentInParent<BattleCore::LaneController>() : nullptr;
+}
+Engine::Vector3 ClosestPoint(const Engine::Bounds& bounds, Engine::Vector3 point)
+{
+    return Engine::Vector3::Max(bounds.Min(), Engine::Vector3::Min(bounds.Max(), point));
+}
 } // namespace
 
 // A copy is a new card of the template: the template's values only; its
@@ -45,7 +76,8 @@ SkillCardItem::SkillCardItem(const SkillCardItem& other)
       offsetSFXPlaced(other.offsetSFXPlaced), moveFromPoolDelay(other.moveFromPoolDelay),
       moveDuration(other.moveDuration), curvePosX(other.curvePosX), curvePosY(other.curvePosY),
       curveScaleX(other.curveScaleX), curveScaleY(other.curveScaleY), curveScaleZ(other.curveScaleZ),
-      durationFlash(other.durationFlash), curvePop(other.curvePop), durationPop(other.durationPop),
+      durationFlash(other.durationFlash), selectedUpPixels(other.selectedUpPixels),
+      onCastStart(other.onCastStart), onCastEnd(other.onCastEnd), curvePop(other.curvePop), durationPop(other.durationPop),
       curvePopHasMana(other.curvePopHasMana), materialGrayscaleName(other.materialGrayscaleName),
       materialDissolveName(other.materialDissolveName), spriteCardEmptyName(other.spriteCardEmptyName),
       controller(other.controller), cardOverlayParent(other.cardOverlayParent), rtransPool(other.rtransPool)
@@ -55,6 +87,7 @@ SkillCardItem::SkillCardItem(const SkillCardItem& other)
 SkillCardItem::~SkillCardItem() { KillTweens(); }
 
 Engine::Handle<BattleCore::LaneController> SkillCardItem::currentLane;
+Engine::Handle<SkillCardItem> SkillCardItem::selectedCard;
 
 BattleCore::LaneController* SkillCardItem::CurrentLane() { return currentLane.Get(); }
 
@@ -81,6 +114,9 @@ void SkillCardItem::OnCreate()
     iconMana = PartOf<Engine::Image>(root, ManaPath);
     labelMana = PartOf<Engine::TextLabel>(root, ManaCostPath);
     audioPlaced = PartOf<Engine::AudioSource>(root, AudioPlacedPath);
+    audioSelect = PartOf<Engine::AudioSource>(root, AudioSelectPath);
+    audioDeselect = PartOf<Engine::AudioSource>(root, AudioDeselectPath);
+    animatorBlocked = PartOf<Engine::Animator>(root, BlockedPath);
     if (!materialGrayscaleName.empty()) materialGrayscale = std::make_shared<Engine::Material>(materialGrayscaleName);
     if (!materialDissolveName.empty())
     {
@@ -431,12 +467,35 @@ void SkillCardItem::ReturnCardAfterBurn()
 
 void SkillCardItem::ReturnCardAfterCast()
 {
-    if (SkillCardsController* hand = controller.Get()) hand->ReturnCard(this);
+    if (ftReturn.IsRunning()) return;
+    Engine::RectTransform* root = rtRoot.Get();
+    const Engine::Vector2 from = root ? root->Size() : Engine::Vector2();
+    const Engine::Vector2 to(0, from.y);
+    StopRoutine(manaRoutine);
+    SetRaycaster(false);
+    ftReturn = Engine::Tween::To(0, 1, ReturnSeconds)
+                   .SetLink(GetObject())
+                   .OnStep(
+                       [this, from, to](double v)
+                       {
+                           if (Engine::RectTransform* slot = rtRoot.Get())
+                               slot->SetSize(from + (to - from) * Engine::Math::Clamp01(static_cast<float>(v)));
+                       })
+                   .OnComplete(
+                       [this]
+                       {
+                           ftReturn = {};
+                           ftFade.Kill();
+                           ftFade = {};
+                           fading = false;
+                           if (SkillCardsController* hand = controller.Get()) hand->ReturnCard(this);
+                       });
 }
 
 void SkillCardItem::KillTweens()
 {
-    for (Engine::TweenHandle* tween : {&ftPlace1, &ftPlace2, &ftFlash, &ftPop, &ftPopHasMana, &ftDissolve, &ftFade})
+    for (Engine::TweenHandle* tween :
+         {&ftPlace1, &ftPlace2, &ftFlash, &ftPop, &ftPopHasMana, &ftDissolve, &ftFade, &ftSelect, &ftReturn})
     {
         tween->Kill();
         *tween = {};
@@ -445,11 +504,362 @@ void SkillCardItem::KillTweens()
 
 void SkillCardItem::OnDeactivate()
 {
+    // A card that leaves while held (burned, or the battle ends) ends its aim
+    // as a cancel, so the skill and the slowed time are let go.
+    if (isTargeting)
+    {
+        isTargeting = false;
+        hitGO = nullptr;
+        SetIsCastBlocked(false);
+        if (BattleCore::BattleMonster* player = PlayerBrain()) player->UnPickSkill();
+        OnCardDeselected.Raise(this, false);
+        onCastEnd.Raise();
+    }
+    if (selectedCard.Get() == this) CardDeselected();
+    dragLastEventData.reset();
+    StopRoutine(tapCastRoutine);
     KillTweens();
     // A card taken back in flight comes home with its visible part.
     ReturnToInner();
     StopRoutine(manaRoutine);
     fading = false;
+}
+
+// --- Aiming ---
+
+uint32_t SkillCardItem::LayerSkillBlock()
+{
+    if (layerSkillBlock < 0) layerSkillBlock = Engine::Layers::NameToLayer(CastBlockingLayerName);
+    return Engine::Layers::MaskOf(layerSkillBlock);
+}
+
+uint32_t SkillCardItem::AimMask(::SkillTargetingRavik kind)
+{
+    const int32_t layer = SkillTargetingRavikHelper::GetLayer(kind);
+    return layer < 0 ? 0 : Engine::Layers::MaskOf(layer);
+}
+
+void SkillCardItem::SetIsCastBlocked(bool value)
+{
+    if (value == isCastBlocked) return;
+    isCastBlocked = value;
+    if (Engine::Animator* indicator = animatorBlocked.Get()) indicator->SetBool(BlockedShowParameter, value);
+    SkillTargetingOutlineUI::SetBlocked(value);
+}
+
+float SkillCardItem::SelectedAlpha() const
+{
+    const Engine::Image* selected = iconSelected.Get();
+    return selected ? selected->GetColor().a : 0;
+}
+
+void SkillCardItem::SetSelectedAlpha(float alpha)
+{
+    if (Engine::Image* selected = iconSelected.Get())
+    {
+        Engine::Color color = selected->GetColor();
+        color.a = alpha;
+        selected->SetColor(color);
+    }
+}
+
+void SkillCardItem::TweenSelected(float from, float to, bool lift)
+{
+    ftSelect.Kill();
+    ftSelect = Engine::Tween::To(from, to, SelectSeconds)
+                   .SetEase(Engine::Ease::OutSine)
+                   .SetUnscaled()
+                   .SetLink(GetObject())
+                   .OnStep(
+                       [this, lift](double value)
+                       {
+                           const float v = static_cast<float>(value);
+                           SetSelectedAlpha(v);
+                           if (Engine::RectTransform* iconRoot = rtIconRoot.Get(); iconRoot && lift)
+                               iconRoot->SetAnchoredPosition(
+                                   Engine::Vector2(0, selectedUpPixels * v * Engine::Math::Clamp01(v)));
+                       })
+                   .OnComplete([this] { ftSelect = {}; });
+}
+
+void SkillCardItem::TargetingStart()
+{
+    if (isTargeting) return;
+    isTargeting = true;
+    isDraggingLast = false;
+    BattleCore::BattleSkill* skill = battleSkill.Get();
+    targetingLayer = skill ? AimMask(skill->targetingRavik()) : 0;
+    hitGO = nullptr;
+    Engine::RectTransform* card = rtCard.Get();
+    if (Engine::RectTransform* overlay = cardOverlayParent.Get(); card && overlay && card->ParentRect() != overlay)
+    {
+        // Above the hand, where it stands now: the card follows the finger.
+        const Engine::Vector2 at = overlay->RootToLocal(card->LocalToRoot(Engine::Vector2()));
+        cardAnchorMin = card->AnchorMin();
+        cardAnchorMax = card->AnchorMax();
+        card->GetObject()->SetParent(overlay->GetObject(), false);
+        card->SetAnchors(overlay->Pivot(), overlay->Pivot());
+        card->SetAnchoredPosition(at);
+    }
+    BattleCore::BattleMonster* player = PlayerBrain();
+    if (!player || !player->PickSkill(skill)) Engine::Log::Error(Engine::Format(UnableToSelectText, SkillID()));
+    if (Engine::AudioSource* sound = audioSelect.Get()) sound->Play();
+    OnCardSelected.Raise(this);
+    onCastStart.Raise();
+    TweenSelected(0, 1, false);
+}
+
+void SkillCardItem::Drag(const Engine::PointerEventData& eventData)
+{
+    dragLastEventData = eventData;
+    dragLastFrame = Engine::Time::FrameCount();
+    Engine::Vector2 p = eventData.position;
+    const BattleCore::BattleSkill* skill = battleSkill.Get();
+    // Only a point on the ground is aimed above the finger, so the finger does
+    // not hide it.
+    if (skill && skill->targetingRavik() == ::SkillTargetingRavik::GroundPoint)
+        p.y += Ravik::SettingsManager::SkillTargetOffsetY() * static_cast<float>(Engine::PlatformInfo::ScreenHeight());
+    if (Engine::RectTransform* card = rtCard.Get())
+        if (Engine::RectTransform* overlay = cardOverlayParent.Get())
+        {
+            Engine::Vector2 local;
+            // Anchored at the overlay's pivot (TargetingStart), the anchored
+            // position is a point of the overlay's own space.
+            if (card->ParentRect() == overlay && overlay->ScreenPointToLocalPoint(p, BattleCamera2D::Camera(), local))
+                card->SetAnchoredPosition(local);
+        }
+    const Engine::Camera* field = BattleCamera3D::Camera();
+    if (!field) return;
+    const Engine::Ray ray = field->ScreenPointToRay(p);
+    SetIsCastBlocked(Engine::Physics::Raycast(ray, AimDistance, LayerSkillBlock()));
+    Engine::PhysicsHit hit;
+    if (!Engine::Physics::Raycast(ray, hit, AimDistance, targetingLayer))
+    {
+        if (hitGO) FadeContent(true);
+        hitGO = nullptr;
+        return;
+    }
+    if (!hitGO) FadeContent(false);
+    hitGO = hit.object;
+    currentHitPoint = hit.point;
+    currentLane = LaneOf(hit.object);
+    if (BattleCore::BattleUnit* unit = PlayerUnit()) unit->TargetingOnHover(currentHitPoint);
+}
+
+void SkillCardItem::OnFrame()
+{
+    // A finger at rest sends nothing: its aim is re-run every other frame.
+    const int64_t frame = Engine::Time::FrameCount();
+    if (isTargeting && frame % 2 == 0 && frame != dragLastFrame && dragLastEventData)
+    {
+        const Engine::PointerEventData last = *dragLastEventData;
+        Drag(last);
+    }
+}
+
+std::optional<SkillCardItem::CastAim> SkillCardItem::AimOfRelease(const BattleCore::BattleSkill& skill) const
+{
+    BattleCore::BattleUnit* unit = PlayerUnit();
+    if (!unit) return std::nullopt;
+    const BattleCore::LevelController* level = BattleCore::LevelController::Current();
+    const ::SkillTargetingRavik kind = skill.targetingRavik();
+    switch (kind)
+    {
+    case ::SkillTargetingRavik::Self: return CastAim{unit, {}};
+    case ::SkillTargetingRavik::Tower:
+    {
+        // A lane cleared by a trap, or an aim surface outside every lane, has
+        // no tower to cast on.
+        const BattleCore::LaneController* lane = LaneOf(hitGO.Get());
+        const BattleCore::TowerController* tower = lane ? lane->tower.Get() : nullptr;
+        BattleCore::BattleUnit* target = tower ? tower->unit.Get() : nullptr;
+        if (!target) return std::nullopt;
+        return CastAim{target, {}};
+    }
+    case ::SkillTargetingRavik::GroundPoint:
+        if (!level) return std::nullopt;
+        return CastAim{nullptr, ClosestPoint(level->Bounds(), currentHitPoint)};
+    case ::SkillTargetingRavik::Lane:
+    {
+        const BattleCore::LaneController* lane = currentLane.Get();
+        if (!lane) return std::nullopt;
+        return CastAim{nullptr, Engine::Vector3(lane->Bounds().center.x, currentHitPoint.y, currentHitPoint.z)};
+    }
+    case ::SkillTargetingRavik::Battlefield:
+    {
+        if (!level) return std::nullopt;
+        Engine::Vector3 centre = level->Bounds().center;
+        centre.y = 0;
+        return CastAim{nullptr, centre};
+    }
+    default:
+        // Casting nothing but removing the card would lose it: a cancel.
+        Engine::Log::Error(Engine::Format(UnimplementedText, Ravik::EnumText(kind)));
+        return std::nullopt;
+    }
+}
+
+void SkillCardItem::Cancelled()
+{
+    // A release with the content faded out over a surface would leave the
+    // card invisible in its slot.
+    if (hitGO) FadeContent(true);
+    hitGO = nullptr;
+    if (Engine::RectTransform* card = rtCard.Get()) card->SetAnchoredPosition(Engine::Vector2());
+    if (Engine::AudioSource* sound = audioDeselect.Get()) sound->Play();
+}
+
+void SkillCardItem::TargetingEnd()
+{
+    if (!isTargeting) return;
+    isTargeting = false;
+    ReturnToInner();
+    if (isCastBlocked)
+    {
+        SetIsCastBlocked(false);
+        FadeContent(true);
+        hitGO = nullptr;
+    }
+    BattleCore::BattleMonster* player = PlayerBrain();
+    BattleCore::BattleSkill* skill = battleSkill.Get();
+    bool casted = false;
+    if (hitGO && skill && player && !player->PickedSkill())
+    {
+        Engine::Log::Error(Engine::Format(NotPickedText, SkillID()));
+        Cancelled();
+    }
+    else if (const std::optional<CastAim> aim = hitGO && skill ? AimOfRelease(*skill) : std::nullopt)
+    {
+        Progress::AddTaskProgress(PlayerTaskType::CastSkills, 1, true);
+        BattleCore::BattleUnit* unit = PlayerUnit();
+        if (aim->target)
+            unit->CastSkill(skill, aim->target, false);
+        else
+            unit->CastSkill(skill, aim->point, false);
+        ReturnCardAfterCast();
+        casted = true;
+    }
+    else
+    {
+        // Nothing under the aim, a blocked cast, or nothing to cast on.
+        if (player) player->UnPickSkill();
+        Cancelled();
+    }
+    dragLastEventData.reset();
+    OnCardDeselected.Raise(this, casted);
+    onCastEnd.Raise();
+}
+
+// --- Tap-to-cast ---
+
+void SkillCardItem::BindPointer(bool bind)
+{
+    SkillCardPointer* catcher = cardPointer.Get();
+    if (!catcher) return;
+    if (bind)
+    {
+        pointerDown = catcher->AddOnDown([this](const Engine::PointerEventData& data) { TapDown(data); });
+        pointerTap = catcher->AddOnTap([this](const Engine::PointerEventData& data) { TapCast(data); });
+        pointerDrag = catcher->AddOnDrag([this](const Engine::PointerEventData& data) { Drag(data); });
+        return;
+    }
+    catcher->RemoveOnDown(pointerDown);
+    catcher->RemoveOnTap(pointerTap);
+    catcher->RemoveOnDrag(pointerDrag);
+    pointerDown = pointerTap = pointerDrag = 0;
+}
+
+bool SkillCardItem::CardSelect()
+{
+    if (selectedCard) return false;
+    selectedCard = this;
+    if (Engine::Image* selected = iconSelected.Get()) selected->SetEnabled(true);
+    BindPointer(true);
+    TweenSelected(SelectedAlpha(), 1, true);
+    return true;
+}
+
+bool SkillCardItem::CardDeselected()
+{
+    SkillCardItem* selected = selectedCard.Get();
+    if (!selected) return false;
+    selectedCard = nullptr;
+    selected->BindPointer(false);
+    if (Engine::Image* highlight = selected->iconSelected.Get()) highlight->SetEnabled(false);
+    selected->TweenSelected(selected->SelectedAlpha(), 0, true);
+    return true;
+}
+
+void SkillCardItem::TapDown(const Engine::PointerEventData& eventData)
+{
+    if (selectedCard.Get() != this) return;
+    if (Engine::CanvasGroup* group = cardGroup.Get()) group->SetAlpha(0);
+    Drag(eventData);
+}
+
+void SkillCardItem::TapCast(const Engine::PointerEventData& eventData)
+{
+    if (selectedCard.Get() != this) return;
+    CardDeselected();
+    Drag(eventData);
+    StopRoutine(tapCastRoutine);
+    tapCastRoutine = StartRoutine(CoTapCastDelayed());
+}
+
+Engine::Routine SkillCardItem::CoTapCastDelayed()
+{
+    co_await Engine::NextPhysicsStep{};
+    TargetingEnd();
+}
+
+// --- Pointer input ---
+
+void SkillCardItem::OnPress(Engine::PointerEventData&)
+{
+    if (SkillCardItem* selected = selectedCard.Get(); selected && selected != this)
+    {
+        selected->CardDeselected();
+        selected->hitGO = nullptr;
+        selected->TargetingEnd();
+    }
+    TargetingStart();
+}
+
+void SkillCardItem::OnRelease(Engine::PointerEventData& data)
+{
+    if (data.dragging) return;
+    const bool wasSelected = selectedCard.Get() == this;
+    if (SkillCardItem* selected = selectedCard.Get()) selected->CardDeselected();
+    if (wasSelected)
+        TargetingEnd();
+    else
+        CardSelect();
+}
+
+void SkillCardItem::OnDragPending(Engine::PointerEventData&)
+{
+    dragLastEventData.reset();
+}
+
+void SkillCardItem::OnDragStart(Engine::PointerEventData& data)
+{
+    isDraggingLast = true;
+    if (Engine::RectTransform* iconRoot = rtIconRoot.Get()) iconRoot->SetAnchoredPosition(Engine::Vector2());
+    if (Engine::Image* selected = iconSelected.Get()) selected->SetEnabled(true);
+    TweenSelected(SelectedAlpha(), 1, false);
+    Drag(data);
+}
+
+void SkillCardItem::OnDragStep(Engine::PointerEventData& data)
+{
+    Drag(data);
+}
+
+void SkillCardItem::OnDragFinish(Engine::PointerEventData& data)
+{
+    Drag(data);
+    TargetingEnd();
+    if (!CardDeselected()) TweenSelected(1, 0, false);
 }
 
 } // namespace Ravik::Battle

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "battle/flow/cards/SkillCardItem.h"
+#include "battle/flow/cards/SkillCardPointer.h"
 #include "battle/model/BattleSkill.h"
 #include "foundation/services/ResourceManager.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
 
 namespace Ravik::Battle
 {
@@ -101,6 +103,10 @@ void SkillCardsController::PlaceCard(BattleCore::BattleSkill* skill, float durat
     object->SetActive(true);
     card->controller = this;
     card->cardOverlayParent = cardOverlayParent;
+    if (!cardPointer)
+        if (const Engine::Runtime* runtime = Engine::Runtime::Current())
+            cardPointer = runtime->FindComponentOfType<SkillCardPointer>();
+    card->cardPointer = cardPointer;
     card->rtransPool = rtransPool;
     if (Engine::RectTransform* root = card->Root())
     {

@@ -37,6 +37,7 @@ namespace Ravik::Battle
 {
 
 class SkillCardItem;
+class SkillCardPointer;
 
 class SkillCardsController : public Engine::Component
 {
@@ -64,6 +65,9 @@ class SkillCardsController : public Engine::Component
     // Where the cards fly in from: the provider's pool display.
     Engine::Handle<Engine::RectTransform> rtransPool;
     Engine::Handle<Kelvo::UI::UIPool> pool;
+    // The battle HUD's pointer catcher for tap-to-cast, found in the scene
+    // when the first card is placed.
+    Engine::Handle<SkillCardPointer> cardPointer;
 
     int32_t SlotsCount() const { return slotsCount; }
     int32_t CardsCount() const { return static_cast<int32_t>(cards.size()); }
