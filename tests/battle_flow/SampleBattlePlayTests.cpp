@@ -289,10 +289,11 @@ TEST_F(SampleBattle, EverySampleCardCanBePickedInABattle)
     std::vector<std::shared_ptr<const Data::Skill>> cards;
     for (const auto& item : Configuration()->skills.skillset.Get()->items)
         if (item.used) cards.push_back(item.skill.Get());
-    ASSERT_EQ(cards.size(), 6u);
+    // The spells, the heal, the tower rage and the four tower cards.
+    ASSERT_EQ(cards.size(), 10u);
     for (const auto& entry : Configuration()->skills.skills)
         if (entry.id == "skill_double_chain") cards.push_back(entry.skill.Get());
-    ASSERT_EQ(cards.size(), 7u);
+    ASSERT_EQ(cards.size(), 11u);
     for (const auto& card : cards)
     {
         ASSERT_NE(card, nullptr);

@@ -54,6 +54,11 @@ inline constexpr const char* BallistaSkill = "56afa2d0-3b79-5fc9-8a0b-759fc9479c
 inline constexpr const char* SlaveSkill = "ecd1f8c7-4502-594d-9d55-958e0452a176";
 inline constexpr const char* MortarSkill = "64dcdf87-b97c-5044-9802-fd8e08047488";
 inline constexpr const char* SkullSkill = "d5de5679-3011-573d-8e37-5aa2af0d2cd1";
+// The sample's tower cards.
+inline constexpr const char* QuadDamageCard = "f660344f-faa9-51a9-a39b-5f57330ab191";
+inline constexpr const char* PowerCard = "c08796bf-b408-50e6-a943-05a901755810";
+inline constexpr const char* FrenzyCard = "9d181b19-16b8-573c-97a3-e865f6c4819c";
+inline constexpr const char* TurnCard = "d87a5d0c-1de2-54bf-bfb7-00cb4a8c229e";
 
 struct TowersFixture : ::testing::Test
 {
@@ -121,7 +126,8 @@ struct TowersFixture : ::testing::Test
             texts["Maelon/Templates/MonsterSkins/" + std::string(skin)] =
                 BattleTest::ContentText("Maelon/Templates/MonsterSkins/" + std::string(skin) + ".json");
         for (const char* shot : {"rocket_tower_ballista", "rocket_tower_ballista_slave", "rocket_tower_mortar",
-                                 "rocket_tower_skull"})
+                                 "rocket_tower_skull", "tower_card_quad_damage", "tower_card_power",
+                                 "tower_card_frenzy", "tower_card_turn"})
             texts["Maelon/Templates/Projectiles_SkillCast/" + std::string(shot)] =
                 BattleTest::ContentText("Maelon/Templates/Projectiles_SkillCast/" + std::string(shot) + ".json");
         auto installed = BattleTest::TemplateLoader::Install(std::move(texts));
@@ -139,7 +145,7 @@ struct TowersFixture : ::testing::Test
         Engine::Random::ResetSource();
     }
     // The sample battle scene loaded in that runtime and its battle started,
-    // running alone with that tower on every lane and no waves; none (a test
+    // running alone with that tower on every lane and no waves due; none (a test
     // failure) when it does not start.
     static Ravik::Battle::LevelPlayController* StartBattle(Engine::Runtime& runtime, std::shared_ptr<Data::Monster> tower)
     {
@@ -154,8 +160,14 @@ struct TowersFixture : ::testing::Test
         towerRecord->towerMonster = Data::RecordRef<Data::Monster>(std::move(tower));
         battle->player = Data::RecordRef<Data::Monster>(player);
         battle->tower = Data::RecordRef<Data::Tower>(towerRecord);
+        // One wave slot of no monsters far beyond any test: the level's length
+        // keeps it from being won while a test runs.
         auto level = std::make_shared<Data::Level>();
-        level->waveTemplates.emplace_back();
+        level->waveTemplates.emplace_back().monsters.emplace_back();
+        Data::Level::WaveSlot never;
+        never.time = 100000;
+        never.formula = "1";
+        level->waveSlots.push_back(never);
         battle->level = Data::RecordRef<Data::Level>(level);
         battle->skillSet = {};
         battle->startDelay = 0;

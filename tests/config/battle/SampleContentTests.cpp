@@ -64,7 +64,7 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
 
     // The deck draws its override sequence first, then by weight.
     SkillSet deck = *content.sets[0];
-    ASSERT_EQ(deck.items.size(), 6u);
+    ASSERT_EQ(deck.items.size(), 10u);
     for (const auto& item : deck.items)
         EXPECT_TRUE(item.skill) << item.skill.guid;
     bool ignore = false;

@@ -319,6 +319,10 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_ballista_slave.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_skull.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_frenzy.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_power.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_quad_damage.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_turn.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_frost_circle.json",
                                                        "Maelon/Textures/Misc/icons.png"}));
     auto icons = bundles[1]["assets"][bundles[1]["assets"]->Count() - 1];

@@ -2,6 +2,7 @@
 
 #include "battle/abilities/towers/TowerArcShot.h"
 #include "battle/abilities/towers/TowerArrow.h"
+#include "battle/abilities/towers/TowerCards.h"
 #include "foundation/content/RecordFields.h"
 
 namespace Ravik::Battle::Abilities
@@ -14,7 +15,12 @@ void RegisterTowerAbilities()
     RecordFields::RegisterComponent<Orlun_TowerSlaveArrow>(Orlun_TowerSlaveArrow::ComponentName);
     RecordFields::RegisterComponent<Orlun_MortarBall>(Orlun_MortarBall::ComponentName);
     RecordFields::RegisterComponent<Orlun_SkullMain>(Orlun_SkullMain::ComponentName);
+    RecordFields::RegisterComponent<Orlun_TowerQuadDamage>(Orlun_TowerQuadDamage::ComponentName);
+    RecordFields::RegisterComponent<Orlun_TowerPower>(Orlun_TowerPower::ComponentName);
+    RecordFields::RegisterComponent<Orlun_TowerFrenzy>(Orlun_TowerFrenzy::ComponentName);
+    RecordFields::RegisterComponent<Orlun_TowerTurn>(Orlun_TowerTurn::ComponentName);
     Orlun_TowerMasterArrow::RegisterParameters();
+    Orlun_TowerQuadDamage::RegisterParameters();
     Orlun_MortarBall::RegisterParameters();
     Orlun_SkullMain::RegisterParameters();
 }
