@@ -150,7 +150,8 @@ TEST_F(TowerCards, ThePowerHammerPutsTheEffectsOnAtItsBlowAndLendsTheTowerItsSca
     EXPECT_FALSE(tower->IsAffectedBySkill(PowerCard)) << "not before the blow";
     EXPECT_TRUE(card->trans()->Find("Hammer")->ActiveSelf());
     card->trans()->Find("Proxy")->SetLocalScale(Vector3(1.2f, 0.7f, 1.2f));
-    Step(static_cast<int>(Seconds(0.5f)));
+    // Past the blow and the buff counter's pop of the tower.
+    Step(static_cast<int>(Seconds(1)));
     EXPECT_TRUE(tower->IsAffectedBySkill(PowerCard));
     EXPECT_EQ(tower->transform()->LocalScale(), Vector3(1.2f, 0.7f, 1.2f));
     Step(static_cast<int>(Seconds(card->skill()->Info()->rocketLifeSpan)));

@@ -130,6 +130,10 @@ struct TowersFixture : ::testing::Test
                                  "tower_card_frenzy", "tower_card_turn"})
             texts["Maelon/Templates/Projectiles_SkillCast/" + std::string(shot)] =
                 BattleTest::ContentText("Maelon/Templates/Projectiles_SkillCast/" + std::string(shot) + ".json");
+        for (const char* visual : {"poison", "shield", "slow", "burn", "silence", "stun", "frenzy", "heal_continuous",
+                                   "heal", "shaman_aura", "tower_damage"})
+            texts["Maelon/Templates/Projectiles_Effect/" + std::string(visual)] =
+                BattleTest::ContentText("Maelon/Templates/Projectiles_Effect/" + std::string(visual) + ".json");
         auto installed = BattleTest::TemplateLoader::Install(std::move(texts));
         Kelvo::Content::RegisterFoundationComponents();
         Ravik::Battle::RegisterComponents();

@@ -3,6 +3,8 @@
 #include "battle/abilities/towers/TowerArcShot.h"
 #include "battle/abilities/towers/TowerArrow.h"
 #include "battle/abilities/towers/TowerCards.h"
+#include "battle/abilities/visuals/Orlis_Default.h"
+#include "battle/abilities/visuals/StatusVisuals.h"
 #include "foundation/content/RecordFields.h"
 
 namespace Ravik::Battle::Abilities
@@ -19,6 +21,8 @@ void RegisterTowerAbilities()
     RecordFields::RegisterComponent<Orlun_TowerPower>(Orlun_TowerPower::ComponentName);
     RecordFields::RegisterComponent<Orlun_TowerFrenzy>(Orlun_TowerFrenzy::ComponentName);
     RecordFields::RegisterComponent<Orlun_TowerTurn>(Orlun_TowerTurn::ComponentName);
+    RegisterStatusVisuals();
+    RecordFields::RegisterComponent<Orlis_Default>(Orlis_Default::ComponentName);
     Orlun_TowerMasterArrow::RegisterParameters();
     Orlun_TowerQuadDamage::RegisterParameters();
     Orlun_MortarBall::RegisterParameters();
