@@ -638,3 +638,50 @@ TEST_F(ToolFixture, TheCommandLineExitsWithItsStatus)
     EXPECT_EQ(run("--content \"" + content.string() + "\" --out \"" + (dir.Path() / "other").string() + "\""), 1);
     EXPECT_FALSE(fs::exists(dir.Path() / "other"));
 }
+
+TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
+{
+    constexpr const char* Ballista = "Maelon/Data/Skills/56afa2d0-3b79-5fc9-8a0b-759fc9479cc8.json";
+    constexpr const char* Mortar = "Maelon/Data/Skills/64dcdf87-b97c-5044-9802-fd8e08047488.json";
+    constexpr const char* MortarShot = "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json";
+    struct Case
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Ballista, "\"rocketMoveSpeed\": 20", "\"rocketMoveSpeed\": 0",
+         std::string(Ballista) + ": rocketMoveSpeed: a Orlun_TowerMasterArrow needs a rocketMoveSpeed above 0"},
+        {Ballista, "\"rocketStartInSpawnPoint\": true", "\"rocketStartInSpawnPoint\": false",
+         std::string(Ballista) + ": rocketStartInSpawnPoint: a Orlun_TowerMasterArrow launched on its point"},
+        {Ballista, "ecd1f8c7-4502-594d-9d55-958e0452a176", "no-such-skill",
+         std::string(Ballista) + ": rocketCustomParams.slaveArrowSkillID: names no skill whose template is a "
+                                 "Orlun_TowerSlaveArrow"},
+        {Ballista, "\"rocketCastEffectType\": \"Orlun_TowerMasterArrow\"", "\"rocketCastEffectType\": \"Orlun_SkullMain\"",
+         std::string(Ballista) + ": rocketCastEffectType: the template is a Orlun_TowerMasterArrow"},
+        {MortarShot, "\"mortar_impact_01\",\n", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
+        if (c.expected.empty())
+        {
+            // An empty impact list: both clips gone.
+            Replace(f, c.path, "\"mortar_impact_02\"", "");
+        }
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        ASSERT_GE(r.errors.size(), 1u) << Errors(r);
+        const std::string expected =
+            c.expected.empty() ? std::string(Mortar) + ": rocketCastEffect: template " + MortarShot + ": audioClipsImpact is empty"
+                               : c.expected;
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}

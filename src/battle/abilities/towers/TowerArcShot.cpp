@@ -8,7 +8,6 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/projectiles/SkillCastProjectileCollisions.h"
-#include "battle/skin/BattleUnitSkin3D.h"
 #include "config/battle/Skill.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -28,19 +27,9 @@ using Engine::Vector3;
 
 namespace
 {
-Engine::Object* SpawnBone(const BattleMonster* caster)
-{
-    Engine::Object* body = caster ? caster->transform() : nullptr;
-    if (!body) return nullptr;
-    if (auto* skin = body->GetComponentInChildren<BattleCore::BattleUnitSkin3D>())
-        if (Engine::Object* bone = skin->Spown()) return bone;
-    return body;
-}
+using TowerShot::SetActive;
+using TowerShot::SpawnBone;
 
-void SetActive(Engine::Object* object, bool value)
-{
-    if (object) object->SetActive(value);
-}
 
 // The mortar and the skull declare the same three parameters.
 template <class T> const typename ProjectileParameters<T>::Table& ArcTable()
@@ -236,8 +225,8 @@ void Orlun_MortarBall::HitAtLanding()
     const int32_t maxTargets = cast->maxTargets() > 0 ? cast->maxTargets() : INT32_MAX;
     const float radius = cast->radius();
     const Vector3 at = Movable()->Position();
-    // A hit may kill and so change the relay's list: walk a copy.
-    static thread_local std::vector<BattleMonster*> listed;
+    // A hit may kill and so change the relay's list: walk a copy (kept, so
+    // landings allocate nothing once warm).
     listed.assign(r->targets.begin(), r->targets.end());
     for (BattleMonster* monster : listed)
     {

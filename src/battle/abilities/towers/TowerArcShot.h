@@ -156,6 +156,7 @@ class Orlun_MortarBall : public TowerArcShotBase
     bool EndsAfterLanding(float sinceLanding) const override;
 
   private:
+    std::vector<BattleCore::BattleMonster*> listed;
     Engine::MaterialPropertyBlock block;
     Engine::TexturePtr arrowTex;
     Engine::TexturePtr quadTex;

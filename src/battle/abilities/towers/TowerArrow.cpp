@@ -33,21 +33,14 @@ using Engine::Vector3;
 
 namespace
 {
+using TowerShot::SetActive;
+using TowerShot::SpawnBone;
 float PhysicsStep() { return static_cast<float>(Engine::Time::FixedDeltaTime()); }
 
 // How far beyond the battlefield's box an arrow still flies: the towers stand
 // just outside it.
 constexpr float OutsideMargin = 5;
 
-// The caster's spawn bone; its own node without a skin.
-Engine::Object* SpawnBone(const BattleMonster* caster)
-{
-    Engine::Object* body = caster ? caster->transform() : nullptr;
-    if (!body) return nullptr;
-    if (auto* skin = body->GetComponentInChildren<BattleCore::BattleUnitSkin3D>())
-        if (Engine::Object* bone = skin->Spown()) return bone;
-    return body;
-}
 
 // The unit behind a collider: the brain of the unit owning the skin it
 // belongs to; none for a collider without a skin.
@@ -59,10 +52,6 @@ BattleMonster* MonsterOf(Engine::Collider& other)
     return unit ? unit->Brain() : nullptr;
 }
 
-void SetActive(Engine::Object* object, bool value)
-{
-    if (object) object->SetActive(value);
-}
 
 using MasterParameters = ProjectileParameters<Orlun_TowerMasterArrow>;
 const MasterParameters::Table& MasterTable()

@@ -23,12 +23,9 @@ using BattleCore::BattleSkill;
 
 namespace
 {
+using TowerShot::SetActive;
 float BattleTime() { return static_cast<float>(Engine::Time::TimeSinceStart()); }
 
-void SetActive(Engine::Object* object, bool value)
-{
-    if (object) object->SetActive(value);
-}
 
 using QuadParameters = ProjectileParameters<Orlun_TowerQuadDamage>;
 const QuadParameters::Table& QuadTable()

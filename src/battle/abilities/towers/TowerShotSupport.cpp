@@ -3,6 +3,7 @@
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
+#include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/unit/BattleUnit.h"
 #include "platform/Random.h"
 #include "platform/audio/AudioClip.h"
@@ -48,6 +49,20 @@ void PlayRandom(Engine::AudioSource* source, const std::vector<std::shared_ptr<E
     if (clips.empty()) return;
     const int32_t pick = Engine::Random::Range(0, static_cast<int32_t>(clips.size()));
     if (source) source->PlayOneShot(clips[static_cast<size_t>(pick)], volumeScale);
+}
+
+Engine::Object* SpawnBone(const BattleCore::BattleMonster* caster)
+{
+    Engine::Object* body = caster ? caster->transform() : nullptr;
+    if (!body) return nullptr;
+    if (auto* skin = body->GetComponentInChildren<BattleCore::BattleUnitSkin3D>())
+        if (Engine::Object* bone = skin->Spown()) return bone;
+    return body;
+}
+
+void SetActive(Engine::Object* object, bool value)
+{
+    if (object) object->SetActive(value);
 }
 
 Engine::Object* Child(Engine::Object& root, const std::string& path)

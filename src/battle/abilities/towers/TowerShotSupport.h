@@ -48,6 +48,11 @@ std::vector<std::shared_ptr<Engine::AudioClip>> Clips(const std::vector<std::str
 void PlayRandom(Engine::AudioSource* source, const std::vector<std::shared_ptr<Engine::AudioClip>>& clips,
                 float volumeScale);
 
+// The caster's spawn bone; its own node without a skin, none without a body.
+Engine::Object* SpawnBone(const BattleCore::BattleMonster* caster);
+// Nothing without an object.
+void SetActive(Engine::Object* object, bool value);
+
 // The object below root at that path; none for an empty path.
 Engine::Object* Child(Engine::Object& root, const std::string& path);
 // The component T on the object at that path (the root itself for an empty path).

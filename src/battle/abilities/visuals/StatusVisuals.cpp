@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/abilities/towers/TowerShotSupport.h"
+
 #include "battle/flow/cameras/BattleCameras.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectSlot.h"
@@ -21,16 +23,9 @@ using Engine::Vector3;
 
 namespace
 {
-Engine::Object* Child(Engine::Object& root, const std::string& path) { return path.empty() ? nullptr : root.Find(path); }
-template <class T> T* At(Engine::Object& root, const std::string& path)
-{
-    Engine::Object* object = path.empty() ? &root : root.Find(path);
-    return object ? object->GetComponent<T>() : nullptr;
-}
-void SetActive(Engine::Object* object, bool value)
-{
-    if (object) object->SetActive(value);
-}
+using Abilities::TowerShot::At;
+using Abilities::TowerShot::Child;
+using Abilities::TowerShot::SetActive;
 // Shown unless the unit is silenced and the effect does not ignore silence.
 bool NotSilenced(const BattleEffect* effect, const BattleMonster* unit)
 {
