@@ -4,8 +4,10 @@
 // the sample battle scene (four lanes, four tower objects, the walkable plane),
 // set up by its LevelPlayController as a scene running alone sets itself up:
 // the player's unit and one tower unit on each tower object firing its Main
-// skill (a damage over time, carried by the tests' homing shot) at the
-// monsters of its lane; then 50, 200 or 1,000 monsters placed on the lanes
+// skill at the monsters of its lane with the sample's tower shots (lane I the
+// ballista's arrow with penetration 2 and a split shot of 2, lane II the
+// mortar, lane III the skull, lane IV the mortar again); then 50, 200 or
+// 1,000 monsters placed on the lanes
 // from the warmed pools by the level clock's stand-in, spread over the lanes
 // and walking them to the towers. Each monster has a Main skill and wears six passive stat slots,
 // one conditional and one over-time slot. The game's behaviours run through
@@ -58,6 +60,7 @@
 #include <vector>
 
 #include "battle/BattleComponents.h"
+#include "battle/abilities/AbilityComponents.h"
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/results/PopupBattleResults.h"
@@ -69,7 +72,6 @@
 #include "battle/flow/level/PlayController.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
-#include "battle/support/HomingShot.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
@@ -84,6 +86,7 @@
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/FoundationComponents.h"
 #include "foundation/content/ObjectTreeData.h"
+#include "foundation/json/Deserializer.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
@@ -108,9 +111,19 @@ constexpr double FrameTime = 1.0 / 60;
 constexpr float TimeScale = 1.2f;
 constexpr uint64_t Seed = 11;
 constexpr int Towers = 4;
-constexpr const char* ShotName = "poison_shot";
-// More shots than the four towers ever have in flight at once.
+// The sample's tower skills and their shot templates.
+constexpr const char* BallistaSkill = "56afa2d0-3b79-5fc9-8a0b-759fc9479cc8";
+constexpr const char* SlaveSkill = "ecd1f8c7-4502-594d-9d55-958e0452a176";
+constexpr const char* MortarSkill = "64dcdf87-b97c-5044-9802-fd8e08047488";
+constexpr const char* SkullSkill = "d5de5679-3011-573d-8e37-5aa2af0d2cd1";
+constexpr const char* ShotTemplates[] = {"rocket_tower_ballista", "rocket_tower_ballista_slave", "rocket_tower_mortar",
+                                         "rocket_tower_skull"};
+// More shots of each template than the towers ever have in flight at once.
 constexpr int ShotsWarmed = 16;
+// The ballista as the issue's figures run it: penetration 2, split shot 2.
+constexpr const char* BallistaParams =
+    R"({"slaveArrowSkillID":"ecd1f8c7-4502-594d-9d55-958e0452a176","enablePenetration":true,"penetrationCount":2,)"
+    R"("penetrationDamageMultiplier":0.75,"addSplitShotArrows":2,"addMultishotArrows":0,"damageAmplifier":1})";
 
 std::string SourceText(const std::string& path)
 {
@@ -179,25 +192,38 @@ std::shared_ptr<Data::Monster> MonsterDefinition()
     return monster;
 }
 
-// A tower: a Bombarda whose Main skill launches a homing shot putting a
-// three-second poison on its target.
-std::shared_ptr<Data::Monster> TowerDefinition()
+std::shared_ptr<Data::Skill> SampleSkill(const std::string& id)
+{
+    const std::string text = SourceText("content/Maelon/Data/Skills/" + id + ".json");
+    return Kelvo::JSON::Deserializer::Deserialize<Data::Skill>(std::string_view(text));
+}
+
+// A tower of the AI kind K whose Main skill is that sample tower skill.
+template <class K> std::shared_ptr<Data::Monster> TowerDefinition(std::shared_ptr<Data::Skill> main)
 {
     auto tower = std::make_shared<Data::Monster>();
     tower->id = "tower";
     tower->skinTemplate = "orc";
     tower->radius = 1;
     for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
-                               {PropertyType::Power, 10.0f}, {PropertyType::DamageOverTime_, 1.0f}})
+                               {PropertyType::Power, 10.0f}})
         tower->properties.list.emplace_back(type, value);
-    auto shot = SkillDef("poison_shot", SkillTargeting::Target, SkillTarget::Hostile, 0.5f, 40,
-                         {Row(EffectType::PassiveOverTime, PropertyType::HP, -4, SkillTarget::Hostile, 3)});
-    shot->rocketType = Data::RocketType::CasterToTarget;
-    shot->rocketCastEffect = ShotName;
-    shot->rocketMoveSpeed = 15;
-    tower->skillsActive.Add(Data::SkillSlot::Main, shot);
-    tower->ai = Data::RecordRef<Data::AI>(std::make_shared<Data::AITowerBombarda>());
+    tower->skillsActive.Add(Data::SkillSlot::Main, std::move(main));
+    auto ai = std::make_shared<K>();
+    ai->angleTurnExtend = 45;
+    tower->ai = Data::RecordRef<Data::AI>(ai);
     return tower;
+}
+
+// The towers of lanes I to IV.
+std::vector<std::shared_ptr<Data::Monster>> TowerDefinitions()
+{
+    auto ballista = SampleSkill(BallistaSkill);
+    ballista->rocketCustomParams = BallistaParams;
+    return {TowerDefinition<Data::AITowerBallista>(ballista),
+            TowerDefinition<Data::AITowerBombarda>(SampleSkill(MortarSkill)),
+            TowerDefinition<Data::AITowerSkull>(SampleSkill(SkullSkill)),
+            TowerDefinition<Data::AITowerBombarda>(SampleSkill(MortarSkill))};
 }
 
 // The player's base: a unit without skills, standing behind the towers.
@@ -250,13 +276,18 @@ struct Battle
         Engine::Log::SetConsoleEnabled(false);
         BattleHooks::Install();
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
-        loader = BattleTest::TemplateLoader::Install({
+        std::map<std::string, std::string> texts{
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
             {"Maelon/Templates/MonsterSkins/orc", MonsterSkin()},
-            {std::string("Maelon/Templates/Projectiles_SkillCast/") + ShotName, BattleTest::HomingShot::Template()},
-        });
-        BattleTest::HomingShot::Register();
+            {std::string("Maelon/Data/Skills/") + SlaveSkill,
+             SourceText(std::string("content/Maelon/Data/Skills/") + SlaveSkill + ".json")},
+        };
+        for (const char* shot : ShotTemplates)
+            texts[std::string("Maelon/Templates/Projectiles_SkillCast/") + shot] =
+                SourceText(std::string("content/Maelon/Templates/Projectiles_SkillCast/") + shot + ".json");
+        loader = BattleTest::TemplateLoader::Install(std::move(texts));
         Ravik::Battle::RegisterComponents();
+        Ravik::Battle::Abilities::RegisterComponents();
         runtime = std::make_unique<Engine::Runtime>();
         runtime->Start();
         Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, "Battle",
@@ -266,8 +297,9 @@ struct Battle
         controller = Ravik::Battle::LevelPlayController::Current();
         if (!scene || !controller) throw std::runtime_error("the battle scene did not load");
         monster = MonsterDefinition();
+        const auto towers = TowerDefinitions();
         auto tower = std::make_shared<Data::Tower>();
-        tower->towerMonster = Data::RecordRef<Data::Monster>(TowerDefinition());
+        tower->towerMonster = Data::RecordRef<Data::Monster>(towers[0]);
         // The scene's own values, as its content would give them.
         controller->player = Data::RecordRef<Data::Monster>(PlayerDefinition());
         controller->tower = Data::RecordRef<Data::Tower>(tower);
@@ -287,7 +319,9 @@ struct Battle
         const int units = monsters + Towers + 1;
         const size_t heapBefore = mallinfo2().uordblks;
         Ravik::Battle::LevelPlayController::WarmPools(units, {{"orc", units}});
-        ObjectPoolSkillCastProjectile::Instance()->Preload(ShotName, ShotsWarmed);
+        for (const char* shot : ShotTemplates)
+            ObjectPoolSkillCastProjectile::Instance()->Preload(shot, ShotsWarmed);
+        PlaceTowers(towers);
         Engine::Random::InitState(Seed);
         // Its first frame sets the battle up, the next one starts it.
         for (int i = 0; i < 2 && !controller->started; ++i)
@@ -298,6 +332,22 @@ struct Battle
         for (int i = 0; i < monsters; ++i)
             Place(lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
         heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
+    }
+    // A tower unit of its own on every tower object, kept by the set-up.
+    void PlaceTowers(const std::vector<std::shared_ptr<Data::Monster>>& towers)
+    {
+        static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
+        for (size_t i = 0; i < towers.size(); ++i)
+        {
+            BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(lanes[i]);
+            BattleCore::TowerController* guard = lane ? controller->TowerOf(*lane) : nullptr;
+            BattleUnit* unit = guard ? ObjectPoolBattleUnit::Pool() : nullptr;
+            if (!unit) throw std::runtime_error("no tower object or unit to place a tower on");
+            unit->GetObject()->SetParent(guard->GetObject(), false);
+            unit->GetObject()->SetLocalPosition(Engine::Vector3());
+            unit->Initialize(towers[i], Data::TeamMember::Player, 1, nullptr, nullptr, 0);
+            guard->unit = unit;
+        }
     }
     // The rig: a monster from the unit pool at that distance along its lane;
     // the lane's walk volume takes it in at the next physics step.
@@ -467,6 +517,7 @@ struct SampleGame
         Kelvo::Content::RegisterFoundationComponents();
         RegisterComponents();
         Ravik::Battle::RegisterComponents();
+        Ravik::Battle::Abilities::RegisterComponents();
         BattleHooks::Install();
         Ravik::Battle::InstallRaidServices();
         const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";

@@ -22,6 +22,7 @@
 #include "battle/model/BattleUtils.h"
 #include "battle/model/HitInfo.h"
 #include "battle/numbers/BattleUnitNumbersUI.h"
+#include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -158,32 +159,35 @@ TEST_F(SampleBattle, UnitsDisposedInsideAClockTickAreNotCalledAgainInThatTick)
 TEST_F(SampleBattle, EachCastGoesOffOnceWhicheverOfItsClipsEventsComesFirst)
 {
     // Every sample attack clip raises OnCast and then OnCastLast: a tower's
-    // shot hits once per cast.
+    // cast launches one Main shot (the ballista's arrow then hits up to three
+    // monsters and its split shot more: damage is not counted per cast).
     Play("C01D03L01", 5);
     std::map<const BattleMonster*, int32_t> casts;
+    std::map<const BattleMonster*, int32_t> shots;
     std::vector<Engine::Subscription> listeners;
     for (size_t i = 0; TowerUnit(i); ++i)
     {
         BattleMonster* tower = TowerUnit(i)->Brain();
         listeners.emplace_back(tower->OnCastSkill,
                                tower->OnCastSkill.Add([&casts, tower](BattleSkill*, CastTarget) { ++casts[tower]; }));
+        listeners.emplace_back(tower->OnSkillProjectileLaunchInitialized,
+                               tower->OnSkillProjectileLaunchInitialized.Add([&shots, tower](SkillCastProjectile* p) {
+                                   if (p->skill() && p->skill()->IsMain()) ++shots[tower];
+                               }));
     }
-    std::map<const BattleMonster*, int32_t> hits;
+    int32_t hits = 0;
     listeners.emplace_back(BattleMonster::OnDamagedAny, BattleMonster::OnDamagedAny.Add([&](HitInfo* hit) {
-        if (hit->effect && casts.count(hit->effect->Caster())) ++hits[hit->effect->Caster()];
+        if (hit->effect && casts.count(hit->effect->Caster())) ++hits;
     }));
     RunFor(60);
     int32_t allCasts = 0;
-    int32_t allHits = 0;
     for (const auto& [tower, count] : casts)
     {
         allCasts += count;
-        allHits += hits[tower];
-        // A target that dies before its shot goes off takes nothing.
-        EXPECT_LE(hits[tower], count) << tower->info()->title;
+        EXPECT_EQ(shots[tower], count) << tower->info()->title;
     }
     ASSERT_GE(allCasts, 20);
-    EXPECT_GT(allHits, allCasts * 3 / 4);
+    EXPECT_GT(hits, allCasts * 3 / 4);
 
     // The dragon's brood call (a Cast clip with both events) calls its two whelps, not three.
     BattleUnit* dragon = Dragon();
@@ -285,10 +289,11 @@ TEST_F(SampleBattle, EverySampleCardCanBePickedInABattle)
     std::vector<std::shared_ptr<const Data::Skill>> cards;
     for (const auto& item : Configuration()->skills.skillset.Get()->items)
         if (item.used) cards.push_back(item.skill.Get());
-    ASSERT_EQ(cards.size(), 6u);
+    // The spells, the heal, the tower rage and the four tower cards.
+    ASSERT_EQ(cards.size(), 10u);
     for (const auto& entry : Configuration()->skills.skills)
         if (entry.id == "skill_double_chain") cards.push_back(entry.skill.Get());
-    ASSERT_EQ(cards.size(), 7u);
+    ASSERT_EQ(cards.size(), 11u);
     for (const auto& card : cards)
     {
         ASSERT_NE(card, nullptr);

@@ -14,6 +14,8 @@
 #include "ContentVersion.h"
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
+#include "TowerShotChecks.h"
+#include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
 #include "config/enums/EnumText.h"
@@ -327,6 +329,14 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
+    CheckTowerShots(
+        [&] {
+            std::map<std::string, JSONNodePtr> byPath;
+            for (const auto& a : assets)
+                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+            return byPath;
+        }(),
+        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
@@ -617,7 +627,8 @@ void Builder::CheckRootSettings()
 // Records no reference chain from RootSettings reaches are dead content.
 // Effects name records by their id (the record's guid) too: a summon its
 // monster, a nested skill or a synergy the skill it is about.
-constexpr std::array<const char*, 2> RecordIdKeys{"summonID", "skillID"};
+constexpr std::array<const char*, 3> RecordIdKeys{"summonID", "skillID",
+                                                Ravik::Battle::Abilities::TowerShotNames::SlaveArrowSkillKey};
 
 void Builder::CheckReachable()
 {
@@ -637,6 +648,16 @@ void Builder::CheckReachable()
                 if (id->Type() == NodeType::String && !id->AsString().empty() && reached.insert(id->AsString()).second)
                     pending.push_back(id->AsString());
         for (const auto& [key, value] : *node->AsObject()) collect(value);
+        // A skill's custom parameters are JSON text; the ids they name count too.
+        if (const JSONNodePtr params = node->AsObject()->GetIfPresent("rocketCustomParams");
+            params && params->Type() == NodeType::String && !params->AsString().empty())
+            try
+            {
+                collect(JSONNode::Parse(params->AsString()));
+            }
+            catch (const JSONException&)
+            {
+            }
     };
     while (!pending.empty())
     {

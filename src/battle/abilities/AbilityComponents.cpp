@@ -2,6 +2,7 @@
 
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
+#include "battle/abilities/towers/TowerAbilities.h"
 
 namespace Ravik::Battle::Abilities
 {
@@ -12,6 +13,7 @@ void RegisterComponents()
         // Each ability class adds its registration here as it lands.
         RegisterTargetingShapes();
         RegisterStrikeSpells();
+        RegisterTowerAbilities();
         return true;
     }();
     (void)registered;

@@ -183,8 +183,9 @@ void SkillCastProjectile::InjectParameters()
     BattleMonster* caster = launchSkill->Caster();
     for (ParameterField& f : parameterFields)
     {
-        // A missing member reads as the JSON tree's text of a missing member.
-        std::string text = "null";
+        // A missing member gives the kind's zero: false, 0, or empty text, as
+        // the skill's GetRocketParamValue reads it.
+        std::string text;
         if (values)
             if (Kelvo::JSON::JSONNodePtr node = values->GetIfPresent(f.name)) text = node->AsString();
         current.Set(f.type, text);

@@ -399,7 +399,7 @@ TEST_F(Projectiles, ParametersComeFromTheDefinitionOnEveryLaunch)
     EXPECT_FALSE(shot->flag);
     EXPECT_EQ(shot->count, 0);
     EXPECT_FLOAT_EQ(shot->radius, 0.0f);
-    EXPECT_EQ(shot->label, "null");
+    EXPECT_EQ(shot->label, "");
     std::setlocale(LC_NUMERIC, saved.c_str());
 
     // The caster's SkillParameter synergies reach every kind, on every launch.

@@ -14,6 +14,7 @@
 
 #include "assets/BundleFixture.h"
 #include "battle/BattleComponents.h"
+#include "battle/abilities/AbilityComponents.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectSlot.h"
@@ -55,6 +56,9 @@ struct BattleFixture : AssetsTest::BundleFixture
         Ravik::RootSettings::Reset();
         BundleFixture::SetUp();
         BattleCore::RegisterComponents();
+        // The sample content's visuals and shots are ability classes: the
+        // battle's tests register them as the host does.
+        Ravik::Battle::Abilities::RegisterComponents();
         auto root = std::make_shared<Ravik::RootSettings>();
         root->configuration.guid = ConfigurationGuid;
         root->configuration.localId = 1;

@@ -65,9 +65,10 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
 
     // The deck draws its override sequence first, then by weight.
     SkillSet deck = *content.sets[0];
-    // Six cards dealt, the spells of each targeting shape held back.
-    ASSERT_EQ(deck.items.size(), 14u);
-    EXPECT_EQ(std::count_if(deck.items.begin(), deck.items.end(), [](const auto& item) { return item.used; }), 6);
+    // Ten cards dealt (the tower cards among them), the spells of each
+    // targeting shape held back.
+    ASSERT_EQ(deck.items.size(), 18u);
+    EXPECT_EQ(std::count_if(deck.items.begin(), deck.items.end(), [](const auto& item) { return item.used; }), 10);
     for (const auto& item : deck.items)
         EXPECT_TRUE(item.skill) << item.skill.guid;
     bool ignore = false;
@@ -76,10 +77,11 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
     EXPECT_NE(deck.PickRandomSkill(ignore, 5), nullptr);
     EXPECT_FALSE(ignore);
 
-    // Projectile parameters and talent values read as authored.
+    // Projectile parameters and talent values read as authored (those of the
+    // ability classes, "Orlun_...", are checked with their classes).
     int withParams = 0;
     for (const auto& skill : content.skills)
-        if (!skill->rocketCustomParams.empty())
+        if (!skill->rocketCustomParams.empty() && skill->rocketCastEffectType.rfind("Orlun_", 0) != 0)
         {
             ++withParams;
             EXPECT_EQ(skill->RocketCustomValues()["bounces"]->AsInt(), 3);

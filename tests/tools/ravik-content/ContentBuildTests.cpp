@@ -320,9 +320,17 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/MonsterSkins/tower_stone.json",
                                                        "Maelon/Templates/MonsterSkins/wolf.json",
                                                        "Maelon/Templates/MonsterSpawnEffects/summon_smoke.json",
+                                                       "Maelon/Templates/Projectiles_Effect/burn.json",
+                                                       "Maelon/Templates/Projectiles_Effect/frenzy.json",
+                                                       "Maelon/Templates/Projectiles_Effect/heal.json",
+                                                       "Maelon/Templates/Projectiles_Effect/heal_continuous.json",
                                                        "Maelon/Templates/Projectiles_Effect/poison.json",
+                                                       "Maelon/Templates/Projectiles_Effect/shaman_aura.json",
                                                        "Maelon/Templates/Projectiles_Effect/shield.json",
+                                                       "Maelon/Templates/Projectiles_Effect/silence.json",
                                                        "Maelon/Templates/Projectiles_Effect/slow.json",
+                                                       "Maelon/Templates/Projectiles_Effect/stun.json",
+                                                       "Maelon/Templates/Projectiles_Effect/tower_damage.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_anvil.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_bat_sonar.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_chain.json",
@@ -331,7 +339,15 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_meteor.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_missile.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_molten_boulder.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_tower_ballista.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_tower_ballista_slave.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_tower_skull.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_volley.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_frenzy.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_power.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_quad_damage.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/tower_card_turn.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_along_line.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_circle.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_preselect.json",
@@ -697,5 +713,41 @@ TEST_F(ToolFixture, RefusesTemplateNamesThatNameNoTemplate)
         ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
         EXPECT_EQ(r.errors[0].rfind(c.file, 0), 0u) << r.errors[0];
         EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
+{
+    constexpr const char* Ballista = "Maelon/Data/Skills/56afa2d0-3b79-5fc9-8a0b-759fc9479cc8.json";
+    constexpr const char* Mortar = "Maelon/Data/Skills/64dcdf87-b97c-5044-9802-fd8e08047488.json";
+    constexpr const char* MortarShot = "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json";
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        {Ballista, "\"rocketMoveSpeed\": 20", "\"rocketMoveSpeed\": 0",
+         std::string(Ballista) + ": rocketMoveSpeed: a Orlun_TowerMasterArrow needs a rocketMoveSpeed above 0"},
+        {Ballista, "\"rocketStartInSpawnPoint\": true", "\"rocketStartInSpawnPoint\": false",
+         std::string(Ballista) + ": rocketStartInSpawnPoint: a Orlun_TowerMasterArrow launched on its point"},
+        {Ballista, "ecd1f8c7-4502-594d-9d55-958e0452a176", "no-such-skill",
+         std::string(Ballista) + ": rocketCustomParams.slaveArrowSkillID: names no skill whose template is a "
+                                 "Orlun_TowerSlaveArrow"},
+        {Ballista, "\"rocketCastEffectType\": \"Orlun_TowerMasterArrow\"", "\"rocketCastEffectType\": \"Orlun_SkullMain\"",
+         std::string(Ballista) + ": rocketCastEffectType: the template is a Orlun_TowerMasterArrow"},
+        {MortarShot, "\"mortar_impact_01\",\n", "", ""},
+    {
+        SCOPED_TRACE(c.to);
+        Replace(f, c.path, c.from, c.to);
+        if (c.expected.empty())
+        {
+            // An empty impact list: both clips gone.
+            Replace(f, c.path, "\"mortar_impact_02\"", "");
+        }
+        EXPECT_FALSE(r.ok);
+        ASSERT_GE(r.errors.size(), 1u) << Errors(r);
+        const std::string expected =
+            c.expected.empty() ? std::string(Mortar) + ": rocketCastEffect: template " + MortarShot + ": audioClipsImpact is empty"
+                               : c.expected;
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
     }
 }

@@ -1,0 +1,108 @@
+#include "TowerShotChecks.h"
+
+#include <string_view>
+
+#include "battle/abilities/towers/TowerShotNames.h"
+#include "foundation/json/JSONClass.h"
+#include "platform/Text.h"
+
+namespace Ravik::ContentTool
+{
+
+using namespace Kelvo::JSON;
+namespace Names = Ravik::Battle::Abilities::TowerShotNames;
+
+namespace
+{
+constexpr const char* SkillsFolder = "Maelon/Data/Skills/";
+constexpr const char* ShotTemplatesFolder = "Maelon/Templates/Projectiles_SkillCast/";
+constexpr const char* NoSpeedText = "a {0} needs a rocketMoveSpeed above 0";
+constexpr const char* WrongTypeText = "the template is a {0}; rocketCastEffectType must name it";
+constexpr const char* NoClipsText = "template {0}: {1} is empty";
+constexpr const char* NoDirectionText = "a {0} launched on its point must start at the spawn bone (rocketStartInSpawnPoint)";
+constexpr const char* NoSlaveText = "names no skill whose template is a {0}, but the arrow has follow-ups";
+// RocketType OnPoint.
+constexpr int OnPointRocket = 5;
+
+JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
+{
+    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
+}
+
+std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
+double Number(const JSONNodePtr& node) { return node && node->Type() == NodeType::Number ? node->AsFloat() : 0; }
+
+// The template a skill's rocketCastEffect names and the fields of the tower
+// shot component on it; none when it is not a tower shot.
+struct Shot
+{
+    std::string className;
+    std::string templatePath;
+    JSONNodePtr fields;
+};
+
+Shot ShotOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& skill)
+{
+    const std::string name = Text(Member(skill, "rocketCastEffect"));
+    if (name.empty()) return {};
+    const std::string path = std::string(ShotTemplatesFolder) + name + ".json";
+    auto found = trees.find(path);
+    if (found == trees.end()) return {};
+    const JSONNodePtr components = Member(found->second, "components");
+    for (int i = 0; components && components->Type() == NodeType::Array && i < components->Count(); ++i)
+    {
+        const std::string type = Text(Member(components[i], "type"));
+        for (const char* known : {Names::MasterArrow, Names::SlaveArrow, Names::MortarBall, Names::SkullMain})
+            if (type == known) return {type, path, Member(components[i], "fields")};
+    }
+    return {};
+}
+
+bool EmptyList(const JSONNodePtr& fields, const char* key)
+{
+    const JSONNodePtr list = Member(fields, key);
+    return !list || list->Type() != NodeType::Array || list->Count() == 0;
+}
+} // namespace
+
+void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
+                     const std::function<void(const std::string& where, const std::string& what)>& fail)
+{
+    for (const auto& [path, skill] : trees)
+    {
+        if (path.rfind(SkillsFolder, 0) != 0) continue;
+        const Shot shot = ShotOf(trees, skill);
+        if (shot.className.empty()) continue;
+        const auto at = [&](const char* member) { return path + ": " + member; };
+        if (Number(Member(skill, "rocketMoveSpeed")) <= 0)
+            fail(at("rocketMoveSpeed"), Engine::Format(NoSpeedText, shot.className));
+        if (Text(Member(skill, "rocketCastEffectType")) != shot.className)
+            fail(at("rocketCastEffectType"), Engine::Format(WrongTypeText, shot.className));
+        if (shot.className != Names::SlaveArrow && EmptyList(shot.fields, "audioClipsImpact"))
+            fail(at("rocketCastEffect"), Engine::Format(NoClipsText, shot.templatePath, "audioClipsImpact"));
+        if (shot.className != Names::MasterArrow) continue;
+        if (EmptyList(shot.fields, "audioClipsShoot"))
+            fail(at("rocketCastEffect"), Engine::Format(NoClipsText, shot.templatePath, "audioClipsShoot"));
+        const JSONNodePtr start = Member(skill, "rocketStartInSpawnPoint");
+        if (Number(Member(skill, "rocketType")) == OnPointRocket && !(start && start->Type() == NodeType::Bool && start->AsBool()))
+            fail(at("rocketStartInSpawnPoint"), Engine::Format(NoDirectionText, shot.className));
+        JSONNodePtr params;
+        try
+        {
+            const std::string text = Text(Member(skill, "rocketCustomParams"));
+            params = text.empty() ? JSONNodePtr() : JSONNode::Parse(text);
+        }
+        catch (const JSONException&)
+        {
+            continue; // the skill's own mapping reports unreadable parameters
+        }
+        if (Number(Member(params, Names::SplitShotKey)) <= 0 && Number(Member(params, Names::MultiShotKey)) <= 0)
+            continue;
+        const std::string slaveId = Text(Member(params, Names::SlaveArrowSkillKey));
+        auto slave = trees.find(std::string(SkillsFolder) + slaveId + ".json");
+        if (slaveId.empty() || slave == trees.end() || ShotOf(trees, slave->second).className != Names::SlaveArrow)
+            fail(at("rocketCustomParams.") + Names::SlaveArrowSkillKey, Engine::Format(NoSlaveText, Names::SlaveArrow));
+    }
+}
+
+} // namespace Ravik::ContentTool
