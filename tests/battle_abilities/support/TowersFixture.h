@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,24 +117,17 @@ struct TowersFixture : ::testing::Test
         BattleCore::BattleHooks::Install();
         Engine::BuiltinResources::Register(Ravik::RootSettings::ResourceName, std::make_shared<Ravik::RootSettings>());
         std::map<std::string, std::string> texts{
-            {"Maelon/Templates/Misc/monster", BattleTest::ContentText("Maelon/Templates/Misc/monster.json")},
-            {"Maelon/Templates/Misc/player_damage_marker",
-             BattleTest::ContentText("Maelon/Templates/Misc/player_damage_marker.json")},
             {"Maelon/Audio/AudioManager.json", BattleTest::ContentText("Maelon/Audio/AudioManager.json")},
             {"Maelon/Data/Skills/" + std::string(SlaveSkill), SkillText(SlaveSkill)},
         };
-        for (const char* skin : {"orc", "tower_archer"})
-            texts["Maelon/Templates/MonsterSkins/" + std::string(skin)] =
-                BattleTest::ContentText("Maelon/Templates/MonsterSkins/" + std::string(skin) + ".json");
-        for (const char* shot : {"rocket_tower_ballista", "rocket_tower_ballista_slave", "rocket_tower_mortar",
-                                 "rocket_tower_skull", "tower_card_quad_damage", "tower_card_power",
-                                 "tower_card_frenzy", "tower_card_turn"})
-            texts["Maelon/Templates/Projectiles_SkillCast/" + std::string(shot)] =
-                BattleTest::ContentText("Maelon/Templates/Projectiles_SkillCast/" + std::string(shot) + ".json");
-        for (const char* visual : {"poison", "shield", "slow", "burn", "silence", "stun", "frenzy", "heal_continuous",
-                                   "heal", "shaman_aura", "tower_damage"})
-            texts["Maelon/Templates/Projectiles_Effect/" + std::string(visual)] =
-                BattleTest::ContentText("Maelon/Templates/Projectiles_Effect/" + std::string(visual) + ".json");
+        // Every template of the sample content: the battle scene names many.
+        const std::filesystem::path content = RavikTest::SourceDir() / "content";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(content / "Maelon/Templates"))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+            {
+                const std::string path = entry.path().lexically_relative(content).generic_string();
+                texts[path.substr(0, path.size() - 5)] = BattleTest::ContentText(path);
+            }
         auto installed = BattleTest::TemplateLoader::Install(std::move(texts));
         Kelvo::Content::RegisterFoundationComponents();
         Ravik::Battle::RegisterComponents();

@@ -713,15 +713,22 @@ TEST_F(ToolFixture, RefusesTemplateNamesThatNameNoTemplate)
         ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
         EXPECT_EQ(r.errors[0].rfind(c.file, 0), 0u) << r.errors[0];
         EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+    }
+}
+
 TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
 {
     constexpr const char* Ballista = "Maelon/Data/Skills/56afa2d0-3b79-5fc9-8a0b-759fc9479cc8.json";
     constexpr const char* Mortar = "Maelon/Data/Skills/64dcdf87-b97c-5044-9802-fd8e08047488.json";
     constexpr const char* MortarShot = "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json";
+    struct Case
     {
         const char* path;
         std::string from;
         std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
         {Ballista, "\"rocketMoveSpeed\": 20", "\"rocketMoveSpeed\": 0",
          std::string(Ballista) + ": rocketMoveSpeed: a Orlun_TowerMasterArrow needs a rocketMoveSpeed above 0"},
         {Ballista, "\"rocketStartInSpawnPoint\": true", "\"rocketStartInSpawnPoint\": false",
@@ -732,14 +739,18 @@ TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
         {Ballista, "\"rocketCastEffectType\": \"Orlun_TowerMasterArrow\"", "\"rocketCastEffectType\": \"Orlun_SkullMain\"",
          std::string(Ballista) + ": rocketCastEffectType: the template is a Orlun_TowerMasterArrow"},
         {MortarShot, "\"mortar_impact_01\",\n", "", ""},
+    };
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.to);
+        Sandbox f;
         Replace(f, c.path, c.from, c.to);
         if (c.expected.empty())
         {
             // An empty impact list: both clips gone.
             Replace(f, c.path, "\"mortar_impact_02\"", "");
         }
+        auto r = f.Build(f.out);
         EXPECT_FALSE(r.ok);
         ASSERT_GE(r.errors.size(), 1u) << Errors(r);
         const std::string expected =
