@@ -73,6 +73,7 @@
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/support/SampleBundles.h"
+#include "battle/support/TowerDefinitions.h"
 #include "battle/support/SkinTemplates.h"
 #include "battle/support/TemplateLoader.h"
 #include "config/Monster.h"
@@ -83,6 +84,7 @@
 #include "config/battle/Skill.h"
 #include "config/levels/Level.h"
 #include "common/BundleGame.h"
+#include "common/SampleGame.h"
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/FoundationComponents.h"
 #include "foundation/content/ObjectTreeData.h"
@@ -201,18 +203,7 @@ std::shared_ptr<Data::Skill> SampleSkill(const std::string& id)
 // A tower of the AI kind K whose Main skill is that sample tower skill.
 template <class K> std::shared_ptr<Data::Monster> TowerDefinition(std::shared_ptr<Data::Skill> main)
 {
-    auto tower = std::make_shared<Data::Monster>();
-    tower->id = "tower";
-    tower->skinTemplate = "orc";
-    tower->radius = 1;
-    for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
-                               {PropertyType::Power, 10.0f}})
-        tower->properties.list.emplace_back(type, value);
-    tower->skillsActive.Add(Data::SkillSlot::Main, std::move(main));
-    auto ai = std::make_shared<K>();
-    ai->angleTurnExtend = 45;
-    tower->ai = Data::RecordRef<Data::AI>(ai);
-    return tower;
+    return BattleTest::TowerDefinition<K>(std::move(main), "orc");
 }
 
 // The towers of lanes I to IV.
@@ -512,23 +503,7 @@ struct SampleGame
 
     SampleGame()
     {
-        Engine::Log::SetConsoleEnabled(false);
-        Kelvo::Content::RegisterEngineComponents();
-        Kelvo::Content::RegisterFoundationComponents();
-        RegisterComponents();
-        Ravik::Battle::RegisterComponents();
-        Ravik::Battle::Abilities::RegisterComponents();
-        BattleHooks::Install();
-        Ravik::Battle::InstallRaidServices();
-        const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";
-        for (const auto& bundle : BattleTest::SampleBundles::Read(content))
-        {
-            std::vector<BenchCommon::BundleGame::Asset> assets;
-            for (const auto& asset : bundle.assets)
-                assets.push_back({asset.path, asset.guid, asset.text});
-            game.WriteBundle(bundle.name, assets, bundle.dependencies, bundle.persistent);
-        }
-        BenchCommon::BundleGame::InstallRoot(BattleTest::SampleBundles::ConfigurationGuid(content));
+        BenchCommon::InstallSampleGame(game, RAVIK_BENCH_SOURCE_DIR);
     }
 
     // What plays a level, in one place: the quest level's battle scene loaded

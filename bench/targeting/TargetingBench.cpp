@@ -50,6 +50,7 @@
 #include "battle/support/SampleBundles.h"
 #include "battle/unit/BattleUnit.h"
 #include "common/BundleGame.h"
+#include "common/SampleGame.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
 #include "config/battle/Skill.h"
@@ -87,23 +88,7 @@ struct Scene
 
     Scene()
     {
-        Engine::Log::SetConsoleEnabled(false);
-        Kelvo::Content::RegisterEngineComponents();
-        Kelvo::Content::RegisterFoundationComponents();
-        RegisterComponents();
-        Ravik::Battle::RegisterComponents();
-        Ravik::Battle::Abilities::RegisterComponents();
-        BattleHooks::Install();
-        Ravik::Battle::InstallRaidServices();
-        const std::filesystem::path content = std::filesystem::path(RAVIK_BENCH_SOURCE_DIR) / "content";
-        for (const auto& bundle : BattleTest::SampleBundles::Read(content))
-        {
-            std::vector<BenchCommon::BundleGame::Asset> assets;
-            for (const auto& asset : bundle.assets)
-                assets.push_back({asset.path, asset.guid, asset.text});
-            game.WriteBundle(bundle.name, assets, bundle.dependencies, bundle.persistent);
-        }
-        BenchCommon::BundleGame::InstallRoot(BattleTest::SampleBundles::ConfigurationGuid(content));
+        BenchCommon::InstallSampleGame(game, RAVIK_BENCH_SOURCE_DIR);
         auto configuration = Ravik::RootSettings::Configuration();
         const auto* quest = configuration ? Ravik::PlayController::FindQuest(*configuration, Quest) : nullptr;
         if (!quest) throw std::runtime_error("no quest level");

@@ -27,6 +27,7 @@
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/services/BattleHooks.h"
 #include "battle/support/TemplateLoader.h"
+#include "battle/support/TowerDefinitions.h"
 #include "battle/support/UnitFixture.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Monster.h"
@@ -85,18 +86,7 @@ struct TowersFixture : ::testing::Test
     // A tower of the AI kind K firing that Main skill; no critical hits.
     template <class K> static std::shared_ptr<Data::Monster> TowerDefinition(std::shared_ptr<Data::Skill> main)
     {
-        auto tower = std::make_shared<Data::Monster>();
-        tower->id = "tower";
-        tower->skinTemplate = "tower_archer";
-        tower->radius = 1;
-        for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
-                                   {PropertyType::Power, 10.0f}})
-            tower->properties.list.emplace_back(type, value);
-        tower->skillsActive.Add(Data::SkillSlot::Main, std::move(main));
-        auto ai = std::make_shared<K>();
-        ai->angleTurnExtend = 45;
-        tower->ai = Data::RecordRef<Data::AI>(ai);
-        return tower;
+        return BattleTest::TowerDefinition<K>(std::move(main));
     }
     // A monster that stands where it is placed.
     static std::shared_ptr<Data::Monster> Standing(float hp = 1000)
