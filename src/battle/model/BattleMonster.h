@@ -82,6 +82,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float manaFraction = 1;
 
   public:
+    // Towers may target the unit while it is 0 (read with the fields above
+    // by every tower search).
+    int32_t towerTargetable = 0;
     static constexpr const char* AlreadyInitializedText = "BattleMonster.Initialize already initialized!";
     static constexpr const char* AlreadyDeinitializedText = "BattleMonster.Initialize already deinitialized!";
     static constexpr const char* ParentAlreadySetText = "Parent is already set![{0}]";
@@ -162,8 +165,6 @@ class BattleMonster : public Engine::Trackable, public IMovable
     bool IsAlive() const { return initialized && !isDead; }
 
     Engine::Vector3 TargetPoint;
-    // Towers may target the unit while it is 0.
-    int32_t towerTargetable = 0;
     std::vector<std::shared_ptr<BattleSkill>> skillsActive;
     std::vector<std::shared_ptr<BattleSkill>> skillsPassive;
     // Scratch of the synergy computation.
@@ -549,12 +550,12 @@ class BattleMonster : public Engine::Trackable, public IMovable
                                              std::string_view effectId, SynergyMemo& memo) const;
     // A new stamp from a run-wide counter at every change of the synergy slots
     // and of any synergy row's value, so no two states of any two units share
-    // one. A unit joins the units renewed on a row's change at its first slot
-    // change (before it, it has never filled a memo).
+    // one. A unit joins the units renewed on a row's change when it first has
+    // synergy slots (before, it has never filled a memo).
     void SynergySlotsChanged()
     {
         synergyStamp = ++synergyStamps;
-        if (synergyIndex == NotStamped) JoinSynergyStamped();
+        if (synergyIndex == NotStamped && !synergySlots.empty()) JoinSynergyStamped();
         StatInputsChangedEverywhere();
     }
     void JoinSynergyStamped();
