@@ -1,5 +1,6 @@
 #include "platform/engine/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -114,7 +115,19 @@ int Tween::KillLinked(const Object* object)
 
 TweenHandle TweenRunner::Create(double from, double to, double duration)
 {
-    auto t = std::make_unique<Detail::TweenRecord>();
+    std::unique_ptr<Detail::TweenRecord> t;
+    if (spare.empty() || retiring > 0)
+    {
+        t = std::make_unique<Detail::TweenRecord>();
+        // Room for every record to end at once, made while allocating anyway.
+        const size_t all = tweens.size() + spare.size() + 1;
+        if (spare.capacity() < all) spare.reserve(std::max(all, 2 * spare.capacity()));
+    }
+    else
+    {
+        t = std::move(spare.back());
+        spare.pop_back();
+    }
     uint64_t id = ++lastIssuedId;
     t->id = id;
     t->from = from;
@@ -166,7 +179,7 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
     }
     if (--advancing == 0)
     {
-        std::erase_if(tweens, [](const std::unique_ptr<Detail::TweenRecord>& t) { return t->ended; });
+        Retire();
         replacedSteps.clear();
     }
 }
@@ -193,7 +206,27 @@ void TweenRunner::KillAll()
 {
     for (auto& t : tweens)
         t->ended = true;
-    if (advancing == 0) tweens.clear();
+    if (advancing == 0) Retire();
+}
+
+void TweenRunner::Retire()
+{
+    // Ended records are kept, emptied, for the next tweens: a unit's death
+    // starts a few, and a battle keeps dying. They leave the list first and
+    // are emptied after, so a callback's destructor that starts or kills
+    // tweens finds the list whole (and a tween it starts takes a new record).
+    const size_t firstSpare = spare.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i]->ended)
+            spare.push_back(std::move(tweens[i]));
+        else if (kept++ != i)
+            tweens[kept - 1] = std::move(tweens[i]);
+    tweens.resize(kept);
+    ++retiring;
+    for (size_t i = firstSpare; i < spare.size(); ++i)
+        *spare[i] = Detail::TweenRecord{};
+    --retiring;
 }
 
 size_t TweenRunner::RunningCount() const

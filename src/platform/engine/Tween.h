@@ -111,10 +111,14 @@ class TweenRunner
     void SetStep(Detail::TweenRecord& tween, std::function<void(double)> callback);
 
   private:
+    // Drops the ended tweens from the running list into the spare records.
+    void Retire();
     Runtime& runtime;
     std::vector<std::unique_ptr<Detail::TweenRecord>> tweens;
+    std::vector<std::unique_ptr<Detail::TweenRecord>> spare;
     std::vector<std::function<void(double)>> replacedSteps;
     int advancing = 0;
+    int retiring = 0;
 };
 
 } // namespace Engine
