@@ -1,5 +1,7 @@
 #include "platform/engine/Routine.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 #include "platform/Log.h"
@@ -16,7 +18,46 @@ uint64_t lastIssuedId = 0;
 // A wait of N seconds ends on the frame that reaches N, even when the sum of the
 // frame times falls short of it by rounding.
 constexpr double TimeTolerance = 1e-9;
+
+// Frame sizes by steps of 64 bytes up to 2 KiB; larger ones come from the heap each time.
+constexpr std::size_t FrameStep = 64;
+constexpr std::size_t FrameClasses = 32;
+struct FreeBlock
+{
+    FreeBlock* next;
+};
+thread_local std::array<FreeBlock*, FrameClasses> freeFrames{};
+
+std::size_t FrameClass(std::size_t bytes) { return (bytes + FrameStep - 1) / FrameStep - 1; }
 } // namespace
+
+namespace Detail
+{
+void* AllocateFrame(std::size_t bytes)
+{
+    const std::size_t c = FrameClass(bytes);
+    if (c >= FrameClasses) return ::operator new(bytes);
+    if (FreeBlock* f = freeFrames[c])
+    {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * FrameStep);
+}
+
+void FreeFrame(void* frame, std::size_t bytes) noexcept
+{
+    const std::size_t c = FrameClass(bytes);
+    if (c >= FrameClasses)
+    {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeBlock*>(frame);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
+}
+} // namespace Detail
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(HandleType h) noexcept
 {
@@ -86,7 +127,20 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
 {
     auto h = routine.release();
     if (!h) return {};
-    auto record = std::make_unique<Detail::RoutineRecord>();
+    std::unique_ptr<Detail::RoutineRecord> record;
+    if (spare.empty())
+    {
+        record = std::make_unique<Detail::RoutineRecord>();
+        // Room for every record to end at once, made while allocating anyway.
+        const size_t all = records.size() + spare.size() + 1;
+        if (spare.capacity() < all) spare.reserve(std::max(all, 2 * spare.capacity()));
+    }
+    else
+    {
+        record = std::move(spare.back());
+        spare.pop_back();
+        *record = Detail::RoutineRecord{};
+    }
     record->id = ++lastIssuedId;
     record->owner = owner;
     record->root = h;
@@ -227,7 +281,17 @@ void RoutineScheduler::RunPass(Pass pass)
 
 void RoutineScheduler::Compact()
 {
-    std::erase_if(records, [](const std::unique_ptr<Detail::RoutineRecord>& r) { return !r || r->dead; });
+    // A dead record holds nothing (its frames are destroyed), so it goes to
+    // the spare ones as it is.
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!records[i] || records[i]->dead)
+        {
+            if (records[i]) spare.push_back(std::move(records[i]));
+        }
+        else if (kept++ != i)
+            records[kept - 1] = std::move(records[i]);
+    records.resize(kept);
 }
 
 void RoutineScheduler::ResumePhysicsStep()

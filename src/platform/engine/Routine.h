@@ -33,6 +33,7 @@
 // value: a lambda's captures die with the lambda object, not with the routine.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +51,11 @@ class Runtime;
 namespace Detail
 {
 struct RoutineRecord;
-}
+// Routine frames by size, kept on a free list of this thread when they end:
+// a battle starts routines as its units die, and they would each allocate.
+void* AllocateFrame(std::size_t bytes);
+void FreeFrame(void* frame, std::size_t bytes) noexcept;
+} // namespace Detail
 
 class Routine
 {
@@ -62,6 +67,9 @@ class Routine
     {
         Detail::RoutineRecord* record = nullptr;
         std::coroutine_handle<> continuation; // the awaiting routine, when nested
+
+        static void* operator new(std::size_t bytes) { return Detail::AllocateFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { Detail::FreeFrame(frame, bytes); }
 
         Routine get_return_object() { return Routine(HandleType::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -246,6 +254,8 @@ class RoutineScheduler
 
     Runtime& runtime;
     std::vector<std::unique_ptr<Detail::RoutineRecord>> records;
+    // Records of ended routines, kept for the next ones.
+    std::vector<std::unique_ptr<Detail::RoutineRecord>> spare;
     uint64_t phase = 0;
     int passDepth = 0;
 };
