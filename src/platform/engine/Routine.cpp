@@ -1,6 +1,5 @@
 #include "platform/engine/Routine.h"
 
-#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -127,20 +126,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
 {
     auto h = routine.release();
     if (!h) return {};
-    std::unique_ptr<Detail::RoutineRecord> record;
-    if (spare.empty())
-    {
-        record = std::make_unique<Detail::RoutineRecord>();
-        // Room for every record to end at once, made while allocating anyway.
-        const size_t all = records.size() + spare.size() + 1;
-        if (spare.capacity() < all) spare.reserve(std::max(all, 2 * spare.capacity()));
-    }
-    else
-    {
-        record = std::move(spare.back());
-        spare.pop_back();
-        *record = Detail::RoutineRecord{};
-    }
+    std::unique_ptr<Detail::RoutineRecord> record = pool.Take();
     record->id = ++lastIssuedId;
     record->owner = owner;
     record->root = h;
@@ -149,7 +135,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
     record->runtime = &runtime;
     h.promise().record = record.get();
     Detail::RoutineRecord& r = *record;
-    records.push_back(std::move(record));
+    pool.live.push_back(std::move(record));
     RoutineHandle result(&runtime, r.id);
     Resume(r);
     if (passDepth == 0) Compact();
@@ -182,18 +168,18 @@ void RoutineScheduler::Kill(Detail::RoutineRecord& r)
 void RoutineScheduler::Stop(uint64_t id, const Component* owner)
 {
     ++passDepth;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i] && records[i]->id == id && (!owner || records[i]->owner.Get() == owner))
-            Kill(*records[i]);
+    for (size_t i = 0; i < pool.live.size(); ++i)
+        if (pool.live[i] && pool.live[i]->id == id && (!owner || pool.live[i]->owner.Get() == owner))
+            Kill(*pool.live[i]);
     if (--passDepth == 0) Compact();
 }
 
 void RoutineScheduler::StopAll(const Component* owner)
 {
     ++passDepth;
-    for (size_t i = 0; i < records.size(); ++i)
+    for (size_t i = 0; i < pool.live.size(); ++i)
     {
-        Detail::RoutineRecord* r = records[i].get();
+        Detail::RoutineRecord* r = pool.live[i].get();
         if (r && !r->dead && r->owner.Get() == owner) Kill(*r);
     }
     if (--passDepth == 0) Compact();
@@ -202,14 +188,14 @@ void RoutineScheduler::StopAll(const Component* owner)
 void RoutineScheduler::StopEverything()
 {
     ++passDepth;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i]) Kill(*records[i]);
+    for (size_t i = 0; i < pool.live.size(); ++i)
+        if (pool.live[i]) Kill(*pool.live[i]);
     if (--passDepth == 0) Compact();
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const
 {
-    for (const auto& r : records)
+    for (const auto& r : pool.live)
         if (r && r->id == id) return !r->dead && !r->stopRequested && !r->finished;
     return false;
 }
@@ -217,7 +203,7 @@ bool RoutineScheduler::IsRunning(uint64_t id) const
 size_t RoutineScheduler::RunningCount() const
 {
     size_t n = 0;
-    for (const auto& r : records)
+    for (const auto& r : pool.live)
         if (r && !r->dead && !r->stopRequested && !r->finished) ++n;
     return n;
 }
@@ -261,10 +247,10 @@ void RoutineScheduler::RunPass(Pass pass)
 {
     uint64_t passPhase = ++phase;
     ++passDepth;
-    size_t n = records.size();
+    size_t n = pool.live.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Detail::RoutineRecord* r = records[i].get();
+        Detail::RoutineRecord* r = pool.live[i].get();
         if (!r || r->dead) continue;
         Component* owner = r->owner.Get();
         if (!owner)
@@ -281,17 +267,7 @@ void RoutineScheduler::RunPass(Pass pass)
 
 void RoutineScheduler::Compact()
 {
-    // A dead record holds nothing (its frames are destroyed), so it goes to
-    // the spare ones as it is.
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!records[i] || records[i]->dead)
-        {
-            if (records[i]) spare.push_back(std::move(records[i]));
-        }
-        else if (kept++ != i)
-            records[kept - 1] = std::move(records[i]);
-    records.resize(kept);
+    pool.Retire([](const Detail::RoutineRecord& r) { return r.dead; });
 }
 
 void RoutineScheduler::ResumePhysicsStep()

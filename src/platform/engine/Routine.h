@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/RecordPool.h"
 
 namespace Engine
 {
@@ -253,9 +254,7 @@ class RoutineScheduler
     void Compact();
 
     Runtime& runtime;
-    std::vector<std::unique_ptr<Detail::RoutineRecord>> records;
-    // Records of ended routines, kept for the next ones.
-    std::vector<std::unique_ptr<Detail::RoutineRecord>> spare;
+    Detail::RecordPool<Detail::RoutineRecord> pool;
     uint64_t phase = 0;
     int passDepth = 0;
 };

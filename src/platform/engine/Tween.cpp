@@ -1,6 +1,5 @@
 #include "platform/engine/Tween.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -115,31 +114,19 @@ int Tween::KillLinked(const Object* object)
 
 TweenHandle TweenRunner::Create(double from, double to, double duration)
 {
-    std::unique_ptr<Detail::TweenRecord> t;
-    if (spare.empty() || retiring > 0)
-    {
-        t = std::make_unique<Detail::TweenRecord>();
-        // Room for every record to end at once, made while allocating anyway.
-        const size_t all = tweens.size() + spare.size() + 1;
-        if (spare.capacity() < all) spare.reserve(std::max(all, 2 * spare.capacity()));
-    }
-    else
-    {
-        t = std::move(spare.back());
-        spare.pop_back();
-    }
+    std::unique_ptr<Detail::TweenRecord> t = pool.Take();
     uint64_t id = ++lastIssuedId;
     t->id = id;
     t->from = from;
     t->to = to;
     t->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
-    tweens.push_back(std::move(t));
+    pool.live.push_back(std::move(t));
     return TweenHandle(&runtime, id);
 }
 
 Detail::TweenRecord* TweenRunner::Find(uint64_t id)
 {
-    for (auto& t : tweens)
+    for (auto& t : pool.live)
         if (t->id == id) return t.get();
     return nullptr;
 }
@@ -147,10 +134,10 @@ Detail::TweenRecord* TweenRunner::Find(uint64_t id)
 void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
 {
     ++advancing;
-    size_t n = tweens.size();
+    size_t n = pool.live.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Detail::TweenRecord* t = tweens[i].get();
+        Detail::TweenRecord* t = pool.live[i].get();
         if (t->ended) continue;
         if (t->linked)
         {
@@ -193,7 +180,7 @@ void TweenRunner::SetStep(Detail::TweenRecord& tween, std::function<void(double)
 int TweenRunner::KillLinked(const Object* object)
 {
     int n = 0;
-    for (auto& t : tweens)
+    for (auto& t : pool.live)
         if (!t->ended && t->linked && t->link.Get() == object)
         {
             t->ended = true;
@@ -204,35 +191,20 @@ int TweenRunner::KillLinked(const Object* object)
 
 void TweenRunner::KillAll()
 {
-    for (auto& t : tweens)
+    for (auto& t : pool.live)
         t->ended = true;
     if (advancing == 0) Retire();
 }
 
 void TweenRunner::Retire()
 {
-    // Ended records are kept, emptied, for the next tweens: a unit's death
-    // starts a few, and a battle keeps dying. They leave the list first and
-    // are emptied after, so a callback's destructor that starts or kills
-    // tweens finds the list whole (and a tween it starts takes a new record).
-    const size_t firstSpare = spare.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < tweens.size(); ++i)
-        if (tweens[i]->ended)
-            spare.push_back(std::move(tweens[i]));
-        else if (kept++ != i)
-            tweens[kept - 1] = std::move(tweens[i]);
-    tweens.resize(kept);
-    ++retiring;
-    for (size_t i = firstSpare; i < spare.size(); ++i)
-        *spare[i] = Detail::TweenRecord{};
-    --retiring;
+    pool.Retire([](const Detail::TweenRecord& t) { return t.ended; });
 }
 
 size_t TweenRunner::RunningCount() const
 {
     size_t n = 0;
-    for (const auto& t : tweens)
+    for (const auto& t : pool.live)
         if (!t->ended) ++n;
     return n;
 }
