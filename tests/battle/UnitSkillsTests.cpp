@@ -299,6 +299,48 @@ TEST_F(UnitSkills, SynergySlotsChangeSkillAndEffectNumbersInSortOrderUntilTakenO
     EXPECT_FLOAT_EQ(skill->EffectByRowID(hitId)->value(), -1);
 }
 
+TEST_F(UnitSkills, ARememberedSynergyReadAnswersForItsOwnUnitAndFollowsEveryRowChange)
+{
+    auto rangeRow = [](float add) {
+        return SynergyRow(
+            {Data::SynergyItem(SynergyMode::SkillCastRange, "frost", "", SynergyChangeMode::Add, Float(add))});
+    };
+    BattleMonster& first = Headless(Fighter("first"));
+    BattleMonster& second = Headless(Fighter("second"));
+    auto gone = std::make_unique<BattleMonster>();
+    gone->Initialize(BattleCore::BMInit(Fighter("gone"), Data::TeamMember::Player));
+    auto firstRow = rangeRow(1);
+    auto secondRow = rangeRow(2);
+    Attach(first, firstRow);
+    Attach(*gone, rangeRow(5));
+    Attach(second, secondRow);
+
+    // One memo asked of two units in turn, with their states unchanged.
+    BattleCore::SynergyMemo memo;
+    auto read = [&](const BattleMonster& unit) {
+        return unit.EffectSynergyzed(3.0f, SynergyMode::SkillCastRange, "frost", "", memo);
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_FLOAT_EQ(read(first), 4);
+        EXPECT_FLOAT_EQ(read(second), 5) << "not the first unit's answer";
+    }
+    EXPECT_FLOAT_EQ(read(*gone), 8);
+    // A unit leaving between the others, then a row value changed: both
+    // remaining units answer anew, each its own.
+    gone.reset();
+    BattleCore::SynergyMemo firstMemo;
+    BattleCore::SynergyMemo secondMemo;
+    EXPECT_FLOAT_EQ(first.EffectSynergyzed(3.0f, SynergyMode::SkillCastRange, "frost", "", firstMemo), 4);
+    EXPECT_FLOAT_EQ(second.EffectSynergyzed(3.0f, SynergyMode::SkillCastRange, "frost", "", secondMemo), 5);
+    secondRow->synergies[0].SetValue(7.0f);
+    firstRow->synergies[0].SetValue(0.5f);
+    EXPECT_FLOAT_EQ(first.EffectSynergyzed(3.0f, SynergyMode::SkillCastRange, "frost", "", firstMemo), 3.5f);
+    EXPECT_FLOAT_EQ(second.EffectSynergyzed(3.0f, SynergyMode::SkillCastRange, "frost", "", secondMemo), 10);
+    EXPECT_FLOAT_EQ(second.EffectSynergyzed(1.0f, SynergyMode::SkillCastRange, "frost", "", secondMemo), 8)
+        << "another base";
+}
+
 TEST_F(UnitSkills, BothRangeTestsCountARangeSynergy)
 {
     auto definition = Fighter("hero");

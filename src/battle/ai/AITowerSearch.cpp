@@ -84,14 +84,14 @@ BattleMonster* AITowerSearch::Cone(const BattleMonster& tower, float angleTurnEx
         const float d = v.Magnitude();
         // A unit standing on the tower counts as straight ahead.
         if (d > 1e-15f && v.z < cosLimit * d) continue;
+        // Only a nearer body can win (ties keep the first), so the costlier
+        // checks below run for those alone.
+        if (best && !(d < bestDistance)) continue;
         if (!Data::SkillTargetingHelper::IsValidTarget(main->target, tower, *unit)) continue;
         LaneController* lane = LaneOf(*unit);
         if (!lane || geometryOf(*lane).DistanceOnLane(at) < 0) continue;
-        if (!best || d < bestDistance)
-        {
-            best = unit;
-            bestDistance = d;
-        }
+        best = unit;
+        bestDistance = d;
     }
     return best;
 }

@@ -41,6 +41,13 @@ BattleMonster::~BattleMonster()
     // Effects this unit cast read as casterless from now on, which changes
     // their value only while it has synergies.
     if (!synergySlots.empty()) StatInputsChangedEverywhere();
+    if (synergyIndex != NotStamped)
+    {
+        BattleMonster* last = synergyStamped.back();
+        synergyStamped[synergyIndex] = last;
+        last->synergyIndex = synergyIndex;
+        synergyStamped.pop_back();
+    }
 }
 
 void BattleMonster::SetBattleUnit(BattleUnit* unit, Engine::Object* unitTransformValue)

@@ -82,6 +82,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float manaFraction = 1;
 
   public:
+    // Towers may target the unit while it is 0 (read with the fields above
+    // by every tower search).
+    int32_t towerTargetable = 0;
     static constexpr const char* AlreadyInitializedText = "BattleMonster.Initialize already initialized!";
     static constexpr const char* AlreadyDeinitializedText = "BattleMonster.Initialize already deinitialized!";
     static constexpr const char* ParentAlreadySetText = "Parent is already set![{0}]";
@@ -162,8 +165,6 @@ class BattleMonster : public Engine::Trackable, public IMovable
     bool IsAlive() const { return initialized && !isDead; }
 
     Engine::Vector3 TargetPoint;
-    // Towers may target the unit while it is 0.
-    int32_t towerTargetable = 0;
     std::vector<std::shared_ptr<BattleSkill>> skillsActive;
     std::vector<std::shared_ptr<BattleSkill>> skillsPassive;
     // Scratch of the synergy computation.
@@ -257,13 +258,11 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float EffectSynergyzed(float value, Data::SynergyMode mode, std::string_view skillId, std::string_view effectId,
                            SynergyMemo& memo) const
     {
-        // Revisions come from one run-wide counter: an equal one is this unit's
-        // current state (a memo filled by another unit never matches). A memo
-        // is only filled while the unit has synergy slots, so a match needs no
-        // look at them.
-        if (memo.revision == synergyRevision && memo.values == Data::SynergyItem::ValuesRevision() &&
-            memo.baseBits == std::bit_cast<uint32_t>(value))
-            return memo.result;
+        // Stamps come from one run-wide counter and are handed out once: an
+        // equal one is this unit's current state (a memo filled by another
+        // unit never matches). A memo is only filled while the unit has
+        // synergy slots, so a match needs no look at them.
+        if (memo.stamp == synergyStamp && memo.baseBits == std::bit_cast<uint32_t>(value)) return memo.result;
         if (synergySlots.empty()) return value;
         return SynergyzedRemembered(value, mode, skillId, effectId, memo);
     }
@@ -549,13 +548,18 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // The memo's slow path, kept out of its callers' way.
     [[gnu::cold]] float SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
                                              std::string_view effectId, SynergyMemo& memo) const;
-    // A new value from a run-wide counter at every change of the synergy slots,
-    // so no two states of any two units share one.
+    // A new stamp from a run-wide counter at every change of the synergy slots
+    // and of any synergy row's value, so no two states of any two units share
+    // one. A unit joins the units renewed on a row's change when it first has
+    // synergy slots (before, it has never filled a memo).
     void SynergySlotsChanged()
     {
-        synergyRevision = ++synergyRevisions;
+        synergyStamp = ++synergyStamps;
+        if (synergyIndex == NotStamped && !synergySlots.empty()) JoinSynergyStamped();
         StatInputsChangedEverywhere();
     }
+    void JoinSynergyStamped();
+    static void RenewSynergyStamps();
     // Pipeline steps.
     void RaiseAttackIfNewTarget(BattleMonster& caster, HitInfo* hit);
 
@@ -595,8 +599,12 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // The attached statable Synergy slots, in slot order, so a synergised read
     // walks only them and a unit without any answers at once.
     std::vector<const BattleEffectSlot*> synergySlots;
-    static inline uint64_t synergyRevisions = 0;
-    uint64_t synergyRevision = ++synergyRevisions;
+    static inline uint64_t synergyStamps = 0;
+    uint64_t synergyStamp = ++synergyStamps;
+    static constexpr size_t NotStamped = SIZE_MAX;
+    // Where this unit stands in synergyStamped (NotStamped: not there).
+    size_t synergyIndex = NotStamped;
+    static inline std::vector<BattleMonster*> synergyStamped;
     mutable std::vector<const Data::Effect*> synergyEffects;
     std::function<bool()> freeToCastPickedSkill;
     // Skills built by PutOnTalent, kept while their effects may be on the unit.

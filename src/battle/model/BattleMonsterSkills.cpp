@@ -346,11 +346,23 @@ const std::vector<const Data::Effect*>& BattleMonster::SynergyEffects() const
 float BattleMonster::SynergyzedRemembered(float value, Data::SynergyMode mode, std::string_view skillId,
                                           std::string_view effectId, SynergyMemo& memo) const
 {
-    memo.result = memo.query.Query(SynergyEffects(), mode, skillId, effectId, value);
-    memo.revision = synergyRevision;
-    memo.values = Data::SynergyItem::ValuesRevision();
+    memo.result = SynergyzedThroughSlots(value, mode, skillId, effectId);
+    memo.stamp = synergyStamp;
     memo.baseBits = std::bit_cast<uint32_t>(value);
     return memo.result;
+}
+
+void BattleMonster::JoinSynergyStamped()
+{
+    synergyIndex = synergyStamped.size();
+    synergyStamped.push_back(this);
+    Data::SynergyItem::SetValuesChangedListener(&BattleMonster::RenewSynergyStamps);
+}
+
+void BattleMonster::RenewSynergyStamps()
+{
+    for (BattleMonster* unit : synergyStamped)
+        unit->synergyStamp = ++synergyStamps;
 }
 
 void BattleMonster::SetSlotEnabled(BattleEffectSlot& slot, bool enabled)

@@ -49,14 +49,17 @@ void BattleUnitSkin3DMaterialsHandler::Apply(Engine::Renderer& renderer, Materia
         Engine::Log::Error(CountMismatchText);
         return;
     }
-    if (item.shared.size() != item.materials.size())
-    {
-        item.shared.clear();
-        for (const auto& name : item.materials)
-            item.shared.push_back(std::make_shared<const Engine::Material>(Engine::Material{name}));
-    }
+    MakeShared(item);
     renderer.SetSharedMaterials(item.shared);
     renderer.SetPropertyBlock(item.block);
+}
+
+void BattleUnitSkin3DMaterialsHandler::MakeShared(MaterialItem& item)
+{
+    if (item.shared.size() == item.materials.size()) return;
+    item.shared.clear();
+    for (const auto& name : item.materials)
+        item.shared.push_back(std::make_shared<const Engine::Material>(Engine::Material{name}));
 }
 
 void BattleUnitSkin3DMaterialsHandler::SetMaterialType(MaterialType type)
@@ -93,6 +96,12 @@ Engine::Bounds BattleUnitSkin3DMaterialsHandler::GetRenderersBounds() const
     for (size_t i = 1; i < list.size(); ++i)
         b.Encapsulate(list[i]->WorldBounds());
     return b;
+}
+
+void BattleUnitSkin3DMaterialsHandler::OnCreate()
+{
+    for (auto& item : materials)
+        MakeShared(item);
 }
 
 void BattleUnitSkin3DMaterialsHandler::OnActivate() { SetMaterialType(MaterialType::Default); }

@@ -67,10 +67,14 @@ class BattleUnitSkin3DMaterialsHandler : public Engine::Component
     Engine::Bounds GetRenderersBounds() const;
     const std::vector<Engine::Renderer*>& Renderers() const;
 
+    // Every item's shared materials are made here, so a unit's first death
+    // (its dissolve) makes none.
+    void OnCreate() override;
     void OnActivate() override;
 
   private:
     MaterialItem* FindItemByType(MaterialType type);
+    static void MakeShared(MaterialItem& item);
     void Apply(Engine::Renderer& renderer, MaterialItem& item) const;
 
     int32_t selected = -1;

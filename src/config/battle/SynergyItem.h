@@ -67,6 +67,10 @@ class SynergyItem : public Kelvo::JSON::IFeedback
     // Counts every change of a row's value anywhere (SetValue, Inject), so
     // remembered query results know when to recompute.
     static uint64_t ValuesRevision() { return valuesRevision; }
+    // Called after every such change, so a holder of remembered results that
+    // cannot afford to look at the revision on each read renews them at once.
+    // One listener; a second call replaces the first.
+    static void SetValuesChangedListener(void (*listener)()) { valuesChanged = listener; }
 
     // Stores v into the value (v must be of the value's type: a cast error
     // otherwise), then drops any injection.
@@ -103,12 +107,14 @@ class SynergyItem : public Kelvo::JSON::IFeedback
     };
     mutable FloatCache cache;
     static inline uint64_t valuesRevision = 0;
+    static inline void (*valuesChanged)() = nullptr;
 
     void RefreshCache() const;
     void ValueChanged()
     {
         cache.valid = false;
         ++valuesRevision;
+        if (valuesChanged) valuesChanged();
     }
 
     KELVO_RECORD(SynergyItem, KELVO_FIELD(mode, Private, KeyName()), KELVO_FIELD(skillID, Private, KeyName()),

@@ -6,9 +6,10 @@
 // nothing. An exception thrown by a listener stops the raise and reaches the
 // caller, as a throwing delegate would.
 //
-// A raise allocates nothing unless it nests deeper than earlier raises: each
-// depth keeps its own capture buffer, so a listener raising the same event
-// captures into the next one, leaving the outer list alone. The buffers outlive
+// A raise allocates nothing unless it nests deeper than earlier raises, or
+// more listeners leave during it than the event ever held: each depth keeps
+// its own capture buffer, so a listener raising the same event captures into
+// the next one, leaving the outer list alone. The buffers outlive
 // the event while a raise runs, so a listener may even destroy its event.
 //
 // The capture holds plain pointers (the battle's clock raises hundreds of
@@ -131,7 +132,13 @@ template <typename... Args> class Event
         if (listeners.empty()) return;
         if (!captures) captures = std::make_shared<Captures>();
         if (captures->buffers.empty()) captures->buffers.push_back(std::make_unique<Buffer>());
-        if (captures->depth == 0) captures->buffers[0]->reserve(listeners.size());
+        if (captures->depth == 0)
+        {
+            captures->buffers[0]->reserve(listeners.size());
+            // Room to keep every listener alive should all leave during a raise
+            // (a unit's death unsubscribes its watchers from the event raising it).
+            captures->retired.reserve(listeners.size());
+        }
     }
     // A listener leaving the event stays alive until the raises that may have
     // captured it are over.

@@ -1,5 +1,6 @@
 #include "platform/engine/Routine.h"
 
+#include <array>
 #include <exception>
 
 #include "platform/Log.h"
@@ -16,7 +17,46 @@ uint64_t lastIssuedId = 0;
 // A wait of N seconds ends on the frame that reaches N, even when the sum of the
 // frame times falls short of it by rounding.
 constexpr double TimeTolerance = 1e-9;
+
+// Frame sizes by steps of 64 bytes up to 2 KiB; larger ones come from the heap each time.
+constexpr std::size_t FrameStep = 64;
+constexpr std::size_t FrameClasses = 32;
+struct FreeBlock
+{
+    FreeBlock* next;
+};
+thread_local std::array<FreeBlock*, FrameClasses> freeFrames{};
+
+std::size_t FrameClass(std::size_t bytes) { return (bytes + FrameStep - 1) / FrameStep - 1; }
 } // namespace
+
+namespace Detail
+{
+void* AllocateFrame(std::size_t bytes)
+{
+    const std::size_t c = FrameClass(bytes);
+    if (c >= FrameClasses) return ::operator new(bytes);
+    if (FreeBlock* f = freeFrames[c])
+    {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * FrameStep);
+}
+
+void FreeFrame(void* frame, std::size_t bytes) noexcept
+{
+    const std::size_t c = FrameClass(bytes);
+    if (c >= FrameClasses)
+    {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeBlock*>(frame);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
+}
+} // namespace Detail
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(HandleType h) noexcept
 {
@@ -86,7 +126,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
 {
     auto h = routine.release();
     if (!h) return {};
-    auto record = std::make_unique<Detail::RoutineRecord>();
+    std::unique_ptr<Detail::RoutineRecord> record = pool.Take();
     record->id = ++lastIssuedId;
     record->owner = owner;
     record->root = h;
@@ -95,7 +135,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
     record->runtime = &runtime;
     h.promise().record = record.get();
     Detail::RoutineRecord& r = *record;
-    records.push_back(std::move(record));
+    pool.live.push_back(std::move(record));
     RoutineHandle result(&runtime, r.id);
     Resume(r);
     if (passDepth == 0) Compact();
@@ -128,18 +168,18 @@ void RoutineScheduler::Kill(Detail::RoutineRecord& r)
 void RoutineScheduler::Stop(uint64_t id, const Component* owner)
 {
     ++passDepth;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i] && records[i]->id == id && (!owner || records[i]->owner.Get() == owner))
-            Kill(*records[i]);
+    for (size_t i = 0; i < pool.live.size(); ++i)
+        if (pool.live[i] && pool.live[i]->id == id && (!owner || pool.live[i]->owner.Get() == owner))
+            Kill(*pool.live[i]);
     if (--passDepth == 0) Compact();
 }
 
 void RoutineScheduler::StopAll(const Component* owner)
 {
     ++passDepth;
-    for (size_t i = 0; i < records.size(); ++i)
+    for (size_t i = 0; i < pool.live.size(); ++i)
     {
-        Detail::RoutineRecord* r = records[i].get();
+        Detail::RoutineRecord* r = pool.live[i].get();
         if (r && !r->dead && r->owner.Get() == owner) Kill(*r);
     }
     if (--passDepth == 0) Compact();
@@ -148,14 +188,14 @@ void RoutineScheduler::StopAll(const Component* owner)
 void RoutineScheduler::StopEverything()
 {
     ++passDepth;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i]) Kill(*records[i]);
+    for (size_t i = 0; i < pool.live.size(); ++i)
+        if (pool.live[i]) Kill(*pool.live[i]);
     if (--passDepth == 0) Compact();
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const
 {
-    for (const auto& r : records)
+    for (const auto& r : pool.live)
         if (r && r->id == id) return !r->dead && !r->stopRequested && !r->finished;
     return false;
 }
@@ -163,7 +203,7 @@ bool RoutineScheduler::IsRunning(uint64_t id) const
 size_t RoutineScheduler::RunningCount() const
 {
     size_t n = 0;
-    for (const auto& r : records)
+    for (const auto& r : pool.live)
         if (r && !r->dead && !r->stopRequested && !r->finished) ++n;
     return n;
 }
@@ -207,10 +247,10 @@ void RoutineScheduler::RunPass(Pass pass)
 {
     uint64_t passPhase = ++phase;
     ++passDepth;
-    size_t n = records.size();
+    size_t n = pool.live.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Detail::RoutineRecord* r = records[i].get();
+        Detail::RoutineRecord* r = pool.live[i].get();
         if (!r || r->dead) continue;
         Component* owner = r->owner.Get();
         if (!owner)
@@ -227,7 +267,7 @@ void RoutineScheduler::RunPass(Pass pass)
 
 void RoutineScheduler::Compact()
 {
-    std::erase_if(records, [](const std::unique_ptr<Detail::RoutineRecord>& r) { return !r || r->dead; });
+    pool.Retire([](const Detail::RoutineRecord& r) { return r.dead; });
 }
 
 void RoutineScheduler::ResumePhysicsStep()

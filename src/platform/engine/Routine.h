@@ -33,6 +33,7 @@
 // value: a lambda's captures die with the lambda object, not with the routine.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/RecordPool.h"
 
 namespace Engine
 {
@@ -50,7 +52,11 @@ class Runtime;
 namespace Detail
 {
 struct RoutineRecord;
-}
+// Routine frames by size, kept on a free list of this thread when they end:
+// a battle starts routines as its units die, and they would each allocate.
+void* AllocateFrame(std::size_t bytes);
+void FreeFrame(void* frame, std::size_t bytes) noexcept;
+} // namespace Detail
 
 class Routine
 {
@@ -62,6 +68,9 @@ class Routine
     {
         Detail::RoutineRecord* record = nullptr;
         std::coroutine_handle<> continuation; // the awaiting routine, when nested
+
+        static void* operator new(std::size_t bytes) { return Detail::AllocateFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { Detail::FreeFrame(frame, bytes); }
 
         Routine get_return_object() { return Routine(HandleType::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -245,7 +254,7 @@ class RoutineScheduler
     void Compact();
 
     Runtime& runtime;
-    std::vector<std::unique_ptr<Detail::RoutineRecord>> records;
+    Detail::RecordPool<Detail::RoutineRecord> pool;
     uint64_t phase = 0;
     int passDepth = 0;
 };

@@ -114,19 +114,19 @@ int Tween::KillLinked(const Object* object)
 
 TweenHandle TweenRunner::Create(double from, double to, double duration)
 {
-    auto t = std::make_unique<Detail::TweenRecord>();
+    std::unique_ptr<Detail::TweenRecord> t = pool.Take();
     uint64_t id = ++lastIssuedId;
     t->id = id;
     t->from = from;
     t->to = to;
     t->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
-    tweens.push_back(std::move(t));
+    pool.live.push_back(std::move(t));
     return TweenHandle(&runtime, id);
 }
 
 Detail::TweenRecord* TweenRunner::Find(uint64_t id)
 {
-    for (auto& t : tweens)
+    for (auto& t : pool.live)
         if (t->id == id) return t.get();
     return nullptr;
 }
@@ -134,10 +134,10 @@ Detail::TweenRecord* TweenRunner::Find(uint64_t id)
 void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
 {
     ++advancing;
-    size_t n = tweens.size();
+    size_t n = pool.live.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Detail::TweenRecord* t = tweens[i].get();
+        Detail::TweenRecord* t = pool.live[i].get();
         if (t->ended) continue;
         if (t->linked)
         {
@@ -166,7 +166,7 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta)
     }
     if (--advancing == 0)
     {
-        std::erase_if(tweens, [](const std::unique_ptr<Detail::TweenRecord>& t) { return t->ended; });
+        Retire();
         replacedSteps.clear();
     }
 }
@@ -180,7 +180,7 @@ void TweenRunner::SetStep(Detail::TweenRecord& tween, std::function<void(double)
 int TweenRunner::KillLinked(const Object* object)
 {
     int n = 0;
-    for (auto& t : tweens)
+    for (auto& t : pool.live)
         if (!t->ended && t->linked && t->link.Get() == object)
         {
             t->ended = true;
@@ -191,15 +191,20 @@ int TweenRunner::KillLinked(const Object* object)
 
 void TweenRunner::KillAll()
 {
-    for (auto& t : tweens)
+    for (auto& t : pool.live)
         t->ended = true;
-    if (advancing == 0) tweens.clear();
+    if (advancing == 0) Retire();
+}
+
+void TweenRunner::Retire()
+{
+    pool.Retire([](const Detail::TweenRecord& t) { return t.ended; });
 }
 
 size_t TweenRunner::RunningCount() const
 {
     size_t n = 0;
-    for (const auto& t : tweens)
+    for (const auto& t : pool.live)
         if (!t->ended) ++n;
     return n;
 }

@@ -21,6 +21,7 @@
 
 #include "platform/engine/Ease.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/RecordPool.h"
 
 namespace Engine
 {
@@ -111,8 +112,10 @@ class TweenRunner
     void SetStep(Detail::TweenRecord& tween, std::function<void(double)> callback);
 
   private:
+    // Drops the ended tweens into the spare records.
+    void Retire();
     Runtime& runtime;
-    std::vector<std::unique_ptr<Detail::TweenRecord>> tweens;
+    Detail::RecordPool<Detail::TweenRecord> pool;
     std::vector<std::function<void(double)>> replacedSteps;
     int advancing = 0;
 };

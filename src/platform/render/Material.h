@@ -1,10 +1,12 @@
 #pragma once
 // Material properties: the per-renderer override block and the material itself.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -22,29 +24,42 @@ using TexturePtr = std::shared_ptr<const Texture>;
 class MaterialPropertyBlock
 {
   public:
-    void SetFloat(int32_t id, float value) { floats[id] = value; }
+    void SetFloat(int32_t id, float value);
     // 0 for a float never set.
     float GetFloat(int32_t id) const;
-    bool HasFloat(int32_t id) const { return floats.count(id) != 0; }
+    bool HasFloat(int32_t id) const { return FindFloat(id) != nullptr; }
     void SetTexture(int32_t id, TexturePtr value) { textures[id] = std::move(value); }
     // Null for a texture never set.
     TexturePtr GetTexture(int32_t id) const;
     bool HasTexture(int32_t id) const { return textures.count(id) != 0; }
-    bool IsEmpty() const { return floats.empty() && textures.empty(); }
+    bool IsEmpty() const { return floatCount == 0 && textures.empty(); }
     void Clear()
     {
-        floats.clear();
+        floatCount = 0;
+        moreFloats.clear();
         textures.clear();
     }
-    // Textures compare as the same shared texture.
-    bool operator==(const MaterialPropertyBlock& other) const
-    {
-        return floats == other.floats && textures == other.textures;
-    }
+    // The same floats (in any order of setting) and the same shared textures.
+    bool operator==(const MaterialPropertyBlock& other) const;
 
   private:
-    std::map<int32_t, float> floats;
+    struct FloatEntry
+    {
+        int32_t id;
+        float value;
+    };
+    // A unit's block holds one or two floats, set and copied into its
+    // renderers while it dies: they live inline, so neither allocates; more
+    // spill to the heap.
+    static constexpr size_t InlineFloats = 4;
+    std::array<FloatEntry, InlineFloats> inlineFloats{};
+    uint32_t floatCount = 0;
+    std::vector<FloatEntry> moreFloats;
     std::map<int32_t, TexturePtr> textures;
+
+    const FloatEntry* FindFloat(int32_t id) const;
+    const FloatEntry& FloatAt(size_t i) const { return i < InlineFloats ? inlineFloats[i] : moreFloats[i - InlineFloats]; }
+    FloatEntry& FloatAt(size_t i) { return i < InlineFloats ? inlineFloats[i] : moreFloats[i - InlineFloats]; }
 };
 
 // A material as content: its name and, headless, only its float properties

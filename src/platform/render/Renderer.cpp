@@ -16,10 +16,43 @@ Bounds WorldBoxOf(const Component& on, const Bounds& local)
     return box;
 }
 
+const MaterialPropertyBlock::FloatEntry* MaterialPropertyBlock::FindFloat(int32_t id) const
+{
+    for (size_t i = 0; i < floatCount; ++i)
+        if (FloatAt(i).id == id) return &FloatAt(i);
+    return nullptr;
+}
+
+void MaterialPropertyBlock::SetFloat(int32_t id, float value)
+{
+    for (size_t i = 0; i < floatCount; ++i)
+        if (FloatAt(i).id == id)
+        {
+            FloatAt(i).value = value;
+            return;
+        }
+    if (floatCount < InlineFloats)
+        inlineFloats[floatCount] = {id, value};
+    else
+        moreFloats.push_back({id, value});
+    ++floatCount;
+}
+
 float MaterialPropertyBlock::GetFloat(int32_t id) const
 {
-    auto it = floats.find(id);
-    return it == floats.end() ? 0.0f : it->second;
+    const FloatEntry* found = FindFloat(id);
+    return found ? found->value : 0.0f;
+}
+
+bool MaterialPropertyBlock::operator==(const MaterialPropertyBlock& other) const
+{
+    if (floatCount != other.floatCount || textures != other.textures) return false;
+    for (size_t i = 0; i < floatCount; ++i)
+    {
+        const FloatEntry* theirs = other.FindFloat(FloatAt(i).id);
+        if (!theirs || theirs->value != FloatAt(i).value) return false;
+    }
+    return true;
 }
 
 TexturePtr MaterialPropertyBlock::GetTexture(int32_t id) const

@@ -39,7 +39,10 @@ class Renderer : public Component
 
     // The materials drawn, one per sub-mesh: their count is the renderer's.
     const std::vector<MaterialPtr>& SharedMaterials() const { return sharedMaterials; }
-    void SetSharedMaterials(std::vector<MaterialPtr> value) { sharedMaterials = std::move(value); }
+    // Copied into the renderer's own list, whose room is kept (a unit's skin
+    // swaps its lists while it dies).
+    void SetSharedMaterials(const std::vector<MaterialPtr>& value) { sharedMaterials = value; }
+    void SetSharedMaterials(std::vector<MaterialPtr>&& value) { sharedMaterials = std::move(value); }
     // The list by material names, as content data gives it.
     std::vector<std::string> MaterialNames() const;
     void SetMaterialNames(std::vector<std::string> names);

@@ -5,6 +5,9 @@
 #include "platform/Log.h"
 #include "platform/engine/Routine.h"
 
+#define RAVIK_ALLOCATIONS_COUNTER_ONLY
+#include "support/CountingAllocator.h"
+
 using namespace Engine;
 using EngineTest::Journal;
 using ::testing::ElementsAre;
@@ -154,6 +157,38 @@ TEST_F(RoutineTest, StoppedOneByOneAllAtOnceAndByDeactivation)
     runtime.Step(0.02);
     EXPECT_FALSE(d.IsRunning());
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "guard freed"), 2) << "c and d";
+}
+
+TEST_F(RoutineTest, ARoutineStartedAfterOthersEndedAllocatesNothingAndRunsAsNew)
+{
+    // Two of each kind end, then the same kinds start again.
+    Time::SetFixedDeltaTime(0.02);
+    for (int i = 0; i < 2; ++i)
+    {
+        runner->StartRoutine(runner->Scaled(0.02));
+        runner->StartRoutine(runner->Sequence());
+    }
+    for (int i = 0; i < 6; ++i)
+        runtime.Step(0.02);
+    ASSERT_EQ(std::count(journal.begin(), journal.end(), "after child"), 2);
+    journal.clear();
+    long made = 0;
+    RoutineHandle scaled;
+    {
+        TestSupport::Allocations::Counter count;
+        scaled = runner->StartRoutine(runner->Scaled(0.04));
+        runner->StartRoutine(runner->Sequence());
+        made = count.Count();
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(scaled.IsRunning());
+    runtime.Step(0.02);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "scaled done"), 0) << "waits its own time";
+    for (int i = 0; i < 4; ++i)
+        runtime.Step(0.02);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "scaled done"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "after child"), 1);
+    EXPECT_FALSE(scaled.IsRunning());
 }
 
 TEST_F(RoutineTest, ConditionsAndFailures)

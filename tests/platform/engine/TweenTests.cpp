@@ -112,6 +112,19 @@ TEST(TweenTest, StepsAllocateNothingAndAStepMayReplaceItself)
     EXPECT_DOUBLE_EQ(sum, 2.5);
     EXPECT_EQ(completed, 1);
 
+    // A tween started after one ended takes its record, and runs as new.
+    double again = -1;
+    {
+        TestSupport::Allocations::Counter count;
+        Tween::To(2, 4, 0.5, nullptr).OnStep([&again](double v) { again = v; }).SetDelay(0.25);
+        made = count.Count();
+    }
+    EXPECT_EQ(made, 0);
+    runtime.Step(0.125);
+    EXPECT_EQ(again, -1) << "still in its delay, as a new tween";
+    runtime.Step(0.375);
+    EXPECT_DOUBLE_EQ(again, 3);
+
     std::vector<std::string> seen;
     TweenHandle self;
     auto first = std::make_shared<std::string>("first");

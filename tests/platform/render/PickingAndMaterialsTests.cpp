@@ -111,6 +111,38 @@ TEST(RendererState, MaterialsBlocksAndShadowsArePerRenderer)
     EXPECT_EQ(b->ShadowCasting(), ShadowCastingMode::On);
 }
 
+TEST(RendererState, BlockFloatsCompareInAnyOrderAndManyAreKept)
+{
+    // A few floats, then more than a block keeps inline.
+    for (int count : {2, 9})
+    {
+        MaterialPropertyBlock forward;
+        MaterialPropertyBlock backward;
+        for (int i = 0; i < count; ++i)
+        {
+            forward.SetFloat(100 + i, 0.5f * float(i));
+            backward.SetFloat(100 + count - 1 - i, 0.5f * float(count - 1 - i));
+        }
+        EXPECT_TRUE(forward == backward) << count;
+        forward.SetFloat(100, 7); // set again: replaced, not added
+        EXPECT_FLOAT_EQ(forward.GetFloat(100), 7) << count;
+        EXPECT_FALSE(forward == backward) << count;
+        backward.SetFloat(100 + count, 1);
+        forward.SetFloat(100, 0);
+        EXPECT_FALSE(forward == backward) << "one more float: " << count;
+
+        Renderer copy;
+        copy.SetPropertyBlock(backward);
+        EXPECT_TRUE(copy.PropertyBlock() == backward) << count;
+        EXPECT_FLOAT_EQ(copy.PropertyBlock().GetFloat(100 + count - 1), 0.5f * float(count - 1)) << count;
+        EXPECT_FALSE(copy.PropertyBlock().HasFloat(99)) << count;
+        EXPECT_EQ(copy.PropertyBlock().GetFloat(99), 0) << count;
+        backward.Clear();
+        EXPECT_TRUE(backward.IsEmpty()) << count;
+        EXPECT_FALSE(backward.HasFloat(100)) << count;
+    }
+}
+
 TEST(Materials, ACopyKeepsTheSharedMaterialsFloatsAndTakesItsOwnFromThenOn)
 {
     const int32_t level = Shader::PropertyToID("_Level");
