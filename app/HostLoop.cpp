@@ -352,13 +352,15 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         // run (the skip gold lands in the rewards) and, once it gives input
         // back, continues from it, as a player does. The line comes after the
         // sequence, so the rewards it reports are the ones handed over.
-        UI::PopupBattleResults* results = battle->completed ? UI::PopupBattleResults::self() : nullptr;
+        // A handle, not a pointer: the frames stepped here may destroy the popup.
+        const bool completed = battle->completed;
+        Engine::Handle<UI::PopupBattleResults> results(completed ? UI::PopupBattleResults::self() : nullptr);
         for (int64_t frame = 0; results && results->HoldingInput() && frame < MaxLeaveFrames; ++frame, ++result.frames)
             runtime.Step(options.frameTime);
         report(BattleSummary(options, *battle, digest.Value()));
         if (results)
             results->ButtonClick_Quit();
-        else if (!battle->completed)
+        else if (!completed)
         {
             // Left as the pause menu leaves it, so saving is unblocked again.
             if (!battle->paused) battle->LevelPause();

@@ -122,10 +122,14 @@ constexpr const char* ShotTemplates[] = {"rocket_tower_ballista", "rocket_tower_
                                          "rocket_tower_skull"};
 // More shots of each template than the towers ever have in flight at once.
 constexpr int ShotsWarmed = 16;
-// The ballista as the issue's figures run it: penetration 2, split shot 2.
-constexpr const char* BallistaParams =
-    R"({"slaveArrowSkillID":"ecd1f8c7-4502-594d-9d55-958e0452a176","enablePenetration":true,"penetrationCount":2,)"
-    R"("penetrationDamageMultiplier":0.75,"addSplitShotArrows":2,"addMultishotArrows":0,"damageAmplifier":1})";
+// The ballista as the headline figures run it: penetration 2, split shot 2,
+// its split arrows of the slave skill.
+const std::string BallistaParams =
+    std::string(R"({"slaveArrowSkillID":")") + SlaveSkill +
+    R"(","enablePenetration":true,"penetrationCount":2,"penetrationDamageMultiplier":0.75,)"
+    R"("addSplitShotArrows":2,"addMultishotArrows":0,"damageAmplifier":1})";
+// Where the sample's skill records lie, below the content folder.
+const std::string SkillsFolder = "Maelon/Data/Skills/";
 
 std::string SourceText(const std::string& path)
 {
@@ -196,7 +200,7 @@ std::shared_ptr<Data::Monster> MonsterDefinition()
 
 std::shared_ptr<Data::Skill> SampleSkill(const std::string& id)
 {
-    const std::string text = SourceText("content/Maelon/Data/Skills/" + id + ".json");
+    const std::string text = SourceText("content/" + SkillsFolder + id + ".json");
     return Kelvo::JSON::Deserializer::Deserialize<Data::Skill>(std::string_view(text));
 }
 
@@ -270,8 +274,7 @@ struct Battle
         std::map<std::string, std::string> texts{
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
             {"Maelon/Templates/MonsterSkins/orc", MonsterSkin()},
-            {std::string("Maelon/Data/Skills/") + SlaveSkill,
-             SourceText(std::string("content/Maelon/Data/Skills/") + SlaveSkill + ".json")},
+            {SkillsFolder + SlaveSkill, SourceText("content/" + SkillsFolder + SlaveSkill + ".json")},
         };
         for (const char* shot : ShotTemplates)
             texts[std::string("Maelon/Templates/Projectiles_SkillCast/") + shot] =

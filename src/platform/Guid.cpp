@@ -25,6 +25,13 @@ GuidState& State()
     return s;
 }
 
+// Marks random bytes as a version-4, RFC 4122 variant id.
+void StampVersion4(Guid::Bytes& b)
+{
+    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+}
+
 } // namespace
 
 std::string Guid::FromWords(RandomSource& source)
@@ -36,8 +43,7 @@ std::string Guid::FromWords(RandomSource& source)
         for (size_t b = 0; b < 4; ++b)
             bytes[word * 4 + b] = static_cast<uint8_t>(w >> (8 * b));
     }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    StampVersion4(bytes);
     return ToText(bytes);
 }
 
@@ -74,8 +80,7 @@ std::string Guid::NewText()
                 b[i + k] = static_cast<uint8_t>(r >> (8 * k));
         }
     }
-    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+    StampVersion4(b);
     return ToText(b);
 }
 

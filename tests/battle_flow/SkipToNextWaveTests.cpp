@@ -141,6 +141,26 @@ TEST_F(SkipToNextWave, AClaimLabelsTheGoldAtThePressedButtonAndFliesCoinsIntoThe
     EXPECT_EQ(flights->flights[0].count, 8);
 }
 
+// A HUD switched off and on again (as a scene does with its canvases) still
+// follows the skip window.
+TEST_F(SkipToNextWave, AControlSwitchedOffAndOnAgainStillFollowsTheWindow)
+{
+    auto level = Level({10, 40}, {{Set(FlowTest::GoblinId, 2, 0, 20, Lane::Lane_I)},
+                                  {Set(FlowTest::WolfId, 1, 0, 0, Lane::Lane_II)}});
+    level->waveSlots[0].skipSettings = Skip(5, 1, 0, 2);
+    auto* waves = Play(level);
+    ASSERT_NE(waves, nullptr);
+    CanvasPlaySkipTimeToNextWave* control = Control();
+    ASSERT_NE(control, nullptr);
+    Frame();
+    control->GetObject()->SetActive(false);
+    Frame();
+    control->GetObject()->SetActive(true);
+    ASSERT_TRUE(FrameUntil([&] { return waves->SkipTimeReady(); }, 2000));
+    Frame();
+    EXPECT_EQ(Visible(*control), (std::vector<bool>{false, true, false, false}));
+}
+
 // As the player plays it: a lane button taken while the window is open skips
 // to the next wave and pays gold, which the victory's gold row shows and the
 // progress receives; the rewards are doubled by a video, and continue leads

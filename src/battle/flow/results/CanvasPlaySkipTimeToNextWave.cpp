@@ -41,7 +41,7 @@ void CanvasPlaySkipTimeToNextWave::OnCreate()
     if (auto* hud = GetComponentInParent<UI::CanvasPlay>(true)) hud->skipTime = this;
 }
 
-void CanvasPlaySkipTimeToNextWave::OnFirstFrame() { StartRoutine(coSubscribe()); }
+void CanvasPlaySkipTimeToNextWave::OnActivate() { StartRoutine(coSubscribe()); }
 
 Engine::Routine CanvasPlaySkipTimeToNextWave::coSubscribe()
 {

@@ -89,7 +89,8 @@ class CanvasPlaySkipTimeToNextWave : public Engine::Component
     void RefreshPositioning();
 
     void OnCreate() override;
-    void OnFirstFrame() override;
+    // Subscribes to the wave director (once there is a level), again after each deactivation.
+    void OnActivate() override;
     void OnDeactivate() override;
     void OnDestroyed() override;
 

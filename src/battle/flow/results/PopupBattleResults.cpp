@@ -359,11 +359,6 @@ void PopupBattleResults::RefreshRewardUI(bool instant)
 
 Engine::Routine PopupBattleResults::coActivateRewards(int32_t current)
 {
-    auto eachRow = [this](auto&& act) {
-        if (Kelvo::UI::UIPool* rows = poolRewards.Get())
-            for (int32_t i = 0; i < rows->Count(); ++i)
-                if (WinRewardItemUI* row = rows->GetItemAs<WinRewardItemUI>(i)) act(*row);
-    };
     if (Kelvo::UI::UIPool* rows = poolRewards.Get())
         for (int32_t i = 0; i < rows->Count(); ++i)
         {
@@ -400,7 +395,7 @@ Engine::Routine PopupBattleResults::coActivateRewards(int32_t current)
             if (Battle::SkipChestController* chest = skipChest.Get()) chest->Release(goldRow, skipGold, {});
             co_await Engine::WaitRealSeconds(SkipGoldReleaseWait);
             Report(BattleResultFeedback::AddSkipGold);
-            eachRow([](WinRewardItemUI& row) { row.AnimateCount(); });
+            AnimateRowCounts();
             co_await Engine::WaitRealSeconds(SkipGoldCountWait);
         }
 
@@ -434,6 +429,11 @@ Engine::Routine PopupBattleResults::coDoubleRewardsHold()
 {
     co_await Engine::WaitRealSeconds(DoubleRewardsHold);
     ReleaseDoubleHold();
+    AnimateRowCounts();
+}
+
+void PopupBattleResults::AnimateRowCounts()
+{
     if (Kelvo::UI::UIPool* rows = poolRewards.Get())
         for (int32_t i = 0; i < rows->Count(); ++i)
             if (WinRewardItemUI* row = rows->GetItemAs<WinRewardItemUI>(i)) row->AnimateCount();

@@ -220,6 +220,8 @@ class PopupBattleResults : public Engine::Component
     Engine::Routine coAwaitBanner(int32_t showing);
     Engine::Routine coActivateRewards(int32_t showing);
     Engine::Routine coDoubleRewardsHold();
+    // Every row counts up to its reward's current count.
+    void AnimateRowCounts();
 
     std::vector<ItemPtr>* rewards = nullptr;
     Engine::Handle<Engine::Component> rewardsOwner;

@@ -62,27 +62,38 @@ void PopupPlayMenu::FindParts()
     groupConfirm = PartOf<Engine::CanvasGroup>(own, ConfirmPath);
 }
 
+namespace
+{
+
+// Adds listener to a part's event and keeps how to take it off again (the
+// part may be gone by then).
+template <class Part, class Owner, class E, class F>
+void Listen(std::vector<std::function<void()>>& unbind, Part* part, E Owner::*event, F listener)
+{
+    if (!part) return;
+    const Engine::ListenerId id = (part->*event).Add(std::move(listener));
+    Engine::Handle<Part> held(part);
+    unbind.push_back(
+        [held, event, id]
+        {
+            if (Part* live = held.Get()) (live->*event).Remove(id);
+        });
+}
+
+} // namespace
+
 void PopupPlayMenu::Bind()
 {
-    auto onToggle = [this](const Engine::Handle<Engine::Toggle>& toggle, void (PopupPlayMenu::*handler)(bool)) {
-        Engine::Toggle* t = toggle.Get();
-        if (!t) return;
-        const Engine::ListenerId id = t->onValueChanged.Add([this, handler](bool on) { (this->*handler)(on); });
-        unbind.push_back([toggle, id] {
-            if (Engine::Toggle* live = toggle.Get()) live->onValueChanged.Remove(id);
-        });
+    auto onToggle = [this](const Engine::Handle<Engine::Toggle>& toggle, void (PopupPlayMenu::*handler)(bool))
+    {
+        Listen(unbind, toggle.Get(), &Engine::Toggle::onValueChanged,
+               [this, handler](bool on) { (this->*handler)(on); });
     };
     onToggle(toggleMusic, &PopupPlayMenu::OnMusicToggle);
     onToggle(toggleSFX, &PopupPlayMenu::OnSFXToggle);
     onToggle(toggleVabration, &PopupPlayMenu::OnVibrationToggle);
-    auto onClick = [this](Engine::Button* button, void (PopupPlayMenu::*handler)()) {
-        if (!button) return;
-        const Engine::ListenerId id = button->onClick.Add([this, handler] { (this->*handler)(); });
-        Engine::Handle<Engine::Button> held(button);
-        unbind.push_back([held, id] {
-            if (Engine::Button* live = held.Get()) live->onClick.Remove(id);
-        });
-    };
+    auto onClick = [this](Engine::Button* button, void (PopupPlayMenu::*handler)())
+    { Listen(unbind, button, &Engine::Button::onClick, [this, handler] { (this->*handler)(); }); };
     Engine::Object* own = GetObject();
     onClick(goSpeedButton ? goSpeedButton->GetComponent<Engine::Button>() : nullptr,
             &PopupPlayMenu::OnSpeedButtonToggle);
@@ -90,14 +101,8 @@ void PopupPlayMenu::Bind()
     onClick(buttonLeave.Get(), &PopupPlayMenu::GoToMain);
     onClick(PartOf<Engine::Button>(own, ConfirmYesPath).Get(), &PopupPlayMenu::LeaveConfirmYes);
     onClick(PartOf<Engine::Button>(own, ConfirmNoPath).Get(), &PopupPlayMenu::LeaveConfirmNo);
-    if (Engine::Slider* slider = sliderTargeting.Get())
-    {
-        const Engine::ListenerId id = slider->onValueChanged.Add([this](float v) { OnTargetingValueChanged(v); });
-        Engine::Handle<Engine::Slider> held(slider);
-        unbind.push_back([held, id] {
-            if (Engine::Slider* live = held.Get()) live->onValueChanged.Remove(id);
-        });
-    }
+    Listen(unbind, sliderTargeting.Get(), &Engine::Slider::onValueChanged,
+           [this](float v) { OnTargetingValueChanged(v); });
 }
 
 void PopupPlayMenu::OnCreate()
