@@ -20,13 +20,6 @@ using BattleCore::BattleUnit;
 
 namespace
 {
-// The battlefield's box; an empty box outside a battle.
-Engine::Bounds Battlefield()
-{
-    const BattleCore::LevelController* level = BattleCore::LevelController::Current();
-    return level ? level->Bounds() : Engine::Bounds{};
-}
-
 float RadiusOf(const BattleCore::SkillTargetingProjectile& shape)
 {
     return shape.skill() ? shape.skill()->radius() : 0.0f;
@@ -49,7 +42,7 @@ void Orlut_Area::Enable(BattleCore::BattleSkill* aimed)
 
 Engine::Vector3 Orlut_Area::PlaceCircle(Engine::Vector3 pos)
 {
-    const Engine::Bounds box = Battlefield();
+    const Engine::Bounds box = BattlefieldBounds();
     const Engine::Vector3 lo = box.Min(), hi = box.Max();
     const Engine::Vector3 centre(Engine::Math::Clamp(pos.x, lo.x, hi.x), Engine::Math::Clamp(pos.y, lo.y, hi.y),
                                  Engine::Math::Clamp(pos.z, lo.z, hi.z));
@@ -110,7 +103,7 @@ void Orlut_AreaPreSelectTargets::Disable(bool castCancelled)
 
 void Orlut_Battlefield::SetPosition(Engine::Vector3 pos)
 {
-    const Engine::Bounds box = Battlefield();
+    const Engine::Bounds box = BattlefieldBounds();
     PlaceBand(box, pos, box.Size().z <= 2 * RadiusOf(*this));
 }
 
@@ -119,7 +112,7 @@ void Orlut_Battlefield::SetPosition(Engine::Vector3 pos)
 void Orlut_Self::SetPosition(Engine::Vector3 pos)
 {
     (void)pos;
-    const Engine::Bounds box = Battlefield();
+    const Engine::Bounds box = BattlefieldBounds();
     const Band band = BandAt(box, box.center, RadiusOf(*this), true);
     ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect), nullptr, band);
 }

@@ -72,6 +72,10 @@ struct Band
     float depth = 0;
 };
 Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred);
+// The battlefield's box; an empty box outside a battle.
+Engine::Bounds BattlefieldBounds();
+// Gives a trigger box a width by depth footprint, keeping its own height.
+void SetFootprint(Engine::Collider* box, float width, float depth);
 // Sizes the band's picture and trigger box (keeping the box's own height) and
 // moves the marker there.
 void ShowBand(Engine::Object* marker, Engine::RectTransform* rect, Engine::Collider* box, const Band& band);
