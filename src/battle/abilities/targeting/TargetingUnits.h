@@ -49,7 +49,6 @@ class TargetingUnits
     // Marks or unmarks one unit, calling it only when its mark changes.
     static void SetMark(BattleCore::BattleUnit* unit, bool marked);
 
-    bool Empty() const { return list.empty(); }
     // The listed units still in play, in listing order.
     std::vector<BattleCore::BattleUnit*> Units() const;
     std::vector<Engine::Handle<BattleCore::BattleUnit>>& Handles() { return list; }
