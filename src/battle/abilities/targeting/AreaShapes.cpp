@@ -18,20 +18,12 @@ namespace Ravik::Battle::Abilities
 
 using BattleCore::BattleUnit;
 
-namespace
-{
-float RadiusOf(const BattleCore::SkillTargetingProjectile& shape)
-{
-    return shape.skill() ? shape.skill()->radius() : 0.0f;
-}
-} // namespace
-
 // --- Orlut_Area ---
 
 void Orlut_Area::Enable(BattleCore::BattleSkill* aimed)
 {
     MarkingShape::Enable(aimed);
-    const float r = RadiusOf(*this);
+    const float r = SkillRadius(*this);
     if (auto* picture = FindPartComponent<Engine::RectTransform>(GetObject(), rect))
         picture->SetSize(Engine::Vector2(2 * r, 2 * r));
     if (auto* trigger = FindPartComponent<Engine::SphereCollider>(GetObject(), sc)) trigger->SetRadius(r);
@@ -104,7 +96,7 @@ void Orlut_AreaPreSelectTargets::Disable(bool castCancelled)
 void Orlut_Battlefield::SetPosition(Engine::Vector3 pos)
 {
     const Engine::Bounds box = BattlefieldBounds();
-    PlaceBand(box, pos, box.Size().z <= 2 * RadiusOf(*this));
+    PlaceBand(box, pos, box.Size().z <= 2 * SkillRadius(*this));
 }
 
 // --- Orlut_Self ---
@@ -113,7 +105,7 @@ void Orlut_Self::SetPosition(Engine::Vector3 pos)
 {
     (void)pos;
     const Engine::Bounds box = BattlefieldBounds();
-    const Band band = BandAt(box, box.center, RadiusOf(*this), true);
+    const Band band = BandAt(box, box.center, SkillRadius(*this), true);
     ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect), nullptr, band);
 }
 
@@ -151,7 +143,7 @@ void Orlut_Tower::Disable(bool castCancelled)
 void Orlut_Monster::Enable(BattleCore::BattleSkill* aimed)
 {
     SkillTargetingProjectile::Enable(aimed);
-    const float r = RadiusOf(*this);
+    const float r = SkillRadius(*this);
     if (Engine::Object* picture = FindPart(GetObject(), sphere)) picture->SetLocalScale(Engine::Vector3(r, r, r));
 }
 

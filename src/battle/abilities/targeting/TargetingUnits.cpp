@@ -86,10 +86,9 @@ void BandShape::Disable(bool castCancelled)
 
 void BandShape::PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, bool centred)
 {
-    const float radius = skill() ? skill()->radius() : 0.0f;
     ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect),
              FindPartComponent<Engine::Collider>(GetObject(), boxCollider),
-             BandAt(box, aim, radius, centred));
+             BandAt(box, aim, SkillRadius(*this), centred));
 }
 
 Engine::Object* FindPart(Engine::Object* root, const std::string& path)
@@ -109,6 +108,11 @@ Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool c
                             : Engine::Math::Clamp(aim.z, box.Min().z + radius / 2, box.Max().z - radius / 2);
     band.position = Engine::Vector3(centre.x, centre.y, z);
     return band;
+}
+
+float SkillRadius(const BattleCore::SkillTargetingProjectile& shape)
+{
+    return shape.skill() ? shape.skill()->radius() : 0.0f;
 }
 
 Engine::Bounds BattlefieldBounds()

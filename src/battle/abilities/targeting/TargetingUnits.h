@@ -71,6 +71,8 @@ struct Band
     float depth = 0;
 };
 Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred);
+// The aimed skill's radius; 0 before a skill is aimed.
+float SkillRadius(const BattleCore::SkillTargetingProjectile& shape);
 // The battlefield's box; an empty box outside a battle.
 Engine::Bounds BattlefieldBounds();
 // Gives a trigger box a width by depth footprint, keeping its own height.
