@@ -47,13 +47,13 @@
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
 #include "battle/services/BattleHooks.h"
+#include "battle/support/PointSkillDefinition.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/unit/BattleUnit.h"
 #include "common/BundleGame.h"
 #include "common/SampleGame.h"
 #include "config/Monster.h"
 #include "config/RootSettings.h"
-#include "config/battle/Skill.h"
 #include "foundation/content/EngineComponents.h"
 #include "foundation/content/FoundationComponents.h"
 #include "foundation/services/ResourceManager.h"
@@ -124,14 +124,8 @@ struct Scene
             unit->SetForceLockPosition(true);
             units.push_back(unit);
         }
-        auto definition = std::make_shared<Data::Skill>();
-        definition->id = "bench_" + marker;
-        definition->target = Data::SkillTarget::Hostile;
-        definition->targeting = Data::SkillTargeting::Point;
-        definition->rocketTargetingEffect = marker;
-        definition->radius = radius;
-        definition->maxTargets = 5;
-        skill = std::make_unique<BattleSkill>(definition, PlayerController::Instance()->unit->Brain());
+        skill = std::make_unique<BattleSkill>(BattleTest::PointSkillDefinition("bench_", marker, radius, 5),
+                                              PlayerController::Instance()->unit->Brain());
         for (int frame = 0; frame < 3; ++frame)
             game.runtime->Step(FrameTime);
     }

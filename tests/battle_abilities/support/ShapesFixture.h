@@ -21,6 +21,7 @@
 #include "battle_flow/support/CardDrag.h"
 #include "battle_flow/support/CardsFixture.h"
 #include "battle/model/HitInfo.h"
+#include "battle/support/PointSkillDefinition.h"
 #include "platform/Random.h"
 #include "config/Monster.h"
 #include "foundation/services/ResourceManager.h"
@@ -88,14 +89,7 @@ struct ShapesFixture : FlowTest::CardsFixture
     // A hostile point skill of the player's aimed through the marker template.
     std::shared_ptr<Data::Skill> Definition(const std::string& marker, float radius, int32_t maxTargets = 0)
     {
-        auto skill = std::make_shared<Data::Skill>();
-        skill->id = "test_" + marker;
-        skill->target = Data::SkillTarget::Hostile;
-        skill->targeting = Data::SkillTargeting::Point;
-        skill->rocketTargetingEffect = marker;
-        skill->radius = radius;
-        skill->maxTargets = maxTargets;
-        return skill;
+        return BattleTest::PointSkillDefinition("test_", marker, radius, maxTargets);
     }
     BattleSkill* Skill(std::shared_ptr<Data::Skill> definition)
     {

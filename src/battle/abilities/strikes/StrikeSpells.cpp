@@ -352,8 +352,7 @@ void Orlun_VolleyOfArrows::LaunchStart()
         Fail(Engine::Format(NoWavesText, SkillId(skill()), startHitTime, stopHitTime, hitWaves));
         return;
     }
-    const BattleCore::LevelController* level = BattleCore::LevelController::Current();
-    const Engine::Bounds field = level ? level->Bounds() : Engine::Bounds{};
+    const Engine::Bounds field = BattlefieldBounds();
     GetObject()->SetPosition(Vector3(field.center.x, field.center.y, point.z));
     const float r = skill()->radius();
     if (auto* rain = FindPartComponent<Engine::ParticleSystem>(GetObject(), particles))
@@ -361,12 +360,7 @@ void Orlun_VolleyOfArrows::LaunchStart()
         rain->SetShapeScale(Vector3(field.Size().x, rain->ShapeScale().y, r));
         rain->Play();
     }
-    if (auto* box = FindPartComponent<Engine::Collider>(GetObject(), boxCollider))
-    {
-        Engine::Bounds local = box->LocalBounds();
-        local.extents = Vector3(field.Size().x / 2, local.extents.y, r / 2);
-        box->SetLocalBounds(local);
-    }
+    SetFootprint(FindPartComponent<Engine::Collider>(GetObject(), boxCollider), field.Size().x, r);
     if (auto* sensor = Sensor()) sensor->Init(this, nullptr, nullptr, nullptr, nullptr);
     Invoke("LaunchEnd", RocketLifeSpan(), [this] { LaunchEnd(); });
 }

@@ -18,27 +18,12 @@ namespace Ravik::Battle::Abilities
 
 using BattleCore::BattleUnit;
 
-namespace
-{
-// The battlefield's box; an empty box outside a battle.
-Engine::Bounds Battlefield()
-{
-    const BattleCore::LevelController* level = BattleCore::LevelController::Current();
-    return level ? level->Bounds() : Engine::Bounds{};
-}
-
-float RadiusOf(const BattleCore::SkillTargetingProjectile& shape)
-{
-    return shape.skill() ? shape.skill()->radius() : 0.0f;
-}
-} // namespace
-
 // --- Orlut_Area ---
 
 void Orlut_Area::Enable(BattleCore::BattleSkill* aimed)
 {
     MarkingShape::Enable(aimed);
-    const float r = RadiusOf(*this);
+    const float r = SkillRadius(*this);
     if (auto* picture = FindPartComponent<Engine::RectTransform>(GetObject(), rect))
         picture->SetSize(Engine::Vector2(2 * r, 2 * r));
     if (auto* trigger = FindPartComponent<Engine::SphereCollider>(GetObject(), sc)) trigger->SetRadius(r);
@@ -49,7 +34,7 @@ void Orlut_Area::Enable(BattleCore::BattleSkill* aimed)
 
 Engine::Vector3 Orlut_Area::PlaceCircle(Engine::Vector3 pos)
 {
-    const Engine::Bounds box = Battlefield();
+    const Engine::Bounds box = BattlefieldBounds();
     const Engine::Vector3 lo = box.Min(), hi = box.Max();
     const Engine::Vector3 centre(Engine::Math::Clamp(pos.x, lo.x, hi.x), Engine::Math::Clamp(pos.y, lo.y, hi.y),
                                  Engine::Math::Clamp(pos.z, lo.z, hi.z));
@@ -110,8 +95,8 @@ void Orlut_AreaPreSelectTargets::Disable(bool castCancelled)
 
 void Orlut_Battlefield::SetPosition(Engine::Vector3 pos)
 {
-    const Engine::Bounds box = Battlefield();
-    PlaceBand(box, pos, box.Size().z <= 2 * RadiusOf(*this));
+    const Engine::Bounds box = BattlefieldBounds();
+    PlaceBand(box, pos, box.Size().z <= 2 * SkillRadius(*this));
 }
 
 // --- Orlut_Self ---
@@ -119,8 +104,8 @@ void Orlut_Battlefield::SetPosition(Engine::Vector3 pos)
 void Orlut_Self::SetPosition(Engine::Vector3 pos)
 {
     (void)pos;
-    const Engine::Bounds box = Battlefield();
-    const Band band = BandAt(box, box.center, RadiusOf(*this), true);
+    const Engine::Bounds box = BattlefieldBounds();
+    const Band band = BandAt(box, box.center, SkillRadius(*this), true);
     ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect), nullptr, band);
 }
 
@@ -158,7 +143,7 @@ void Orlut_Tower::Disable(bool castCancelled)
 void Orlut_Monster::Enable(BattleCore::BattleSkill* aimed)
 {
     SkillTargetingProjectile::Enable(aimed);
-    const float r = RadiusOf(*this);
+    const float r = SkillRadius(*this);
     if (Engine::Object* picture = FindPart(GetObject(), sphere)) picture->SetLocalScale(Engine::Vector3(r, r, r));
 }
 

@@ -66,7 +66,6 @@ class Orlut_AreaPreSelectTargets : public Orlut_Area
     // Nearest to the last centre first (a stable sort of the squared
     // distances), then the first maxTargets marked and the rest unmarked.
     void SortTargets();
-    Engine::Vector3 LastPosition() const { return lastPosition; }
 
     KELVO_RECORD_DERIVED(Orlut_AreaPreSelectTargets, Orlut_Area)
 

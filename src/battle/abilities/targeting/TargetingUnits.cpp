@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/unit/BattleUnit.h"
@@ -85,10 +86,9 @@ void BandShape::Disable(bool castCancelled)
 
 void BandShape::PlaceBand(const Engine::Bounds& box, Engine::Vector3 aim, bool centred)
 {
-    const float radius = skill() ? skill()->radius() : 0.0f;
     ShowBand(GetObject(), FindPartComponent<Engine::RectTransform>(GetObject(), rect),
              FindPartComponent<Engine::Collider>(GetObject(), boxCollider),
-             BandAt(box, aim, radius, centred));
+             BandAt(box, aim, SkillRadius(*this), centred));
 }
 
 Engine::Object* FindPart(Engine::Object* root, const std::string& path)
@@ -110,15 +110,29 @@ Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool c
     return band;
 }
 
+float SkillRadius(const BattleCore::SkillTargetingProjectile& shape)
+{
+    return shape.skill() ? shape.skill()->radius() : 0.0f;
+}
+
+Engine::Bounds BattlefieldBounds()
+{
+    const BattleCore::LevelController* level = BattleCore::LevelController::Current();
+    return level ? level->Bounds() : Engine::Bounds{};
+}
+
+void SetFootprint(Engine::Collider* box, float width, float depth)
+{
+    if (!box) return;
+    Engine::Bounds local = box->LocalBounds();
+    local.extents = Engine::Vector3(width / 2, local.extents.y, depth / 2);
+    box->SetLocalBounds(local);
+}
+
 void ShowBand(Engine::Object* marker, Engine::RectTransform* rect, Engine::Collider* box, const Band& band)
 {
     if (rect) rect->SetSize(Engine::Vector2(band.width, band.depth));
-    if (box)
-    {
-        Engine::Bounds local = box->LocalBounds();
-        local.extents = Engine::Vector3(band.width / 2, local.extents.y, band.depth / 2);
-        box->SetLocalBounds(local);
-    }
+    SetFootprint(box, band.width, band.depth);
     if (marker) marker->SetPosition(band.position);
 }
 

@@ -49,7 +49,6 @@ class TargetingUnits
     // Marks or unmarks one unit, calling it only when its mark changes.
     static void SetMark(BattleCore::BattleUnit* unit, bool marked);
 
-    bool Empty() const { return list.empty(); }
     // The listed units still in play, in listing order.
     std::vector<BattleCore::BattleUnit*> Units() const;
     std::vector<Engine::Handle<BattleCore::BattleUnit>>& Handles() { return list; }
@@ -72,6 +71,12 @@ struct Band
     float depth = 0;
 };
 Band BandAt(const Engine::Bounds& box, Engine::Vector3 aim, float radius, bool centred);
+// The aimed skill's radius; 0 before a skill is aimed.
+float SkillRadius(const BattleCore::SkillTargetingProjectile& shape);
+// The battlefield's box; an empty box outside a battle.
+Engine::Bounds BattlefieldBounds();
+// Gives a trigger box a width by depth footprint, keeping its own height.
+void SetFootprint(Engine::Collider* box, float width, float depth);
 // Sizes the band's picture and trigger box (keeping the box's own height) and
 // moves the marker there.
 void ShowBand(Engine::Object* marker, Engine::RectTransform* rect, Engine::Collider* box, const Band& band);
