@@ -284,5 +284,19 @@ TEST_F(HudRoot, AHintWhoseTemplateDoesNotLoadLeavesItsUnlockUnvisited)
     EXPECT_FALSE(Visited("SpeedBattle")) << "the next battle tries again";
 }
 
-} // namespace
+TEST_F(HudRoot, TheSkipTriggerLetsGoOfABattleControllerThatLeavesBeforeTheHud)
+{
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    CanvasPlay* hud = Hud();
+    ASSERT_NE(hud, nullptr);
+    const size_t bound = hud->onSkipTime.Count();
+    ASSERT_GE(bound, 1u);
+    Engine::Handle<CanvasPlay> kept(hud);
+    Engine::Destroy(Battle());
+    Frame();
+    ASSERT_NE(kept.Get(), nullptr);
+    EXPECT_EQ(kept->onSkipTime.Count(), bound - 1);
+    kept->SkipTime(); // would run the gone controller's SkipTime
+}
 
+} // namespace

@@ -17,8 +17,8 @@
 #include "battle/flow/level/NewMonsterController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
-#include "battle/flow/results/ResultsComponents.h"
 #include "battle/flow/panels/PanelComponents.h"
+#include "battle/flow/results/ResultsComponents.h"
 #include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 

@@ -17,6 +17,7 @@
 namespace Ravik::Battle
 {
 
+using CardTargets::PlayerBrain;
 using CardTargets::PlayerUnit;
 
 void CardButton::OnCreate()
@@ -42,8 +43,8 @@ void CardButton::OnFirstFrame()
 BattleCore::BattleSkill* CardButton::EnsureSkill()
 {
     if (!battleSkill && skill)
-        if (BattleCore::BattleUnit* unit = PlayerUnit(); unit && unit->Brain())
-            battleSkill = unit->Brain()->CreateOrReturnBattleSkill(skill.Get(), BattleCore::SkillType::Active);
+        if (BattleCore::BattleMonster* brain = PlayerBrain())
+            battleSkill = brain->CreateOrReturnBattleSkill(skill.Get(), BattleCore::SkillType::Active);
     return battleSkill.Get();
 }
 
@@ -86,7 +87,8 @@ void CardButton::OnRelease(Engine::PointerEventData& data)
     Engine::Log::Message(Engine::Format(ObjectSelectedText, target->Name()));
     BattleCore::BattleSkill* cast = EnsureSkill();
     BattleCore::BattleUnit* unit = PlayerUnit();
-    if (!cast || !unit || !unit->Brain()->PickSkill(cast))
+    BattleCore::BattleMonster* brain = PlayerBrain();
+    if (!cast || !brain || !brain->PickSkill(cast))
     {
         Engine::Log::Error(Engine::Format(CouldNotPickText, skill ? skill->id : std::string()));
         return;
@@ -99,9 +101,9 @@ void CardButton::OnRelease(Engine::PointerEventData& data)
         if (BattleCore::BattleUnit* tower = CardTargets::TowerUnitOf(target))
             unit->CastSkill(cast, tower, false);
         else
-            unit->Brain()->UnPickSkill();
+            brain->UnPickSkill();
         break;
-    default: unit->Brain()->UnPickSkill(); break;
+    default: brain->UnPickSkill(); break;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the player's cards and card buttons cast with and on: the player's
-// unit, and the tower unit of the lane an aimed object belongs to (the
-// LaneController on it or above it). None when the battle has no such unit.
+// unit and its brain, and the tower unit of the lane an aimed object belongs
+// to (the LaneController on it or above it). None when the battle has no such
+// unit.
 
 #include "battle/lanes/BattleScene.h"
 #include "battle/unit/BattleUnit.h"
@@ -14,6 +15,12 @@ inline BattleCore::BattleUnit* PlayerUnit()
 {
     BattleCore::PlayerController* player = BattleCore::PlayerController::Instance();
     return player ? player->unit : nullptr;
+}
+
+inline BattleCore::BattleMonster* PlayerBrain()
+{
+    BattleCore::BattleUnit* unit = PlayerUnit();
+    return unit ? unit->Brain() : nullptr;
 }
 
 inline BattleCore::LaneController* LaneOf(const Engine::Object* object)

@@ -50,13 +50,9 @@ Engine::Vector3 ScreenCentre(const Engine::RectTransform& rect, const Engine::Ca
     return screen;
 }
 using CardTargets::LaneOf;
+using CardTargets::PlayerBrain;
 using CardTargets::PlayerUnit;
 
-BattleCore::BattleMonster* PlayerBrain()
-{
-    BattleCore::BattleUnit* unit = PlayerUnit();
-    return unit ? unit->Brain() : nullptr;
-}
 Engine::Vector3 ClosestPoint(const Engine::Bounds& bounds, Engine::Vector3 point)
 {
     return Engine::Vector3::Max(bounds.Min(), Engine::Vector3::Min(bounds.Max(), point));

@@ -125,7 +125,7 @@ Engine::Routine LevelPlayController::coStart()
         damageController = runtime->FindComponentOfType<PlayerDamageController>();
         if (!slowTimeController) slowTimeController = runtime->FindComponentOfType<SlowTimeController>();
         if (!canvasPlay) canvasPlay = runtime->FindComponentOfType<UI::CanvasPlay>();
-        if (UI::CanvasPlay* hud = canvasPlay.Get()) hud->onSkipTime.Add([this] { SkipTime(); });
+        if (UI::CanvasPlay* hud = canvasPlay.Get()) skipTimeListener = hud->onSkipTime.Add([this] { SkipTime(); });
     }
     AudioManager::SetVolumeSFXBattle(1);
     if (PlayController::self() || !autoPlaySolo) co_return;
@@ -140,6 +140,8 @@ void LevelPlayController::OnDestroyed()
     BattleCore::BattleMonster::OnDeathFinalAny.Remove(deathListener);
     if (LevelWaveController* director = Waves()) director->onTriggerVictory.Remove(victoryListener);
     if (BattleCore::PlayerController* base = playerController.Get()) base->onTriggerLose.Remove(loseListener);
+    // The HUD may outlive the battle's controller.
+    if (UI::CanvasPlay* hud = canvasPlay.Get()) hud->onSkipTime.Remove(skipTimeListener);
     if (skillSetInstantiated)
     {
         skillSet = {};

@@ -292,6 +292,7 @@ class LevelPlayController : public Engine::Component
     Engine::ListenerId deathListener = 0;
     Engine::ListenerId victoryListener = 0;
     Engine::ListenerId loseListener = 0;
+    Engine::ListenerId skipTimeListener = 0;
     // Each answer of the popup counts once per battle.
     bool handedOver = false;
     bool rewardsDoubled = false;
