@@ -17,6 +17,7 @@
 #include "config/battle/Effect.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Tween.h"
 #include "support/TowersFixture.h"
 
 namespace
@@ -151,6 +152,23 @@ TEST_F(StatusVisuals, AContinuousHealEmitsOnlyWhileItsUnitIsHurt)
     unit->SetHPFraction(0.5f);
     Step(Frames(0.55f));
     EXPECT_TRUE(heal->Particles()->IsEmitting());
+}
+
+TEST_F(StatusVisuals, AVisualDestroyedMidTweenTakesItsTweensWithIt)
+{
+    BattleMonster* unit = Place(::Lane::Lane_II, 5);
+    BattleSkill* regen = Showing("regen", "heal_continuous", PropertyType::HPRegen, 10);
+    regen->PutOn_NoneCollisionBasedEffects(unit);
+    auto* heal = VisualOn<HealContinuousEffect>(unit);
+    ASSERT_NE(heal, nullptr);
+    Step();
+    Engine::TweenRunner& tweens = runtime->Tweens();
+    const size_t running = tweens.RunningCount();
+    ASSERT_GT(running, 0u);
+    // The fade-in still runs: its step callback must not outlive the visual.
+    runtime->Destroy(heal->GetObject());
+    Step();
+    EXPECT_EQ(tweens.RunningCount(), running - 1);
 }
 
 TEST_F(StatusVisuals, ASilenceMarkStaysOnItsUnitForItsHideAnimation)

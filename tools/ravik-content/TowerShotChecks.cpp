@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "battle/abilities/towers/TowerShotNames.h"
+#include "config/battle/SkillEnums.h"
+#include "foundation/services/ResourceManager.h"
 #include "foundation/json/JSONClass.h"
 #include "platform/Text.h"
 
@@ -14,15 +16,21 @@ namespace Names = Ravik::Battle::Abilities::TowerShotNames;
 
 namespace
 {
-constexpr const char* SkillsFolder = "Maelon/Data/Skills/";
-constexpr const char* ShotTemplatesFolder = "Maelon/Templates/Projectiles_SkillCast/";
 constexpr const char* NoSpeedText = "a {0} needs a rocketMoveSpeed above 0";
 constexpr const char* WrongTypeText = "the template is a {0}; rocketCastEffectType must name it";
 constexpr const char* NoClipsText = "template {0}: {1} is empty";
 constexpr const char* NoDirectionText = "a {0} launched on its point must start at the spawn bone (rocketStartInSpawnPoint)";
 constexpr const char* NoSlaveText = "names no skill whose template is a {0}, but the arrow has follow-ups";
-// RocketType OnPoint.
-constexpr int OnPointRocket = 5;
+
+using Kelvo::ResourceManager;
+using Kelvo::ResourceType;
+constexpr const char* JsonSuffix = ".json";
+
+// The content path of a named asset of that type.
+std::string AssetPath(std::string_view name, ResourceType type)
+{
+    return ResourceManager::FullPath(name, type) + JsonSuffix;
+}
 
 JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
 {
@@ -45,7 +53,7 @@ Shot ShotOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& 
 {
     const std::string name = Text(Member(skill, "rocketCastEffect"));
     if (name.empty()) return {};
-    const std::string path = std::string(ShotTemplatesFolder) + name + ".json";
+    const std::string path = AssetPath(name, ResourceType::Projectile_SkillCast);
     auto found = trees.find(path);
     if (found == trees.end()) return {};
     const JSONNodePtr components = Member(found->second, "components");
@@ -68,9 +76,10 @@ bool EmptyList(const JSONNodePtr& fields, const char* key)
 void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
                      const std::function<void(const std::string& where, const std::string& what)>& fail)
 {
+    const std::string skillsFolder = ResourceManager::Path(ResourceType::Skill) + "/";
     for (const auto& [path, skill] : trees)
     {
-        if (path.rfind(SkillsFolder, 0) != 0) continue;
+        if (path.rfind(skillsFolder, 0) != 0) continue;
         const Shot shot = ShotOf(trees, skill);
         if (shot.className.empty()) continue;
         const auto at = [&](const char* member) { return path + ": " + member; };
@@ -84,7 +93,7 @@ void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
         if (EmptyList(shot.fields, "audioClipsShoot"))
             fail(at("rocketCastEffect"), Engine::Format(NoClipsText, shot.templatePath, "audioClipsShoot"));
         const JSONNodePtr start = Member(skill, "rocketStartInSpawnPoint");
-        if (Number(Member(skill, "rocketType")) == OnPointRocket && !(start && start->Type() == NodeType::Bool && start->AsBool()))
+        if (Number(Member(skill, "rocketType")) == static_cast<double>(Data::RocketType::OnPoint) && !(start && start->Type() == NodeType::Bool && start->AsBool()))
             fail(at("rocketStartInSpawnPoint"), Engine::Format(NoDirectionText, shot.className));
         JSONNodePtr params;
         try
@@ -99,7 +108,7 @@ void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
         if (Number(Member(params, Names::SplitShotKey)) <= 0 && Number(Member(params, Names::MultiShotKey)) <= 0)
             continue;
         const std::string slaveId = Text(Member(params, Names::SlaveArrowSkillKey));
-        auto slave = trees.find(std::string(SkillsFolder) + slaveId + ".json");
+        auto slave = trees.find(AssetPath(slaveId, ResourceType::Skill));
         if (slaveId.empty() || slave == trees.end() || ShotOf(trees, slave->second).className != Names::SlaveArrow)
             fail(at("rocketCustomParams.") + Names::SlaveArrowSkillKey, Engine::Format(NoSlaveText, Names::SlaveArrow));
     }

@@ -32,12 +32,13 @@ using TowerShot::SpawnBone;
 
 
 // The mortar and the skull declare the same three parameters.
-template <class T> const typename ProjectileParameters<T>::Table& ArcTable()
+using ArcParameters = ProjectileParameters<TowerArcShotBase>;
+const ArcParameters::Table& ArcTable()
 {
-    static const typename ProjectileParameters<T>::Table table = {
-        {"damageAmplifier", static_cast<float T::*>(&T::damageAmplifier)},
-        {"height", static_cast<float T::*>(&T::height)},
-        {"enableQuadVFX", static_cast<bool T::*>(&T::enableQuadVFX)},
+    static const ArcParameters::Table table = {
+        {"damageAmplifier", &TowerArcShotBase::damageAmplifier},
+        {"height", &TowerArcShotBase::height},
+        {"enableQuadVFX", &TowerArcShotBase::enableQuadVFX},
     };
     return table;
 }
@@ -68,6 +69,8 @@ void TowerArcShotBase::OnCreate()
     sound = TowerShot::At<Engine::AudioSource>(self, sfx);
     clipsImpact = TowerShot::Clips(audioClipsImpact);
 }
+
+void TowerArcShotBase::DeclareParameters(ParameterFields& fields) { ArcParameters::Declare(ArcTable(), *this, fields); }
 
 Engine::Object* TowerArcShotBase::Movable() const
 {
@@ -178,15 +181,7 @@ Orlun_MortarBall::Orlun_MortarBall(const Orlun_MortarBall& other)
 {
 }
 
-void Orlun_MortarBall::RegisterParameters()
-{
-    ProjectileParameters<Orlun_MortarBall>::Register(ComponentName, ArcTable<Orlun_MortarBall>());
-}
-
-void Orlun_MortarBall::DeclareParameters(ParameterFields& fields)
-{
-    ProjectileParameters<Orlun_MortarBall>::Declare(ArcTable<Orlun_MortarBall>(), *this, fields);
-}
+void Orlun_MortarBall::RegisterParameters() { ArcParameters::Register(ComponentName, ArcTable()); }
 
 void Orlun_MortarBall::OnCreate()
 {
@@ -196,14 +191,14 @@ void Orlun_MortarBall::OnCreate()
     trail = TowerShot::Child(self, trailQuad);
     canvas = TowerShot::Child(self, canvasQuad);
     quadParticles = particlesQuad.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesQuad);
-    arrowTex = TowerShot::Texture(ballTexture);
+    ballTex = TowerShot::Texture(ballTexture);
     quadTex = TowerShot::Texture(texQuad);
 }
 
 void Orlun_MortarBall::ApplyLook()
 {
     static const int32_t property = Engine::Shader::PropertyToID(BallTextureProperty);
-    TowerShot::SetTexture(renderer.Get(), block, property, enableQuadVFX ? quadTex : arrowTex);
+    TowerShot::SetTexture(renderer.Get(), block, property, enableQuadVFX ? quadTex : ballTex);
     SetActive(trail.Get(), enableQuadVFX);
     SetActive(canvas.Get(), enableQuadVFX);
     if (Engine::ParticleSystem* quad = quadParticles.Get(); quad && enableQuadVFX) quad->Play();
@@ -257,15 +252,7 @@ Orlun_SkullMain::Orlun_SkullMain(const Orlun_SkullMain& other)
 {
 }
 
-void Orlun_SkullMain::RegisterParameters()
-{
-    ProjectileParameters<Orlun_SkullMain>::Register(ComponentName, ArcTable<Orlun_SkullMain>());
-}
-
-void Orlun_SkullMain::DeclareParameters(ParameterFields& fields)
-{
-    ProjectileParameters<Orlun_SkullMain>::Declare(ArcTable<Orlun_SkullMain>(), *this, fields);
-}
+void Orlun_SkullMain::RegisterParameters() { ArcParameters::Register(ComponentName, ArcTable()); }
 
 void Orlun_SkullMain::OnCreate()
 {

@@ -80,6 +80,8 @@ class TowerArcShotBase : public BattleCore::SkillCastProjectile
                          KELVO_FIELD(ignoreOtherLanes), KELVO_FIELD(curveHeight), KELVO_FIELD(curveScale))
 
   protected:
+    // The mortar and the skull share their parameters.
+    void DeclareParameters(ParameterFields& fields) override;
     void LaunchInit() override;
     void LaunchStart() override;
     // The look of the quad shot, at LaunchStart.
@@ -148,7 +150,6 @@ class Orlun_MortarBall : public TowerArcShotBase
                          KELVO_FIELD(texQuad), KELVO_FIELD(ballTexture))
 
   protected:
-    void DeclareParameters(ParameterFields& fields) override;
     void ApplyLook() override;
     void FrameOfFlight(float t) override;
     void HitAtLanding() override;
@@ -158,7 +159,7 @@ class Orlun_MortarBall : public TowerArcShotBase
   private:
     std::vector<BattleCore::BattleMonster*> listed;
     Engine::MaterialPropertyBlock block;
-    Engine::TexturePtr arrowTex;
+    Engine::TexturePtr ballTex;
     Engine::TexturePtr quadTex;
     Engine::Handle<Engine::Renderer> renderer;
     Engine::Handle<Engine::Object> trail;
@@ -188,7 +189,6 @@ class Orlun_SkullMain : public TowerArcShotBase
                          KELVO_FIELD(curveRotateX), KELVO_FIELD(curveRotateY), KELVO_FIELD(curveRotateZ))
 
   protected:
-    void DeclareParameters(ParameterFields& fields) override;
     void ApplyLook() override;
     void FrameOfFlight(float t) override;
     void HitAtLanding() override;

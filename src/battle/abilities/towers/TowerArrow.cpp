@@ -172,6 +172,17 @@ void TowerArrowBase::OnTriggerEnter(Engine::Collider& other)
     Finish();
 }
 
+void TowerArrowBase::AlterPosition(BattleMonster& monster)
+{
+    const Data::Skill* d = Definition();
+    if (!d || d->positionAlterationType == Data::PositionAlterationType::None) return;
+    if (auto* unit = monster.Behaviour())
+        unit->PositionAlteration(
+            BattleSkill::GetPositionAlterationDestination(
+                d->positionAlterationType, d->positionAlterationDistance, GetObject()->Position(), monster),
+            true);
+}
+
 void TowerArrowBase::StopArrow()
 {
     flying = false;
@@ -234,12 +245,7 @@ void Orlun_TowerSlaveArrow::OnMonster(BattleMonster& monster)
 {
     if (BattleSkill* cast = skill())
     {
-        if (const Data::Skill* d = Definition(); d && d->positionAlterationType != Data::PositionAlterationType::None)
-            if (auto* unit = monster.Behaviour())
-                unit->PositionAlteration(BattleSkill::GetPositionAlterationDestination(
-                                             d->positionAlterationType, d->positionAlterationDistance,
-                                             GetObject()->Position(), monster),
-                                         true);
+        AlterPosition(monster);
         cast->PutOn_NoneCollisionBasedEffects(&monster);
     }
     PlayImpact(monster);
@@ -414,12 +420,7 @@ void Orlun_TowerMasterArrow::OnMonster(BattleMonster& monster)
 {
     BattleSkill* cast = skill();
     if (!cast) return;
-    if (const Data::Skill* d = Definition(); d && d->positionAlterationType != Data::PositionAlterationType::None)
-        if (auto* unit = monster.Behaviour())
-            unit->PositionAlteration(BattleSkill::GetPositionAlterationDestination(d->positionAlterationType,
-                                                                                   d->positionAlterationDistance,
-                                                                                   GetObject()->Position(), monster),
-                                     true);
+    AlterPosition(monster);
     const float factor =
         damageAmplifier * std::pow(penetrationDamageMultiplier, static_cast<float>(penetrated));
     TowerShot::Hit(*cast, monster, factor);

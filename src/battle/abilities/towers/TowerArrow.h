@@ -93,6 +93,8 @@ class TowerArrowBase : public BattleCore::SkillCastProjectile
     virtual void OnMonster(BattleCore::BattleMonster& monster) = 0;
     // The arrow stops: a last contact, the flight's end or its limits.
     virtual void Finish() = 0;
+    // The skill's push or pull of the monster hit, from the arrow's position.
+    void AlterPosition(BattleCore::BattleMonster& monster);
     // Collider off, root hidden, flight stopped.
     void StopArrow();
     // From the end of this frame on, the launch ends once StillPlaying is false.

@@ -80,8 +80,9 @@ void Orlun_TowerQuadDamage::LaunchStart()
                 const_cast<Data::SynergyItem&>(item).Inject(Data::SynergyItem::BoxedValue(damageAmplifier));
     }
     PutOn(card, target);
-    tower = target;
+    // Off the tower it was added to, before tower names the new one.
     Unsubscribe();
+    tower = target;
     launchListener = target->OnSkillProjectileLaunchInitialized.Add(
         [this](BattleCore::SkillCastProjectile* projectile) { OnTowerLaunch(projectile); });
     if (BattleSkill* main = target->SkillMain()) main->ForceResetCooldown();

@@ -1,5 +1,6 @@
 #include "battle/abilities/visuals/Orlis_Default.h"
 
+#include "battle/abilities/towers/TowerShotSupport.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
 #include "platform/engine/Object.h"
 
@@ -8,8 +9,7 @@ namespace Ravik::Battle
 
 void Orlis_Default::OnCreate()
 {
-    Engine::Object* object = ps.empty() ? GetObject() : GetObject()->Find(ps);
-    particles = object ? object->GetComponent<Engine::ParticleSystem>() : nullptr;
+    particles = Abilities::TowerShot::At<Engine::ParticleSystem>(*GetObject(), ps);
 }
 
 void Orlis_Default::OnStart() { StartRoutine(Play()); }

@@ -94,7 +94,9 @@ void TowerDamageEffect::Pop()
                     const float s = curvePop.Evaluate(static_cast<float>(value));
                     unit->SetLocalScale(Vector3(s, s, s));
                 }
-            }).OnComplete([this] { ftPop = {}; });
+            })
+                .OnComplete([this] { ftPop = {}; })
+                .SetLink(GetObject());
 }
 
 void TowerDamageEffect::Unsubscribe()
@@ -129,8 +131,10 @@ void HealContinuousEffect::PutOn(BattleEffect* shown, BattleMonster* on)
     EffectProjectile::PutOn(shown, on);
     if (Engine::ParticleSystem* p = particles.Get()) p->Play();
     ft.Kill();
+    // Linked: the tweens call back into this visual and die with its object.
     ft = Engine::Tween::To(0, maxParticlesPerSecond, toggleDuration,
-                           [this](double rate) { SetParticles(static_cast<int32_t>(rate)); });
+                           [this](double rate) { SetParticles(static_cast<int32_t>(rate)); })
+             .SetLink(GetObject());
 }
 
 void HealContinuousEffect::OnEffectUpdate(float)
@@ -148,7 +152,9 @@ void HealContinuousEffect::PutOff()
     SetParticles(0);
     ft.Kill();
     // Live particles fade for a further toggleDuration before the visual goes back.
-    ft = Engine::Tween::To(0, 1, toggleDuration).OnComplete([this] { EffectProjectile::PutOff(); });
+    ft = Engine::Tween::To(0, 1, toggleDuration)
+             .OnComplete([this] { EffectProjectile::PutOff(); })
+             .SetLink(GetObject());
 }
 
 // --- Shaman aura ---
