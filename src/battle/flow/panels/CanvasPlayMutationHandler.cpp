@@ -9,10 +9,8 @@
 #include "battle/flow/panels/RectPlacement.h"
 #include "battle/flow/panels/TemplatePool.h"
 #include "battle/lanes/BattleScene.h"
-#include "foundation/services/ContentLoader.h"
 #include "foundation/ui/UIPool.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "progress/Progress.h"
@@ -84,13 +82,7 @@ BattleTutorialTooltip* CanvasPlayMutationHandler::InstantiateHint()
 {
     if (tooltipLevelMutationInfoPrefab.IsNull()) return nullptr;
     auto asset = tooltipLevelMutationInfoPrefab.Asset();
-    Engine::Object* original =
-        asset ? Kelvo::ContentLoader::TemplateOf({asset->Path(), std::string(asset->Text()), nullptr}) : nullptr;
-    Engine::Runtime& runtime = GetObject()->GetRuntime();
-    Engine::Object* copy = original ? runtime.Instantiate(*original) : nullptr;
-    if (!copy) return nullptr;
-    runtime.MoveObjectToScene(copy, GetObject()->GetScene());
-    tooltipInstance = copy->GetComponentInChildren<BattleTutorialTooltip>(true);
+    tooltipInstance = asset ? BattleTutorialTooltip::InstantiateIn(*asset, *GetObject()) : nullptr;
     return tooltipInstance.Get();
 }
 
