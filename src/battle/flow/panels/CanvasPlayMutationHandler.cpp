@@ -8,7 +8,6 @@
 #include "battle/flow/panels/CanvasPlayMutationItemUI.h"
 #include "battle/flow/panels/RectPlacement.h"
 #include "battle/flow/panels/TemplatePool.h"
-#include "battle/lanes/BattleScene.h"
 #include "foundation/ui/UIPool.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/RectTransform.h"
@@ -49,8 +48,8 @@ void CanvasPlayMutationHandler::OnDestroyed()
 void CanvasPlayMutationHandler::Setup()
 {
     if (filled) return;
-    BattleCore::LevelController* map = BattleCore::LevelController::Current();
-    auto* waves = map ? dynamic_cast<LevelWaveController*>(map->WaveController()) : nullptr;
+    const LevelPlayController* controller = battle.Get();
+    const LevelWaveController* waves = controller ? controller->Waves() : nullptr;
     const Data::Level* level = waves ? waves->Level().get() : nullptr;
     if (!level) return;
     std::vector<const Data::Level::Mutation*> used;
