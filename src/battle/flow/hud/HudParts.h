@@ -2,8 +2,9 @@
 // How the HUD's components find the parts the scene leaves unset: by a path
 // below their own object. A part already set, or a path that names nothing,
 // is left as it is (a bar also for an empty path). Bars and pools are made on
-// the object at the path when it has none, from its children "Fill" (a bar's fill), "Marker" (a pool's first
-// row) and "Parking" (where a pool keeps unused rows).
+// the object at the path when it has none, from its children "Fill" (a bar's
+// fill), "Marker" (a pool's first row) and "Parking" (where a pool keeps
+// unused rows).
 
 #include <string_view>
 
