@@ -232,6 +232,20 @@ TEST_F(PlayerEffectPanel, PopScalesTheIconAlongItsCurveOnBattleTime)
     EXPECT_FLOAT_EQ(icon->LocalScale().x, row->curveIconPop.Evaluate(length));
 }
 
+TEST_F(PlayerEffectPanel, APopOutlivesItsIconGoingFirst)
+{
+    const EffectPtr effect = Model("a", "A");
+    strip->AddEffect(effect);
+    CanvasPlayPlayerEffectsItemUI* row = Row(0);
+    effect->Pop();
+    Frame(2);
+    Engine::Destroy(row->imageIcon->GetObject());
+    Frame(2);
+    EXPECT_FALSE(row->imageIcon);
+    FrameUntil([&] { return !row->Popping(); }, 120);
+    EXPECT_FALSE(row->Popping());
+}
+
 TEST_F(PlayerEffectPanel, TheRowsButtonsOpenMoveAndCloseTheTooltip)
 {
     const EffectPtr a = Model("a", "Burning: 5 damage a second"), b = Model("b", "Shielded");

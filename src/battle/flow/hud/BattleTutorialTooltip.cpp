@@ -3,11 +3,24 @@
 #include <cmath>
 
 #include "battle/flow/cameras/BattleCameras.h"
+#include "foundation/services/ContentLoader.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
 #include "platform/ui/Canvas.h"
 
 namespace Ravik::Battle
 {
+
+BattleTutorialTooltip* BattleTutorialTooltip::InstantiateIn(const Kelvo::AssetSystem::TemplateObject& asset,
+                                                           const Engine::Object& owner)
+{
+    Engine::Object* original = Kelvo::ContentLoader::TemplateOf({asset.Path(), std::string(asset.Text()), nullptr});
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    Engine::Object* copy = original && runtime ? runtime->Instantiate(*original) : nullptr;
+    if (!copy) return nullptr;
+    runtime->MoveObjectToScene(copy, owner.GetScene());
+    return copy->GetComponentInChildren<BattleTutorialTooltip>(true);
+}
 
 void BattleTutorialTooltip::OnCreate()
 {

@@ -5,6 +5,7 @@
 // battle time has run. A new show or hide stops a running fade where it stands
 // and goes on from the current alpha. Hidden at creation.
 
+#include "assets/AssetRef.h"
 #include "foundation/json/Record.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -38,6 +39,11 @@ class BattleTutorialTooltip : public Engine::Component
     Engine::Handle<Engine::Canvas> canvas;
     Engine::Handle<Engine::CanvasGroup> group;
     Engine::Handle<Engine::Object> center;
+
+    // A copy of a hint template in the scene of `owner`, and its bubble; none
+    // when the template has no object or no bubble.
+    static BattleTutorialTooltip* InstantiateIn(const Kelvo::AssetSystem::TemplateObject& asset,
+                                                const Engine::Object& owner);
 
     void Show();
     // Shown at the point, hidden again after `duration` seconds of battle time.

@@ -15,12 +15,10 @@
 #include "config/RootSettings.h"
 #include "config/enums/UnlockFeature.h"
 #include "config/enums/UnlockTargetType.h"
-#include "foundation/services/ContentLoader.h"
 #include "foundation/services/SettingsManager.h"
 #include "platform/PlatformInfo.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerInput.h"
@@ -264,14 +262,8 @@ void CanvasPlay::LoadTooltip(Kelvo::AssetSystem::TemplateObjectRef& prefab,
         {
             CanvasPlay* hud = self.Get();
             if (!hud || !asset) return;
-            Engine::Object* original =
-                Kelvo::ContentLoader::TemplateOf({asset->Path(), std::string(asset->Text()), nullptr});
-            Engine::Runtime* runtime = Engine::Runtime::Current();
-            if (!original || !runtime) return;
-            Engine::Object* copy = runtime->Instantiate(*original);
-            if (!copy) return;
-            runtime->MoveObjectToScene(copy, hud->GetObject()->GetScene());
-            if (auto* tooltip = copy->GetComponentInChildren<BattleTutorialTooltip>(true)) (hud->*arrived)(tooltip);
+            if (BattleTutorialTooltip* tooltip = BattleTutorialTooltip::InstantiateIn(*asset, *hud->GetObject()))
+                (hud->*arrived)(tooltip);
         });
 }
 

@@ -68,7 +68,6 @@ void CanvasPlayAreasHandler::UpdateAll(PlayerAreaType type, float value)
 
 void CanvasPlayAreasHandler::Initialize()
 {
-    rtrans = Engine::Handle<Engine::RectTransform>(GetObject()->GetComponent<Engine::RectTransform>());
     layout = Engine::Handle<Engine::LayoutElement>(GetObject()->GetComponent<Engine::LayoutElement>());
     Engine::Object* parent = GetObject()->Parent();
     rtransParent = Engine::Handle<Engine::RectTransform>(parent ? parent->GetComponent<Engine::RectTransform>() : nullptr);

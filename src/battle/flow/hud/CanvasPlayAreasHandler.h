@@ -77,7 +77,7 @@ class CanvasPlayAreasHandler : public Engine::Component
 
     // Sets the minimum height when `type` is this handler's band.
     void Refresh(PlayerAreaType band, float value);
-    // Takes the own rectangle, the own layout element and the parent's rectangle.
+    // Takes the own layout element and the parent's rectangle.
     void Initialize();
 
     void OnCreate() override;
@@ -96,7 +96,6 @@ class CanvasPlayAreasHandler : public Engine::Component
     static inline float heightBottomPanel = 0;
     static inline float heightBottomNotch = 0;
 
-    Engine::Handle<Engine::RectTransform> rtrans;
     Engine::Handle<Engine::LayoutElement> layout;
     Engine::Handle<Engine::RectTransform> rtransParent;
 };

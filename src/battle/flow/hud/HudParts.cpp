@@ -5,9 +5,10 @@
 namespace Ravik::Battle::HudParts
 {
 
-void FindBar(Engine::Handle<Kelvo::UI::UIProgressBar>& part, const Engine::Object& root, const char* path)
+void FindBar(Engine::Handle<Kelvo::UI::UIProgressBar>& part, const Engine::Object& root, std::string_view path)
 {
-    if (part) return;
+    // An empty path would name the root itself.
+    if (part || path.empty()) return;
     Engine::Object* found = root.Find(path);
     if (!found) return;
     Kelvo::UI::UIProgressBar* bar = found->GetComponent<Kelvo::UI::UIProgressBar>();

@@ -8,11 +8,8 @@
 #include "battle/flow/panels/CanvasPlayMutationItemUI.h"
 #include "battle/flow/panels/RectPlacement.h"
 #include "battle/flow/panels/TemplatePool.h"
-#include "battle/lanes/BattleScene.h"
-#include "foundation/services/ContentLoader.h"
 #include "foundation/ui/UIPool.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "progress/Progress.h"
@@ -51,8 +48,8 @@ void CanvasPlayMutationHandler::OnDestroyed()
 void CanvasPlayMutationHandler::Setup()
 {
     if (filled) return;
-    BattleCore::LevelController* map = BattleCore::LevelController::Current();
-    auto* waves = map ? dynamic_cast<LevelWaveController*>(map->WaveController()) : nullptr;
+    const LevelPlayController* controller = battle.Get();
+    const LevelWaveController* waves = controller ? controller->Waves() : nullptr;
     const Data::Level* level = waves ? waves->Level().get() : nullptr;
     if (!level) return;
     std::vector<const Data::Level::Mutation*> used;
@@ -84,13 +81,7 @@ BattleTutorialTooltip* CanvasPlayMutationHandler::InstantiateHint()
 {
     if (tooltipLevelMutationInfoPrefab.IsNull()) return nullptr;
     auto asset = tooltipLevelMutationInfoPrefab.Asset();
-    Engine::Object* original =
-        asset ? Kelvo::ContentLoader::TemplateOf({asset->Path(), std::string(asset->Text()), nullptr}) : nullptr;
-    Engine::Runtime& runtime = GetObject()->GetRuntime();
-    Engine::Object* copy = original ? runtime.Instantiate(*original) : nullptr;
-    if (!copy) return nullptr;
-    runtime.MoveObjectToScene(copy, GetObject()->GetScene());
-    tooltipInstance = copy->GetComponentInChildren<BattleTutorialTooltip>(true);
+    tooltipInstance = asset ? BattleTutorialTooltip::InstantiateIn(*asset, *GetObject()) : nullptr;
     return tooltipInstance.Get();
 }
 

@@ -52,11 +52,12 @@ void CanvasPlayPlayerEffectsItemUI::IconPop()
 {
     ftIconPop.Kill();
     const float length = curveIconPop.Length() ? curveIconPop.Keys().back().time : 0.0f;
-    Engine::Object* icon = imageIcon ? imageIcon->GetObject() : nullptr;
+    // The icon is looked up at each step: it may go before the row does.
     ftIconPop = Engine::Tween::To(0, length, length,
-                                  [this, icon](double t) {
+                                  [this](double t) {
                                       const float scale = curveIconPop.Evaluate(float(t));
-                                      if (icon) icon->SetLocalScale(Engine::Vector3(scale, scale, scale));
+                                      if (Engine::Image* icon = imageIcon.Get())
+                                          icon->GetObject()->SetLocalScale(Engine::Vector3(scale, scale, scale));
                                   })
                     .SetLink(GetObject())
                     .OnComplete([this] { ftIconPop = {}; });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/flow/hud/HudParts.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/panels/PanelParts.h"
 #include "battle/flow/panels/TemplatePool.h"
@@ -24,20 +25,6 @@ namespace
 {
 constexpr const char* SeparatorsPark = "SeparatorsPool";
 constexpr const char* SkullsPark = "SkullsPool";
-
-// The fill object's bar: its own, or one made over its child FillName.
-Engine::Handle<Kelvo::UI::UIProgressBar> BarAt(Engine::Object& own, const std::string& path)
-{
-    Engine::Object* object = path.empty() ? nullptr : own.Find(path);
-    if (!object) return {};
-    if (auto* bar = object->GetComponent<Kelvo::UI::UIProgressBar>()) return Engine::Handle<Kelvo::UI::UIProgressBar>(bar);
-    Engine::Object* fill = object->Find(CanvasPlayProgressBar::FillName);
-    if (!fill) return {};
-    auto* bar = object->AddComponent<Kelvo::UI::UIProgressBar>();
-    bar->rectRoot = Engine::RectTransform::Of(object);
-    bar->rectFill = Engine::RectTransform::Of(fill);
-    return Engine::Handle<Kelvo::UI::UIProgressBar>(bar);
-}
 
 void SetX(Engine::RectTransform* rect, float x)
 {
@@ -64,8 +51,8 @@ CanvasPlayProgressBar::CanvasPlayProgressBar(const CanvasPlayProgressBar& other)
 void CanvasPlayProgressBar::FindParts()
 {
     Engine::Object& own = *GetObject();
-    progressBG = BarAt(own, progressBGPath);
-    progressFG = BarAt(own, progressFGPath);
+    HudParts::FindBar(progressBG, own, progressBGPath);
+    HudParts::FindBar(progressFG, own, progressFGPath);
     splitter = UI::PartAt<Engine::Image>(&own, splitterPath);
     animatorSplitter = UI::PartAt<Engine::Animator>(&own, splitterPath);
     rootFill = UI::PartAt<Engine::RectTransform>(&own, rootFillPath);

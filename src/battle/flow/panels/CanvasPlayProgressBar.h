@@ -13,7 +13,7 @@
 // Built when the scene's wave director receives its level (onLevelSet);
 // refreshed on even frames only. A level of length 0 shows an empty line.
 // Its parts by path below the line: the two fills (objects whose child
-// FillName is the fill the line's UIProgressBar sizes), the splitter (an
+// "Fill" is the fill the line's UIProgressBar sizes), the splitter (an
 // Image with an Animator), the window and the two strips; separators and
 // marks are copies of two Misc templates, pooled. Main thread only.
 
@@ -55,7 +55,6 @@ class LevelWaveController;
 class CanvasPlayProgressBar : public Engine::Component, public IBossMarkSource
 {
   public:
-    static constexpr const char* FillName = "Fill";
     static constexpr const char* ActTrigger = "act";
     static int32_t animAct();
 
