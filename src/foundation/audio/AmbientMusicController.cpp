@@ -20,11 +20,6 @@ std::vector<Engine::Handle<AmbientMusicController>>& Stack()
     return stack;
 }
 
-float Duration(const Engine::Curve& curve)
-{
-    return curve.Keys().empty() ? 0.0f : curve.Keys().back().time;
-}
-
 std::string ClipName(const std::shared_ptr<Engine::AudioClip>& clip)
 {
     return clip ? clip->Name() : std::string("null");
@@ -82,7 +77,7 @@ void AmbientMusicController::PlayRandom()
 
 Engine::Routine AmbientMusicController::coStart()
 {
-    const float total = Duration(curveStart);
+    const float total = curveStart.EndTime();
     float s = 0.0f;
     // A curve whose only key is at time 0 sets the volume and starts at once.
     bool first = true;
@@ -118,7 +113,7 @@ void AmbientMusicController::Stop()
 
 Engine::Routine AmbientMusicController::coStop()
 {
-    const float total = Duration(curveStop);
+    const float total = curveStop.EndTime();
     float remaining = total;
     while (true)
     {

@@ -39,6 +39,9 @@ public:
     int AddKey(CurveKey key);
     int AddKey(float time, float value) { return AddKey(CurveKey{time, value, 0.0f, 0.0f}); }
     std::size_t Length() const { return keys.size(); }
+    // The time of the last key, which is how long a curve played from 0
+    // lasts; 0 without keys.
+    float EndTime() const { return keys.empty() ? 0.0f : keys.back().time; }
 
     bool operator==(const Curve&) const = default;
 

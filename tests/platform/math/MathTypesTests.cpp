@@ -152,6 +152,9 @@ TEST(Curves, HermiteBetweenKeysConstantOutside)
     EXPECT_EQ(Curve().Evaluate(3), 0.0f);
     EXPECT_EQ(Curve({{2, 7, 5, 5}}).Evaluate(-100), 7.0f);
     EXPECT_EQ(Curve({{2, 7, 5, 5}}).Evaluate(100), 7.0f);
+    // How long a curve plays: its last key in time, whatever the order given.
+    EXPECT_EQ(Curve().EndTime(), 0.0f);
+    EXPECT_EQ(Curve({{3, 1, 0, 0}, {1, 0, 0, 0}}).EndTime(), 3.0f);
 
     Curve line = Curve::Linear(0, 0, 10, 20);
     EXPECT_FLOAT_EQ(line.Evaluate(2.5f), 5.0f);

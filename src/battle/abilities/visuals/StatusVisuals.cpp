@@ -87,7 +87,7 @@ void TowerDamageEffect::RefreshLabel()
 void TowerDamageEffect::Pop()
 {
     ftPop.Kill();
-    const float length = curvePop.Keys().empty() ? 0 : curvePop.Keys().back().time;
+    const float length = curvePop.EndTime();
     ftPop = Engine::Tween::To(0, length, length, [this](double value) {
                 if (Engine::Object* unit = transUnit.Get())
                 {

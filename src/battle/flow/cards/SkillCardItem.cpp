@@ -354,8 +354,7 @@ Engine::Routine SkillCardItem::CoManaAvailability()
         if (Engine::Image* cover = iconFill.Get()) cover->SetFillAmount(1 - f);
         if (ready && !wasReady)
         {
-            const auto& keys = curvePopHasMana.Keys();
-            const double length = keys.empty() ? 0 : keys.back().time;
+            const double length = curvePopHasMana.EndTime();
             ftPopHasMana.Kill();
             ftPopHasMana = Engine::Tween::To(0, length, length)
                                .SetUnscaled()

@@ -52,7 +52,7 @@ void SkillTargetingOutlineUI::Toggle(bool blocked, bool instant)
         return;
     }
     const Engine::Curve& curve = blocked ? settings->curveColorIn : settings->curveColorOut;
-    const float length = curve.Length() ? curve.Keys().back().time : 0.0f;
+    const float length = curve.EndTime();
     const double duration = double(length) * std::abs(target - currentFraction);
     const std::shared_ptr<const Ravik::SkillTargetingOutlineSO> held = settings.Get();
     ft = Engine::Tween::To(currentFraction, target, duration,

@@ -120,7 +120,7 @@ void CanvasPlayManaBar::OnManaUpdate(float current, float max)
         {
             const float from = bar->Progress();
             const float to = Fraction(whole, wholeMax);
-            const float length = curveFill.Length() ? curveFill.Keys().back().time : 0.0f;
+            const float length = curveFill.EndTime();
             ftFill = Engine::Tween::To(0, length, length,
                                        [this, from, to](double t)
                                        {

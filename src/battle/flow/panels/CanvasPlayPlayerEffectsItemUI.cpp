@@ -51,7 +51,7 @@ void CanvasPlayPlayerEffectsItemUI::OnCountChanged(int32_t value)
 void CanvasPlayPlayerEffectsItemUI::IconPop()
 {
     ftIconPop.Kill();
-    const float length = curveIconPop.Length() ? curveIconPop.Keys().back().time : 0.0f;
+    const float length = curveIconPop.EndTime();
     // The icon is looked up at each step: it may go before the row does.
     ftIconPop = Engine::Tween::To(0, length, length,
                                   [this](double t) {

@@ -98,8 +98,7 @@ void SkipChestController::ToggleChestOpen(bool open, bool instant)
 void SkipChestController::PopChest()
 {
     pop.Kill();
-    const std::vector<Engine::CurveKey>& keys = curvePop.Keys();
-    const float length = keys.empty() ? 0.0f : keys.back().time;
+    const float length = curvePop.EndTime();
     Engine::Handle<SkipChestController> self(this);
     pop = Engine::Tween::To(0, length, length,
                             [self](double value) {
