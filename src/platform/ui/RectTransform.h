@@ -113,7 +113,7 @@ class RectTransform : public Component
 
   private:
     Vector2 ParentSize() const;
-    void ResizeCheck();
+    void ResizeCheck(Vector2 parentSize);
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
