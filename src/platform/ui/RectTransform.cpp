@@ -255,16 +255,6 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const
     return Rect().Contains(ScreenToLocal(screen), true);
 }
 
-namespace
-{
-bool HasResizeHandler(const Object& object)
-{
-    for (int i = 0; i < object.ComponentCount(); ++i)
-        if (dynamic_cast<IResizeHandler*>(object.ComponentAt(i))) return true;
-    return false;
-}
-} // namespace
-
 // The parent's size is handed down the walk: each rectangle's size is then one
 // step instead of a climb up its whole parent chain.
 void RectTransform::ResizeCheck(Vector2 parentSize)
@@ -275,8 +265,8 @@ void RectTransform::ResizeCheck(Vector2 parentSize)
     sizeKnown = true;
     Object* object = GetObject();
     // Handlers may change the component list: they are called from a copy, made
-    // only where there is one to call.
-    if (changed && HasResizeHandler(*object))
+    // only where the object's remembered lookup finds one to call.
+    if (changed && object->GetComponent<IResizeHandler>())
     {
         for (IResizeHandler* handler : object->GetComponents<IResizeHandler>())
             if (auto* c = dynamic_cast<Component*>(handler); c && c->IsActiveAndEnabled())
