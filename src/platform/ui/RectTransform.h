@@ -105,8 +105,9 @@ class RectTransform : public Component
     bool ContainsScreenPoint(Vector2 screen) const;
 
     // Checks this rectangle and every one below it for a size change since the
-    // last check and tells their resize handlers. The setters above call it;
-    // call it after reparenting a rectangle.
+    // last check and tells their resize handlers. The setters above call it
+    // (anchors and size only when they change); call it after reparenting a
+    // rectangle.
     void NotifyResizes();
 
     void OnCreate() override;
