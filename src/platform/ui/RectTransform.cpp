@@ -44,6 +44,9 @@ void RectTransform::SetAnchorMax(Vector2 v)
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max)
 {
+    // Bars re-anchor their fills on every refresh: an unchanged placement can
+    // change no size, so the subtree walk is skipped.
+    if (min == anchorMin && max == anchorMax) return;
     anchorMin = min;
     anchorMax = max;
     NotifyResizes();
@@ -126,9 +129,11 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size)
 
 void RectTransform::SetSize(Vector2 size)
 {
-    Vector2 parentSize = ParentSize();
-    sizeDelta = size - Vector2::Scale(parentSize, anchorMax - anchorMin);
-    NotifyResizes();
+    const Vector2 parentSize = ParentSize();
+    const Vector2 delta = size - Vector2::Scale(parentSize, anchorMax - anchorMin);
+    if (delta == sizeDelta) return;
+    sizeDelta = delta;
+    ResizeCheck(parentSize);
 }
 
 Vector2 RectTransform::PivotInParent() const
@@ -250,24 +255,31 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const
     return Rect().Contains(ScreenToLocal(screen), true);
 }
 
-void RectTransform::ResizeCheck()
+// The parent's size is handed down the walk: each rectangle's size is then one
+// step instead of a climb up its whole parent chain.
+void RectTransform::ResizeCheck(Vector2 parentSize)
 {
-    Vector2 size = Size();
-    bool changed = sizeKnown && !(size == lastSize);
+    Vector2 size = Vector2::Scale(parentSize, anchorMax - anchorMin) + sizeDelta;
+    const bool changed = sizeKnown && !(size == lastSize);
     lastSize = size;
     sizeKnown = true;
-    if (changed)
-        for (IResizeHandler* handler : GetObject()->GetComponents<IResizeHandler>())
+    Object* object = GetObject();
+    // Handlers may change the component list: they are called from a copy, made
+    // only where the object's remembered lookup finds one to call.
+    if (changed && object->GetComponent<IResizeHandler>())
+    {
+        for (IResizeHandler* handler : object->GetComponents<IResizeHandler>())
             if (auto* c = dynamic_cast<Component*>(handler); c && c->IsActiveAndEnabled())
                 handler->OnResized();
-    Object* object = GetObject();
+        size = Size(); // a handler may have placed its own rectangle anew
+    }
     for (int i = 0; i < object->ChildCount(); ++i)
-        if (RectTransform* child = Of(object->Child(i))) child->ResizeCheck();
+        if (RectTransform* child = Of(object->Child(i))) child->ResizeCheck(size);
 }
 
 void RectTransform::NotifyResizes()
 {
-    ResizeCheck();
+    ResizeCheck(ParentSize());
 }
 
 } // namespace Engine

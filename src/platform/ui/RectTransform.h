@@ -105,15 +105,16 @@ class RectTransform : public Component
     bool ContainsScreenPoint(Vector2 screen) const;
 
     // Checks this rectangle and every one below it for a size change since the
-    // last check and tells their resize handlers. The setters above call it;
-    // call it after reparenting a rectangle.
+    // last check and tells their resize handlers. The setters above call it
+    // (anchors and size only when they change); call it after reparenting a
+    // rectangle.
     void NotifyResizes();
 
     void OnCreate() override;
 
   private:
     Vector2 ParentSize() const;
-    void ResizeCheck();
+    void ResizeCheck(Vector2 parentSize);
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
