@@ -120,6 +120,9 @@ void PopupBattleResults::FindParts()
         if (Engine::ScrollRect* scroll = scrollRewards.Get(); scroll && !scroll->Content())
             scroll->SetContent(row->ParentRect());
     }
+    // The rewards list scrolls only while the popup is up: a hidden popup's
+    // scroll would work out its bounds every frame of the battle.
+    if (Engine::ScrollRect* scroll = scrollRewards.Get()) scroll->SetEnabled(false);
 }
 
 void PopupBattleResults::OnCreate()
@@ -248,7 +251,10 @@ void PopupBattleResults::Show(bool won, int32_t experienceGained, int32_t waveRe
     }
 
     if (Engine::ScrollRect* scroll = scrollRewards.Get())
+    {
+        scroll->SetEnabled(true);
         scroll->SetNormalizedPosition({scroll->NormalizedPosition().x, 1});
+    }
     if (Engine::Object* caption = goLabelLoot.Get()) caption->SetActive(!list.empty());
 
     if (Engine::TextLabel* title = labelMain.Get())
@@ -456,6 +462,7 @@ void PopupBattleResults::ButtonClick_Quit()
 
 void PopupBattleResults::OnDidHide()
 {
+    if (Engine::ScrollRect* scroll = scrollRewards.Get()) scroll->SetEnabled(false);
     for (Engine::Animator* banner : {victoryAnimator.Get(), defeatAnimator.Get()})
         if (banner) banner->SetBool(animShow, false);
 }
