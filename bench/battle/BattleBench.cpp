@@ -566,9 +566,19 @@ struct SampleGame
     double allocationsPerFrame = 0;
 };
 
+// The level bench's game, made at its first run and ended before main
+// returns: ended among the program's static destructors, it would reach
+// services whose own statics are already gone.
+std::unique_ptr<SampleGame>& LevelGame()
+{
+    static std::unique_ptr<SampleGame> game;
+    return game;
+}
+
 void BattleLevel(benchmark::State& state)
 {
-    static SampleGame sample;
+    if (!LevelGame()) LevelGame() = std::make_unique<SampleGame>();
+    SampleGame& sample = *LevelGame();
     double seconds = 0;
     double last = -1;
     for (auto _ : state)
@@ -642,6 +652,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    LevelGame().reset();
     benchmark::Shutdown();
     return 0;
 }

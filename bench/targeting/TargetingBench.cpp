@@ -131,10 +131,19 @@ struct Scene
     }
 };
 
+// Made before the first run and ended before main returns: ended among the
+// program's static destructors, the scene would reach services whose own
+// statics are already gone.
+std::unique_ptr<Scene>& SceneHolder()
+{
+    static std::unique_ptr<Scene> scene;
+    return scene;
+}
+
 Scene& TheScene()
 {
-    static Scene scene;
-    return scene;
+    if (!SceneHolder()) SceneHolder() = std::make_unique<Scene>();
+    return *SceneHolder();
 }
 
 // How many units changed their mark since `marks`, which it updates.
@@ -250,6 +259,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TheScene();
     benchmark::RunSpecifiedBenchmarks();
+    SceneHolder().reset();
     benchmark::Shutdown();
     return 0;
 }
