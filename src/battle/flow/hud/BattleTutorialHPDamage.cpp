@@ -50,11 +50,9 @@ void BattleTutorialHPDamage::OnHPUpdate(float current, float max)
     Progress::Tutorial::SetFinished(TutorialStep::HPDamageTutorial);
     OnDeactivate();
     if (Engine::Canvas* panel = canvas.Get()) panel->SetEnabled(true);
-    LevelPlayController* battle = LevelPlayController::Current();
-    pausedByPanel = battle && battle->started && !battle->paused;
+    pausedByPanel = LevelPlayController::PauseCurrentIfRunning();
     if (!pausedByPanel) return;
-    battle->LevelPause();
-    unpausedListener = battle->OnUnpaused.Add([this] { ForgetPause(); });
+    unpausedListener = LevelPlayController::Current()->OnUnpaused.Add([this] { ForgetPause(); });
 }
 
 void BattleTutorialHPDamage::ForgetPause()
@@ -67,10 +65,9 @@ void BattleTutorialHPDamage::ForgetPause()
 void BattleTutorialHPDamage::Dismiss()
 {
     if (Engine::Canvas* panel = canvas.Get()) panel->SetEnabled(false);
-    LevelPlayController* battle = LevelPlayController::Current();
-    const bool resume = pausedByPanel && battle && battle->paused;
+    bool claim = pausedByPanel;
     ForgetPause();
-    if (resume) battle->LevelUnpause();
+    LevelPlayController::ResumeOwnPause(claim);
 }
 
 } // namespace Ravik::Battle

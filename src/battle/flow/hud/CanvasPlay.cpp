@@ -304,16 +304,12 @@ Engine::Routine CanvasPlay::coShowTooltipSkipTime(Engine::Handle<BattleTutorialT
 {
     co_await Engine::WaitSeconds(SkipHintDelay);
     if (BattleTutorialTooltip* bubble = tooltip.Get()) bubble->Show();
-    Battle::LevelPlayController* battle = Battle::LevelPlayController::Current();
     // A battle the pause menu holds is not the hint's to resume.
-    pausedBySkipHint = battle && battle->started && !battle->paused;
-    if (pausedBySkipHint) battle->LevelPause();
+    pausedBySkipHint = Battle::LevelPlayController::PauseCurrentIfRunning();
     while (!Engine::PointerInput::PrimaryButtonDown())
         co_await Engine::NextFrame();
     if (BattleTutorialTooltip* bubble = tooltip.Get()) bubble->Hide(false);
-    battle = Battle::LevelPlayController::Current();
-    if (pausedBySkipHint && battle && battle->paused) battle->LevelUnpause();
-    pausedBySkipHint = false;
+    Battle::LevelPlayController::ResumeOwnPause(pausedBySkipHint);
 }
 
 } // namespace Ravik::UI

@@ -432,6 +432,22 @@ void LevelPlayController::LevelPause()
     OnPaused.Raise();
 }
 
+bool LevelPlayController::PauseCurrentIfRunning()
+{
+    LevelPlayController* battle = Current();
+    if (!battle || !battle->started || battle->paused) return false;
+    battle->LevelPause();
+    return true;
+}
+
+void LevelPlayController::ResumeOwnPause(bool& claim)
+{
+    const bool resume = claim;
+    claim = false;
+    LevelPlayController* battle = Current();
+    if (resume && battle && battle->paused) battle->LevelUnpause();
+}
+
 void LevelPlayController::LevelUnpause()
 {
     if (!started)

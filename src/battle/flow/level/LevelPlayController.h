@@ -200,6 +200,13 @@ class LevelPlayController : public Engine::Component
     void LevelStart();
     void LevelPause();
     void LevelUnpause();
+    // For a component that holds the battle for itself (a hint, a panel):
+    // pauses the current battle when it has started and runs, true when this
+    // call paused it; a battle held already (the pause menu) is left alone.
+    static bool PauseCurrentIfRunning();
+    // Resumes the current battle when `claim` says its holder paused it and it
+    // is still paused; clears the claim either way.
+    static void ResumeOwnPause(bool& claim);
     // Ends the battle's activity: the level clock stops, every unit goes back
     // to its pool, the shots in flight are returned. Nothing when not started.
     void LevelClear();

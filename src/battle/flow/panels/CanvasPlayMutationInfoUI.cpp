@@ -21,22 +21,15 @@ void CanvasPlayMutationInfoUI::OnCreate()
 
 void CanvasPlayMutationInfoUI::ShowInfo(const Data::Level::Mutation& mutation)
 {
-    LevelPlayController* battle = LevelPlayController::Current();
     // A battle held already (the pause menu) is not this panel's to resume.
-    if (!pausedByInfo && battle && battle->started && !battle->paused)
-    {
-        battle->LevelPause();
-        pausedByInfo = true;
-    }
+    if (!pausedByInfo) pausedByInfo = LevelPlayController::PauseCurrentIfRunning();
     if (Engine::Canvas* c = canvas.Get()) c->SetEnabled(true);
     ShowMutationTexts(mutation, labelTitle.Get(), labelDescription.Get());
 }
 
 void CanvasPlayMutationInfoUI::Hide()
 {
-    LevelPlayController* battle = LevelPlayController::Current();
-    if (pausedByInfo && battle && battle->paused) battle->LevelUnpause();
-    pausedByInfo = false;
+    LevelPlayController::ResumeOwnPause(pausedByInfo);
     if (Engine::Canvas* c = canvas.Get()) c->SetEnabled(false);
 }
 
