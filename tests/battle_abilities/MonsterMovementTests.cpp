@@ -247,7 +247,6 @@ TEST_F(MonsterMovement, APushMovesItsTargetTheDistanceLessAHundredthTowardsTheTo
     {
         BattleUnit* target = MonsterAt(Vector3(x, 0, 14));
         target->SetLane(Lane::Lane_II);
-        target->Brain()->SetLane(Lane::Lane_II);
         if (c.dead) target->Brain()->SetHPFraction(0.01f);
         auto definition = Ability("push", "movers_rocket_mammoth_push", Data::RocketType::OnTarget, 0);
         definition->positionAlterationType = c.type;
@@ -274,7 +273,6 @@ TEST_F(MonsterMovement, APushMovesItsTargetTheDistanceLessAHundredthTowardsTheTo
     // Near the tower the push stops at the lane's end.
     BattleUnit* front = MonsterAt(Vector3(x, 0, LaneOf(Lane::Lane_II)->Bounds().Min().z + 0.5f));
     front->SetLane(Lane::Lane_II);
-    front->Brain()->SetLane(Lane::Lane_II);
     auto definition = Ability("push_far", "movers_rocket_mammoth_push", Data::RocketType::OnTarget, 0);
     definition->positionAlterationType = Data::PositionAlterationType::Push;
     definition->positionAlterationDistance = 5;
@@ -371,6 +369,99 @@ TEST_F(MonsterMovement, TheBossCircleGivesItsEffectsOnlyFromTheHitAndOnlyWhileAM
     EXPECT_FALSE(boss->Brain()->IsAffectedBySkill(skill->ID()));
     boss->SetForceLockPosition(false);
     ExpectBalanced(boss);
+}
+
+} // namespace
+
+// The sample monsters on their lanes, casting through their behaviours and the
+// events of their skins' clips.
+namespace
+{
+
+using namespace AbilitiesTest;
+
+TEST_F(MonsterMovement, TheSampleSpiderBlinksDownItsLaneOutOfReachAndComesBack)
+{
+    BattleUnit* spider = Walker(Lane::Lane_III, SpiderEliteId);
+    Orlun_MonsterSpiderEliteBlink* blink = nullptr;
+    ASSERT_TRUE(FrameUntil([&] { return (blink = SlotProjectile<Orlun_MonsterSpiderEliteBlink>(spider)) != nullptr; }, 600));
+    const float along = LaneOf(Lane::Lane_III)->GetDistanceOnLane(spider->GetObject()->Position());
+    EXPECT_GE(along, 1 - 0.05f);
+    EXPECT_EQ(Switches(spider), MoverProjectile::Hidden);
+    const Vector3 end = blink->SlideEnd();
+    EXPECT_NEAR(blink->SlideStart().z - end.z, 2.5f, 0.5f + 1e-3f) << "a jump between 2 and 3";
+    ASSERT_TRUE(FrameUntil([&] { return !Live(blink); }, 600)) << "its clips raise 101, 102 and 103";
+    EXPECT_NEAR(spider->GetObject()->Position().z, end.z, 0.2f);
+    ExpectBalanced(spider);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+}
+
+TEST_F(MonsterMovement, TheSampleFrogLeapsOntoAnotherLaneAndTheLaneTriggersMoveItThere)
+{
+    BattleUnit* frog = Walker(Lane::Lane_I, FrogEliteId);
+    Orlun_MonsterFrogJump* jump = nullptr;
+    ASSERT_TRUE(FrameUntil([&] { return (jump = SlotProjectile<Orlun_MonsterFrogJump>(frog)) != nullptr; }, 600));
+    EXPECT_EQ(Switches(frog), MoverProjectile::Hidden);
+    ASSERT_TRUE(FrameUntil([&] { return !jump->InProgress(); }, 600));
+    Frame(3);
+    EXPECT_NE(frog->GetLaneFlag(), Lane::Lane_I);
+    EXPECT_NE(frog->Brain()->Lane(), Lane::Lane_I);
+    ExpectBalanced(frog);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+}
+
+TEST_F(MonsterMovement, TheSampleMammothShovesTheMonsterJustAheadOfItDownTheLane)
+{
+    // A plain walker ahead, slower than the mammoth, which catches up with it.
+    BattleUnit* ahead = Walker(Lane::Lane_IV, OrcId);
+    BattleCore::LaneController* lane = LaneOf(Lane::Lane_IV);
+    ASSERT_TRUE(FrameUntil([&] { return lane->GetDistanceOnLane(ahead->GetObject()->Position()) > 1.3f; }, 600));
+    BattleUnit* mammoth = Walker(Lane::Lane_IV, MammothId);
+    float before = 0;
+    bool pushed = false;
+    for (int i = 0; i < 600 && !pushed; ++i)
+    {
+        before = lane->GetDistanceOnLane(ahead->GetObject()->Position());
+        Frame(1);
+        pushed = ahead->BeingPushedOrPulled();
+    }
+    ASSERT_TRUE(pushed);
+    ASSERT_TRUE(FrameUntil([&] { return !ahead->BeingPushedOrPulled(); }, 300));
+    EXPECT_GT(lane->GetDistanceOnLane(ahead->GetObject()->Position()) - before, 1.9f) << "the record's 2, less a hundredth";
+    EXPECT_LT(lane->GetDistanceOnLane(mammoth->GetObject()->Position()), before) << "it pushed the one ahead";
+    ExpectBalanced(ahead);
+}
+
+TEST_F(MonsterMovement, TheSampleMushroomsBurrowBelowHalfTheirHPAndTheBossHealsItsNeighbours)
+{
+    for (const char* id : {MushroomEliteId, MushroomBossId})
+    {
+        SCOPED_TRACE(id);
+        BattleUnit* mushroom = Walker(Lane::Lane_II, id);
+        ASSERT_TRUE(FrameUntil([&] { return LaneOf(Lane::Lane_II)->GetDistanceOnLane(mushroom->GetObject()->Position()) > 1.2f; }, 600));
+        BattleUnit* neighbour = MonsterAt(mushroom->GetObject()->Position() + Vector3(0, 0, -1));
+        neighbour->Brain()->SetHPFraction(0.5f);
+        EXPECT_EQ(SlotProjectile<Orlun_MonsterMashroomBurrow>(mushroom), nullptr) << "not while its HP is high";
+        mushroom->Brain()->SetHPFraction(0.4f);
+        Orlun_MonsterMashroomBurrow* burrow = nullptr;
+        ASSERT_TRUE(FrameUntil([&] { return (burrow = SlotProjectile<Orlun_MonsterMashroomBurrow>(mushroom)) != nullptr; }, 300));
+        const bool boss = id == MushroomBossId;
+        const uint32_t own = boss ? MoverProjectile::HideHealthUI : 0u;
+        EXPECT_EQ(Switches(mushroom), own | MoverProjectile::Untargetable | MoverProjectile::NavigationOff);
+        ASSERT_TRUE(FrameUntil([&] { return burrow->EffectsGiven(); }, 300)) << "the clip's OnHit";
+        EXPECT_GT(mushroom->Brain()->HPFraction(), 0.5f);
+        EXPECT_EQ(neighbour->Brain()->HPFraction() > 0.5f, boss);
+        ASSERT_TRUE(FrameUntil([&] { return burrow->Ended(); }, 600));
+        // The boss's own request keeps its HP bar hidden.
+        ExpectBalanced(mushroom, boss ? MoverProjectile::HideHealthUI : 0u);
+        const Vector3 up = mushroom->GetObject()->Position();
+        Seconds(1.5);
+        EXPECT_LT(mushroom->GetObject()->Position().z, up.z) << "it walks on";
+        EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+        mushroom->Brain()->Kill();
+        neighbour->Dispose();
+        Frame(3);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ContentVersion.h"
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
+#include "MovementChecks.h"
 #include "TowerShotChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
@@ -330,6 +331,14 @@ bool Builder::CheckRecords()
     CheckRewardTrackItems();
     CheckMonsterSets();
     CheckTowerShots(
+        [&] {
+            std::map<std::string, JSONNodePtr> byPath;
+            for (const auto& a : assets)
+                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+            return byPath;
+        }(),
+        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    CheckMovementAbilities(
         [&] {
             std::map<std::string, JSONNodePtr> byPath;
             for (const auto& a : assets)

@@ -405,6 +405,8 @@ void BattleUnit::SetLane(Lane value)
 {
     lane = value;
     laneController = LevelController::GetLane(value);
+    // The brain keeps its pushes and pulls inside the lane it stands on.
+    if (brain) brain->SetLane(value);
 }
 
 // --- Movement ---

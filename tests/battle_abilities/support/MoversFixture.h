@@ -10,6 +10,7 @@
 #include "battle/abilities/movement/MovementAbilities.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
+#include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/unit/BattleUnit.h"
@@ -18,6 +19,14 @@
 
 namespace AbilitiesTest
 {
+
+// The sample monsters that carry the movement abilities.
+inline constexpr const char* OrcId = "212f0301-e4fa-5507-b5fa-df9bafc084f6";
+inline constexpr const char* SpiderEliteId = "0db54186-59a2-5cac-a92b-89ade8761b7e";
+inline constexpr const char* FrogEliteId = "f67880a6-7c6f-5dc8-8062-aa787bf3921d";
+inline constexpr const char* MammothId = "718f23cd-ea63-555a-bbb3-a71c3518dbfc";
+inline constexpr const char* MushroomEliteId = "46aace72-e593-5c41-bf9c-b642cb437976";
+inline constexpr const char* MushroomBossId = "7be1cb88-2c87-5e4d-9209-0448ddf7cb1d";
 
 struct MoversFixture : ShapesFixture
 {
@@ -64,10 +73,10 @@ struct MoversFixture : ShapesFixture
         skills.push_back(std::make_unique<BattleSkill>(std::move(definition), caster->Brain()));
         return skills.back().get();
     }
-    // A goblin walking its lane from the lane's start.
-    BattleUnit* Walker(Lane lane = Lane::Lane_II)
+    // A monster (a goblin unless named) walking its lane from the lane's start.
+    BattleUnit* Walker(Lane lane = Lane::Lane_II, const char* monster = GoblinId)
     {
-        BattleUnit* unit = Waves()->Spawn(Monster(GoblinId), *LaneOf(lane));
+        BattleUnit* unit = Waves()->Spawn(Monster(monster), *LaneOf(lane));
         EXPECT_NE(unit, nullptr);
         Frame(3);
         return unit;
@@ -112,24 +121,26 @@ struct MoversFixture : ShapesFixture
         if (unit->Navigation() && !unit->Navigation()->Enabled()) on |= MoverProjectile::NavigationOff;
         return on;
     }
-    // Every counted switch is at rest: one request of each shows, one release clears it.
-    static void ExpectBalanced(BattleUnit* unit)
+    // Every counted switch is at rest (but those the unit holds for itself):
+    // one request of each shows, one release clears it.
+    static void ExpectBalanced(BattleUnit* unit, uint32_t own = 0)
     {
-        EXPECT_EQ(Switches(unit), 0u);
+        EXPECT_EQ(Switches(unit), own);
         unit->SetForceBusy(true);
         unit->SetForceHideHealthUI(true);
         unit->SetForceHideNumbers(true);
         unit->SetForceHideEffects(true);
         unit->SetForceLockPosition(true);
         unit->Brain()->SetTowerTargetable(false);
-        EXPECT_EQ(Switches(unit), MoverProjectile::Hidden) << "a counter was released twice";
+        EXPECT_EQ(Switches(unit), MoverProjectile::Hidden | (own & MoverProjectile::NavigationOff))
+            << "a counter was released twice";
         unit->SetForceBusy(false);
         unit->SetForceHideHealthUI(false);
         unit->SetForceHideNumbers(false);
         unit->SetForceHideEffects(false);
         unit->SetForceLockPosition(false);
         unit->Brain()->SetTowerTargetable(true);
-        EXPECT_EQ(Switches(unit), 0u);
+        EXPECT_EQ(Switches(unit), own);
     }
     // A silence of the player's on the unit, for five seconds.
     void Silence(BattleUnit* unit)
@@ -146,6 +157,16 @@ struct MoversFixture : ShapesFixture
         silence->effects = {row};
         Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
         ASSERT_TRUE(unit->Brain()->IsSilenced());
+    }
+    // The live projectile the unit's Slot1 skill launched, once it has.
+    template <typename T> T* SlotProjectile(BattleUnit* unit)
+    {
+        BattleSkill* skill = unit->Brain() ? unit->Brain()->SkillBySlot(Data::SkillSlot::Slot1) : nullptr;
+        if (!skill) return nullptr;
+        for (BattleCore::SkillCastProjectile* p : BattleCore::SkillCastProjectile::actives())
+            if (p->skill() == skill && p->InProgress())
+                if (T* found = dynamic_cast<T*>(p)) return found;
+        return nullptr;
     }
     static int32_t AnimInteger(BattleUnit* unit, int32_t hash) { return unit->Skin()->anim()->GetInteger(hash); }
 };

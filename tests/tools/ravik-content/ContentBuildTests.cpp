@@ -762,3 +762,36 @@ TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
         EXPECT_TRUE(found) << Errors(r);
     }
 }
+
+TEST_F(ToolFixture, RefusesFrogJumpsWithoutDuration)
+{
+    constexpr const char* Jump = "Maelon/Data/Skills/61cd3e40-46f8-5dbe-81f3-906e6cbae3da.json";
+    constexpr const char* JumpTemplate = "Maelon/Templates/Projectiles_SkillCast/movers_rocket_frog_jump.json";
+    struct Case
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Jump, "\"rocketLifeSpan\": 1.2", "\"rocketLifeSpan\": 0",
+         std::string(Jump) + ": rocketLifeSpan: a Orlun_MonsterFrogJump lasting its rocketLifeSpan needs one above 0"},
+        {JumpTemplate, "\"useRocketSpeedOrLifeSpan\": false", "\"useRocketSpeedOrLifeSpan\": true",
+         std::string(Jump) + ": rocketMoveSpeed: a Orlun_MonsterFrogJump jumping by speed (useRocketSpeedOrLifeSpan) "
+                             "needs a rocketMoveSpeed above 0"},
+        {JumpTemplate, "\"heightByDistanceAmplifier\": 3", "\"heightByDistanceAmplifier\": 0",
+         std::string(Jump) + ": rocketCastEffect: template " + JumpTemplate +
+             ": heightByDistanceAmplifier must be above 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_EQ(r.errors[0], c.expected);
+    }
+}

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/abilities/movement/MovementNames.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "config/enums/AnimationEventType.h"
@@ -106,7 +107,7 @@ class MoverProjectile : public BattleCore::SkillCastProjectile
 class Orlun_MonsterSpiderEliteBlink : public MoverProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterSpiderEliteBlink";
+    static constexpr const char* ComponentName = MovementNames::SpiderBlink;
 
     Orlun_MonsterSpiderEliteBlink() = default;
     Orlun_MonsterSpiderEliteBlink(const Orlun_MonsterSpiderEliteBlink& other) = default;
@@ -146,7 +147,7 @@ class Orlun_MonsterSpiderEliteBlink : public MoverProjectile
 class Orlun_MonsterFrogJump : public MoverProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterFrogJump";
+    static constexpr const char* ComponentName = MovementNames::FrogJump;
     // {0} the skill id, {1} the speed, {2} the life span.
     static constexpr const char* NoDurationText =
         "Orlun_MonsterFrogJump[{0}]: a jump needs a rocketMoveSpeed ({1}) or rocketLifeSpan ({2}) above 0; it ends.";
@@ -160,7 +161,7 @@ class Orlun_MonsterFrogJump : public MoverProjectile
     Engine::Curve curveShadowScale = Engine::Curve::Constant(0, 1, 1);
     Engine::Curve curveShadowFade = Engine::Curve::Constant(0, 1, 1);
     float animateDownDelay = 0.5f;
-    float heightByDistanceAmplifier = 3;
+    float heightByDistanceAmplifier = MovementNames::DefaultAmplifier;
     float endingDelay = 0.1f;
     float disposeDelay = 1;
     int32_t stateIndex = 1;
@@ -195,7 +196,7 @@ class Orlun_MonsterFrogJump : public MoverProjectile
 class Orlun_MonsterMammothPush : public MoverProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterMammothPush";
+    static constexpr const char* ComponentName = MovementNames::MammothPush;
     // The push starts this far behind the target, so that it has a direction.
     static constexpr float OriginBehind = 0.01f;
 
@@ -212,7 +213,7 @@ class Orlun_MonsterMammothPush : public MoverProjectile
 class Orlun_MonsterMashroomBurrow : public MoverProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterMashroomBurrow";
+    static constexpr const char* ComponentName = MovementNames::MushroomBurrow;
 
     Orlun_MonsterMashroomBurrow() = default;
     Orlun_MonsterMashroomBurrow(const Orlun_MonsterMashroomBurrow& other) = default;
@@ -245,7 +246,7 @@ class Orlun_MonsterMashroomBurrow : public MoverProjectile
 class Orlun_MonsterMashroomBossBurrow : public Orlun_MonsterMashroomBurrow
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterMashroomBossBurrow";
+    static constexpr const char* ComponentName = MovementNames::MushroomBossBurrow;
 
     Orlun_MonsterMashroomBossBurrow() = default;
     Orlun_MonsterMashroomBossBurrow(const Orlun_MonsterMashroomBossBurrow& other) = default;
