@@ -393,7 +393,6 @@ void Orlun_MonsterMashroomBurrow::LaunchStart()
 {
     SkillCastProjectile::LaunchStart();
     HoldCaster();
-    ended = false;
     capsuleCollider.Reset();
     BattleUnit* unit = CasterUnit();
     if (!unit)
@@ -413,8 +412,6 @@ void Orlun_MonsterMashroomBurrow::LaunchStart()
     ListenSkin();
     ListenSilence();
     Take(Untargetable);
-    // Silenced as it goes under: it resurfaces at once.
-    if (Caster() && Caster()->IsSilenced()) LaunchEnd();
 }
 
 void Orlun_MonsterMashroomBurrow::OnSkinEvent(AnimationEventType event)
