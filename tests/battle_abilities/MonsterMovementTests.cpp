@@ -191,6 +191,56 @@ TEST_F(MonsterMovement, ADeathOrTheLevelsStopWhileTheFrogWaitsReleasesNothingTwi
     EXPECT_FLOAT_EQ(skin->GetObject()->LocalScale().x, 1);
 }
 
+TEST_F(MonsterMovement, ADeathOrTheLevelsStopMidwayReleasesWhatEachAbilityTookOnce)
+{
+    struct Case
+    {
+        const char* rocket;
+        Data::RocketType type;
+        bool death;
+    };
+    const Case cases[] = {
+        {"movers_rocket_spider_blink", Data::RocketType::OnPoint, true},
+        {"movers_rocket_spider_blink", Data::RocketType::OnPoint, false},
+        {"movers_rocket_frog_jump", Data::RocketType::OnPoint, false},
+        {"movers_rocket_mushroom_burrow", Data::RocketType::OnCaster, true},
+        {"movers_rocket_mushroom_boss_burrow", Data::RocketType::OnCaster, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.rocket) + (c.death ? " death" : " stop"));
+        BattleUnit* unit = Walker(Lane::Lane_IV);
+        auto definition = Ability("end", c.rocket, c.type, 2);
+        definition->effects = {Buff()};
+        BattleSkill* skill = SkillOf(unit, definition);
+        const Vector3 at = unit->GetObject()->Position() - Vector3(0, 0, 2);
+        if (c.type == Data::RocketType::OnPoint)
+            skill->Cast(at);
+        else
+            skill->CastAuto(unit->Brain());
+        auto* mover = Launched<MoverProjectile>(skill);
+        ASSERT_NE(mover, nullptr);
+        Raise(unit, AnimationEventType::CustomEvent_101);
+        Raise(unit, AnimationEventType::OnHit);
+        Seconds(0.5);
+        ASSERT_NE(Switches(unit), 0u);
+        if (c.death)
+            unit->Brain()->Kill();
+        else
+            SkillCastProjectile::ReturnAll();
+        EXPECT_FALSE(Out(mover));
+        EXPECT_EQ(mover->Held(), 0u);
+        EXPECT_EQ(Switches(unit), 0u);
+        if (!c.death)
+        {
+            ExpectBalanced(unit);
+            EXPECT_FALSE(unit->Brain()->IsAffectedBySkill(skill->ID()));
+            unit->Brain()->Kill();
+        }
+        Seconds(4);
+    }
+}
+
 TEST_F(MonsterMovement, AJumpWithoutDurationIsRefusedAndEndsCleanly)
 {
     struct Case

@@ -330,22 +330,13 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
-    CheckTowerShots(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
-    CheckMovementAbilities(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    // The ability checks read every JSON asset by its content path.
+    std::map<std::string, JSONNodePtr> byPath;
+    for (const auto& a : assets)
+        if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+    const auto failAt = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
+    CheckTowerShots(byPath, failAt);
+    CheckMovementAbilities(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

@@ -142,22 +142,6 @@ struct MoversFixture : ShapesFixture
         unit->Brain()->SetTowerTargetable(true);
         EXPECT_EQ(Switches(unit), own);
     }
-    // A silence of the player's on the unit, for five seconds.
-    void Silence(BattleUnit* unit)
-    {
-        auto silence = std::make_shared<Data::Skill>();
-        silence->id = "movers_test_silence";
-        silence->target = Data::SkillTarget::Hostile;
-        Data::Effect row;
-        row.type = Data::EffectType::PassiveTemporal;
-        row.property = Data::PropertyType::Silence;
-        row.target = Data::SkillTarget::Hostile;
-        row.duration = 5;
-        row.value = 1;
-        silence->effects = {row};
-        Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
-        ASSERT_TRUE(unit->Brain()->IsSilenced());
-    }
     // The live projectile the unit's Slot1 skill launched, once it has.
     template <typename T> T* SlotProjectile(BattleUnit* unit)
     {

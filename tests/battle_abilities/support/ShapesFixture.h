@@ -147,6 +147,22 @@ struct ShapesFixture : FlowTest::CardsFixture
     {
         Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu}));
     }
+    // A silence of the player's on the unit, for five seconds.
+    void Silence(BattleUnit* unit)
+    {
+        auto silence = std::make_shared<Data::Skill>();
+        silence->id = "test_silence";
+        silence->target = Data::SkillTarget::Hostile;
+        Data::Effect row;
+        row.type = Data::EffectType::PassiveTemporal;
+        row.property = Data::PropertyType::Silence;
+        row.target = Data::SkillTarget::Hostile;
+        row.duration = 5;
+        row.value = 1;
+        silence->effects = {row};
+        Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
+        ASSERT_TRUE(unit->Brain()->IsSilenced());
+    }
     // The battle time of every hit a unit takes from now on (evaded or not).
     void Watch(BattleUnit* unit)
     {
