@@ -241,6 +241,28 @@ TEST_F(MonsterMovement, ADeathOrTheLevelsStopMidwayReleasesWhatEachAbilityTookOn
     }
 }
 
+TEST_F(MonsterMovement, ABlinkWhoseSpiderDiesWithoutEndingItEndsAsTheUnitGoesBackToItsPool)
+{
+    BattleUnit* spider = Walker();
+    auto definition = Ability("blink_long", "movers_rocket_spider_blink", Data::RocketType::OnPoint, 1);
+    definition->rocketDestroyOnDeath = false;
+    BattleSkill* skill = SkillOf(spider, definition);
+    BattleUnitSkin3D* skin = spider->Skin();
+    const Vector3 centre = skin->capsuleCollider()->Center();
+    auto* blink = CastAt<Orlun_MonsterSpiderEliteBlink>(skill, spider->GetObject()->Position() - Vector3(0, 0, 2));
+    ASSERT_NE(blink, nullptr);
+    spider->Brain()->Kill();
+    Frame(2);
+    EXPECT_TRUE(Live(blink)) << "the death itself does not end it";
+    ASSERT_TRUE(FrameUntil([&] { return !spider->Initialized(); }, 600));
+    EXPECT_FALSE(Out(blink));
+    EXPECT_EQ(skin->capsuleCollider()->Center(), centre) << "the skin goes back to its pool whole";
+    // The pool gives the unit to the next monster, which starts free.
+    BattleUnit* next = Walker();
+    ASSERT_EQ(next, spider) << "the pool reuses the last unit it took back";
+    ExpectBalanced(next);
+}
+
 TEST_F(MonsterMovement, AJumpWithoutDurationIsRefusedAndEndsCleanly)
 {
     struct Case

@@ -89,6 +89,12 @@ void MoverProjectile::Take(uint32_t switches)
 {
     BattleUnit* unit = CasterUnit();
     if (!unit) return;
+    if (!disposeListener)
+    {
+        heldUnit = unit;
+        heldBrain = unit->Brain();
+        disposeListener = unit->OnDispozed.Add([this](bool) { OnCasterUnitGone(); });
+    }
     for (uint32_t bit = 1; bit <= NavigationOff; bit <<= 1)
         if ((switches & bit) && !(taken & bit))
         {
@@ -101,8 +107,13 @@ void MoverProjectile::Release()
 {
     const uint32_t held = taken;
     taken = 0;
-    BattleUnit* unit = CasterUnit();
-    if (!unit) return;
+    BattleUnit* unit = heldUnit.Get();
+    if (unit && disposeListener) unit->OnDispozed.Remove(disposeListener);
+    disposeListener = 0;
+    heldUnit.Reset();
+    // Up to its disposal the unit still holds the caster's brain, dead or not.
+    if (!unit || !unit->Brain() || unit->Brain() != heldBrain) return;
+    heldBrain = nullptr;
     for (uint32_t bit = 1; bit <= NavigationOff; bit <<= 1)
         if (held & bit) Apply(*unit, *unit->Brain(), bit, false);
 }
@@ -150,6 +161,23 @@ void MoverProjectile::Finish()
     Return();
 }
 
+void MoverProjectile::SinkCapsule(float centreY)
+{
+    RestoreCapsule();
+    BattleUnitSkin3D* skin = CasterSkin();
+    Engine::CapsuleCollider* collider = skin ? skin->capsuleCollider() : nullptr;
+    if (!collider) return;
+    capsule = collider;
+    capsuleCenter = collider->Center();
+    collider->SetCenter(Vector3(capsuleCenter.x, centreY, capsuleCenter.z));
+}
+
+void MoverProjectile::RestoreCapsule()
+{
+    if (Engine::CapsuleCollider* collider = capsule.Get()) collider->SetCenter(capsuleCenter);
+    capsule.Reset();
+}
+
 // --- Orlun_MonsterSpiderEliteBlink ---
 
 void Orlun_MonsterSpiderEliteBlink::LaunchStart()
@@ -165,14 +193,9 @@ void Orlun_MonsterSpiderEliteBlink::LaunchStart()
     slideStart = unit->GetObject()->Position();
     slideEnd = point;
     EffectsOn(Caster());
-    colliderSunk = false;
-    if (BattleUnitSkin3D* skin = unit->Skin())
-        if (Engine::CapsuleCollider* capsule = skin->capsuleCollider())
-        {
-            colliderCenter = capsule->Center();
-            capsule->SetCenter(Vector3(colliderCenter.x, -2 * capsule->Height(), colliderCenter.z));
-            colliderSunk = true;
-        }
+    // Deep under the ground: nothing that flies or taps hits it.
+    if (BattleUnitSkin3D* skin = unit->Skin(); skin && skin->capsuleCollider())
+        SinkCapsule(-2 * skin->capsuleCollider()->Height());
     unit->StopMoving();
     ListenSilence();
     ListenSkin();
@@ -251,9 +274,7 @@ void Orlun_MonsterSpiderEliteBlink::LaunchEnd()
     ftShadow.Kill();
     ftShadow = {};
     EffectsOff(Caster());
-    if (BattleUnitSkin3D* skin = CasterSkin(); skin && colliderSunk)
-        if (Engine::CapsuleCollider* capsule = skin->capsuleCollider()) capsule->SetCenter(colliderCenter);
-    colliderSunk = false;
+    RestoreCapsule();
     Shadow(CasterUnit(), 1, 1);
     Unlisten();
     Release();
@@ -393,21 +414,15 @@ void Orlun_MonsterMashroomBurrow::LaunchStart()
 {
     SkillCastProjectile::LaunchStart();
     HoldCaster();
-    capsuleCollider.Reset();
     BattleUnit* unit = CasterUnit();
     if (!unit)
     {
         LaunchEnd();
         return;
     }
-    if (BattleUnitSkin3D* skin = unit->Skin())
-        if (Engine::CapsuleCollider* capsule = skin->capsuleCollider())
-        {
-            capsuleCollider = capsule;
-            capsuleCenter = capsule->Center();
-            // The top of the capsule one radius above the unit's origin.
-            capsule->SetCenter(Vector3(capsuleCenter.x, (2 * capsule->Radius() - capsule->Height()) / 2, capsuleCenter.z));
-        }
+    // The top of the capsule one radius above the unit's origin.
+    if (BattleUnitSkin3D* skin = unit->Skin(); skin && skin->capsuleCollider())
+        SinkCapsule((2 * skin->capsuleCollider()->Radius() - skin->capsuleCollider()->Height()) / 2);
     Take(NavigationOff);
     ListenSkin();
     ListenSilence();
@@ -434,12 +449,9 @@ void Orlun_MonsterMashroomBurrow::LaunchEnd()
     EffectsOff(Caster());
     Unlisten();
     BeforeResurfacing();
-    if (Engine::CapsuleCollider* capsule = capsuleCollider.Get()) capsule->SetCenter(capsuleCenter);
-    capsuleCollider.Reset();
-    // The unit gone to another monster keeps its switches; this one's are back.
-    const bool own = CasterUnit() != nullptr;
+    RestoreCapsule();
     Release();
-    if (BattleUnitSkin3D* skin = own ? CasterSkin() : nullptr) skin->SetStateIndex(exitStateIndex);
+    if (BattleUnitSkin3D* skin = CasterSkin()) skin->SetStateIndex(exitStateIndex);
     Finish();
 }
 

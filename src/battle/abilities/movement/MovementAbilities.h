@@ -18,8 +18,8 @@
 // - Orlun_MonsterMashroomBossBurrow: the same, also spreading the effects to
 //   the monsters in its circle.
 // What an ability sets on its caster's unit it takes back at its end, once,
-// and only from the unit that still embodies that caster: a pooled unit
-// reused by another monster is never touched.
+// and at the latest when that unit is disposed: a pooled unit goes to its
+// next monster with nothing held.
 
 #include <cstdint>
 #include <string>
@@ -88,20 +88,34 @@ class MoverProjectile : public BattleCore::SkillCastProjectile
     void ListenSilence();
     void Unlisten();
     virtual void OnSkinEvent(AnimationEventType event) { (void)event; }
+    // The caster's unit disposed while switches are held (a death that does
+    // not end the launch): the end, while the unit is still the caster's.
+    virtual void OnCasterUnitGone() { LaunchEnd(); }
     virtual void OnCasterSilenced() {}
     // The skill's non-collision effects on / off a monster.
     void EffectsOn(BattleCore::BattleMonster* monster);
     void EffectsOff(BattleCore::BattleMonster* monster);
     // The base's end and the return to the pool.
     void Finish();
+    // Moves the centre of the caster's skin capsule to that height, keeping
+    // the capsule to put it back (on the skin, wherever the skin has gone).
+    void SinkCapsule(float centreY);
+    void RestoreCapsule();
 
   private:
     Engine::Handle<BattleCore::BattleMonster> caster;
     uint32_t taken = 0;
+    // The unit the switches are held on and the brain it embodied then
+    // (compared, never read: the release goes through the unit).
+    Engine::Handle<BattleCore::BattleUnit> heldUnit;
+    const BattleCore::BattleMonster* heldBrain = nullptr;
+    Engine::ListenerId disposeListener = 0;
     Engine::Handle<BattleCore::BattleUnitSkin3D> listenedSkin;
     Engine::ListenerId skinListener = 0;
     Engine::Handle<BattleCore::BattleMonster> listenedCaster;
     Engine::ListenerId silenceListener = 0;
+    Engine::Handle<Engine::CapsuleCollider> capsule;
+    Engine::Vector3 capsuleCenter;
 };
 
 class Orlun_MonsterSpiderEliteBlink : public MoverProjectile
@@ -140,8 +154,6 @@ class Orlun_MonsterSpiderEliteBlink : public MoverProjectile
     Engine::Vector3 slideEnd;
     Engine::TweenHandle ftMoveForward;
     Engine::TweenHandle ftShadow;
-    Engine::Vector3 colliderCenter;
-    bool colliderSunk = false;
 };
 
 class Orlun_MonsterFrogJump : public MoverProjectile
@@ -237,10 +249,6 @@ class Orlun_MonsterMashroomBurrow : public MoverProjectile
     virtual void BeforeResurfacing() {}
     bool ended = false;
     bool effectsGiven = false;
-
-  private:
-    Engine::Handle<Engine::CapsuleCollider> capsuleCollider;
-    Engine::Vector3 capsuleCenter;
 };
 
 class Orlun_MonsterMashroomBossBurrow : public Orlun_MonsterMashroomBurrow
