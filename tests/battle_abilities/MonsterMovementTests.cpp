@@ -155,7 +155,7 @@ TEST_F(MonsterMovement, TheFrogRisesByItsCurvesTimesLengthOverAmplifierAndLandsO
     EXPECT_FALSE(Out(jump));
 }
 
-TEST_F(MonsterMovement, AJumpShorterThanTheLandingLeadStartsItsLandingAtOnce)
+TEST_F(MonsterMovement, AJumpShorterThanTheLandingLeadLandsAtOnceAndOneBySpeedLastsItsLengthOverTheSpeed)
 {
     BattleUnit* frog = Walker();
     BattleSkill* skill = SkillOf(frog, Ability("jump", "movers_rocket_frog_jump", Data::RocketType::OnPoint, 0.3f));
@@ -163,6 +163,19 @@ TEST_F(MonsterMovement, AJumpShorterThanTheLandingLeadStartsItsLandingAtOnce)
     ASSERT_NE(jump, nullptr);
     Frame(2);
     EXPECT_TRUE(jump->EndingStarted());
+
+    // Jumping by speed: the length over rocketMoveSpeed.
+    Seconds(2);
+    auto* pool = BattleCore::ObjectPoolSkillCastProjectile::Instance();
+    auto* bySpeed = dynamic_cast<Orlun_MonsterFrogJump*>(pool->Pool("movers_rocket_frog_jump"));
+    ASSERT_NE(bySpeed, nullptr);
+    bySpeed->useRocketSpeedOrLifeSpan = true;
+    pool->Push(bySpeed);
+    BattleSkill* fast = SkillOf(frog, Ability("jump_fast", "movers_rocket_frog_jump", Data::RocketType::OnPoint, 9, 4));
+    jump = CastAt<Orlun_MonsterFrogJump>(fast, frog->GetObject()->Position() - Vector3(0, 0, 2));
+    ASSERT_EQ(jump, bySpeed);
+    EXPECT_FLOAT_EQ(jump->Duration(), 0.5f);
+    jump->useRocketSpeedOrLifeSpan = false;
 }
 
 TEST_F(MonsterMovement, ADeathOrTheLevelsStopWhileTheFrogWaitsReleasesNothingTwice)
