@@ -332,26 +332,32 @@ TEST_F(MonsterMovement, APushMovesItsTargetTheDistanceLessAHundredthTowardsTheTo
     {
         BattleUnit* target = MonsterAt(Vector3(x, 0, 14));
         target->SetLane(Lane::Lane_II);
-        if (c.dead) target->Brain()->SetHPFraction(0.01f);
         auto definition = Ability("push", "movers_rocket_mammoth_push", Data::RocketType::OnTarget, 0);
         definition->positionAlterationType = c.type;
         definition->positionAlterationDistance = c.distance;
-        definition->target = Data::SkillTarget::Friendly;
         BattleSkill* skill = SkillOf(mammoth, definition);
         const Vector3 before = target->GetObject()->Position();
         if (c.dead)
         {
-            auto* push = CastOn<Orlun_MonsterMammothPush>(skill, target->Brain());
-            (void)push;
+            // Launched at a target that died as the cast went off: it stands
+            // where it fell until its unit is taken back.
             target->Brain()->Kill();
+            auto* push = dynamic_cast<Orlun_MonsterMammothPush*>(
+                BattleCore::ObjectPoolSkillCastProjectile::Instance()->Pool("movers_rocket_mammoth_push"));
+            ASSERT_NE(push, nullptr);
+            push->LaunchTarget(*skill, *target->Brain());
         }
         else
-            CastOn<Orlun_MonsterMammothPush>(skill, target->Brain());
-        Seconds(2);
-        if (c.dead) continue;
+            skill->Cast(target->Brain());
+        Seconds(c.dead ? 0.5 : 2);
         EXPECT_NEAR(before.z - target->GetObject()->Position().z, c.expectedMove, 1e-3f) << static_cast<int>(c.type);
         EXPECT_FLOAT_EQ(target->GetObject()->Position().x, before.x);
         EXPECT_FALSE(target->BeingPushedOrPulled());
+        if (c.dead)
+        {
+            Seconds(4);
+            continue;
+        }
         SkillCastProjectile::ReturnAll();
         target->Dispose();
     }
