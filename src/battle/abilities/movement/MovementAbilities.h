@@ -15,8 +15,9 @@
 // - Orlun_MonsterMashroomBurrow: the mushroom burrows where it stands (capsule
 //   sunk, navigation off, untargetable), takes the skill's effects at its
 //   clip's OnHit and resurfaces after the life span or when silenced.
-// - Orlun_MonsterMashroomBossBurrow: the same, also spreading the effects to
-//   the monsters in its circle.
+// - Orlun_MonsterMashroomBossBurrow: the same, also giving the effects to the
+//   other monsters in its circle from the OnHit on, for as long as they stand
+//   in it (leaving, or the end, takes them off).
 // What an ability sets on its caster's unit it takes back at its end, once,
 // and at the latest when that unit is disposed: a pooled unit goes to its
 // next monster with nothing held.
