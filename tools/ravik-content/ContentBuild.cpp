@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "AttackChecks.h"
 #include "BundleLayout.h"
 #include "ContentVersion.h"
 #include "RecordChecks.h"
@@ -329,14 +330,15 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
-    CheckTowerShots(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    const std::map<std::string, JSONNodePtr> byPath = [&] {
+        std::map<std::string, JSONNodePtr> paths;
+        for (const auto& a : assets)
+            if (auto tree = trees.find(a.guid); tree != trees.end()) paths.emplace(a.path, tree->second);
+        return paths;
+    }();
+    const auto failAt = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
+    CheckTowerShots(byPath, failAt);
+    CheckMonsterAttacks(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

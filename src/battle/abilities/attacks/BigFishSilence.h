@@ -23,7 +23,7 @@ namespace Ravik::Battle::Abilities
 class Orlun_MonsterBigFishSilence : public MonsterAttackProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterBigFishSilence";
+    static constexpr const char* ComponentName = MonsterAttackNames::BigFishSilence;
 
     Orlun_MonsterBigFishSilence() = default;
     Orlun_MonsterBigFishSilence(const Orlun_MonsterBigFishSilence& other) = default;

@@ -33,7 +33,7 @@ namespace Ravik::Battle::Abilities
 class Orlun_MonsterLaserBotShot : public MonsterAttackProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterLaserBotShot";
+    static constexpr const char* ComponentName = MonsterAttackNames::LaserBotShot;
     static constexpr const char* ShootTrigger = "shoot";
     static constexpr const char* InitialShootCall = "InitialShoot";
     // {0} the skill id.
@@ -92,7 +92,7 @@ class Orlun_MonsterLaserBotShot : public MonsterAttackProjectile
 class Orlun_MonsterLaserBotBossShot : public Orlun_MonsterLaserBotShot
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterLaserBotBossShot";
+    static constexpr const char* ComponentName = MonsterAttackNames::LaserBotBossShot;
 
     Orlun_MonsterLaserBotBossShot() = default;
     Orlun_MonsterLaserBotBossShot(const Orlun_MonsterLaserBotBossShot& other) = default;

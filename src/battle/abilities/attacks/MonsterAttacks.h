@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "battle/abilities/attacks/MonsterAttackNames.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "foundation/json/Record.h"
 #include "platform/math/Vector3.h"

@@ -60,7 +60,7 @@ class WarlockBolt : public MonsterAttackProjectile
 class Orlun_MonsterWarlockManaBurn : public WarlockBolt
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterWarlockManaBurn";
+    static constexpr const char* ComponentName = MonsterAttackNames::WarlockManaBurn;
 
     Orlun_MonsterWarlockManaBurn() = default;
     Orlun_MonsterWarlockManaBurn(const Orlun_MonsterWarlockManaBurn& other) = default;
@@ -82,7 +82,7 @@ class Orlun_MonsterWarlockManaBurn : public WarlockBolt
 class Orlun_MonsterWarlockCardBurn : public WarlockBolt
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterWarlockCardBurn";
+    static constexpr const char* ComponentName = MonsterAttackNames::WarlockCardBurn;
 
     Orlun_MonsterWarlockCardBurn() = default;
     Orlun_MonsterWarlockCardBurn(const Orlun_MonsterWarlockCardBurn& other) = default;
