@@ -112,7 +112,8 @@ Engine::Routine Orlun_MonsterLaserBotShot::coShoot()
     Vector3 barMin, barMax;
     bar->GetBarWorldPositions(barMin, barMax);
     lastAim = Engine::Math::Clamp01(Engine::Random::Range(hpBarXMin, hpBarXMax));
-    Vector3 end = HudToBattlefield(Vector3::Lerp(barMin, barMax, lastAim));
+    lastTarget = HudToBattlefield(bar->GetObject(), Vector3::Lerp(barMin, barMax, lastAim));
+    Vector3 end = lastTarget;
     const Vector3 direction = (end - start).Normalized();
     const float distance = Vector3::Distance(start, end);
     const float duration = distance / speed;

@@ -58,9 +58,11 @@ class Orlun_MonsterLaserBotShot : public MonsterAttackProjectile
     void InitialShoot();
     // The caster skin's events: OnHit fires a beam.
     void OnSkinEvent(AnimationEventType event);
-    // Beams fired, and the last one's aim on the HP bar (0..1 of its width).
+    // Beams fired, the last one's aim on the HP bar (0..1 of its width) and
+    // that point brought into the battlefield.
     int32_t Shots() const { return shots; }
     float LastAim() const { return lastAim; }
+    Engine::Vector3 LastTarget() const { return lastTarget; }
     bool Shooting() const { return beamFlying; }
 
     KELVO_RECORD_DERIVED(Orlun_MonsterLaserBotShot, MonsterAttackProjectile, KELVO_FIELD(transformMovable),
@@ -86,6 +88,7 @@ class Orlun_MonsterLaserBotShot : public MonsterAttackProjectile
     bool beamFlying = false;
     int32_t shots = 0;
     float lastAim = 0;
+    Engine::Vector3 lastTarget;
 };
 
 // The boss's laser: the same ability under the boss's own class name.

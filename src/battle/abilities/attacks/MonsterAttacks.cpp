@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 
 namespace Ravik::Battle::Abilities
 {
@@ -21,10 +22,12 @@ namespace Ravik::Battle::Abilities
 using BattleCore::BattleMonster;
 using Engine::Vector3;
 
-Vector3 MonsterAttackProjectile::HudToBattlefield(Vector3 hudWorld)
+Vector3 MonsterAttackProjectile::HudToBattlefield(const Engine::Object* hudObject, Vector3 hudWorld)
 {
-    const Engine::Camera* hud = BattleCamera2D::Camera();
-    return ScreenToBattlefield(hud ? hud->WorldToScreenPoint(hudWorld) : hudWorld);
+    const Engine::Canvas* canvas = hudObject ? hudObject->GetComponentInParent<Engine::Canvas>() : nullptr;
+    const Engine::Camera* hud = canvas ? canvas->RootCanvas()->WorldCamera() : nullptr;
+    // An overlay canvas (no camera) lays its world out in screen pixels.
+    return ScreenToBattlefield(hud ? hud->WorldToScreenPoint(hudWorld) : Vector3(hudWorld.x, hudWorld.y, 0));
 }
 
 Vector3 MonsterAttackProjectile::ScreenToBattlefield(Vector3 screen)

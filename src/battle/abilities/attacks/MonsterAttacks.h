@@ -38,10 +38,11 @@ class MonsterAttackProjectile : public BattleCore::SkillCastProjectile
     MonsterAttackProjectile() = default;
     MonsterAttackProjectile(const MonsterAttackProjectile& other) = default;
 
-    // A world point of the HUD canvas brought into the battlefield: its screen
-    // position through the HUD camera, back through the battle camera at
-    // HudPointDepth. Without a camera the point is taken as it is.
-    static Engine::Vector3 HudToBattlefield(Engine::Vector3 hudWorld);
+    // A world point of the HUD brought into the battlefield: its screen
+    // position through the camera the HUD object's canvas is seen by (an
+    // overlay canvas's world is the screen), back through the battle camera
+    // at HudPointDepth. Without a battle camera the screen point is kept.
+    static Engine::Vector3 HudToBattlefield(const Engine::Object* hudObject, Engine::Vector3 hudWorld);
     // A screen point brought into the battlefield through the battle camera.
     static Engine::Vector3 ScreenToBattlefield(Engine::Vector3 screen);
     // The player's living base unit; none without one.

@@ -83,7 +83,7 @@ void Orlun_MonsterWarlockManaBurn::LaunchStart()
 {
     WarlockBolt::LaunchStart();
     const Engine::Object* globe = ManaGlobe();
-    if (!Fly(ComponentName, globe ? HudToBattlefield(globe->Position()) : SpawnPoint())) return;
+    if (!Fly(ComponentName, globe ? HudToBattlefield(globe, globe->Position()) : SpawnPoint())) return;
     Particles([](Engine::Object* root, const std::string& path) {
         if (auto* part = FindPartComponent<Engine::ParticleSystem>(root, path)) part->Play();
     });
