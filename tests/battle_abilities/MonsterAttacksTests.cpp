@@ -22,7 +22,9 @@
 #include "foundation/services/R.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ui/Canvas.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/BattleCardProvider.h"
 
 namespace
 {
@@ -41,6 +43,28 @@ struct MonsterAttacksOnPlayer : AbilitiesTest::AttacksFixture
         AttacksFixture::TearDown();
     }
     static Ravik::Battle::CanvasPlayHPBar* Bar() { return Battle()->canvasPlay->HPBar(); }
+    static float HalfLane(Lane flag) { return LaneOf(flag)->Depth() * 0.5f; }
+    // A Warlock held in place half way down the lane, where its behaviour
+    // may cast.
+    BattleUnit* Warlock(const char* id, Lane flag)
+    {
+        BattleUnit* unit = SpawnAt(id, flag, HalfLane(flag));
+        unit->SetForceLockPosition(true);
+        Frame(2);
+        return unit;
+    }
+    static Vector3 BoltPosition(const WarlockBolt* bolt)
+    {
+        return FindPart(bolt->GetObject(), bolt->movable)->Position();
+    }
+    // Every release of a card from now on: the card and whether it was cast.
+    void WatchReleases()
+    {
+        listeners.emplace_back(SkillCardItem::OnCardDeselected,
+                               SkillCardItem::OnCardDeselected.Add([this](SkillCardItem* card, bool casted)
+                                                                   { releases.emplace_back(card, casted); }));
+    }
+    std::vector<std::pair<SkillCardItem*, bool>> releases;
     static float Flash() { return Bar()->groupHighlight ? Bar()->groupHighlight->Alpha() : 0.0f; }
 };
 
@@ -132,6 +156,185 @@ TEST_F(MonsterAttacksOnPlayer, WithDamageIgnoredTheLaserFliesButNeitherPulsesNor
         Frame(2);
         EXPECT_FALSE(shot->InProgress()) << "the bot's death ends it";
     }
+}
+
+TEST_F(MonsterAttacksOnPlayer, TheManaBurnFliesToTheManaGlobeAndBurnsManaOnItsArrival)
+{
+    Player()->ManaGain(10);
+    BattleUnit* unit = Warlock(AbilitiesTest::ManaWarlockId, Lane::Lane_I);
+    BattleSkill* skill = SlotSkill(unit, SkillSlot::Slot1);
+    auto* burn = AwaitLaunch<Orlun_MonsterWarlockManaBurn>(skill);
+    ASSERT_NE(burn, nullptr);
+    EXPECT_TRUE(burn->Flying());
+    float before = 0;
+    ASSERT_TRUE(FrameUntil([&] {
+        if (!burn->Flying()) return true;
+        before = Player()->ManaActualFloat();
+        return false;
+    }));
+    const float burnt = -skill->Info()->effects.at(0).value;
+    EXPECT_NEAR(Player()->ManaActualFloat(), before - burnt, 0.05f) << "on the arrival";
+    const Engine::Object* globe = Battle()->canvasPlay->RTransManaGlobe()->GetObject();
+    ExpectSameScreenPoint(globe->Position(), BoltPosition(burn));
+    EXPECT_TRUE(burn->InProgress()) << "it ends later";
+    Seconds(burn->endDelay + 0.05);
+    EXPECT_FALSE(burn->InProgress());
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, ACardBurnWithNoCardToBurnEndsAtOnceWithoutAFlight)
+{
+    BattleUnit* unit = Warlock(AbilitiesTest::CardWarlockId, Lane::Lane_II);
+    OwnHand(Deck({}, 0));
+    ASSERT_EQ(Hand()->CardsCount(), 0);
+    BattleSkill* skill = SlotSkill(unit, SkillSlot::Slot1);
+    skill->CastAuto(unit->Brain());
+    EXPECT_TRUE(skill->Rockets().empty());
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, ACardBurnsHalfWayAndLeavesTheHandAsAfterACast)
+{
+    BattleUnit* unit = Warlock(AbilitiesTest::CardWarlockId, Lane::Lane_II);
+    SkillCardItem* card = Deal(AbilitiesTest::MendCard);
+    int used = 0;
+    listeners.emplace_back(sceneCards->onCardUsed, sceneCards->onCardUsed.Add([&](int32_t) { ++used; }));
+    BattleSkill* skill = SlotSkill(unit, SkillSlot::Slot1);
+    skill->CastAuto(unit->Brain());
+    auto* burn = Launched<Orlun_MonsterWarlockCardBurn>(skill);
+    ASSERT_NE(burn, nullptr);
+    ASSERT_GE(burn->CardId(), 0);
+    EXPECT_TRUE(card->IsBurning()) << "marked as the bolt leaves";
+    const Vector3 start = BoltPosition(burn);
+    Frame();
+    const Vector3 end = MonsterAttackProjectile::ScreenToBattlefield(burn->ScreenPoint());
+    ExpectSameScreenPoint(burn->ScreenPoint(), end);
+    float progress = 0, burntAt = -1;
+    ASSERT_TRUE(FrameUntil([&] {
+        const float now = Vector3::Distance(start, BoltPosition(burn)) / Vector3::Distance(start, end);
+        if (burn->Burning() && burntAt < 0) burntAt = now;
+        if (burntAt < 0) progress = now;
+        return !burn->Flying();
+    }));
+    EXPECT_LT(progress, burn->burnCardOnFlightProgressNormalized) << "not before half way";
+    EXPECT_GE(burntAt, burn->burnCardOnFlightProgressNormalized);
+    EXPECT_LT(burntAt, 0.6f) << "at the step that passed half way";
+    EXPECT_TRUE(FrameUntil([&] { return used == 1; })) << "the card leaves its slot";
+    EXPECT_EQ(Hand()->CardsCount(), 0);
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, AWarlockBoltEndedEarlyStopsFlyingBurnsNoManaAndBurnsTheCardItMarked)
+{
+    // The caster's death in flight: the bolt stops where it is.
+    Player()->ManaGain(10);
+    BattleUnit* mana = Warlock(AbilitiesTest::ManaWarlockId, Lane::Lane_I);
+    auto* manaBurn = AwaitLaunch<Orlun_MonsterWarlockManaBurn>(SlotSkill(mana, SkillSlot::Slot1));
+    ASSERT_NE(manaBurn, nullptr);
+    Frame(3);
+    mana->Brain()->Kill();
+    EXPECT_FALSE(manaBurn->InProgress());
+    EXPECT_FALSE(manaBurn->Flying());
+    const float left = Player()->ManaActualFloat();
+    Seconds(3);
+    EXPECT_GE(Player()->ManaActualFloat(), left) << "no bolt lands after its end";
+
+    // The level's stop with a card marked: the card burns, its slot is freed.
+    BattleUnit* cards = Warlock(AbilitiesTest::CardWarlockId, Lane::Lane_III);
+    Deal(AbilitiesTest::MendCard);
+    int used = 0;
+    listeners.emplace_back(sceneCards->onCardUsed, sceneCards->onCardUsed.Add([&](int32_t) { ++used; }));
+    BattleSkill* skill = SlotSkill(cards, SkillSlot::Slot1);
+    skill->CastAuto(cards->Brain());
+    auto* cardBurn = Launched<Orlun_MonsterWarlockCardBurn>(skill);
+    ASSERT_NE(cardBurn, nullptr);
+    Frame(2);
+    ASSERT_FALSE(cardBurn->Burning());
+    BattleCore::SkillCastProjectile::ReturnAll();
+    EXPECT_FALSE(cardBurn->Flying());
+    EXPECT_TRUE(cardBurn->Burning());
+    EXPECT_TRUE(FrameUntil([&] { return used == 1; })) << "the marked card leaves its slot";
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, ACardWarlockCastsOnceThePlayerHoldsThreeCardsAndTheBattleLosesOne)
+{
+    // A hand dealing a deck of the sample's cards; its provider counts them.
+    SkillCardsProvider* provider =
+        OwnHand(Deck({DeckSkill(AbilitiesTest::MendCard), DeckSkill(AbilitiesTest::SmiteCard)}, 0));
+    provider->Launch();
+    ASSERT_TRUE(FrameUntil([] { return Ravik::BattleCardProvider::Current()->CardsAvailable() >= 3; }, 60 * 90));
+    int used = 0;
+    listeners.emplace_back(Hand()->onCardUsed, Hand()->onCardUsed.Add([&](int32_t) { ++used; }));
+    const int32_t held = Hand()->CardsCount();
+    BattleUnit* unit = SpawnAt(AbilitiesTest::CardWarlockId, Lane::Lane_IV, HalfLane(Lane::Lane_IV));
+    auto* burn = AwaitLaunch<Orlun_MonsterWarlockCardBurn>(SlotSkill(unit, SkillSlot::Slot1));
+    ASSERT_NE(burn, nullptr);
+    ASSERT_TRUE(FrameUntil([&] { return !burn->Flying(); }));
+    EXPECT_TRUE(burn->Burning());
+    EXPECT_TRUE(FrameUntil([&] { return used == 1; })) << "a card of the hand is lost";
+    const int32_t drawn = provider->CardsDrawn();
+    EXPECT_TRUE(FrameUntil([&] { return Hand()->CardsCount() == held && provider->CardsDrawn() > drawn; }, 120))
+        << "and its slot refilled from the pool";
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, TheBigFishCircleRidesOnItsCasterAndASilenceHidesItAndItsSpawnBone)
+{
+    BattleUnit* unit = SpawnAt(AbilitiesTest::BigFishId, Lane::Lane_II, HalfLane(Lane::Lane_II));
+    ASSERT_EQ(unit->Brain()->skillsPassive.size(), 1u);
+    const BattleSkill* skill = unit->Brain()->skillsPassive[0].get();
+    auto* circle = Launched<Orlun_MonsterBigFishSilence>(skill);
+    ASSERT_NE(circle, nullptr) << "cast as it spawns";
+    Frame(2);
+    const auto* sphere = FindPartComponent<Engine::SphereCollider>(circle->GetObject(), circle->sphereCollider);
+    EXPECT_FLOAT_EQ(sphere->Radius(), skill->radius());
+    EXPECT_FLOAT_EQ(FindPart(circle->GetObject(), circle->scaler)->LocalScale().x,
+                    circle->scaleAmplifier * skill->radius() * 2);
+    EXPECT_EQ(circle->GetObject()->Parent()->GetComponentInParent<BattleUnit>(), unit) << "it rides on the fish";
+    Engine::Object* bone = unit->Skin()->Spown();
+    ASSERT_NE(bone, unit->Skin()->GetObject());
+    EXPECT_TRUE(circle->Shown());
+
+    Silence(unit);
+    EXPECT_FALSE(circle->Shown());
+    EXPECT_FALSE(bone->ActiveSelf());
+    Seconds(SilenceSeconds + 0.6);
+    EXPECT_TRUE(circle->Shown()) << "shown again when the silence runs out";
+    EXPECT_TRUE(bone->ActiveSelf());
+
+    // Dying silenced: the skin goes back to its pool with its bone shown.
+    Silence(unit);
+    unit->Brain()->Kill();
+    EXPECT_FALSE(circle->InProgress());
+    EXPECT_TRUE(bone->ActiveSelf());
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, ACardReleasedOverTheBigFishCircleIsCancelledAndCastOnceTheFishIsSilenced)
+{
+    namespace Drag = FlowTest::CardDrag;
+    BattleUnit* fish = SpawnAt(AbilitiesTest::BigFishId, Lane::Lane_II, HalfLane(Lane::Lane_II));
+    fish->SetForceLockPosition(true);
+    Frame(3);
+    WatchReleases();
+    Player()->SetHPFraction(0.5f);
+    SkillCardItem* card = Deal(AbilitiesTest::MendCard);
+    Vector3 over = fish->GetObject()->Position();
+    over.y = 0;
+    Drag::PickAndDrag(*card, Drag::WorldPoint(over));
+    EXPECT_TRUE(card->IsCastBlocked());
+    Drag::Release(Drag::WorldPoint(over));
+    EXPECT_FLOAT_EQ(Player()->HPFraction(), 0.5f);
+    EXPECT_FALSE(card->IsReturning()) << "the card stays in the hand";
+
+    Silence(fish);
+    Drag::PickAndDrag(*card, Drag::WorldPoint(over));
+    EXPECT_FALSE(card->IsCastBlocked()) << "a silenced fish lifts its block";
+    Drag::Release(Drag::WorldPoint(over));
+    EXPECT_GT(Player()->HPFraction(), 0.5f);
+    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{card, false}, {card, true}}));
+    ExpectNoErrors();
 }
 
 } // namespace

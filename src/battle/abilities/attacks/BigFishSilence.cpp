@@ -27,9 +27,6 @@ void Orlun_MonsterBigFishSilence::LaunchStart()
     BattleMonster* caster = Caster();
     if (!caster) return;
     holder = caster;
-    // The skin's own bone only: a skin without one answers with itself.
-    if (BattleCore::BattleUnitSkin3D* skin = CasterSkin(); skin && skin->Spown() != skin->GetObject())
-        spawnBone = skin->Spown();
     silencedListener = caster->OnSilenced.Add([this] { OnCasterSilenced(); });
     unSilencedListener = caster->OnUnSilenced.Add([this] { OnCasterUnSilenced(); });
     // A pooled circle may have been returned hidden.
@@ -41,6 +38,10 @@ void Orlun_MonsterBigFishSilence::OnCasterUnSilenced() { Show(true); }
 
 void Orlun_MonsterBigFishSilence::Show(bool shown)
 {
+    // Found when first hidden: a fish cast as it spawns has no skin yet. The
+    // skin's own bone only: a skin without one answers with itself.
+    if (const BattleCore::BattleUnitSkin3D* skin = CasterSkin(); !shown && !spawnBone && skin)
+        if (Engine::Object* bone = skin->Spown(); bone != skin->GetObject()) spawnBone = bone;
     if (!rootGO.empty())
         if (Engine::Object* root = FindPart(GetObject(), rootGO)) root->SetActive(shown);
     if (Engine::Object* bone = spawnBone.Get()) bone->SetActive(shown);
