@@ -54,7 +54,8 @@ bool WarlockBolt::Fly(const char* className, Vector3 end)
                                    if (bolt) bolt->SetPosition(Vector3::Lerp(start, end, progress));
                                    Step(static_cast<float>(t));
                                })
-                 .OnComplete([this] { Arrived(); });
+                 .OnComplete([this] { Arrived(); })
+                 .SetLink(GetObject());
     return true;
 }
 
