@@ -65,6 +65,20 @@ struct MonsterAttacksOnPlayer : AbilitiesTest::AttacksFixture
                                                                    { releases.emplace_back(card, casted); }));
     }
     std::vector<std::pair<SkillCardItem*, bool>> releases;
+    // Counts the cards that leave the hand from now on.
+    void CountCardsUsed(Ravik::Battle::SkillCardsController* hand)
+    {
+        listeners.emplace_back(hand->onCardUsed, hand->onCardUsed.Add([this](int32_t) { ++cardsUsed; }));
+    }
+    int cardsUsed = 0;
+    // The card Warlock's burn cast at once, its behaviour's conditions aside;
+    // none when it launched nothing or ended at once.
+    Orlun_MonsterWarlockCardBurn* CastCardBurn(BattleUnit* warlock)
+    {
+        BattleSkill* skill = SlotSkill(warlock, SkillSlot::Slot1);
+        skill->CastAuto(warlock->Brain());
+        return Launched<Orlun_MonsterWarlockCardBurn>(skill);
+    }
     static float Flash() { return Bar()->groupHighlight ? Bar()->groupHighlight->Alpha() : 0.0f; }
 };
 
@@ -187,9 +201,8 @@ TEST_F(MonsterAttacksOnPlayer, ACardBurnWithNoCardToBurnEndsAtOnceWithoutAFlight
     BattleUnit* unit = Warlock(AbilitiesTest::CardWarlockId, Lane::Lane_II);
     OwnHand(Deck({}, 0));
     ASSERT_EQ(Hand()->CardsCount(), 0);
-    BattleSkill* skill = SlotSkill(unit, SkillSlot::Slot1);
-    skill->CastAuto(unit->Brain());
-    EXPECT_TRUE(skill->Rockets().empty());
+    EXPECT_EQ(CastCardBurn(unit), nullptr);
+    EXPECT_TRUE(SlotSkill(unit, SkillSlot::Slot1)->Rockets().empty()) << "returned at once";
     ExpectNoErrors();
 }
 
@@ -197,11 +210,8 @@ TEST_F(MonsterAttacksOnPlayer, ACardBurnsHalfWayAndLeavesTheHandAsAfterACast)
 {
     BattleUnit* unit = Warlock(AbilitiesTest::CardWarlockId, Lane::Lane_II);
     SkillCardItem* card = Deal(AbilitiesTest::MendCard);
-    int used = 0;
-    listeners.emplace_back(sceneCards->onCardUsed, sceneCards->onCardUsed.Add([&](int32_t) { ++used; }));
-    BattleSkill* skill = SlotSkill(unit, SkillSlot::Slot1);
-    skill->CastAuto(unit->Brain());
-    auto* burn = Launched<Orlun_MonsterWarlockCardBurn>(skill);
+    CountCardsUsed(sceneCards);
+    auto* burn = CastCardBurn(unit);
     ASSERT_NE(burn, nullptr);
     ASSERT_GE(burn->CardId(), 0);
     EXPECT_TRUE(card->IsBurning()) << "marked as the bolt leaves";
@@ -219,7 +229,7 @@ TEST_F(MonsterAttacksOnPlayer, ACardBurnsHalfWayAndLeavesTheHandAsAfterACast)
     EXPECT_LT(progress, burn->burnCardOnFlightProgressNormalized) << "not before half way";
     EXPECT_GE(burntAt, burn->burnCardOnFlightProgressNormalized);
     EXPECT_LT(burntAt, 0.6f) << "at the step that passed half way";
-    EXPECT_TRUE(FrameUntil([&] { return used == 1; })) << "the card leaves its slot";
+    EXPECT_TRUE(FrameUntil([&] { return cardsUsed == 1; })) << "the card leaves its slot";
     EXPECT_EQ(Hand()->CardsCount(), 0);
     ExpectNoErrors();
 }
@@ -242,18 +252,15 @@ TEST_F(MonsterAttacksOnPlayer, AWarlockBoltEndedEarlyStopsFlyingBurnsNoManaAndBu
     // The level's stop with a card marked: the card burns, its slot is freed.
     BattleUnit* cards = Warlock(AbilitiesTest::CardWarlockId, Lane::Lane_III);
     Deal(AbilitiesTest::MendCard);
-    int used = 0;
-    listeners.emplace_back(sceneCards->onCardUsed, sceneCards->onCardUsed.Add([&](int32_t) { ++used; }));
-    BattleSkill* skill = SlotSkill(cards, SkillSlot::Slot1);
-    skill->CastAuto(cards->Brain());
-    auto* cardBurn = Launched<Orlun_MonsterWarlockCardBurn>(skill);
+    CountCardsUsed(sceneCards);
+    auto* cardBurn = CastCardBurn(cards);
     ASSERT_NE(cardBurn, nullptr);
     Frame(2);
     ASSERT_FALSE(cardBurn->Burning());
     BattleCore::SkillCastProjectile::ReturnAll();
     EXPECT_FALSE(cardBurn->Flying());
     EXPECT_TRUE(cardBurn->Burning());
-    EXPECT_TRUE(FrameUntil([&] { return used == 1; })) << "the marked card leaves its slot";
+    EXPECT_TRUE(FrameUntil([&] { return cardsUsed == 1; })) << "the marked card leaves its slot";
     ExpectNoErrors();
 }
 
@@ -264,15 +271,14 @@ TEST_F(MonsterAttacksOnPlayer, ACardWarlockCastsOnceThePlayerHoldsThreeCardsAndT
         OwnHand(Deck({DeckSkill(AbilitiesTest::MendCard), DeckSkill(AbilitiesTest::SmiteCard)}, 0));
     provider->Launch();
     ASSERT_TRUE(FrameUntil([] { return Ravik::BattleCardProvider::Current()->CardsAvailable() >= 3; }, 60 * 90));
-    int used = 0;
-    listeners.emplace_back(Hand()->onCardUsed, Hand()->onCardUsed.Add([&](int32_t) { ++used; }));
+    CountCardsUsed(Hand());
     const int32_t held = Hand()->CardsCount();
     BattleUnit* unit = SpawnAt(AbilitiesTest::CardWarlockId, Lane::Lane_IV, HalfLane(Lane::Lane_IV));
     auto* burn = AwaitLaunch<Orlun_MonsterWarlockCardBurn>(SlotSkill(unit, SkillSlot::Slot1));
     ASSERT_NE(burn, nullptr);
     ASSERT_TRUE(FrameUntil([&] { return !burn->Flying(); }));
     EXPECT_TRUE(burn->Burning());
-    EXPECT_TRUE(FrameUntil([&] { return used == 1; })) << "a card of the hand is lost";
+    EXPECT_TRUE(FrameUntil([&] { return cardsUsed == 1; })) << "a card of the hand is lost";
     const int32_t drawn = provider->CardsDrawn();
     EXPECT_TRUE(FrameUntil([&] { return Hand()->CardsCount() == held && provider->CardsDrawn() > drawn; }, 120))
         << "and its slot refilled from the pool";

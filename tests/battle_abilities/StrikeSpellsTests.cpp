@@ -56,22 +56,6 @@ struct StrikeSpells : AbilitiesTest::ShapesFixture
         spell->effects = {Hit()};
         return spell;
     }
-    // A silence of the player's on the unit, for five seconds.
-    void Silence(BattleUnit* unit)
-    {
-        auto silence = std::make_shared<Data::Skill>();
-        silence->id = "test_silence";
-        silence->target = Data::SkillTarget::Hostile;
-        Data::Effect row;
-        row.type = Data::EffectType::PassiveTemporal;
-        row.property = Data::PropertyType::Silence;
-        row.target = Data::SkillTarget::Hostile;
-        row.duration = 5;
-        row.value = 1;
-        silence->effects = {row};
-        Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
-        ASSERT_TRUE(unit->Brain()->IsSilenced());
-    }
     template <typename T> T* Cast(BattleSkill* skill, Vector3 point)
     {
         const size_t before = skill->Rockets().size();

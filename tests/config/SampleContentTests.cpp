@@ -171,7 +171,7 @@ TEST(SampleItemContent, TowersAndBestiaryHoldTheirUnits)
         bosses += monster->isBoss;
     }
     EXPECT_GE(bestiary, 5u);
-    EXPECT_EQ(bosses, 1);
+    EXPECT_EQ(bosses, 2); // the dragon and the laser bots' boss
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 

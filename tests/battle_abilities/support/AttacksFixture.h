@@ -71,23 +71,6 @@ struct AttacksFixture : ShapesFixture
         EXPECT_TRUE(FrameUntil([&] { return (projectile = Launched<T>(skill)) != nullptr; }, frames)) << skill->ID();
         return projectile;
     }
-    // A five-second silence of the player's on the unit.
-    void Silence(BattleUnit* unit)
-    {
-        auto silence = std::make_shared<Data::Skill>();
-        silence->id = "test_silence";
-        silence->target = Data::SkillTarget::Hostile;
-        Data::Effect row;
-        row.type = Data::EffectType::PassiveTemporal;
-        row.property = Data::PropertyType::Silence;
-        row.target = Data::SkillTarget::Hostile;
-        row.duration = SilenceSeconds;
-        row.value = 1;
-        silence->effects = {row};
-        Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
-        ASSERT_TRUE(unit->Brain()->IsSilenced());
-    }
-    static constexpr float SilenceSeconds = 5;
     void ExpectNoErrors()
     {
         for (const std::string& error : log.Texts(Engine::LogLevel::Error))
