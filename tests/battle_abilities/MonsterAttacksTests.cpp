@@ -22,6 +22,7 @@
 #include "foundation/services/R.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ui/Canvas.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/BattleCardProvider.h"
@@ -97,11 +98,13 @@ TEST_F(MonsterAttacksOnPlayer, ALaserBotNearItsTowerShootsTheHPBarAtNewPointsUnt
         EXPECT_TRUE(unit->Brain()->IsAffectedBySkill(laser->ID())) << "its guard while it shoots";
         BattleMonster* player = Player();
         std::vector<float> aims;
+        std::vector<double> hitTimes;
         float hp = player->HPActualFloat(), flash = 0;
         while (aims.size() < 3)
         {
             const int32_t before = shot->Shots();
             ASSERT_TRUE(FrameUntil([&] { return shot->Shots() > before; }, 600));
+            hitTimes.push_back(Engine::Time::TimeSinceStart());
             aims.push_back(shot->LastAim());
             // The beam ends where the bar's point is seen on the screen.
             Vector3 min, max;
@@ -119,6 +122,8 @@ TEST_F(MonsterAttacksOnPlayer, ALaserBotNearItsTowerShootsTheHPBarAtNewPointsUnt
             EXPECT_LE(aim, 0.9f);
         }
         EXPECT_EQ(std::set<float>(aims.begin(), aims.end()).size(), aims.size()) << "a new point for every shot";
+        for (size_t i = 1; i < hitTimes.size(); ++i)
+            EXPECT_GT(hitTimes[i] - hitTimes[i - 1], shot->delayBetweenShoots) << "a pause before each next shoot";
 
         Silence(unit);
         EXPECT_FALSE(shot->InProgress());
