@@ -26,6 +26,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/BattleCardProvider.h"
+#include "config/levels/Level.h"
+#include "foundation/services/ResourceManager.h"
 
 namespace
 {
@@ -345,6 +347,42 @@ TEST_F(MonsterAttacksOnPlayer, ACardReleasedOverTheBigFishCircleIsCancelledAndCa
     Drag::Release(Drag::WorldPoint(over));
     EXPECT_GT(Player()->HPFraction(), 0.5f);
     EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{card, false}, {card, true}}));
+    ExpectNoErrors();
+}
+
+TEST_F(MonsterAttacksOnPlayer, TheSampleMonsterSetComesInAWaveAndEachMonsterCastsItsAbility)
+{
+    // The sample level that holds the set, played from a slot that picks it.
+    auto record = Kelvo::ResourceManager::Load<Data::Level>(AbilitiesTest::AttacksLevelId, Kelvo::ResourceType::Level);
+    ASSERT_NE(record, nullptr);
+    auto level = std::make_shared<Data::Level>(*record);
+    Data::Level::WaveSlot slot;
+    slot.formula = std::to_string(level->waveTemplates.size());
+    level->waveSlots = {slot};
+    OwnHand(Deck({DeckSkill(AbilitiesTest::MendCard), DeckSkill(AbilitiesTest::SmiteCard)}, 0))->Launch();
+    Player()->ManaGain(10);
+    // A copy of the record is no quest of the questline: no difficulty of its own.
+    Waves()->applyLevelDifficultyModifiers = false;
+    Waves()->SetLevel(level);
+    Waves()->Unpause();
+
+    std::set<std::string> cast;
+    int32_t laserShots = 0;
+    for (int frame = 0; frame < 60 * 40; ++frame)
+    {
+        Frame();
+        for (BattleCore::SkillCastProjectile* projectile : BattleCore::SkillCastProjectile::actives())
+        {
+            if (auto* laser = dynamic_cast<Orlun_MonsterLaserBotShot*>(projectile))
+                laserShots = std::max(laserShots, laser->Shots());
+            if (auto* bolt = dynamic_cast<WarlockBolt*>(projectile); bolt && !bolt->Flying()) continue;
+            cast.insert(projectile->id);
+        }
+    }
+    EXPECT_EQ(cast, (std::set<std::string>{"attacks_big_fish_circle", "attacks_laser_bot_boss_shot",
+                                           "attacks_laser_bot_shot", "attacks_warlock_card_burn",
+                                           "attacks_warlock_mana_burn"}));
+    EXPECT_GT(laserShots, 0);
     ExpectNoErrors();
 }
 

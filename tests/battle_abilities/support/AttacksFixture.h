@@ -30,6 +30,8 @@ inline constexpr const char* LaserBotId = "f834b170-9319-4a0a-8866-6bd789bc1ed4"
 inline constexpr const char* LaserBossId = "1de41228-6d26-4d72-9dd3-99aa132f2d54";
 inline constexpr const char* CardWarlockId = "912efc98-b74f-426e-82a5-bc5bf49bfd80";
 inline constexpr const char* ManaWarlockId = "f6fe58cc-d8d1-43e1-9b0a-206a70834a55";
+// The sample level whose last wave template is the set of all five.
+inline constexpr const char* AttacksLevelId = "c2649ab0-4253-52a2-bdb1-2aad60b5901d";
 inline constexpr const char* BigFishId = "af80a33d-bf0f-4da3-a652-b9e7a7895eeb";
 
 struct AttacksFixture : ShapesFixture
