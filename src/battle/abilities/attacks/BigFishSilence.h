@@ -3,9 +3,9 @@
 // caster (launched on it) and whose only effect on play is its collider, on
 // the layer over which no card can be cast. It lasts until its caster dies
 // or the level stops. While the caster is silenced the circle's visual root
-// (the collider below it, so the block lifts too) and the caster skin's
-// spawn-bone object are hidden; an unsilence shows them again, and the end
-// shows again what this launch hid.
+// (with a collider below it, as the sample's, the block lifts too) and the
+// caster skin's spawn-bone object are hidden; an unsilence shows them again,
+// and the end shows again what this launch hid.
 //
 // Template references are paths below the projectile's object: `rootGO` the
 // visual root, `sphereCollider` the circle, `scaler` scaled to
