@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "AttackChecks.h"
 #include "BundleLayout.h"
 #include "ContentVersion.h"
 #include "RecordChecks.h"
@@ -337,6 +338,7 @@ bool Builder::CheckRecords()
     const auto failAt = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
     CheckTowerShots(byPath, failAt);
     CheckMovementAbilities(byPath, failAt);
+    CheckMonsterAttacks(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

@@ -1,5 +1,7 @@
 #include "TowerShotChecks.h"
 
+#include "CastTemplates.h"
+
 #include <string_view>
 
 #include "battle/abilities/towers/TowerShotNames.h"
@@ -32,38 +34,10 @@ std::string AssetPath(std::string_view name, ResourceType type)
     return ResourceManager::FullPath(name, type) + JsonSuffix;
 }
 
-JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
+// The tower shot component on a skill's cast template; none when it is not a tower shot.
+CastComponent ShotOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& skill)
 {
-    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
-}
-
-std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
-double Number(const JSONNodePtr& node) { return node && node->Type() == NodeType::Number ? node->AsFloat() : 0; }
-
-// The template a skill's rocketCastEffect names and the fields of the tower
-// shot component on it; none when it is not a tower shot.
-struct Shot
-{
-    std::string className;
-    std::string templatePath;
-    JSONNodePtr fields;
-};
-
-Shot ShotOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& skill)
-{
-    const std::string name = Text(Member(skill, "rocketCastEffect"));
-    if (name.empty()) return {};
-    const std::string path = AssetPath(name, ResourceType::Projectile_SkillCast);
-    auto found = trees.find(path);
-    if (found == trees.end()) return {};
-    const JSONNodePtr components = Member(found->second, "components");
-    for (int i = 0; components && components->Type() == NodeType::Array && i < components->Count(); ++i)
-    {
-        const std::string type = Text(Member(components[i], "type"));
-        for (const char* known : {Names::MasterArrow, Names::SlaveArrow, Names::MortarBall, Names::SkullMain})
-            if (type == known) return {type, path, Member(components[i], "fields")};
-    }
-    return {};
+    return CastComponentOf(trees, skill, {Names::MasterArrow, Names::SlaveArrow, Names::MortarBall, Names::SkullMain});
 }
 
 bool EmptyList(const JSONNodePtr& fields, const char* key)
@@ -80,7 +54,7 @@ void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
     for (const auto& [path, skill] : trees)
     {
         if (path.rfind(skillsFolder, 0) != 0) continue;
-        const Shot shot = ShotOf(trees, skill);
+        const CastComponent shot = ShotOf(trees, skill);
         if (shot.className.empty()) continue;
         const auto at = [&](const char* member) { return path + ": " + member; };
         if (Number(Member(skill, "rocketMoveSpeed")) <= 0)

@@ -1,6 +1,7 @@
 #include "battle/abilities/AbilityComponents.h"
 
 #include "battle/abilities/movement/MovementAbilities.h"
+#include "battle/abilities/attacks/MonsterAttacks.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
@@ -16,6 +17,7 @@ void RegisterComponents()
         RegisterStrikeSpells();
         RegisterTowerAbilities();
         RegisterMovementAbilities();
+        RegisterMonsterAttacks();
         return true;
     }();
     (void)registered;

@@ -147,22 +147,6 @@ struct ShapesFixture : FlowTest::CardsFixture
     {
         Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{0xFFFFFFFFu}));
     }
-    // A silence of the player's on the unit, for five seconds.
-    void Silence(BattleUnit* unit)
-    {
-        auto silence = std::make_shared<Data::Skill>();
-        silence->id = "test_silence";
-        silence->target = Data::SkillTarget::Hostile;
-        Data::Effect row;
-        row.type = Data::EffectType::PassiveTemporal;
-        row.property = Data::PropertyType::Silence;
-        row.target = Data::SkillTarget::Hostile;
-        row.duration = 5;
-        row.value = 1;
-        silence->effects = {row};
-        Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
-        ASSERT_TRUE(unit->Brain()->IsSilenced());
-    }
     // The battle time of every hit a unit takes from now on (evaded or not).
     void Watch(BattleUnit* unit)
     {
@@ -182,6 +166,23 @@ struct ShapesFixture : FlowTest::CardsFixture
         return units;
     }
     size_t Hits(const BattleUnit* unit) { return hits[unit->Brain()].size(); }
+    // A silence of the player's on the unit, for SilenceSeconds.
+    static constexpr float SilenceSeconds = 5;
+    void Silence(BattleUnit* unit)
+    {
+        auto silence = std::make_shared<Data::Skill>();
+        silence->id = "test_silence";
+        silence->target = Data::SkillTarget::Hostile;
+        Data::Effect row;
+        row.type = Data::EffectType::PassiveTemporal;
+        row.property = Data::PropertyType::Silence;
+        row.target = Data::SkillTarget::Hostile;
+        row.duration = SilenceSeconds;
+        row.value = 1;
+        silence->effects = {row};
+        Skill(silence)->PutOn_NoneCollisionBasedEffects(unit->Brain());
+        ASSERT_TRUE(unit->Brain()->IsSilenced());
+    }
     // The contacts of a move are reported on the next physics step.
     void Settle() { Frame(2); }
     // The aim on a lane at a point.

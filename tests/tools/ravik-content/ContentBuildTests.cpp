@@ -307,6 +307,9 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Misc/tooltip_level_mutation_info.json",
                                                        "Maelon/Templates/Misc/tooltip_skip_time.json",
                                                        "Maelon/Templates/Misc/tooltip_speed_battle.json",
+                                                       "Maelon/Templates/MonsterSkins/attacks_big_fish.json",
+                                                       "Maelon/Templates/MonsterSkins/attacks_laser_bot.json",
+                                                       "Maelon/Templates/MonsterSkins/attacks_warlock.json",
                                                        "Maelon/Templates/MonsterSkins/bat.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
@@ -336,6 +339,11 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_Effect/slow.json",
                                                        "Maelon/Templates/Projectiles_Effect/stun.json",
                                                        "Maelon/Templates/Projectiles_Effect/tower_damage.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/attacks_big_fish_circle.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/attacks_laser_bot_boss_shot.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/attacks_laser_bot_shot.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/attacks_warlock_card_burn.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/attacks_warlock_mana_burn.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_frog_jump.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_mammoth_push.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_mushroom_boss_burrow.json",
@@ -803,5 +811,42 @@ TEST_F(ToolFixture, RefusesFrogJumpsWithoutDuration)
         EXPECT_FALSE(r.ok);
         ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
         EXPECT_EQ(r.errors[0], c.expected);
+    }
+}
+
+TEST_F(ToolFixture, RefusesMonsterAttacksThatCannotFlyAimOrBlock)
+{
+    const std::string laser = "Maelon/Data/Skills/2be6c3ff-8e43-4205-850d-89b7edf81a67.json";
+    const std::string circle = "Maelon/Data/Skills/8d339d13-3820-4cca-8c62-2ad9dc1fcd0a.json";
+    const std::string card = "Maelon/Data/Skills/27541d5b-1f02-4287-8ec2-3cd5334ce6d5.json";
+    const std::string laserShot = "Maelon/Templates/Projectiles_SkillCast/attacks_laser_bot_shot.json";
+    const std::string cardBurn = "Maelon/Templates/Projectiles_SkillCast/attacks_warlock_card_burn.json";
+    struct Case
+    {
+        std::string path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {laser, "\"rocketMoveSpeed\": 40", "\"rocketMoveSpeed\": 0",
+         laser + ": rocketMoveSpeed: a Orlun_MonsterLaserBotShot needs a rocketMoveSpeed above 0"},
+        {laserShot, "\"hpBarXMin\": 0.1", "\"hpBarXMin\": 0.95",
+         laser + ": rocketCastEffect: template " + laserShot + ": hpBarXMin 0.95 and hpBarXMax 0.9"},
+        {cardBurn, "\"burnCardOnFlightProgressNormalized\": 0.5", "\"burnCardOnFlightProgressNormalized\": 1.5",
+         card + ": rocketCastEffect: template " + cardBurn + ": burnCardOnFlightProgressNormalized 1.5"},
+        {circle, "\"radius\": 2.5", "\"radius\": 0", circle + ": radius: a Orlun_MonsterBigFishSilence needs a radius"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path.c_str(), c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
     }
 }

@@ -435,7 +435,9 @@ Engine::Vector3 SkillCardItem::BurnCardStart()
                     Dissolve([this] { ReturnCardAfterBurn(); });
                 });
     const Engine::RectTransform* card = rtCard.Get();
-    return card ? ScreenCentre(*card, BattleCamera2D::Camera()) : Engine::Vector3();
+    // Through the camera the card's canvas is seen by, as its flight in does.
+    const Engine::Canvas* canvas = card ? card->GetObject()->GetComponentInParent<Engine::Canvas>() : nullptr;
+    return card ? ScreenCentre(*card, canvas ? canvas->RootCanvas()->WorldCamera() : nullptr) : Engine::Vector3();
 }
 
 void SkillCardItem::BurnCardComplete()
