@@ -257,12 +257,12 @@ void Orlun_MonsterBossPlayerManaRegenBoost::LaunchInit()
     MonsterAbility::LaunchInit();
     playerUnit.Reset();
     playerBuffed = false;
-    for (BattleMonster* body : BattleMonster::bodies)
-        if (body && body->Team() == Data::TeamMember::Player)
-        {
-            playerUnit = body;
-            break;
-        }
+    // The player controller's unit, not merely the first body of the
+    // player's team: the towers share that team, and a battle without the
+    // player's unit must not hand the player's effect to a tower.
+    const BattleCore::PlayerController* controller = BattleCore::PlayerController::Instance();
+    const BattleCore::BattleUnit* unit = controller ? controller->unit : nullptr;
+    if (BattleMonster* brain = unit ? unit->Brain() : nullptr; brain && brain->Initialized()) playerUnit = brain;
 }
 
 void Orlun_MonsterBossPlayerManaRegenBoost::LaunchStart()
