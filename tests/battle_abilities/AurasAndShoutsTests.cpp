@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/abilities/auras/AurasAndShouts.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle_abilities/support/AurasFixture.h"
@@ -215,6 +217,44 @@ TEST_F(AurasAndShouts, ALaneAuraWhoseCasterStandsOnNoLaneEndsLogged)
                                                       Orlun_MonsterShamanVigorAuraOnLane::NoLaneText)});
     Frame(3);
     EXPECT_FALSE(Out(aura));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AurasAndShouts, TheSampleZoneCastersCastThroughTheirBehaviours)
+{
+    using Check = std::function<bool(BattleUnit*)>;
+    const struct
+    {
+        const char* monster;
+        float hp;
+        Check cast;
+    } cases[] = {
+        {AbilitiesTest::AurasBossOgreId, 0.4f, [](BattleUnit* u) { return LiveOf<Orlun_MonsterOgreBossShout>(u); }},
+        {AbilitiesTest::AurasBossZombieId, 0.7f,
+         [](BattleUnit* u) { return LiveOf<Orlun_MonsterZombieBossSpeed>(u); }},
+        {AbilitiesTest::AurasBossDemonId, 1, [](BattleUnit* u) { return LiveOf<Orlun_MonsterDemonBossTalent>(u); }},
+        {AbilitiesTest::AurasShamanId, 1, [](BattleUnit* u) { return LiveOf<Orlun_MonsterShamanVigorAura>(u); }},
+        {AbilitiesTest::AurasShamanDrumsId, 1,
+         [](BattleUnit* u) { return LiveOf<Orlun_MonsterShamanVigorAuraOnLane>(u) && Drumming(u); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.monster);
+        BattleUnit* caster = Spawned(c.monster);
+        ASSERT_NE(caster, nullptr);
+        caster->Brain()->SetHPFraction(c.hp);
+        ASSERT_TRUE(FrameUntil([&] { return c.cast(caster); }, 600));
+        const BattleCore::BattleSkill* skill = LiveOf<SkillCastProjectile>(caster)->skill();
+        Settle();
+        EXPECT_TRUE(Affected(caster, skill)) << "the caster stands in its own zone";
+        SkillCastProjectile::ReturnAll();
+        caster->Dispose();
+    }
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
 }
 
 } // namespace

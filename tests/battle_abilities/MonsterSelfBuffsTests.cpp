@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/abilities/auras/MonsterSelfBuffs.h"
 #include "battle/flow/panels/CanvasPlayPlayerEffectsHandler.h"
 #include "battle/flow/panels/UIPlayerEffect.h"
@@ -393,6 +395,72 @@ TEST_F(MonsterSelfBuffs, TheBossManaBoostWorksOnThePlayerWithAnIconAndDoesNothin
     EXPECT_FALSE(Player()->IsAffectedBySkill(skill->ID()));
     SkillCastProjectile::ReturnAll();
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MonsterSelfBuffs, TheSampleMonstersBuffAndHealThroughTheirBehavioursAndSkillData)
+{
+    using Check = std::function<bool(BattleUnit* caster, BattleUnit* patient)>;
+    auto buffed = [](BattleUnit* caster) {
+        const auto* live = LiveOf<MonsterAbility>(caster);
+        return live && live->CasterBuffed();
+    };
+    const struct
+    {
+        const char* monster;
+        float hp;
+        Check cast;
+    } cases[] = {
+        {AbilitiesTest::AurasOgreEliteId, 0.4f,
+         [&](BattleUnit* u, BattleUnit*) { return LiveOf<Orlun_MonsterOgreEliteShout>(u) && buffed(u); }},
+        {AbilitiesTest::AurasZombieId, 0.7f,
+         [&](BattleUnit* u, BattleUnit*) { return LiveOf<Orlun_MonsterZombieSpeed>(u) && buffed(u); }},
+        {AbilitiesTest::AurasDemonId, 0.7f,
+         [](BattleUnit* u, BattleUnit*)
+         {
+             const auto* talent = LiveOf<Orlun_MonsterDemonTalent>(u);
+             return talent && talent->IsOn();
+         }},
+        {AbilitiesTest::AurasBotShieldId, 1,
+         [&](BattleUnit* u, BattleUnit*)
+         {
+             const auto* shield = LiveOf<Orlun_MonsterBotShield>(u);
+             return shield && shield->hitsCount == 3 && buffed(u);
+         }},
+        {AbilitiesTest::AurasBossSwiftId, 1,
+         [&](BattleUnit* u, BattleUnit*) { return LiveOf<Orlun_MonsterBossMoveSpeed>(u) && buffed(u); }},
+        {AbilitiesTest::AurasBossManaId, 1,
+         [](BattleUnit* u, BattleUnit*)
+         {
+             const auto* boost = LiveOf<Orlun_MonsterBossPlayerManaRegenBoost>(u);
+             return boost && boost->effectUI() &&
+                    Ravik::UI::CanvasPlayPlayerEffectsHandler::self()->FindByID(boost->effectUIId);
+         }},
+        {AbilitiesTest::AurasCritterId, 1, [this](BattleUnit*, BattleUnit* p) { return Heals(p) > 0; }},
+        {AbilitiesTest::AurasDryadId, 1, [this](BattleUnit*, BattleUnit* p) { return Heals(p) > 0; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.monster);
+        // A wounded ally ahead on the lane, for the heals.
+        BattleUnit* patient = MonsterAt(LaneOf(Lane::Lane_III)->Bounds().center);
+        patient->Brain()->SetHPFraction(0.3f);
+        CountHeals(patient);
+        BattleUnit* caster = Spawned(c.monster);
+        ASSERT_NE(caster, nullptr);
+        caster->Brain()->SetHPFraction(c.hp);
+        EXPECT_TRUE(FrameUntil([&] { return c.cast(caster, patient); }, 900));
+        SkillCastProjectile::ReturnAll();
+        listeners.clear();
+        heals.clear();
+        caster->Dispose();
+        patient->Dispose();
+    }
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
 }
 
 } // namespace

@@ -128,6 +128,23 @@ struct AurasFixture : ShapesFixture
         return false;
     }
 
+    // A sample monster spawned by the wave director at the start of a lane,
+    // walking and casting through its own behaviour.
+    BattleUnit* Spawned(const char* id, Lane lane = Lane::Lane_III)
+    {
+        BattleUnit* unit = Waves()->Spawn(Monster(id), *LaneOf(lane));
+        EXPECT_NE(unit, nullptr) << id;
+        return unit;
+    }
+    // The live projectile of class T the unit launched, if any.
+    template <typename T> static T* LiveOf(const BattleUnit* caster)
+    {
+        for (BattleCore::SkillCastProjectile* p : BattleCore::SkillCastProjectile::actives())
+            if (T* t = dynamic_cast<T*>(p); t && p->InProgress() && p->skill() && p->skill()->Caster() == caster->Brain())
+                return t;
+        return nullptr;
+    }
+
     // A five-second silence of the player's on the unit, and its end.
     void Silence(BattleUnit* unit)
     {
