@@ -15,6 +15,7 @@
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
 #include "TowerShotChecks.h"
+#include "AuraChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
@@ -169,6 +170,8 @@ private:
     void CheckTowerPacks();
     void CheckRewardTrackItems();
     void CheckMonsterSets();
+    // Every JSON asset's tree by its content path.
+    std::map<std::string, JSONNodePtr> PathTrees() const;
     void CheckRootSettings();
     void CheckReachable();
     bool CheckBundleNames();
@@ -337,9 +340,18 @@ bool Builder::CheckRecords()
             return byPath;
         }(),
         [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    CheckAuras(PathTrees(), [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
+}
+
+std::map<std::string, JSONNodePtr> Builder::PathTrees() const
+{
+    std::map<std::string, JSONNodePtr> byPath;
+    for (const auto& a : assets)
+        if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+    return byPath;
 }
 
 const Asset* Builder::FindByGuid(const std::string& guid) const

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sys/wait.h>
 
 #include "ContentBuild.h"
@@ -773,6 +774,51 @@ TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
         bool found = false;
         for (const std::string& e : r.errors)
             found = found || e.find(expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}
+
+TEST_F(ToolFixture, RefusesAurasTheBattleCannotRun)
+{
+    constexpr const char* LaneAura = "Maelon/Data/Skills/f790b763-ee02-5359-a1d9-458772ac60f8.json";
+    constexpr const char* Card = "Maelon/Data/SkillCards/144dc5a7-9d5a-4218-9e47-c2ff9fb6f44b.json";
+    constexpr const char* Critter = "Maelon/Data/Skills/659413d2-0a53-58e0-9465-e66404608301.json";
+    constexpr const char* Shield = "Maelon/Data/Skills/a6e5f138-c38f-5597-9abc-780f693f869d.json";
+    constexpr const char* ShieldTemplate = "Maelon/Templates/Projectiles_SkillCast/rocket_auras_bot_shield.json";
+    constexpr const char* Swift = "Maelon/Data/Skills/ee2555db-0560-50c0-b872-38853d9a5865.json";
+    const struct
+    {
+        const char* path;
+        const char* pattern; // the text to replace, as a regular expression
+        const char* to;
+        std::string expected;
+    } cases[] = {
+        {Card, "cb074036-3b92-4aed-b533-c8a355b900d1", "f790b763-ee02-5359-a1d9-458772ac60f8",
+         std::string(LaneAura) + ": id: a Orlun_MonsterShamanVigorAuraOnLane needs a caster on a lane; only "
+                                 "monsters may carry it, not " + Card},
+        {Critter, "\"rocketMoveSpeed\": 6", "\"rocketMoveSpeed\": 0",
+         std::string(Critter) + ": rocketMoveSpeed: a Orlun_MonsterCritterHeal needs a rocketMoveSpeed above 0"},
+        {ShieldTemplate, "\"hitColors\": \\[[^\\]]*\\]", "\"hitColors\": []",
+         std::string(Shield) + ": rocketCastEffect: template " + ShieldTemplate + ": hitColors needs at least one"},
+        {ShieldTemplate, "\"keys\": \\[[^\\]]*\\]", "\"keys\": []",
+         std::string(Shield) + ": rocketCastEffect: template " + ShieldTemplate + ": curvePop needs at least one key"},
+        {Swift, "\"value\": 0\n", "\"value\": 0.5\n",
+         std::string(Swift) + ": effects: a Orlun_MonsterBossMoveSpeed drives its first effect's value"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Sandbox f;
+        const fs::path file = f.content / c.path;
+        const std::string text = Read(file);
+        const std::string edited = std::regex_replace(text, std::regex(c.pattern), c.to);
+        ASSERT_NE(edited, text) << c.path << " holds no " << c.pattern;
+        Write(file, edited);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << Errors(r);
     }
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/abilities/auras/AuraNames.h"
 #include "battle/abilities/auras/MonsterAbility.h"
 #include "battle/lanes/BattleScene.h"
 #include "platform/engine/Handle.h"
@@ -59,7 +60,7 @@ class BossZone : public MonsterAbility
 class Orlun_MonsterOgreBossShout : public BossZone
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterOgreBossShout";
+    static constexpr const char* ComponentName = AuraNames::OgreBossShout;
     Orlun_MonsterOgreBossShout() = default;
     Orlun_MonsterOgreBossShout(const Orlun_MonsterOgreBossShout& other) = default;
     KELVO_RECORD_DERIVED(Orlun_MonsterOgreBossShout, BossZone)
@@ -72,7 +73,7 @@ class Orlun_MonsterOgreBossShout : public BossZone
 class Orlun_MonsterZombieBossSpeed : public BossZone
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterZombieBossSpeed";
+    static constexpr const char* ComponentName = AuraNames::ZombieBossSpeed;
     Orlun_MonsterZombieBossSpeed() = default;
     Orlun_MonsterZombieBossSpeed(const Orlun_MonsterZombieBossSpeed& other) = default;
     KELVO_RECORD_DERIVED(Orlun_MonsterZombieBossSpeed, BossZone)
@@ -85,7 +86,7 @@ class Orlun_MonsterZombieBossSpeed : public BossZone
 class Orlun_MonsterDemonBossTalent : public MonsterAbility
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterDemonBossTalent";
+    static constexpr const char* ComponentName = AuraNames::DemonBossTalent;
     Orlun_MonsterDemonBossTalent() = default;
     Orlun_MonsterDemonBossTalent(const Orlun_MonsterDemonBossTalent& other) = default;
 
@@ -140,7 +141,7 @@ class VigorAura : public MonsterAbility
 class Orlun_MonsterShamanVigorAura : public VigorAura
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterShamanVigorAura";
+    static constexpr const char* ComponentName = AuraNames::ShamanVigorAura;
     Orlun_MonsterShamanVigorAura() = default;
     Orlun_MonsterShamanVigorAura(const Orlun_MonsterShamanVigorAura& other) = default;
     KELVO_RECORD_DERIVED(Orlun_MonsterShamanVigorAura, VigorAura)
@@ -153,7 +154,7 @@ class Orlun_MonsterShamanVigorAura : public VigorAura
 class Orlun_MonsterShamanVigorAuraOnLane : public VigorAura
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterShamanVigorAuraOnLane";
+    static constexpr const char* ComponentName = AuraNames::ShamanVigorAuraOnLane;
     static constexpr const char* animWithDrums = "withDrums";
     static constexpr const char* NoLaneText = "its caster stands on no lane";
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/abilities/auras/AuraNames.h"
 #include "battle/abilities/auras/MonsterAbility.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
@@ -49,7 +50,7 @@ namespace Ravik::Battle::Abilities
 class Orlun_MonsterOgreEliteShout : public MonsterAbility
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterOgreEliteShout";
+    static constexpr const char* ComponentName = AuraNames::OgreEliteShout;
     Orlun_MonsterOgreEliteShout() = default;
     Orlun_MonsterOgreEliteShout(const Orlun_MonsterOgreEliteShout& other) = default;
     KELVO_RECORD_DERIVED(Orlun_MonsterOgreEliteShout, MonsterAbility)
@@ -63,7 +64,7 @@ class Orlun_MonsterOgreEliteShout : public MonsterAbility
 class Orlun_MonsterZombieSpeed : public Orlun_MonsterOgreEliteShout
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterZombieSpeed";
+    static constexpr const char* ComponentName = AuraNames::ZombieSpeed;
     Orlun_MonsterZombieSpeed() = default;
     Orlun_MonsterZombieSpeed(const Orlun_MonsterZombieSpeed& other) = default;
     KELVO_RECORD_DERIVED(Orlun_MonsterZombieSpeed, Orlun_MonsterOgreEliteShout)
@@ -72,7 +73,7 @@ class Orlun_MonsterZombieSpeed : public Orlun_MonsterOgreEliteShout
 class Orlun_MonsterDemonTalent : public MonsterAbility
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterDemonTalent";
+    static constexpr const char* ComponentName = AuraNames::DemonTalent;
     Orlun_MonsterDemonTalent() = default;
     Orlun_MonsterDemonTalent(const Orlun_MonsterDemonTalent& other) = default;
 
@@ -94,8 +95,8 @@ class Orlun_MonsterDemonTalent : public MonsterAbility
 class Orlun_MonsterBotShield : public MonsterAbility
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterBotShield";
-    static constexpr const char* HitsCountKey = "hitsCount";
+    static constexpr const char* ComponentName = AuraNames::BotShield;
+    static constexpr const char* HitsCountKey = AuraNames::HitsCountKey;
     static constexpr const char* shaderTintColor = "_TintColor";
     static constexpr const char* NoColorsText = "its hitColors are empty";
 
@@ -145,7 +146,7 @@ class Orlun_MonsterBotShield : public MonsterAbility
 class Orlun_MonsterBossMoveSpeed : public MonsterAbility
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterBossMoveSpeed";
+    static constexpr const char* ComponentName = AuraNames::BossMoveSpeed;
     Orlun_MonsterBossMoveSpeed() = default;
     Orlun_MonsterBossMoveSpeed(const Orlun_MonsterBossMoveSpeed& other)
         : MonsterAbility(other), curveSpeedByDistanceToTower(other.curveSpeedByDistanceToTower)
@@ -172,7 +173,7 @@ class Orlun_MonsterBossMoveSpeed : public MonsterAbility
 class Orlun_MonsterBossPlayerManaRegenBoost : public MonsterAbility
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterBossPlayerManaRegenBoost";
+    static constexpr const char* ComponentName = AuraNames::BossPlayerManaRegenBoost;
     Orlun_MonsterBossPlayerManaRegenBoost() = default;
     Orlun_MonsterBossPlayerManaRegenBoost(const Orlun_MonsterBossPlayerManaRegenBoost& other)
         : MonsterAbility(other), effectUIId(other.effectUIId), effectSprite(other.effectSprite)
@@ -237,8 +238,8 @@ class MonsterHeal : public MonsterAbility
 class Orlun_MonsterCritterHeal : public MonsterHeal
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterCritterHeal";
-    static constexpr const char* StartDelayKey = "startDelay";
+    static constexpr const char* ComponentName = AuraNames::CritterHeal;
+    static constexpr const char* StartDelayKey = AuraNames::StartDelayKey;
     static constexpr const char* NoSpeedText = "its rocketMoveSpeed is not above 0";
 
     Orlun_MonsterCritterHeal() = default;
@@ -270,7 +271,7 @@ class Orlun_MonsterCritterHeal : public MonsterHeal
 class Orlun_MonsterDryadHeal : public MonsterHeal
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterDryadHeal";
+    static constexpr const char* ComponentName = AuraNames::DryadHeal;
     Orlun_MonsterDryadHeal() = default;
     Orlun_MonsterDryadHeal(const Orlun_MonsterDryadHeal& other) = default;
 
