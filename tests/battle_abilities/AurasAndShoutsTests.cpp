@@ -211,10 +211,8 @@ TEST_F(AurasAndShouts, ALaneAuraWhoseCasterStandsOnNoLaneEndsLogged)
     ASSERT_NE(aura, nullptr);
     EXPECT_FALSE(aura->InProgress());
     EXPECT_FALSE(Drumming(shaman));
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              std::vector<std::string>{Engine::Format(MonsterAbility::CannotRunText,
-                                                      Orlun_MonsterShamanVigorAuraOnLane::ComponentName, skill->ID(),
-                                                      Orlun_MonsterShamanVigorAuraOnLane::NoLaneText)});
+    ExpectCannotRun(Orlun_MonsterShamanVigorAuraOnLane::ComponentName, skill,
+                    Orlun_MonsterShamanVigorAuraOnLane::NoLaneText);
     Frame(3);
     EXPECT_FALSE(Out(aura));
 }

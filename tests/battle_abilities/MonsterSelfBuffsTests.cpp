@@ -239,10 +239,7 @@ TEST_F(MonsterSelfBuffs, AShieldTakesItsEffectsOffAtTheHitPastItsCountAndAShortP
     ASSERT_EQ(empty, pooled);
     EXPECT_FALSE(empty->InProgress());
     EXPECT_FALSE(Affected(bot, bare));
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              std::vector<std::string>{Engine::Format(MonsterAbility::CannotRunText,
-                                                      Orlun_MonsterBotShield::ComponentName, bare->ID(),
-                                                      Orlun_MonsterBotShield::NoColorsText)});
+    ExpectCannotRun(Orlun_MonsterBotShield::ComponentName, bare, Orlun_MonsterBotShield::NoColorsText);
 }
 
 TEST_F(MonsterSelfBuffs, ACritterHealsTheWoundedMostWoundedFirstAfterItsDelayAndNeverTheUnhurt)
@@ -306,10 +303,7 @@ TEST_F(MonsterSelfBuffs, ACritterHealWithMoreTargetsThanWoundedHealsTheWoundedAn
     auto* idle = Launch<Orlun_MonsterCritterHeal>(stuck);
     ASSERT_NE(idle, nullptr);
     EXPECT_FALSE(idle->InProgress());
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
-              std::vector<std::string>{Engine::Format(MonsterAbility::CannotRunText,
-                                                      Orlun_MonsterCritterHeal::ComponentName, stuck->ID(),
-                                                      Orlun_MonsterCritterHeal::NoSpeedText)});
+    ExpectCannotRun(Orlun_MonsterCritterHeal::ComponentName, stuck, Orlun_MonsterCritterHeal::NoSpeedText);
     Seconds(3);
     EXPECT_FALSE(Out(idle));
 }

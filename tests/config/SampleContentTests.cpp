@@ -171,7 +171,7 @@ TEST(SampleItemContent, TowersAndBestiaryHoldTheirUnits)
         bosses += monster->isBoss;
     }
     EXPECT_GE(bestiary, 5u);
-    EXPECT_EQ(bosses, 1);
+    EXPECT_EQ(bosses, 6) << "the dragon and the five bosses of the monster auras";
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 

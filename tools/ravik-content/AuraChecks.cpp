@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "JsonAccess.h"
 #include "battle/abilities/auras/AuraNames.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/services/ResourceManager.h"
@@ -25,15 +26,10 @@ using Kelvo::ResourceManager;
 using Kelvo::ResourceType;
 constexpr const char* JsonSuffix = ".json";
 
-JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
-{
-    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
-}
-
-std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
-double Number(const JSONNodePtr& node) { return node && node->Type() == NodeType::Number ? node->AsFloat() : 0; }
-
-int Count(const JSONNodePtr& node) { return node && node->Type() == NodeType::Array ? node->Count() : 0; }
+using JsonAccess::Count;
+using JsonAccess::Member;
+using JsonAccess::Number;
+using JsonAccess::Text;
 
 // The aura component a skill's cast template carries, and that template.
 struct Ability

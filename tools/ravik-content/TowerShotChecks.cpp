@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "JsonAccess.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/battle/SkillEnums.h"
 #include "foundation/services/ResourceManager.h"
@@ -32,13 +33,9 @@ std::string AssetPath(std::string_view name, ResourceType type)
     return ResourceManager::FullPath(name, type) + JsonSuffix;
 }
 
-JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
-{
-    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
-}
-
-std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
-double Number(const JSONNodePtr& node) { return node && node->Type() == NodeType::Number ? node->AsFloat() : 0; }
+using JsonAccess::Member;
+using JsonAccess::Number;
+using JsonAccess::Text;
 
 // The template a skill's rocketCastEffect names and the fields of the tower
 // shot component on it; none when it is not a tower shot.

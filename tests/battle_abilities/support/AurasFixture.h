@@ -16,8 +16,11 @@
 #include "battle/model/BattleSkill.h"
 #include "battle/model/HitInfo.h"
 #include "battle/projectiles/SkillCastProjectile.h"
+#include "battle/abilities/auras/MonsterAbility.h"
 #include "battle_abilities/support/ShapesFixture.h"
 #include "config/battle/Skill.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace AbilitiesTest
 {
@@ -143,6 +146,14 @@ struct AurasFixture : ShapesFixture
             if (T* t = dynamic_cast<T*>(p); t && p->InProgress() && p->skill() && p->skill()->Caster() == caster->Brain())
                 return t;
         return nullptr;
+    }
+
+    // The one error of a launch ended for what its content lacks.
+    void ExpectCannotRun(const char* className, const BattleSkill* skill, const char* missing)
+    {
+        EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+                  std::vector<std::string>{Engine::Format(Ravik::Battle::Abilities::MonsterAbility::CannotRunText,
+                                                          className, skill->ID(), missing)});
     }
 
     // A five-second silence of the player's on the unit, and its end.

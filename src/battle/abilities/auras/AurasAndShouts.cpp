@@ -153,13 +153,7 @@ void VigorAura::OnMonsterExit(BattleMonster* monster)
     PutOffCollision(monster);
 }
 
-std::vector<BattleMonster*> VigorAura::Affected() const
-{
-    std::vector<BattleMonster*> list;
-    for (const auto& h : monsters)
-        if (BattleMonster* m = h.Get()) list.push_back(m);
-    return list;
-}
+std::vector<BattleMonster*> VigorAura::Affected() const { return InPlay(monsters); }
 
 void VigorAura::ReleaseAll()
 {

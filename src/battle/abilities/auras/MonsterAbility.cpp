@@ -12,6 +12,14 @@ namespace Ravik::Battle::Abilities
 
 using BattleCore::BattleMonster;
 
+std::vector<BattleMonster*> InPlay(const std::vector<Engine::Handle<BattleMonster>>& list)
+{
+    std::vector<BattleMonster*> monsters;
+    for (const auto& h : list)
+        if (BattleMonster* m = h.Get()) monsters.push_back(m);
+    return monsters;
+}
+
 bool MonsterAbility::CasterSilenced() const
 {
     const BattleMonster* monster = Caster();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/model/BattleMonster.h"
 #include "battle/projectiles/SkillCastProjectile.h"
@@ -24,6 +25,9 @@ class SkillCastProjectileCollisions;
 
 namespace Ravik::Battle::Abilities
 {
+
+// The monsters of the list still in play, in list order.
+std::vector<BattleCore::BattleMonster*> InPlay(const std::vector<Engine::Handle<BattleCore::BattleMonster>>& list);
 
 class MonsterAbility : public BattleCore::SkillCastProjectile
 {

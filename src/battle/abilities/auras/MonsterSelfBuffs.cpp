@@ -348,13 +348,7 @@ void Orlun_MonsterCritterHeal::DeclareParameters(ParameterFields& fields)
 
 Engine::Object* Orlun_MonsterCritterHeal::Light() const { return FindPart(GetObject(), motion); }
 
-std::vector<BattleMonster*> Orlun_MonsterCritterHeal::targets() const
-{
-    std::vector<BattleMonster*> list;
-    for (const auto& h : patients)
-        if (BattleMonster* m = h.Get()) list.push_back(m);
-    return list;
-}
+std::vector<BattleMonster*> Orlun_MonsterCritterHeal::targets() const { return InPlay(patients); }
 
 void Orlun_MonsterCritterHeal::LaunchStart()
 {
