@@ -66,6 +66,7 @@ TEST_F(MonsterSelfBuffs, ACasterSilencedAtItsCastGainsNothingAndTheLaunchEndsAtO
         EXPECT_EQ(Heals(wounded), 0u);
         EXPECT_FALSE(Affected(wounded, skill));
         SkillCastProjectile::ReturnAll();
+        listeners.clear();
         caster->Dispose();
         wounded->Dispose();
     }

@@ -193,13 +193,15 @@ void Orlun_MonsterShamanVigorAuraOnLane::LaunchInit()
     const BattleMonster* caster = Caster();
     const BattleCore::BattleUnit* unit = caster ? caster->Behaviour() : nullptr;
     casterLane = unit ? unit->GetLaneController() : nullptr;
+    mover = FindPart(GetObject(), lane);
+    volume = FindPartComponent<Engine::Collider>(GetObject(), box);
     BattleCore::LaneController* laneNow = casterLane.Get();
-    auto* volume = FindPartComponent<Engine::Collider>(GetObject(), box);
-    if (!laneNow || !volume) return;
+    Engine::Collider* trigger = volume.Get();
+    if (!laneNow || !trigger) return;
     const Vector3 size = laneNow->Bounds().Size();
-    Engine::Bounds local = volume->LocalBounds();
+    Engine::Bounds local = trigger->LocalBounds();
     local.extents = Vector3(size.x / 2, local.extents.y, std::min(2 * skill()->radius(), size.z) / 2);
-    volume->SetLocalBounds(local);
+    trigger->SetLocalBounds(local);
 }
 
 void Orlun_MonsterShamanVigorAuraOnLane::SetDrums(bool on)
@@ -234,19 +236,19 @@ void Orlun_MonsterShamanVigorAuraOnLane::OnLateFrame()
 {
     VigorAura::OnLateFrame();
     const BattleCore::LaneController* laneNow = casterLane.Get();
-    Engine::Object* mover = FindPart(GetObject(), lane);
-    const auto* volume = FindPartComponent<Engine::Collider>(GetObject(), box);
-    if (!InProgress() || !laneNow || !mover) return;
+    Engine::Object* moved = mover.Get();
+    if (!InProgress() || !laneNow || !moved) return;
     const Engine::Bounds b = laneNow->Bounds();
-    Vector3 position(b.center.x, mover->Position().y, b.center.z);
+    Vector3 position(b.center.x, moved->Position().y, b.center.z);
     const BattleMonster* caster = Caster();
     const Engine::Object* body = caster ? caster->transform() : nullptr;
     if (body && !(skill() && skill()->radius() > b.Size().z))
     {
-        const float half = volume ? volume->LocalBounds().extents.z : 0.0f;
+        const Engine::Collider* trigger = volume.Get();
+        const float half = trigger ? trigger->LocalBounds().extents.z : 0.0f;
         position.z = std::clamp(body->Position().z, b.Min().z + half, std::max(b.Min().z + half, b.Max().z - half));
     }
-    mover->SetPosition(position);
+    moved->SetPosition(position);
 }
 
 void Orlun_MonsterShamanVigorAuraOnLane::LaunchEnd()

@@ -26,6 +26,8 @@
 #include "battle/abilities/auras/MonsterAbility.h"
 #include "battle/lanes/BattleScene.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
+#include "platform/physics/Collider.h"
 
 namespace Ravik::Battle::Abilities
 {
@@ -182,6 +184,9 @@ class Orlun_MonsterShamanVigorAuraOnLane : public VigorAura
   private:
     void SetDrums(bool on);
     Engine::Handle<BattleCore::LaneController> casterLane;
+    // The moved object and its volume, found at each launch.
+    Engine::Handle<Engine::Object> mover;
+    Engine::Handle<Engine::Collider> volume;
 };
 
 // Registers the zone abilities under their class names.

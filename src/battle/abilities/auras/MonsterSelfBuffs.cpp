@@ -352,6 +352,7 @@ std::vector<BattleMonster*> Orlun_MonsterCritterHeal::targets() const { return I
 
 void Orlun_MonsterCritterHeal::LaunchStart()
 {
+    patients.clear();
     if (CasterSilenced())
     {
         LaunchEnd();

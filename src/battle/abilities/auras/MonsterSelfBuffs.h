@@ -106,6 +106,7 @@ class Orlun_MonsterBotShield : public MonsterAbility
           hitsCount(other.hitsCount), curvePop(other.curvePop), popColor(other.popColor), hitColors(other.hitColors)
     {
     }
+    ~Orlun_MonsterBotShield() override { StopListening(); }
 
     std::string transformShield;
     std::string rendererShield;
