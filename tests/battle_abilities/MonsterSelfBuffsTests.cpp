@@ -99,13 +99,19 @@ TEST_F(MonsterSelfBuffs, ShoutsLastUntilSilenceDeathOrTheLevelsStopAndReleaseOnl
             caster->Dispose();
         }
 
-    // A shout that ended at its silenced cast takes nothing off at its end.
-    BattleUnit* caster = MonsterAt(Vector3(2.5f, 0, 20));
-    BattleSkill* skill = Of(caster, Ability("rocket_auras_ogre_elite_shout", {Passive()}));
-    skill->PutOn_NoneCollisionBasedEffects(caster->Brain());
-    Silence(caster);
-    Launch<Orlun_MonsterOgreEliteShout>(skill);
-    EXPECT_TRUE(Affected(caster, skill)) << "what another source put on is left alone";
+    // A launch that ended at its silenced cast takes nothing off at its end:
+    // what another source put on under the same cast id is left alone.
+    for (const char* rocket : {"rocket_auras_ogre_elite_shout", "rocket_auras_zombie_speed", "rocket_auras_bot_shield"})
+    {
+        SCOPED_TRACE(rocket);
+        BattleUnit* caster = MonsterAt(Vector3(2.5f, 0, 20));
+        BattleSkill* skill = Of(caster, Ability(rocket, {Passive()}));
+        skill->PutOn_NoneCollisionBasedEffects(caster->Brain());
+        Silence(caster);
+        ASSERT_NE(Launch<MonsterAbility>(skill), nullptr);
+        EXPECT_TRUE(Affected(caster, skill));
+        caster->Dispose();
+    }
 }
 
 TEST_F(MonsterSelfBuffs, ADemonTalentIsOnOnlyWhileItsCasterIsWoundedAndNotSilenced)
