@@ -332,15 +332,10 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
-    CheckTowerShots(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
-    CheckAuras(PathTrees(), [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    const std::map<std::string, JSONNodePtr> byPath = PathTrees();
+    const auto fail = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
+    CheckTowerShots(byPath, fail);
+    CheckAuras(byPath, fail);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
