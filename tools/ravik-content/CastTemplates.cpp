@@ -8,18 +8,6 @@ namespace Ravik::ContentTool
 
 using namespace Kelvo::JSON;
 
-JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
-{
-    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
-}
-
-std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
-
-double Number(const JSONNodePtr& node, double absent)
-{
-    return node && node->Type() == NodeType::Number ? node->AsFloat() : absent;
-}
-
 CastComponent CastComponentOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& skill,
                               std::initializer_list<const char*> classes)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // What the checks of the ability classes share: reading members of a record's
-// JSON tree, and finding the component of one of a set of classes on the cast
+// JSON tree (JsonAccess.h), and finding the component of one of a set of classes on the cast
 // template a skill's rocketCastEffect names.
 
 #include <initializer_list>
@@ -8,17 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "JsonAccess.h"
 #include "foundation/json/JSONNode.h"
 
 namespace Ravik::ContentTool
 {
 
-// A member of an object node; none for a missing member or another node.
-Kelvo::JSON::JSONNodePtr Member(const Kelvo::JSON::JSONNodePtr& node, std::string_view key);
-// A string member's text, or empty.
-std::string Text(const Kelvo::JSON::JSONNodePtr& node);
-// A number member's value, or `absent`.
-double Number(const Kelvo::JSON::JSONNodePtr& node, double absent = 0);
+using JsonAccess::Member;
+using JsonAccess::Number;
+using JsonAccess::Text;
 
 // The component of one of the classes on a skill's cast template.
 struct CastComponent

@@ -17,6 +17,7 @@
 #include "TemplateChecks.h"
 #include "MovementChecks.h"
 #include "TowerShotChecks.h"
+#include "AuraChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
@@ -171,6 +172,8 @@ private:
     void CheckTowerPacks();
     void CheckRewardTrackItems();
     void CheckMonsterSets();
+    // Every JSON asset's tree by its content path.
+    std::map<std::string, JSONNodePtr> PathTrees() const;
     void CheckRootSettings();
     void CheckReachable();
     bool CheckBundleNames();
@@ -332,16 +335,23 @@ bool Builder::CheckRecords()
     CheckRewardTrackItems();
     CheckMonsterSets();
     // The ability checks read every JSON asset by its content path.
-    std::map<std::string, JSONNodePtr> byPath;
-    for (const auto& a : assets)
-        if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+    const std::map<std::string, JSONNodePtr> byPath = PathTrees();
     const auto failAt = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
     CheckTowerShots(byPath, failAt);
     CheckMovementAbilities(byPath, failAt);
     CheckMonsterAttacks(byPath, failAt);
+    CheckAuras(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;
+}
+
+std::map<std::string, JSONNodePtr> Builder::PathTrees() const
+{
+    std::map<std::string, JSONNodePtr> byPath;
+    for (const auto& a : assets)
+        if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+    return byPath;
 }
 
 const Asset* Builder::FindByGuid(const std::string& guid) const

@@ -1,5 +1,7 @@
 #include "MovementChecks.h"
 
+#include "JsonAccess.h"
+
 #include <string_view>
 
 #include "battle/abilities/movement/MovementNames.h"
@@ -23,15 +25,9 @@ constexpr const char* JsonSuffix = ".json";
 using Kelvo::ResourceManager;
 using Kelvo::ResourceType;
 
-JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
-{
-    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
-}
-std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
-double Number(const JSONNodePtr& node, double absent = 0)
-{
-    return node && node->Type() == NodeType::Number ? node->AsFloat() : absent;
-}
+using JsonAccess::Member;
+using JsonAccess::Number;
+using JsonAccess::Text;
 bool Flag(const JSONNodePtr& node) { return node && node->Type() == NodeType::Bool && node->AsBool(); }
 
 // The fields of the jump component on the template the skill launches; none

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "JsonAccess.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/battle/SkillEnums.h"
 #include "foundation/services/ResourceManager.h"

@@ -2,6 +2,7 @@
 
 #include "battle/abilities/movement/MovementAbilities.h"
 #include "battle/abilities/attacks/MonsterAttacks.h"
+#include "battle/abilities/auras/AuraAbilities.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
@@ -18,6 +19,7 @@ void RegisterComponents()
         RegisterTowerAbilities();
         RegisterMovementAbilities();
         RegisterMonsterAttacks();
+        RegisterAuraAbilities();
         return true;
     }();
     (void)registered;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sys/wait.h>
 
 #include "ContentBuild.h"
@@ -310,6 +311,7 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/MonsterSkins/attacks_big_fish.json",
                                                        "Maelon/Templates/MonsterSkins/attacks_laser_bot.json",
                                                        "Maelon/Templates/MonsterSkins/attacks_warlock.json",
+                                                       "Maelon/Templates/MonsterSkins/auras_shaman.json",
                                                        "Maelon/Templates/MonsterSkins/bat.json",
                                                        "Maelon/Templates/MonsterSkins/dragon.json",
                                                        "Maelon/Templates/MonsterSkins/goblin.json",
@@ -350,6 +352,19 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_mushroom_burrow.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_spider_blink.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_anvil.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_boss_mana_boost.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_boss_move_speed.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_bot_shield.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_critter_heal.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_demon_boss_talent.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_demon_talent.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_dryad_heal.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_ogre_boss_shout.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_ogre_elite_shout.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_shaman_vigor_aura.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_shaman_vigor_aura_on_lane.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_zombie_boss_speed.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_auras_zombie_speed.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_bat_sonar.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_chain.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_frost_nova.json",
@@ -842,6 +857,51 @@ TEST_F(ToolFixture, RefusesMonsterAttacksThatCannotFlyAimOrBlock)
         SCOPED_TRACE(c.to);
         Sandbox f;
         Replace(f, c.path.c_str(), c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}
+
+TEST_F(ToolFixture, RefusesAurasTheBattleCannotRun)
+{
+    constexpr const char* LaneAura = "Maelon/Data/Skills/f790b763-ee02-5359-a1d9-458772ac60f8.json";
+    constexpr const char* Card = "Maelon/Data/SkillCards/144dc5a7-9d5a-4218-9e47-c2ff9fb6f44b.json";
+    constexpr const char* Critter = "Maelon/Data/Skills/659413d2-0a53-58e0-9465-e66404608301.json";
+    constexpr const char* Shield = "Maelon/Data/Skills/a6e5f138-c38f-5597-9abc-780f693f869d.json";
+    constexpr const char* ShieldTemplate = "Maelon/Templates/Projectiles_SkillCast/rocket_auras_bot_shield.json";
+    constexpr const char* Swift = "Maelon/Data/Skills/ee2555db-0560-50c0-b872-38853d9a5865.json";
+    const struct
+    {
+        const char* path;
+        const char* pattern; // the text to replace, as a regular expression
+        const char* to;
+        std::string expected;
+    } cases[] = {
+        {Card, "cb074036-3b92-4aed-b533-c8a355b900d1", "f790b763-ee02-5359-a1d9-458772ac60f8",
+         std::string(LaneAura) + ": id: a Orlun_MonsterShamanVigorAuraOnLane needs a caster on a lane; only "
+                                 "monsters may carry it, not " + Card},
+        {Critter, "\"rocketMoveSpeed\": 6", "\"rocketMoveSpeed\": 0",
+         std::string(Critter) + ": rocketMoveSpeed: a Orlun_MonsterCritterHeal needs a rocketMoveSpeed above 0"},
+        {ShieldTemplate, "\"hitColors\": \\[[^\\]]*\\]", "\"hitColors\": []",
+         std::string(Shield) + ": rocketCastEffect: template " + ShieldTemplate + ": hitColors needs at least one"},
+        {ShieldTemplate, "\"keys\": \\[[^\\]]*\\]", "\"keys\": []",
+         std::string(Shield) + ": rocketCastEffect: template " + ShieldTemplate + ": curvePop needs at least one key"},
+        {Swift, "\"value\": 0\n", "\"value\": 0.5\n",
+         std::string(Swift) + ": effects: a Orlun_MonsterBossMoveSpeed drives its first effect's value"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Sandbox f;
+        const fs::path file = f.content / c.path;
+        const std::string text = Read(file);
+        const std::string edited = std::regex_replace(text, std::regex(c.pattern), c.to);
+        ASSERT_NE(edited, text) << c.path << " holds no " << c.pattern;
+        Write(file, edited);
         auto r = f.Build(f.out);
         EXPECT_FALSE(r.ok);
         bool found = false;

@@ -1,0 +1,33 @@
+#pragma once
+// Lenient reads of a content tree for the checks: a member, text, number or
+// array length, with the kind's empty value for what is absent or of another
+// kind (the record mapping reports those itself).
+
+#include <string>
+#include <string_view>
+
+#include "foundation/json/JSONClass.h"
+#include "foundation/json/JSONNode.h"
+
+namespace Ravik::ContentTool::JsonAccess
+{
+
+inline Kelvo::JSON::JSONNodePtr Member(const Kelvo::JSON::JSONNodePtr& node, std::string_view key)
+{
+    using Kelvo::JSON::NodeType;
+    return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : Kelvo::JSON::JSONNodePtr();
+}
+inline std::string Text(const Kelvo::JSON::JSONNodePtr& node)
+{
+    return node && node->Type() == Kelvo::JSON::NodeType::String ? node->AsString() : "";
+}
+inline double Number(const Kelvo::JSON::JSONNodePtr& node, double absent = 0)
+{
+    return node && node->Type() == Kelvo::JSON::NodeType::Number ? node->AsFloat() : absent;
+}
+inline int Count(const Kelvo::JSON::JSONNodePtr& node)
+{
+    return node && node->Type() == Kelvo::JSON::NodeType::Array ? node->Count() : 0;
+}
+
+} // namespace Ravik::ContentTool::JsonAccess
