@@ -101,6 +101,7 @@ AmbientMusicController* LevelPlayController::MusicController() const
 void LevelPlayController::OnCreate()
 {
     current = this;
+    if (!GetObject()->IsTemplate()) OnBattleSceneBoundary.Raise();
     if (!GetObject()->IsTemplate())
         deathListener = BattleCore::BattleMonster::OnDeathFinalAny.Add(
             [this](BattleCore::HitInfo* hit, BattleCore::BattleMonster* monster) { OnMonsterDeath(hit, monster); });
@@ -148,6 +149,7 @@ void LevelPlayController::OnDestroyed()
         skillSetInstantiated = false;
     }
     if (current.Get() == this) current.Reset();
+    if (!GetObject()->IsTemplate()) OnBattleSceneBoundary.Raise();
 }
 
 bool LevelPlayController::LevelPrepare(std::string title, std::shared_ptr<Data::Level> levelToPlay,
