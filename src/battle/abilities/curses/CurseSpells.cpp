@@ -169,7 +169,6 @@ void Orlun_CurseDamageTaken::DeathFinalAny(BattleMonster* dead)
 
 void Orlun_CurseDamageTaken::OnFrame()
 {
-    StrikeProjectile::OnFrame();
     if (!InProgress()) return;
     SharedState& shared = Shared();
     if (shared.currentInstance.Get() != this || !shared.playerEffect) return;
@@ -178,7 +177,14 @@ void Orlun_CurseDamageTaken::OnFrame()
     shared.playerEffect->SetProgress(lifeSpan > 0 ? 1 - Engine::Math::Clamp01(elapsed / lifeSpan) : 0.0f);
 }
 
-void Orlun_CurseDamageTaken::CleanUp()
+void Orlun_CurseDamageTaken::OnDestroyed()
+{
+    // Destroyed with its scene while still running: nothing static may call it again.
+    LetGoOfShared();
+    StrikeProjectile::OnDestroyed();
+}
+
+void Orlun_CurseDamageTaken::LetGoOfShared()
 {
     SharedState& shared = Shared();
     if (counted && countedGeneration == shared.generation)
@@ -202,6 +208,11 @@ void Orlun_CurseDamageTaken::CleanUp()
     BattleMonster::OnBeforeDamagedAny.Remove(beforeDamaged);
     BattleMonster::OnDeathFinalAny.Remove(deathFinal);
     beforeDamaged = deathFinal = 0;
+}
+
+void Orlun_CurseDamageTaken::CleanUp()
+{
+    LetGoOfShared();
     BattleCore::BattleSkill* cast = skill();
     for (BattleMonster* monster : affected)
         if (cast) cast->PutOff_CollisionBasedEffects(monster, castIdValue);
@@ -309,7 +320,6 @@ void Orlun_CurseChainsOfPain::UpdateLine()
 
 void Orlun_CurseChainsOfPain::OnFrame()
 {
-    StrikeProjectile::OnFrame();
     if (!InProgress()) return;
     if (!setup)
     {
@@ -349,6 +359,14 @@ void Orlun_CurseChainsOfPain::CleanUp()
     if (auto* line = FindPartComponent<Engine::LineRenderer>(GetObject(), lineRenderer)) line->SetPositionCount(0);
 }
 
+void Orlun_CurseChainsOfPain::OnDestroyed()
+{
+    for (const Link& link : links)
+        if (BattleMonster* monster = link.monster.Get()) monster->OnDamaged.Remove(link.damaged);
+    links.clear();
+    StrikeProjectile::OnDestroyed();
+}
+
 // --- Orlun_CurseCorpseExplosion ---
 
 void Orlun_CurseCorpseExplosion::LaunchInit()
@@ -367,6 +385,9 @@ void Orlun_CurseCorpseExplosion::LaunchStart()
 
 Engine::Routine Orlun_CurseCorpseExplosion::coLifeCycle()
 {
+    // The first step's contacts come after its routines: what is inside once
+    // they are in is read at the next step, before that step's contacts.
+    co_await Engine::NextPhysicsStep();
     co_await Engine::NextPhysicsStep();
     if (auto* sensor = Sensor())
     {

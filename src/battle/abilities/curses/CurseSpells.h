@@ -77,6 +77,7 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
     static void ResetShared();
 
     void OnFrame() override;
+    void OnDestroyed() override;
 
     static void RegisterParameters();
 
@@ -105,6 +106,8 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
     void MonsterExit(BattleCore::BattleMonster* monster);
     void BeforeDamagedAny(BattleCore::HitInfo* hit);
     void DeathFinalAny(BattleCore::BattleMonster* monster);
+    // Out of the shared count (the icon goes with the last) and off the static events.
+    void LetGoOfShared();
 
     int32_t castIdValue = 0;
     std::vector<BattleCore::BattleMonster*> affected;
@@ -147,6 +150,7 @@ class Orlun_CurseChainsOfPain : public StrikeProjectile
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnDestroyed() override;
 
     static void RegisterParameters();
 

@@ -145,6 +145,13 @@ void Orlun_MutationFogOfWar::DeathFinalAny(BattleMonster* dead)
     Reveal(dead);
 }
 
+void Orlun_MutationFogOfWar::OnDestroyed()
+{
+    BattleMonster::OnDeathFinalAny.Remove(deathFinal);
+    deathFinal = 0;
+    StrikeProjectile::OnDestroyed();
+}
+
 void Orlun_MutationFogOfWar::CleanUp()
 {
     BattleMonster::OnDeathFinalAny.Remove(deathFinal);
@@ -152,7 +159,9 @@ void Orlun_MutationFogOfWar::CleanUp()
     if (auto* sensor = Sensor())
         if (BattleCore::BattleSkill* cast = skill())
             for (BattleMonster* monster : sensor->targets)
-                cast->PutOff_CollisionBasedEffects(monster);
+                // A unit that left play without dying (it reached a tower) is
+                // never reported leaving: it may be back as something else.
+                if (monster->IsAlive() && cast->IsValidTarget(monster)) cast->PutOff_CollisionBasedEffects(monster);
     for (auto& monster : hidden)
         if (BattleMonster* unit = monster.Get()) unit->SetTowerTargetable(true);
     hidden.clear();

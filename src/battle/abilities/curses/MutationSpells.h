@@ -45,6 +45,8 @@ class Orlun_MutationFogOfWar : public StrikeProjectile
     // The depth the fog has reached.
     float Depth() const { return depth; }
 
+    void OnDestroyed() override;
+
     KELVO_RECORD_DERIVED(Orlun_MutationFogOfWar, StrikeProjectile, KELVO_FIELD(collisions), KELVO_FIELD(particles),
                          KELVO_FIELD(boxCollider), KELVO_FIELD(ignoreByTowersForPowerBelow),
                          KELVO_FIELD(positionZOffset), KELVO_FIELD(fieldWidthAddition), KELVO_FIELD(fieldDepth),
