@@ -126,7 +126,7 @@ void Orlun_CurseDamageTaken::LaunchStart()
                                      : std::make_shared<const Engine::Sprite>(Engine::Sprite{playerEffectIcon, 0, 0}));
         shared.playerEffect->SetCount(0);
         shared.playerEffect->SetProgress(0);
-        if (const Data::Skill* definition = Definition())
+        if (const Data::Skill* definition = Definition(); definition && !definition->description.empty())
             shared.playerEffect->SetDescription(Kelvo::Localization::LL::Get(definition->description));
         UI::CanvasPlayPlayerEffectsHandler::TryAddEffect(shared.playerEffect);
     }

@@ -76,6 +76,12 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
     // still live let go of the count and icon; their own effects stay theirs.
     static void ResetShared();
 
+    // The relay's enter and exit: a living monster not yet held is amplified
+    // and gets the skill's collision-based effects under the curse's cast id;
+    // one held is let go of and they come off.
+    void MonsterEnter(BattleCore::BattleMonster* monster);
+    void MonsterExit(BattleCore::BattleMonster* monster);
+
     void OnFrame() override;
     void OnDestroyed() override;
 
@@ -102,8 +108,6 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
     };
     static SharedState& Shared();
 
-    void MonsterEnter(BattleCore::BattleMonster* monster);
-    void MonsterExit(BattleCore::BattleMonster* monster);
     void BeforeDamagedAny(BattleCore::HitInfo* hit);
     void DeathFinalAny(BattleCore::BattleMonster* monster);
     // Out of the shared count (the icon goes with the last) and off the static events.
