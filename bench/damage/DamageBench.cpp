@@ -266,7 +266,8 @@ struct Storm
         curse->LaunchFree(*skills.back());
         return curse;
     }
-    void Hit(size_t unit)
+    // Out of line, so an instruction count can be read per hit.
+    [[gnu::noinline]] void Hit(size_t unit)
     {
         Data::BattleServices::Instance().PutOn(*strike, *units[unit % units.size()], 0);
         if (++hits % HitsPerFrame == 0) runtime.Step(1.0 / 60);

@@ -1,5 +1,5 @@
 // The curses and the level mutations in the sample battle scene, cast by the
-// curse deck's cards dragged as a finger does, by the sample skills cast
+// sample curse cards dragged as a finger does, by the sample skills cast
 // directly, and by the sample level whose mutation casts at setup: the
 // damage-taken curse's amplified hits and its one shared icon, the chain's
 // shared damage and its deaths inside the struck monster's event, the corpse

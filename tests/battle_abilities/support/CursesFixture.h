@@ -1,8 +1,8 @@
 #pragma once
 // The curses and the level mutations in the sample battle scene: the shapes'
 // fixture (waves held, towers silent, monsters standing where a test puts
-// them) with the sample curse and mutation skills, cards of the curse deck
-// dealt into the scene's hand, monsters of a chosen displayed power, and the
+// them) with the sample curse and mutation skills, curse cards dealt into the
+// scene's hand, monsters of a chosen displayed power, and the
 // hits a monster takes recorded with their final value and tag.
 
 #include <map>
@@ -13,7 +13,6 @@
 #include "battle/model/HitInfo.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle_abilities/support/ShapesFixture.h"
-#include "config/battle/SkillSet.h"
 #include "foundation/services/ResourceManager.h"
 
 namespace AbilitiesTest
@@ -24,9 +23,8 @@ inline constexpr const char* CurseChainsSkill = "e6975f5f-7b78-5550-bfda-79cc3a8
 inline constexpr const char* CurseCorpseSkill = "29624264-31e1-57de-81ff-0c295e1ab455";      // Orlut_Area
 inline constexpr const char* MutationFogSkill = "b2213d67-db34-55d6-8335-baab51075b88";
 inline constexpr const char* MutationHealSkill = "754a93d1-7075-5d92-91c4-d782bbf57905";
-inline constexpr const char* CurseDeck = "c9110400-c09d-5d4d-bc0a-ede2e9c5d281";
 // The sample level whose mutation casts the fog and the heal burst.
-inline constexpr const char* FogQuest = "C02D01L04";
+inline constexpr const char* FogQuest = "C02D01L03";
 
 struct CursesFixture : ShapesFixture
 {
@@ -42,15 +40,12 @@ struct CursesFixture : ShapesFixture
         NoEvasion();
     }
 
-    // A card of the curse deck's skill in the scene's hand, ready to be dragged.
+    // A card of the sample curse skill in the scene's hand (its own dealing
+    // switched off), ready to be dragged.
     SkillCardItem* DealCurse(const std::string& id)
     {
-        auto deck = Kelvo::ResourceManager::Load<Data::SkillSet>(CurseDeck, Kelvo::ResourceType::SkillSet);
-        EXPECT_NE(deck, nullptr);
-        std::shared_ptr<Data::Skill> definition;
-        for (const auto& item : deck ? deck->items : decltype(deck->items){})
-            if (item.skill.Get() && item.skill.Get()->id == id) definition = item.skill.Get();
-        EXPECT_NE(definition, nullptr) << id << " is not in the curse deck";
+        std::shared_ptr<Data::Skill> definition = SampleSkill(id);
+        EXPECT_NE(definition, nullptr) << id;
         if (!definition) return nullptr;
         Provider()->SetEnabled(false);
         BattleSkill* skill = Player()->CreateOrReturnBattleSkill(definition, BattleCore::SkillType::Active);
