@@ -14,6 +14,7 @@
 #include "ContentVersion.h"
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
+#include "CurseChecks.h"
 #include "TowerShotChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
@@ -329,14 +330,14 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
-    CheckTowerShots(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    const std::map<std::string, JSONNodePtr> byPath = [&] {
+        std::map<std::string, JSONNodePtr> map;
+        for (const auto& a : assets)
+            if (auto tree = trees.find(a.guid); tree != trees.end()) map.emplace(a.path, tree->second);
+        return map;
+    }();
+    CheckTowerShots(byPath, [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    CheckCurses(byPath, [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

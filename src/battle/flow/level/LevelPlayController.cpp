@@ -101,10 +101,12 @@ AmbientMusicController* LevelPlayController::MusicController() const
 void LevelPlayController::OnCreate()
 {
     current = this;
-    if (!GetObject()->IsTemplate()) OnBattleSceneBoundary.Raise();
     if (!GetObject()->IsTemplate())
+    {
+        OnBattleSceneBoundary.Raise();
         deathListener = BattleCore::BattleMonster::OnDeathFinalAny.Add(
             [this](BattleCore::HitInfo* hit, BattleCore::BattleMonster* monster) { OnMonsterDeath(hit, monster); });
+    }
     if (Engine::Scene* scene = GetObject()->GetScene())
         MovePools<BattleCore::ObjectPoolBattleUnit, BattleCore::ObjectPoolMonsterSkin,
                   BattleCore::ObjectPoolMonsterSpawnEffect, BattleCore::ObjectPoolSkillCastProjectile,
