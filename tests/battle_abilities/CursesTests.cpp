@@ -64,13 +64,24 @@ TEST_F(Curses, TheDamageTakenCurseAmplifiesEveryHitInsideOncePerLiveCurse)
     BattleUnit* outside = MonsterAt(Vector3(16, 0, 12));
     Record(inside);
     Record(outside);
+    // A spell's hit through its effect (its caster's power, the monster's
+    // armour, which the goblin's own passive raises once it is hit).
+    auto fireball = SampleSkill("3324be8b-caa3-4766-818a-752d884799bb");
+    ASSERT_NE(fireball, nullptr);
+    auto strike = std::make_shared<Data::Skill>(*fireball);
+    strike->effects = {fireball->effects.at(0)};
+    strike->effects[0].value = -0.01f;
+    BattleSkill* spell = Skill(strike);
+    spell->PutOn_NoneCollisionBasedEffects(inside->Brain());
+    ASSERT_EQ(Taken(inside).size(), 1u);
+
     Orlun_CurseDamageTaken* first = DragDamageTaken();
     ASSERT_NE(first, nullptr);
     Settle();
     EXPECT_EQ(first->affectedTargets(), std::vector<BattleMonster*>{inside->Brain()});
     EXPECT_TRUE(inside->Brain()->IsAffectedBySkill(first->skill()->ID())) << "its own effects are on";
 
-    // Raw hits, as a spell's or a tower's after their defence: the final value is what is amplified.
+    // Raw hits, as after a hit's defence: the final value is what is amplified.
     inside->Brain()->Damage(4, true);
     outside->Brain()->Damage(4, true);
     BattleSkill* second = SampleCopy(AbilitiesTest::CurseDamageTakenSkill);
@@ -78,16 +89,31 @@ TEST_F(Curses, TheDamageTakenCurseAmplifiesEveryHitInsideOncePerLiveCurse)
     Settle();
     ASSERT_EQ(AllLive<Orlun_CurseDamageTaken>().size(), 2u);
     inside->Brain()->Damage(4, true, Orlun_CurseChainsOfPain::hitInfoTag);
-    ASSERT_EQ(Taken(inside).size(), 2u);
-    EXPECT_FLOAT_EQ(Taken(inside)[0].value, 5);
-    EXPECT_FLOAT_EQ(Taken(inside)[1].value, 6.25f) << "two curses each multiply, whatever the source";
+    spell->PutOn_NoneCollisionBasedEffects(inside->Brain());
+    ASSERT_EQ(Taken(inside).size(), 4u);
+    EXPECT_FLOAT_EQ(Taken(inside)[1].value, 5);
+    EXPECT_FLOAT_EQ(Taken(inside)[2].value, 6.25f) << "two curses each multiply, whatever the source";
     ASSERT_EQ(Taken(outside).size(), 1u);
     EXPECT_FLOAT_EQ(Taken(outside)[0].value, 4);
+    const float amplified = Taken(inside)[3].value;
 
-    // A death lets the monster go: nothing of the curses stays on it.
-    inside->Brain()->Kill();
+    // A death lets the monster go, for every live curse.
+    BattleUnit* doomed = MonsterAt(Vector3(-2.5f, 0, 12));
+    Settle();
     for (auto* curse : AllLive<Orlun_CurseDamageTaken>())
-        EXPECT_FALSE(curse->Affects(inside->Brain()));
+        ASSERT_TRUE(curse->Affects(doomed->Brain()));
+    doomed->Brain()->Kill();
+    for (auto* curse : AllLive<Orlun_CurseDamageTaken>())
+        EXPECT_FALSE(curse->Affects(doomed->Brain()));
+
+    // With the curses gone the same strike deals its own value again.
+    BattleCore::SkillCastProjectile::ReturnAll();
+    EXPECT_FALSE(inside->Brain()->IsAffectedBySkill(first->skill()->ID()));
+    spell->PutOn_NoneCollisionBasedEffects(inside->Brain());
+    ASSERT_EQ(Taken(inside).size(), 5u);
+    EXPECT_GT(Taken(inside)[4].value, 0);
+    EXPECT_FLOAT_EQ(amplified, Taken(inside)[4].value * 1.5625f);
+
 }
 
 TEST_F(Curses, OverlappingDamageTakenCursesShareOneIconThatGoesWithTheLast)
