@@ -113,7 +113,6 @@ TEST_F(Curses, TheDamageTakenCurseAmplifiesEveryHitInsideOncePerLiveCurse)
     ASSERT_EQ(Taken(inside).size(), 5u);
     EXPECT_GT(Taken(inside)[4].value, 0);
     EXPECT_FLOAT_EQ(amplified, Taken(inside)[4].value * 1.5625f);
-
 }
 
 TEST_F(Curses, OverlappingDamageTakenCursesShareOneIconThatGoesWithTheLast)
@@ -220,11 +219,27 @@ TEST_F(Curses, ChainsOfPainShareEveryHitWithTheChainOnceAndNeverAgain)
     EXPECT_GT(st.z, 0);
     EXPECT_EQ(st, chain->Offset());
 
+    // With all but one dead, the line keeps its last points and the one left
+    // shares with itself.
+    chained[1]->Brain()->Kill();
+    chained[2]->Brain()->Kill();
+    Frame(2);
+    EXPECT_EQ(chain->ChainedCount(), 1u);
+    EXPECT_EQ(line->PositionCount(), 1);
+    const Engine::Vector4 kept = line->PropertyBlock().GetVector(Engine::Shader::PropertyToID("_MainTex_ST"));
+    Frame();
+    EXPECT_EQ(line->PropertyBlock().GetVector(Engine::Shader::PropertyToID("_MainTex_ST")), kept)
+        << "no longer scrolled";
+    Taken(chained[0]).clear();
+    chained[0]->Brain()->Damage(4, true);
+    ASSERT_EQ(Taken(chained[0]).size(), 2u);
+    EXPECT_FLOAT_EQ(Taken(chained[0])[1].value, 2);
+
     // Its life runs from the chain's forming; its end unchains everyone.
     Seconds(chain->skill()->rocketLifeSpan() + 0.1);
     EXPECT_FALSE(chain->InProgress());
-    chained[1]->Brain()->Damage(4, true);
-    EXPECT_EQ(Taken(chained[1]).size(), 2u);
+    chained[0]->Brain()->Damage(4, true);
+    EXPECT_EQ(Taken(chained[0]).size(), 3u) << "no share after the end";
 }
 
 TEST_F(Curses, AChainShareThatKillsInsideTheHitGivesOneDeathAndOneRewardEach)
@@ -261,9 +276,10 @@ TEST_F(Curses, AChainShareThatKillsInsideTheHitGivesOneDeathAndOneRewardEach)
     EXPECT_EQ(deaths[neighbour], 1);
     EXPECT_EQ(preDeaths[struck], 1) << "the outer hit does not run the death a second time";
     EXPECT_EQ(preDeaths[neighbour], 1);
-    EXPECT_FLOAT_EQ(Battle()->exprience - experience,
-                    Battle()->dropMinifyForPreviousCompletedLevel *
-                        static_cast<float>(struck->info()->experienceOnDeath + neighbour->info()->experienceOnDeath))
+    EXPECT_FLOAT_EQ(
+        Battle()->exprience - experience,
+        Battle()->dropMinifyForPreviousCompletedLevel *
+            static_cast<float>(struck->info()->experienceOnDeath + neighbour->info()->experienceOnDeath))
         << "one reward each";
     Frame();
     EXPECT_EQ(chain->ChainedCount(), 0u) << "the dead are unchained";
@@ -298,7 +314,8 @@ TEST_F(LevelMutationSpells, TheSampleLevelsMutationCastsTheFogAndTheHealBurstAtS
     Seconds(5);
     EXPECT_EQ(AllLive<Orlun_MutationFogOfWar>().size(), 1u) << "the fog stays";
     EXPECT_FLOAT_EQ(AllLive<Orlun_MutationFogOfWar>()[0]->Depth(), 4);
-    EXPECT_TRUE(AllLive<Orlun_MutationHealExplosion>().empty()) << "the bursts at the towers were over after 1.5 s";
+    EXPECT_TRUE(AllLive<Orlun_MutationHealExplosion>().empty())
+        << "the bursts at the towers were over after 1.5 s";
 }
 
 TEST_F(LevelMutationSpells, TheFogGrowsFromPastTheFarEdgeAndHidesWeakMonstersFromTowersWhileInside)
@@ -351,7 +368,8 @@ TEST_F(LevelMutationSpells, TheFogGrowsFromPastTheFarEdgeAndHidesWeakMonstersFro
         EXPECT_FALSE(unit->Brain()->IsAffectedBySkill(skill->ID()));
     }
     weak->Brain()->SetTowerTargetable(false);
-    EXPECT_FALSE(weak->Brain()->TowerTargetable()) << "restored exactly once: one hide of another's still counts";
+    EXPECT_FALSE(weak->Brain()->TowerTargetable())
+        << "restored exactly once: one hide of another's still counts";
     weak->Brain()->SetTowerTargetable(true);
 }
 

@@ -17,15 +17,22 @@ namespace
 {
 constexpr const char* WrongTypeText = "the template is a {0}; rocketCastEffectType must name it";
 constexpr const char* NoLifeText = "a {0} needs a rocketLifeSpan above 0";
-constexpr const char* NoBurstText = "template {0}: particles [{1}] names no particle system with a duration above 0";
+constexpr const char* NoBurstText =
+    "template {0}: particles [{1}] names no particle system with a duration above 0";
 constexpr const char* JsonSuffix = ".json";
 
 JSONNodePtr Member(const JSONNodePtr& node, std::string_view key)
 {
     return node && node->Type() == NodeType::Object ? node->AsObject()->GetIfPresent(key) : JSONNodePtr();
 }
-std::string Text(const JSONNodePtr& node) { return node && node->Type() == NodeType::String ? node->AsString() : ""; }
-double Number(const JSONNodePtr& node) { return node && node->Type() == NodeType::Number ? node->AsFloat() : 0; }
+std::string Text(const JSONNodePtr& node)
+{
+    return node && node->Type() == NodeType::String ? node->AsString() : "";
+}
+double Number(const JSONNodePtr& node)
+{
+    return node && node->Type() == NodeType::Number ? node->AsFloat() : 0;
+}
 
 // The component of that type on an object of a template tree, or none.
 JSONNodePtr ComponentOf(const JSONNodePtr& object, std::string_view type)
@@ -45,7 +52,8 @@ JSONNodePtr PartOf(JSONNodePtr root, std::string_view path)
         const std::string_view name = path.substr(0, slash);
         const JSONNodePtr children = Member(root, "children");
         JSONNodePtr found;
-        for (int i = 0; children && children->Type() == NodeType::Array && i < children->Count() && !found; ++i)
+        for (int i = 0; children && children->Type() == NodeType::Array && i < children->Count() && !found;
+             ++i)
             if (Text(Member(children[i], "name")) == name) found = children[i];
         root = found;
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
@@ -75,7 +83,8 @@ void CheckCurses(const std::map<std::string, JSONNodePtr>& trees,
         if (path.rfind(skillsFolder, 0) != 0) continue;
         const std::string name = Text(Member(skill, "rocketCastEffect"));
         if (name.empty()) continue;
-        const std::string templatePath = ResourceManager::FullPath(name, ResourceType::Projectile_SkillCast) + JsonSuffix;
+        const std::string templatePath =
+            ResourceManager::FullPath(name, ResourceType::Projectile_SkillCast) + JsonSuffix;
         const auto found = trees.find(templatePath);
         if (found == trees.end()) continue;
         const auto at = [&](const char* member) { return path + ": " + member; };

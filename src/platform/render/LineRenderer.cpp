@@ -5,7 +5,10 @@
 namespace Engine
 {
 
-void LineRenderer::SetPositionCount(int32_t count) { positions.resize(static_cast<size_t>(std::max(0, count))); }
+void LineRenderer::SetPositionCount(int32_t count)
+{
+    positions.resize(static_cast<size_t>(std::max(0, count)));
+}
 
 Vector3 LineRenderer::GetPosition(int32_t index) const
 {

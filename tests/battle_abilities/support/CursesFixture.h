@@ -91,9 +91,11 @@ struct CursesFixture : ShapesFixture
     void Record(BattleUnit* unit)
     {
         BattleCore::BattleMonster* monster = unit->Brain();
-        listeners.emplace_back(monster->OnDamaged, monster->OnDamaged.Add([this, monster](BattleCore::HitInfo* hit) {
-            taken[monster].push_back({hit->valueFinal, hit->tag});
-        }));
+        listeners.emplace_back(monster->OnDamaged,
+                               monster->OnDamaged.Add(
+                                   [this, monster](BattleCore::HitInfo* hit) {
+                                       taken[monster].push_back({hit->valueFinal, hit->tag});
+                                   }));
     }
     std::vector<Hit>& Taken(const BattleUnit* unit) { return taken[unit->Brain()]; }
 

@@ -33,7 +33,10 @@ using Engine::Vector3;
 
 namespace
 {
-double Now() { return Engine::Time::TimeSinceStart(); }
+double Now()
+{
+    return Engine::Time::TimeSinceStart();
+}
 
 using DamageTakenParameters = ProjectileParameters<Orlun_CurseDamageTaken>;
 const DamageTakenParameters::Table& DamageTakenTable()
@@ -76,7 +79,10 @@ void Orlun_CurseDamageTaken::ResetShared()
     ++shared.generation;
 }
 
-void Orlun_CurseDamageTaken::RegisterParameters() { DamageTakenParameters::Register(ComponentName, DamageTakenTable()); }
+void Orlun_CurseDamageTaken::RegisterParameters()
+{
+    DamageTakenParameters::Register(ComponentName, DamageTakenTable());
+}
 
 void Orlun_CurseDamageTaken::DeclareParameters(ParameterFields& fields)
 {
@@ -122,8 +128,9 @@ void Orlun_CurseDamageTaken::LaunchStart()
     if (shared.instancesCount == 1)
     {
         shared.playerEffect = UI::UIPlayerEffect::Create(
-            playerEffectIcon.empty() ? nullptr
-                                     : std::make_shared<const Engine::Sprite>(Engine::Sprite{playerEffectIcon, 0, 0}));
+            playerEffectIcon.empty()
+                ? nullptr
+                : std::make_shared<const Engine::Sprite>(Engine::Sprite{playerEffectIcon, 0, 0}));
         shared.playerEffect->SetCount(0);
         shared.playerEffect->SetProgress(0);
         if (const Data::Skill* definition = Definition(); definition && !definition->description.empty())
@@ -213,16 +220,21 @@ void Orlun_CurseDamageTaken::LetGoOfShared()
 void Orlun_CurseDamageTaken::CleanUp()
 {
     LetGoOfShared();
-    BattleCore::BattleSkill* cast = skill();
-    for (BattleMonster* monster : affected)
-        if (cast) cast->PutOff_CollisionBasedEffects(monster, castIdValue);
+    if (BattleCore::BattleSkill* cast = skill())
+        for (BattleMonster* monster : affected)
+            // One that left play without dying (it reached a tower) may be back as something else.
+            if (monster->IsAlive() && cast->IsValidTarget(monster))
+                cast->PutOff_CollisionBasedEffects(monster, castIdValue);
     affected.clear();
     members.clear();
 }
 
 // --- Orlun_CurseChainsOfPain ---
 
-void Orlun_CurseChainsOfPain::RegisterParameters() { ChainsParameters::Register(ComponentName, ChainsTable()); }
+void Orlun_CurseChainsOfPain::RegisterParameters()
+{
+    ChainsParameters::Register(ComponentName, ChainsTable());
+}
 
 void Orlun_CurseChainsOfPain::DeclareParameters(ParameterFields& fields)
 {
@@ -232,7 +244,8 @@ void Orlun_CurseChainsOfPain::DeclareParameters(ParameterFields& fields)
 void Orlun_CurseChainsOfPain::OnCreate()
 {
     StrikeProjectile::OnCreate();
-    if (auto* line = FindPartComponent<Engine::LineRenderer>(GetObject(), lineRenderer)) line->SetPositionCount(0);
+    if (auto* line = FindPartComponent<Engine::LineRenderer>(GetObject(), lineRenderer))
+        line->SetPositionCount(0);
     materialOffsetXName = Engine::Shader::PropertyToID(MainTexST);
     lineBlock.SetVector(materialOffsetXName, offset);
 }
@@ -301,7 +314,8 @@ void Orlun_CurseChainsOfPain::FormChain()
 void Orlun_CurseChainsOfPain::UpdateLine()
 {
     for (size_t i = links.size(); i-- > 0;)
-        if (BattleMonster* monster = links[i].monster.Get(); !monster || !monster->IsAlive()) TargetRemove(monster);
+        if (BattleMonster* monster = links[i].monster.Get(); !monster || !monster->IsAlive())
+            TargetRemove(monster);
     points.resize(links.size());
     for (size_t i = 0; i < links.size(); ++i)
     {
@@ -356,7 +370,8 @@ void Orlun_CurseChainsOfPain::CleanUp()
     // A chained unit already gone leaves a link without a monster.
     links.clear();
     points.clear();
-    if (auto* line = FindPartComponent<Engine::LineRenderer>(GetObject(), lineRenderer)) line->SetPositionCount(0);
+    if (auto* line = FindPartComponent<Engine::LineRenderer>(GetObject(), lineRenderer))
+        line->SetPositionCount(0);
 }
 
 void Orlun_CurseChainsOfPain::OnDestroyed()

@@ -87,8 +87,9 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
 
     static void RegisterParameters();
 
-    KELVO_RECORD_DERIVED(Orlun_CurseDamageTaken, StrikeProjectile, KELVO_FIELD(collisions), KELVO_FIELD(boxCollider),
-                         KELVO_FIELD(transformToScale), KELVO_FIELD(playerEffectIcon), KELVO_FIELD(scaleAmplifier))
+    KELVO_RECORD_DERIVED(Orlun_CurseDamageTaken, StrikeProjectile, KELVO_FIELD(collisions),
+                         KELVO_FIELD(boxCollider), KELVO_FIELD(transformToScale),
+                         KELVO_FIELD(playerEffectIcon), KELVO_FIELD(scaleAmplifier))
 
   protected:
     void DeclareParameters(ParameterFields& fields) override;

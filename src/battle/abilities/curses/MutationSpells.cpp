@@ -59,9 +59,8 @@ void Orlun_MutationFogOfWar::LaunchStart()
         sensor->Init(
             this, [this](BattleMonster* monster) { MonsterEnter(monster); },
             [this](BattleMonster* monster) { MonsterExit(monster); }, nullptr, nullptr);
-    deathFinal = BattleMonster::OnDeathFinalAny.Add([this](BattleCore::HitInfo*, BattleMonster* dead) {
-        DeathFinalAny(dead);
-    });
+    deathFinal = BattleMonster::OnDeathFinalAny.Add([this](BattleCore::HitInfo*, BattleMonster* dead)
+                                                    { DeathFinalAny(dead); });
 }
 
 void Orlun_MutationFogOfWar::SetDepth(float value)
@@ -140,7 +139,8 @@ void Orlun_MutationFogOfWar::DeathFinalAny(BattleMonster* dead)
     // the life it was made in (the count stays on a pooled unit), and a unit
     // back in play inside the fog is reported again.
     auto* sensor = Sensor();
-    if (!sensor || std::find(sensor->targets.begin(), sensor->targets.end(), dead) == sensor->targets.end()) return;
+    if (!sensor || std::find(sensor->targets.begin(), sensor->targets.end(), dead) == sensor->targets.end())
+        return;
     std::erase(sensor->targets, dead);
     Reveal(dead);
 }
@@ -161,7 +161,8 @@ void Orlun_MutationFogOfWar::CleanUp()
             for (BattleMonster* monster : sensor->targets)
                 // A unit that left play without dying (it reached a tower) is
                 // never reported leaving: it may be back as something else.
-                if (monster->IsAlive() && cast->IsValidTarget(monster)) cast->PutOff_CollisionBasedEffects(monster);
+                if (monster->IsAlive() && cast->IsValidTarget(monster))
+                    cast->PutOff_CollisionBasedEffects(monster);
     for (auto& monster : hidden)
         if (BattleMonster* unit = monster.Get()) unit->SetTowerTargetable(true);
     hidden.clear();
@@ -170,7 +171,10 @@ void Orlun_MutationFogOfWar::CleanUp()
 
 // --- Orlun_MutationHealExplosion ---
 
-void Orlun_MutationHealExplosion::RegisterParameters() { HealParameters::Register(ComponentName, HealTable()); }
+void Orlun_MutationHealExplosion::RegisterParameters()
+{
+    HealParameters::Register(ComponentName, HealTable());
+}
 
 void Orlun_MutationHealExplosion::DeclareParameters(ParameterFields& fields)
 {
@@ -181,7 +185,8 @@ void Orlun_MutationHealExplosion::LaunchInit()
 {
     StrikeProjectile::LaunchInit();
     const float r = skill()->radius();
-    if (auto* sphere = FindPartComponent<Engine::SphereCollider>(GetObject(), sphereCollider)) sphere->SetRadius(r);
+    if (auto* sphere = FindPartComponent<Engine::SphereCollider>(GetObject(), sphereCollider))
+        sphere->SetRadius(r);
     if (auto* burst = FindPartComponent<Engine::ParticleSystem>(GetObject(), particles))
         burst->SetLocalScale(Vector3(1, 1, 1) * (r * particlesRadiusAmplifier));
     if (auto* sensor = Sensor()) sensor->Init(this, nullptr, nullptr, nullptr, nullptr);

@@ -47,10 +47,11 @@ class Orlun_MutationFogOfWar : public StrikeProjectile
 
     void OnDestroyed() override;
 
-    KELVO_RECORD_DERIVED(Orlun_MutationFogOfWar, StrikeProjectile, KELVO_FIELD(collisions), KELVO_FIELD(particles),
-                         KELVO_FIELD(boxCollider), KELVO_FIELD(ignoreByTowersForPowerBelow),
-                         KELVO_FIELD(positionZOffset), KELVO_FIELD(fieldWidthAddition), KELVO_FIELD(fieldDepth),
-                         KELVO_FIELD(fillDuration), KELVO_FIELD(particlesCount))
+    KELVO_RECORD_DERIVED(Orlun_MutationFogOfWar, StrikeProjectile, KELVO_FIELD(collisions),
+                         KELVO_FIELD(particles), KELVO_FIELD(boxCollider),
+                         KELVO_FIELD(ignoreByTowersForPowerBelow), KELVO_FIELD(positionZOffset),
+                         KELVO_FIELD(fieldWidthAddition), KELVO_FIELD(fieldDepth), KELVO_FIELD(fillDuration),
+                         KELVO_FIELD(particlesCount))
 
   protected:
     void LaunchStart() override;
@@ -90,7 +91,8 @@ class Orlun_MutationHealExplosion : public StrikeProjectile
     static void RegisterParameters();
 
     KELVO_RECORD_DERIVED(Orlun_MutationHealExplosion, StrikeProjectile, KELVO_FIELD(collisions),
-                         KELVO_FIELD(sphereCollider), KELVO_FIELD(particles), KELVO_FIELD(particlesRadiusAmplifier))
+                         KELVO_FIELD(sphereCollider), KELVO_FIELD(particles),
+                         KELVO_FIELD(particlesRadiusAmplifier))
 
   protected:
     void DeclareParameters(ParameterFields& fields) override;
