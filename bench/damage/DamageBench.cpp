@@ -7,6 +7,12 @@
 // units, and a put-on / put-off pair on a unit carrying 50 slots.
 // Goals: 1,000 hits within 1 ms, allocs_per_hit 0; the countdown of 10x the
 // slots within 12x the time.
+// Storm: 10,000 hits per simulated second (a frame every 167 hits) spread
+// over 200 monsters, bare, under two live damage-taken curses holding all of
+// them, and under the curses with a chain of pain over five of them (one hit
+// in 40 lands on a chained monster). Goals: a hit under the two curses within
+// 1.5x a bare one; a chained hit at most one extra pipeline pass per chained
+// monster (ChainedHit against Storm/curses:0); allocs_per_hit 0.
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +20,18 @@
 #include <optional>
 #include <vector>
 
+#include "battle/abilities/curses/CurseSpells.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectLinked.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
 #include "battle/model/HitInfo.h"
 #include "battle/services/ModelServices.h"
 #include "config/Monster.h"
 #include "config/battle/Effect.h"
+#include "config/battle/Skill.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
 #include "platform/Random.h"
 #include "support/CountingAllocator.h"
 
@@ -191,6 +202,118 @@ void PutOnPutOff(benchmark::State& state)
     }
 }
 BENCHMARK(PutOnPutOff);
+
+// The curses launched free in a bare runtime (no scene, no trigger relay):
+// the monsters are held through the curses' enter handler and the chain's
+// TargetAdd, as the relay and the chain's first frame would.
+struct Storm
+{
+    static constexpr int Units = 200;
+    static constexpr int HitsPerFrame = 167;
+    Engine::Runtime runtime;
+    std::shared_ptr<Data::Monster> definition = Definition(1e9f);
+    BattleMonster attacker;
+    std::vector<std::unique_ptr<BattleMonster>> units;
+    std::shared_ptr<BattleEffect> strike;
+    std::vector<std::unique_ptr<BattleCore::BattleSkill>> skills;
+    float hud = 0;
+    int hits = 0;
+
+    explicit Storm(int mode)
+    {
+        Battle::Install();
+        Engine::Random::InitState(11);
+        attacker.Initialize(BattleCore::BMInit(definition, Data::TeamMember::Player));
+        for (int i = 0; i < Units; ++i)
+        {
+            units.push_back(std::make_unique<BattleMonster>());
+            units.back()->Initialize(BattleCore::BMInit(definition, Data::TeamMember::Monsters));
+            units.back()->OnDamaged.Add([this](HitInfo* hit) { hud = hit->valueFinal; });
+        }
+        auto strikeRow = Row(EffectType::Immediate, PropertyType::HP, -1);
+        strikeRow->source = Data::EffectPowerSource::CasterPower;
+        strike = Data::BattleServices::Instance().BattleEffectGenerationForSkill(nullptr, strikeRow, &attacker);
+        using namespace Ravik::Battle::Abilities;
+        if (mode >= 1)
+            for (int c = 0; c < 2; ++c)
+            {
+                auto* curse = Launch<Orlun_CurseDamageTaken>("{\"damageAmplifier\": 1.25}");
+                for (auto& unit : units)
+                    curse->MonsterEnter(unit.get());
+            }
+        if (mode >= 2)
+        {
+            auto* chain = Launch<Orlun_CurseChainsOfPain>("{\"damageMultiplier\": 0.5}");
+            runtime.Step(1.0 / 60); // its first frame forms the (empty) chain
+            for (int i = 0; i < 5; ++i)
+                chain->TargetAdd(units[size_t(i) * 40].get());
+        }
+        runtime.Step(1.0 / 60);
+    }
+    ~Storm()
+    {
+        for (auto& unit : units)
+            unit->Dispose();
+    }
+    template <class T> T* Launch(const std::string& parameters)
+    {
+        auto skill = std::make_shared<Data::Skill>();
+        skill->id = T::ComponentName;
+        skill->rocketLifeSpan = 1e9f;
+        skill->rocketCustomParams = parameters;
+        skills.push_back(std::make_unique<BattleCore::BattleSkill>(skill, &attacker));
+        T* curse = runtime.CreateObject(T::ComponentName)->template AddComponent<T>();
+        curse->LaunchFree(*skills.back());
+        return curse;
+    }
+    // Out of line, so an instruction count can be read per hit.
+    [[gnu::noinline]] void Hit(size_t unit)
+    {
+        Data::BattleServices::Instance().PutOn(*strike, *units[unit % units.size()], 0);
+        if (++hits % HitsPerFrame == 0) runtime.Step(1.0 / 60);
+    }
+};
+
+void CountAllocations(benchmark::State& state, long made)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_hit"] =
+        benchmark::Counter(double(made) / double(state.iterations() ? state.iterations() : 1));
+}
+
+void StormHits(benchmark::State& state)
+{
+    Storm storm(static_cast<int>(state.range(0)));
+    size_t turn = 0;
+    for (int i = 0; i < 2000; ++i)
+        storm.Hit(turn++ * 7);
+    std::optional<TestSupport::Allocations::Counter> allocations(std::in_place);
+    for (auto _ : state)
+        storm.Hit(turn++ * 7);
+    const long made = allocations->Count();
+    allocations.reset();
+    CountAllocations(state, made);
+    benchmark::DoNotOptimize(storm.hud);
+}
+BENCHMARK(StormHits)->Arg(0)->Arg(1)->Arg(2)->ArgName("curses");
+
+// Hits on chained monsters only, under the two curses: each deals the hit
+// and five shares.
+void ChainedHit(benchmark::State& state)
+{
+    Storm storm(2);
+    size_t turn = 0;
+    for (int i = 0; i < 2000; ++i)
+        storm.Hit((turn++ % 5) * 40);
+    std::optional<TestSupport::Allocations::Counter> allocations(std::in_place);
+    for (auto _ : state)
+        storm.Hit((turn++ % 5) * 40);
+    const long made = allocations->Count();
+    allocations.reset();
+    CountAllocations(state, made);
+    benchmark::DoNotOptimize(storm.hud);
+}
+BENCHMARK(ChainedHit);
 
 } // namespace
 

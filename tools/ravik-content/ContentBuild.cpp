@@ -15,6 +15,7 @@
 #include "ContentVersion.h"
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
+#include "CurseChecks.h"
 #include "MovementChecks.h"
 #include "TowerShotChecks.h"
 #include "AuraChecks.h"
@@ -341,6 +342,7 @@ bool Builder::CheckRecords()
     CheckMovementAbilities(byPath, failAt);
     CheckMonsterAttacks(byPath, failAt);
     CheckAuras(byPath, failAt);
+    CheckCurses(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

@@ -3,6 +3,7 @@
 #include "battle/abilities/movement/MovementAbilities.h"
 #include "battle/abilities/attacks/MonsterAttacks.h"
 #include "battle/abilities/auras/AuraAbilities.h"
+#include "battle/abilities/curses/CurseSpells.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
@@ -20,6 +21,7 @@ void RegisterComponents()
         RegisterMovementAbilities();
         RegisterMonsterAttacks();
         RegisterAuraAbilities();
+        RegisterCurseSpells();
         return true;
     }();
     (void)registered;

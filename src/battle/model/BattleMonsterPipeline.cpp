@@ -137,8 +137,10 @@ void BattleMonster::Damage(HitInfo* hit, bool ignoreDefence)
         Callback_OnDamaged(hit);
 
         // No HP left is a fraction of 0 (missing HP at the maximum), read afresh
-        // at each step: a death shield may heal in OnPreDeath.
-        if (hpFraction <= 0) Callback_OnPreDeath();
+        // at each step: a death shield may heal in OnPreDeath. A handler's own
+        // hit may have ended this life already (damage shared back to the
+        // struck unit): its death ran there, once.
+        if (hpFraction <= 0 && !deathDone) Callback_OnPreDeath();
         if (HPActual() <= 0) SetDead();
         if (hpFraction <= 0)
         {

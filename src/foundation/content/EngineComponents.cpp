@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
@@ -38,6 +39,11 @@ KELVO_EXTERNAL_RECORD(Engine::Renderer,
                       Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
 KELVO_EXTERNAL_RECORD(Engine::SpriteRenderer,
                       Property("color", &Engine::SpriteRenderer::GetColor, &Engine::SpriteRenderer::SetColor),
+                      Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
+                      Property("materials", &Engine::Renderer::MaterialNames, &Engine::Renderer::SetMaterialNames),
+                      Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
+KELVO_EXTERNAL_RECORD(Engine::LineRenderer,
+                      Property("positions", &Engine::LineRenderer::Positions, &Engine::LineRenderer::SetPositionList),
                       Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
                       Property("materials", &Engine::Renderer::MaterialNames, &Engine::Renderer::SetMaterialNames),
                       Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
@@ -200,6 +206,7 @@ void RegisterEngineComponents()
     // Rendering and cameras.
     RecordFields::RegisterComponent<Renderer>("Renderer");
     RecordFields::RegisterComponent<SpriteRenderer>("SpriteRenderer");
+    RecordFields::RegisterComponent<LineRenderer>("LineRenderer");
     RecordFields::RegisterComponent<Camera>("Camera");
     RecordFields::RegisterComponent<TimelinePlayer>("TimelinePlayer");
     RecordFields::RegisterComponent<ParticleSystem>("ParticleSystem");

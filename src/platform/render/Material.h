@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Vector4.h"
+
 namespace Engine
 {
 
@@ -18,7 +20,7 @@ struct Texture
 };
 using TexturePtr = std::shared_ptr<const Texture>;
 
-// Per-renderer overrides of material floats and textures, by
+// Per-renderer overrides of material floats, vectors and textures, by
 // Shader::PropertyToID id: what one renderer draws differently from the others
 // that share its materials, which stay untouched.
 class MaterialPropertyBlock
@@ -32,14 +34,22 @@ class MaterialPropertyBlock
     // Null for a texture never set.
     TexturePtr GetTexture(int32_t id) const;
     bool HasTexture(int32_t id) const { return textures.count(id) != 0; }
-    bool IsEmpty() const { return floatCount == 0 && textures.empty(); }
+    // Four-component values (a texture's scale and offset): few per block,
+    // kept in a list whose room a copy into a renderer's block reuses.
+    void SetVector(int32_t id, Vector4 value);
+    // The zero vector for a vector never set.
+    Vector4 GetVector(int32_t id) const;
+    bool HasVector(int32_t id) const { return FindVector(id) != nullptr; }
+    bool IsEmpty() const { return floatCount == 0 && vectors.empty() && textures.empty(); }
     void Clear()
     {
         floatCount = 0;
         moreFloats.clear();
+        vectors.clear();
         textures.clear();
     }
-    // The same floats (in any order of setting) and the same shared textures.
+    // The same floats and vectors (in any order of setting) and the same
+    // shared textures.
     bool operator==(const MaterialPropertyBlock& other) const;
 
   private:
@@ -55,9 +65,16 @@ class MaterialPropertyBlock
     std::array<FloatEntry, InlineFloats> inlineFloats{};
     uint32_t floatCount = 0;
     std::vector<FloatEntry> moreFloats;
+    struct VectorEntry
+    {
+        int32_t id;
+        Vector4 value;
+    };
+    std::vector<VectorEntry> vectors;
     std::map<int32_t, TexturePtr> textures;
 
     const FloatEntry* FindFloat(int32_t id) const;
+    const VectorEntry* FindVector(int32_t id) const;
     const FloatEntry& FloatAt(size_t i) const { return i < InlineFloats ? inlineFloats[i] : moreFloats[i - InlineFloats]; }
     FloatEntry& FloatAt(size_t i) { return i < InlineFloats ? inlineFloats[i] : moreFloats[i - InlineFloats]; }
 };

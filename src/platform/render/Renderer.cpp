@@ -44,13 +44,46 @@ float MaterialPropertyBlock::GetFloat(int32_t id) const
     return found ? found->value : 0.0f;
 }
 
+const MaterialPropertyBlock::VectorEntry* MaterialPropertyBlock::FindVector(int32_t id) const
+{
+    for (const VectorEntry& entry : vectors)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+void MaterialPropertyBlock::SetVector(int32_t id, Vector4 value)
+{
+    for (VectorEntry& entry : vectors)
+        if (entry.id == id)
+        {
+            entry.value = value;
+            return;
+        }
+    vectors.push_back({id, value});
+}
+
+Vector4 MaterialPropertyBlock::GetVector(int32_t id) const
+{
+    const VectorEntry* found = FindVector(id);
+    return found ? found->value : Vector4::Zero();
+}
+
 bool MaterialPropertyBlock::operator==(const MaterialPropertyBlock& other) const
 {
-    if (floatCount != other.floatCount || textures != other.textures) return false;
+    if (floatCount != other.floatCount || vectors.size() != other.vectors.size() || textures != other.textures)
+        return false;
     for (size_t i = 0; i < floatCount; ++i)
     {
         const FloatEntry* theirs = other.FindFloat(FloatAt(i).id);
         if (!theirs || theirs->value != FloatAt(i).value) return false;
+    }
+    for (const VectorEntry& entry : vectors)
+    {
+        const VectorEntry* theirs = other.FindVector(entry.id);
+        // Exact, as the floats: a block is unchanged only when nothing moved.
+        if (!theirs || theirs->value.x != entry.value.x || theirs->value.y != entry.value.y ||
+            theirs->value.z != entry.value.z || theirs->value.w != entry.value.w)
+            return false;
     }
     return true;
 }

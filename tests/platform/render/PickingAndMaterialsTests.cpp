@@ -3,6 +3,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/ui/PointerInput.h"
@@ -185,4 +186,51 @@ TEST(RendererState, BlockTexturesChangeOneRendererOfASharedMaterial)
     EXPECT_FALSE(same == first->PropertyBlock()) << "another texture of the same name";
     same.Clear();
     EXPECT_TRUE(same.IsEmpty());
+}
+
+TEST(RendererState, BlockVectorsAreKeptByIdAndCompared)
+{
+    Runtime runtime;
+    LineRenderer* line = runtime.CreateObject("Chain")->AddComponent<LineRenderer>();
+    const int32_t st = Shader::PropertyToID("_MainTex_ST");
+    const int32_t tint = Shader::PropertyToID("_Tint");
+    MaterialPropertyBlock block;
+    EXPECT_FALSE(block.HasVector(st));
+    EXPECT_EQ(block.GetVector(st), Vector4::Zero());
+    block.SetVector(st, Vector4(1, 1, 0, 0));
+    block.SetVector(st, Vector4(1, 1, 0.25f, 0));
+    block.SetFloat(tint, 2);
+    EXPECT_FALSE(block.IsEmpty());
+    line->SetPropertyBlock(block);
+    EXPECT_EQ(line->PropertyBlock().GetVector(st), Vector4(1, 1, 0.25f, 0)) << "set twice, kept once";
+    EXPECT_TRUE(line->PropertyBlock() == block);
+
+    MaterialPropertyBlock other;
+    other.SetFloat(tint, 2);
+    EXPECT_FALSE(other == block) << "a vector missing";
+    other.SetVector(st, Vector4(1, 1, 0.5f, 0));
+    EXPECT_FALSE(other == block) << "a vector moved";
+    other.Clear();
+    EXPECT_TRUE(other.IsEmpty());
+}
+
+TEST(RendererState, LinePointsFollowTheCountAndIgnoreIndicesOutside)
+{
+    Runtime runtime;
+    LineRenderer* line = runtime.CreateObject("Chain")->AddComponent<LineRenderer>();
+    EXPECT_EQ(line->PositionCount(), 0);
+    line->SetPositionCount(3);
+    line->SetPosition(1, Vector3(1, 2, 3));
+    line->SetPosition(3, Vector3(9, 9, 9));
+    line->SetPosition(-1, Vector3(9, 9, 9));
+    EXPECT_EQ(line->GetPosition(1), Vector3(1, 2, 3));
+    EXPECT_EQ(line->GetPosition(3), Vector3());
+    const Vector3 points[] = {Vector3(1, 0, 0), Vector3(2, 0, 0), Vector3(3, 0, 0), Vector3(4, 0, 0)};
+    line->SetPositions(points, 4);
+    EXPECT_EQ(line->PositionCount(), 3) << "the count is set on its own";
+    EXPECT_EQ(line->GetPosition(2), Vector3(3, 0, 0));
+    line->SetPositionCount(1);
+    EXPECT_EQ(line->GetPosition(0), Vector3(1, 0, 0)) << "kept points stay";
+    line->SetPositionCount(-2);
+    EXPECT_EQ(line->PositionCount(), 0);
 }

@@ -367,11 +367,16 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_auras_zombie_speed.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_bat_sonar.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_chain.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_curse_chains.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_curse_corpse.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_curse_damage_taken.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_frost_nova.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_lightning.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_meteor.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_missile.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_molten_boulder.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_mutation_fog.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/rocket_mutation_heal.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_ballista.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_ballista_slave.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json",
@@ -902,6 +907,41 @@ TEST_F(ToolFixture, RefusesAurasTheBattleCannotRun)
         const std::string edited = std::regex_replace(text, std::regex(c.pattern), c.to);
         ASSERT_NE(edited, text) << c.path << " holds no " << c.pattern;
         Write(file, edited);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}
+
+TEST_F(ToolFixture, RefusesCursesThatCannotLast)
+{
+    constexpr const char* DamageTaken = "Maelon/Data/Skills/ad653932-92aa-5f24-912e-0dafc5a0317f.json";
+    constexpr const char* Chains = "Maelon/Data/Skills/e6975f5f-7b78-5550-bfda-79cc3a8a15a2.json";
+    constexpr const char* Heal = "Maelon/Data/Skills/754a93d1-7075-5d92-91c4-d782bbf57905.json";
+    constexpr const char* Burst = "Maelon/Templates/Projectiles_SkillCast/rocket_mutation_heal.json";
+    struct Case
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {DamageTaken, "\"rocketLifeSpan\": 8", "\"rocketLifeSpan\": 0",
+         std::string(DamageTaken) + ": rocketLifeSpan: a Orlun_CurseDamageTaken needs a rocketLifeSpan above 0"},
+        {Chains, "\"rocketCastEffectType\": \"Orlun_CurseChainsOfPain\"", "\"rocketCastEffectType\": \"Orlun_Meteor\"",
+         std::string(Chains) + ": rocketCastEffectType: the template is a Orlun_CurseChainsOfPain"},
+        {Burst, "\"duration\": 1.5", "\"duration\": 0",
+         std::string(Heal) + ": rocketCastEffect: template " + Burst + ": particles [Burst] names no particle system"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
         auto r = f.Build(f.out);
         EXPECT_FALSE(r.ok);
         bool found = false;

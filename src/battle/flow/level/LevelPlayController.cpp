@@ -102,8 +102,11 @@ void LevelPlayController::OnCreate()
 {
     current = this;
     if (!GetObject()->IsTemplate())
+    {
+        OnBattleSceneBoundary.Raise();
         deathListener = BattleCore::BattleMonster::OnDeathFinalAny.Add(
             [this](BattleCore::HitInfo* hit, BattleCore::BattleMonster* monster) { OnMonsterDeath(hit, monster); });
+    }
     if (Engine::Scene* scene = GetObject()->GetScene())
         MovePools<BattleCore::ObjectPoolBattleUnit, BattleCore::ObjectPoolMonsterSkin,
                   BattleCore::ObjectPoolMonsterSpawnEffect, BattleCore::ObjectPoolSkillCastProjectile,
@@ -148,6 +151,7 @@ void LevelPlayController::OnDestroyed()
         skillSetInstantiated = false;
     }
     if (current.Get() == this) current.Reset();
+    if (!GetObject()->IsTemplate()) OnBattleSceneBoundary.Raise();
 }
 
 bool LevelPlayController::LevelPrepare(std::string title, std::shared_ptr<Data::Level> levelToPlay,
