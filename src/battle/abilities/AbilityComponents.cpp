@@ -1,6 +1,7 @@
 #include "battle/abilities/AbilityComponents.h"
 
 #include "battle/abilities/strikes/StrikeSpells.h"
+#include "battle/abilities/summons/SummonAbilities.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
 
@@ -14,6 +15,7 @@ void RegisterComponents()
         RegisterTargetingShapes();
         RegisterStrikeSpells();
         RegisterTowerAbilities();
+        RegisterSummonAbilities();
         return true;
     }();
     (void)registered;
