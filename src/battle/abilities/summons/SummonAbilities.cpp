@@ -263,6 +263,8 @@ void Orlun_GolemDeathSummon::Skin_OnEventTriggered(AnimationEventType eventType)
 
 Engine::Routine Orlun_GolemDeathSummon::coAct()
 {
+    // The golem has walked since its passive was cast: its remains burst where it fell.
+    GetObject()->SetPosition(PositionOf(caster.Get()));
     Play<Engine::ParticleSystem>(GetObject(), particles);
     co_await Engine::WaitSeconds(UnloadDelay);
     BattleMonster* golem = caster.Get();
