@@ -106,7 +106,7 @@ struct SummonsFixture : ShapesFixture
     static Engine::AudioSource* Audible(BattleCore::SkillCastProjectile* projectile, const std::string& path)
     {
         auto* source = Part<Engine::AudioSource>(projectile, path);
-        if (source) source->SetClip(Engine::AudioClip::Create(path, 0.5));
+        if (source) source->SetClip(Engine::AudioClip::Create(path, 5));
         return source;
     }
     std::vector<Summon> SummonsOf(const std::string& id) const
