@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/abilities/summons/SummonNames.h"
 #include "battle/abilities/summons/SummonSupport.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "config/enums/AnimationEventType.h"
@@ -50,7 +51,7 @@ namespace Ravik::Battle::Abilities
 class Orlun_DragonEggSpawn : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_DragonEggSpawn";
+    static constexpr const char* ComponentName = SummonNames::DragonEggSpawn;
     static constexpr const char* FinishCall = "LaunchEnd";
     // {0} the skill id, {1} the speed.
     static constexpr const char* NoFlySpeedText = "Orlun_DragonEggSpawn[{0}]: flySpeed {1} is not above 0; it ends.";
@@ -110,9 +111,9 @@ class Orlun_DragonEggSpawn : public BattleCore::SkillCastProjectile
 class Orlun_GolemDeathSummon : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_GolemDeathSummon";
+    static constexpr const char* ComponentName = SummonNames::GolemDeathSummon;
     static constexpr const char* NotSummonText = "Effect is not a summon effect!";
-    static constexpr const char* HasSummonOnDeath = "hasSummonOnDeath";
+    static constexpr const char* HasSummonOnDeath = SummonNames::HasSummonOnDeath;
     static constexpr float UnloadDelay = 0.05f;
     static constexpr float EndDelay = 2;
 
@@ -154,7 +155,7 @@ class Orlun_GolemDeathSummon : public BattleCore::SkillCastProjectile
 class Orlun_SkullNecromantSummon : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_SkullNecromantSummon";
+    static constexpr const char* ComponentName = SummonNames::SkullNecromantSummon;
     static constexpr const char* NotSummonText = Orlun_GolemDeathSummon::NotSummonText;
 
     Orlun_SkullNecromantSummon() = default;
@@ -188,7 +189,7 @@ class Orlun_SkullNecromantSummon : public BattleCore::SkillCastProjectile
 class Orlun_MonsterSummonerBossSummon : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterSummonerBossSummon";
+    static constexpr const char* ComponentName = SummonNames::SummonerBossSummon;
     static constexpr const char* NoSummonText = "Summon effect NOT found!";
 
     Orlun_MonsterSummonerBossSummon() = default;
@@ -209,7 +210,7 @@ class Orlun_MonsterSummonerBossSummon : public BattleCore::SkillCastProjectile
 class Orlun_MonsterSummonerSummon : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_MonsterSummonerSummon";
+    static constexpr const char* ComponentName = SummonNames::SummonerSummon;
     static constexpr const char* NoSummonText = Orlun_MonsterSummonerBossSummon::NoSummonText;
 
     Orlun_MonsterSummonerSummon() = default;
