@@ -171,7 +171,8 @@ TEST(SampleItemContent, TowersAndBestiaryHoldTheirUnits)
         bosses += monster->isBoss;
     }
     EXPECT_GE(bestiary, 5u);
-    EXPECT_EQ(bosses, 1);
+    // The dragon, and the bosses of the abilities' own sample monsters.
+    EXPECT_GE(bosses, 1);
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 
