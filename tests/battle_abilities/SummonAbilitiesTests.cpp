@@ -272,3 +272,58 @@ TEST_F(SummonAbilities, TheSummonerCallsOneMonsterJustAheadAndItsGhostSetUpDoesN
 
 } // namespace
 } // namespace AbilitiesTest
+
+namespace AbilitiesTest
+{
+namespace
+{
+
+using Ravik::Battle::Abilities::BossEntrance;
+
+// The sample monsters of these abilities in one battle, with the towers
+// shooting: every behaviour casts its own skills, every entrance lets its
+// boss go, and every summon is one the level sees.
+TEST_F(SummonAbilities, InABattleEveryCallerCastsThroughItsBehaviourAndEveryEntranceLetsItsBossGo)
+{
+    for (auto* lane : Battle()->levelController->lanes)
+        Battle()->TowerOf(*lane)->forceSilent = false;
+    std::set<const BattleMonster*> struck;
+    const auto hits = BattleMonster::OnDamagedAny.Add([&struck](BattleCore::HitInfo* hit) { struck.insert(hit->target); });
+    const char* bosses[] = {DemonBossId, GolemBossId, LaserBotBossId, MashroomBossId,
+                            OgreBossId, ZombieBossId, SummonerBossId};
+    std::vector<BattleUnit*> bossUnits;
+    for (size_t i = 0; i < std::size(bosses); ++i)
+        bossUnits.push_back(Spawn(bosses[i], Lane(1 << (i % 4)), 0));
+    Spawn(NecromancerId, ::Lane::Lane_I, 1.5f);
+    Spawn(SummonerId, ::Lane::Lane_III, 2);
+    BattleUnit* golem = Spawn(GolemId, ::Lane::Lane_IV, 2);
+    Spawn(DragonId, ::Lane::Lane_II, 0.5f);
+    std::set<BossEntrance*> entrances;
+    for (int frame = 0; frame < 60 * 20; ++frame)
+    {
+        Frame();
+        for (BattleCore::SkillCastProjectile* p : BattleCore::SkillCastProjectile::actives())
+            if (auto* entrance = dynamic_cast<BossEntrance*>(p)) entrances.insert(entrance);
+        if (frame == 60 * 4 && golem->Brain()->IsAlive()) golem->Brain()->Kill();
+    }
+    BattleMonster::OnDamagedAny.Remove(hits);
+    EXPECT_EQ(entrances.size(), std::size(bosses)) << "each boss entered once";
+    EXPECT_EQ(Live<BossEntrance>(), nullptr);
+    size_t bossesStruck = 0;
+    for (BattleUnit* boss : bossUnits)
+        if (boss->Initialized() && boss->Brain()->IsAlive())
+        {
+            EXPECT_FALSE(boss->ForceHideShadow());
+            EXPECT_FALSE(boss->ForceHideNumbers());
+            EXPECT_FALSE(boss->ForceBusy());
+            EXPECT_TRUE(boss->Brain()->TowerTargetable());
+            bossesStruck += struck.count(boss->Brain());
+        }
+    EXPECT_GT(bossesStruck, 0u) << "revealed bosses are the towers' targets";
+    for (const char* id : {ArcherId, GoblinId, OrcId, WolfId, EggId})
+        EXPECT_FALSE(SummonsOf(id).empty()) << id;
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
+}
+
+} // namespace
+} // namespace AbilitiesTest
