@@ -18,8 +18,6 @@ using Switch = HeldSwitches::Switch;
 
 namespace
 {
-constexpr const char* LaunchEndCall = "LaunchEnd";
-
 constexpr uint32_t ShadowOutOfReach = Switch::Shadow | Switch::Untargetable;
 constexpr uint32_t DemonHidden =
     Switch::Shadow | Switch::Effects | Switch::HealthUI | Switch::Numbers | Switch::Untargetable;
@@ -64,7 +62,7 @@ Orlun_MonsterSummonerBossSpawn::Orlun_MonsterSummonerBossSpawn()
 
 void BossEntrance::LaunchInit()
 {
-    SkillCastProjectile::LaunchInit();
+    SummonProjectile::LaunchInit();
     BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
     if (!caster) return;
     // The boss stands where it appears; the entrance's own effects play where
@@ -75,7 +73,7 @@ void BossEntrance::LaunchInit()
 
 void BossEntrance::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
     if (staging.busy) switches.Take(caster, Switch::Busy);
     if (staging.playsAtLaunch)
@@ -136,13 +134,10 @@ void BossEntrance::PlaySound()
     if (auto* sound = FindPartComponent<Engine::AudioSource>(GetObject(), sfxLanding)) sound->Play();
 }
 
-void BossEntrance::LaunchEnd()
+void BossEntrance::CleanUp()
 {
-    if (!GetObject()->ActiveSelf()) return;
     skinEvents.Clear();
     switches.ReleaseAll();
-    SkillCastProjectile::LaunchEnd();
-    Return();
 }
 
 void RegisterBossEntrances()

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "battle/abilities/summons/SummonSupport.h"
-#include "battle/projectiles/SkillCastProjectile.h"
 #include "config/enums/AnimationEventType.h"
 #include "foundation/json/Record.h"
 
@@ -28,7 +27,7 @@ class BattleUnitSkin3D;
 namespace Ravik::Battle::Abilities
 {
 
-class BossEntrance : public BattleCore::SkillCastProjectile
+class BossEntrance : public SummonProjectile
 {
   public:
     // What the landing does.
@@ -68,12 +67,12 @@ class BossEntrance : public BattleCore::SkillCastProjectile
     // The switches the entrance still holds on its boss.
     uint32_t Held() const { return switches.Held(); }
 
-    KELVO_RECORD_DERIVED(BossEntrance, SkillCastProjectile, KELVO_FIELD(particlesLanding), KELVO_FIELD(sfxLanding))
+    KELVO_RECORD_DERIVED(BossEntrance, SummonProjectile, KELVO_FIELD(particlesLanding), KELVO_FIELD(sfxLanding))
 
   protected:
     void LaunchInit() override;
     void LaunchStart() override;
-    void LaunchEnd() override;
+    void CleanUp() override;
 
   private:
     void Skin_OnEventTriggered(AnimationEventType eventType);

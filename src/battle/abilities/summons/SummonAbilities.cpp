@@ -77,7 +77,7 @@ Vector3 Orlun_DragonEggSpawn::Landing() const
 
 void Orlun_DragonEggSpawn::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     isGoingToSpawnBaby = false;
     finishing = false;
     egged.Reset();
@@ -190,23 +190,20 @@ void Orlun_DragonEggSpawn::Finish()
 {
     if (finishing) return;
     finishing = true;
-    Invoke(FinishCall, endDelay, [this] { LaunchEnd(); });
+    Invoke(LaunchEndCall, endDelay, [this] { LaunchEnd(); });
 }
 
-void Orlun_DragonEggSpawn::LaunchEnd()
+void Orlun_DragonEggSpawn::CleanUp()
 {
-    if (!GetObject()->ActiveSelf()) return;
     eggSkin.Clear();
     egged.Reset();
-    SkillCastProjectile::LaunchEnd();
-    Return();
 }
 
 // --- Orlun_GolemDeathSummon ---
 
 void Orlun_GolemDeathSummon::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     armed = false;
     BattleMonster* golem = CasterOf(skill());
     if (!golem || golem->IsSilenced())
@@ -294,9 +291,8 @@ Engine::Routine Orlun_GolemDeathSummon::coAct()
     LaunchEnd();
 }
 
-void Orlun_GolemDeathSummon::LaunchEnd()
+void Orlun_GolemDeathSummon::CleanUp()
 {
-    if (!GetObject()->ActiveSelf()) return;
     // The death branch goes back to the skin's pool unset.
     if (armed) SetBranch(false);
     armed = false;
@@ -304,14 +300,12 @@ void Orlun_GolemDeathSummon::LaunchEnd()
     casterEvents.Clear();
     unitEvents.Clear();
     caster.Reset();
-    SkillCastProjectile::LaunchEnd();
-    Return();
 }
 
 // --- Orlun_SkullNecromantSummon ---
 
 Orlun_SkullNecromantSummon::Orlun_SkullNecromantSummon(const Orlun_SkullNecromantSummon& other)
-    : SkillCastProjectile(other), sampleSummonEffect(other.sampleSummonEffect),
+    : SummonProjectile(other), sampleSummonEffect(other.sampleSummonEffect),
       forwardDistanceMin(other.forwardDistanceMin), forwardDistanceMax(other.forwardDistanceMax),
       forwardWidth(other.forwardWidth)
 {
@@ -346,7 +340,7 @@ void Orlun_SkullNecromantSummon::Push(Engine::ParticleSystem* effect)
 
 void Orlun_SkullNecromantSummon::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     const BattleSkill* cast = skill();
     const BattleMonster* caster = CasterOf(cast);
     for (int32_t i = 0; cast && i < cast->EffectsCount(); ++i)
@@ -373,7 +367,7 @@ void Orlun_SkullNecromantSummon::LaunchStart()
 
 void Orlun_SkullNecromantSummon::EffectsUpdate(float deltaTime)
 {
-    SkillCastProjectile::EffectsUpdate(deltaTime);
+    SummonProjectile::EffectsUpdate(deltaTime);
     if (!InProgress()) return;
     for (size_t i = actives.size(); i-- > 0;)
     {
@@ -387,9 +381,8 @@ void Orlun_SkullNecromantSummon::EffectsUpdate(float deltaTime)
     LaunchEnd();
 }
 
-void Orlun_SkullNecromantSummon::LaunchEnd()
+void Orlun_SkullNecromantSummon::CleanUp()
 {
-    if (!GetObject()->ActiveSelf()) return;
     while (!actives.empty())
     {
         Engine::ParticleSystem* copy = actives.back().Get();
@@ -401,8 +394,6 @@ void Orlun_SkullNecromantSummon::LaunchEnd()
         copy->Stop();
         Push(copy);
     }
-    SkillCastProjectile::LaunchEnd();
-    Return();
 }
 
 // --- The summoner's casts ---
@@ -440,7 +431,7 @@ void Orlun_MonsterSummonerBossSummon::DeclareParameters(ParameterFields& fields)
 
 void Orlun_MonsterSummonerBossSummon::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     const Vector3 at = PositionOf(CasterOf(skill()));
     BattleCore::BattleEffectSummon* row = SummonEffectAt(skill(), 0);
     const BattleCore::LevelController* level = BattleCore::LevelController::Current();
@@ -456,13 +447,6 @@ void Orlun_MonsterSummonerBossSummon::LaunchStart()
     LaunchEnd();
 }
 
-void Orlun_MonsterSummonerBossSummon::LaunchEnd()
-{
-    if (!GetObject()->ActiveSelf()) return;
-    SkillCastProjectile::LaunchEnd();
-    Return();
-}
-
 void Orlun_MonsterSummonerSummon::RegisterParameters() { SummonParameters::Register(ComponentName, SummonTable()); }
 
 void Orlun_MonsterSummonerSummon::DeclareParameters(ParameterFields& fields)
@@ -472,7 +456,7 @@ void Orlun_MonsterSummonerSummon::DeclareParameters(ParameterFields& fields)
 
 void Orlun_MonsterSummonerSummon::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     if (BattleCore::BattleEffectSummon* row = SummonEffectAt(skill(), 0))
         row->Summon(PositionOf(CasterOf(skill())) - Vector3(0, 0, offsetZ));
     else
@@ -480,24 +464,10 @@ void Orlun_MonsterSummonerSummon::LaunchStart()
     LaunchEnd();
 }
 
-void Orlun_MonsterSummonerSummon::LaunchEnd()
-{
-    if (!GetObject()->ActiveSelf()) return;
-    SkillCastProjectile::LaunchEnd();
-    Return();
-}
-
 void Orlun_SummonerGhostSetup::LaunchStart()
 {
-    SkillCastProjectile::LaunchStart();
+    SummonProjectile::LaunchStart();
     LaunchEnd();
-}
-
-void Orlun_SummonerGhostSetup::LaunchEnd()
-{
-    if (!GetObject()->ActiveSelf()) return;
-    SkillCastProjectile::LaunchEnd();
-    Return();
 }
 
 void RegisterSummonAbilities()

@@ -48,11 +48,10 @@ class BattleUnitSkin3D;
 namespace Ravik::Battle::Abilities
 {
 
-class Orlun_DragonEggSpawn : public BattleCore::SkillCastProjectile
+class Orlun_DragonEggSpawn : public SummonProjectile
 {
   public:
     static constexpr const char* ComponentName = SummonNames::DragonEggSpawn;
-    static constexpr const char* FinishCall = "LaunchEnd";
     // {0} the skill id, {1} the speed.
     static constexpr const char* NoFlySpeedText = "Orlun_DragonEggSpawn[{0}]: flySpeed {1} is not above 0; it ends.";
     // {0} the skill id, {1} the row.
@@ -85,7 +84,7 @@ class Orlun_DragonEggSpawn : public BattleCore::SkillCastProjectile
     void Skin_OnDeathAnimEnded();
     void Finish();
 
-    KELVO_RECORD_DERIVED(Orlun_DragonEggSpawn, SkillCastProjectile, KELVO_FIELD(movable), KELVO_FIELD(egg),
+    KELVO_RECORD_DERIVED(Orlun_DragonEggSpawn, SummonProjectile, KELVO_FIELD(movable), KELVO_FIELD(egg),
                          KELVO_FIELD(eggRenderer), KELVO_FIELD(particlesSpawn), KELVO_FIELD(sfxLanding),
                          KELVO_FIELD(sfxDeath), KELVO_FIELD(endDelay), KELVO_FIELD(curveMoveForward),
                          KELVO_FIELD(curveMoveUp), KELVO_FIELD(flySpeed), KELVO_FIELD(eggRotationStart),
@@ -93,7 +92,7 @@ class Orlun_DragonEggSpawn : public BattleCore::SkillCastProjectile
 
   protected:
     void LaunchStart() override;
-    void LaunchEnd() override;
+    void CleanUp() override;
 
   private:
     Engine::Routine coFly(Engine::Vector3 from, Engine::Vector3 to, float duration);
@@ -108,7 +107,7 @@ class Orlun_DragonEggSpawn : public BattleCore::SkillCastProjectile
     bool finishing = false;
 };
 
-class Orlun_GolemDeathSummon : public BattleCore::SkillCastProjectile
+class Orlun_GolemDeathSummon : public SummonProjectile
 {
   public:
     static constexpr const char* ComponentName = SummonNames::GolemDeathSummon;
@@ -130,13 +129,13 @@ class Orlun_GolemDeathSummon : public BattleCore::SkillCastProjectile
     void Caster_OnSilenced();
     void Skin_OnEventTriggered(AnimationEventType eventType);
 
-    KELVO_RECORD_DERIVED(Orlun_GolemDeathSummon, SkillCastProjectile, KELVO_FIELD(particles),
+    KELVO_RECORD_DERIVED(Orlun_GolemDeathSummon, SummonProjectile, KELVO_FIELD(particles),
                          KELVO_FIELD(forwardDistanceMin), KELVO_FIELD(forwardDistanceMax), KELVO_FIELD(forwardWidth),
                          KELVO_FIELD(interSummonDelay))
 
   protected:
     void LaunchStart() override;
-    void LaunchEnd() override;
+    void CleanUp() override;
 
   private:
     // Arms the caster's skin; a passive is cast before its unit has a skin,
@@ -152,7 +151,7 @@ class Orlun_GolemDeathSummon : public BattleCore::SkillCastProjectile
     bool armed = false;
 };
 
-class Orlun_SkullNecromantSummon : public BattleCore::SkillCastProjectile
+class Orlun_SkullNecromantSummon : public SummonProjectile
 {
   public:
     static constexpr const char* ComponentName = SummonNames::SkullNecromantSummon;
@@ -172,21 +171,21 @@ class Orlun_SkullNecromantSummon : public BattleCore::SkillCastProjectile
     size_t ActiveCount() const { return actives.size(); }
     size_t IdleCount() const { return stack.size(); }
 
-    KELVO_RECORD_DERIVED(Orlun_SkullNecromantSummon, SkillCastProjectile, KELVO_FIELD(sampleSummonEffect),
+    KELVO_RECORD_DERIVED(Orlun_SkullNecromantSummon, SummonProjectile, KELVO_FIELD(sampleSummonEffect),
                          KELVO_FIELD(forwardDistanceMin), KELVO_FIELD(forwardDistanceMax),
                          KELVO_FIELD(forwardWidth))
 
   protected:
     void LaunchStart() override;
     void EffectsUpdate(float deltaTime) override;
-    void LaunchEnd() override;
+    void CleanUp() override;
 
   private:
     std::vector<Engine::Handle<Engine::ParticleSystem>> stack;
     std::vector<Engine::Handle<Engine::ParticleSystem>> actives;
 };
 
-class Orlun_MonsterSummonerBossSummon : public BattleCore::SkillCastProjectile
+class Orlun_MonsterSummonerBossSummon : public SummonProjectile
 {
   public:
     static constexpr const char* ComponentName = SummonNames::SummonerBossSummon;
@@ -199,15 +198,14 @@ class Orlun_MonsterSummonerBossSummon : public BattleCore::SkillCastProjectile
     float offsetZMax = 0.5f;
 
     static void RegisterParameters();
-    KELVO_RECORD_DERIVED(Orlun_MonsterSummonerBossSummon, SkillCastProjectile)
+    KELVO_RECORD_DERIVED(Orlun_MonsterSummonerBossSummon, SummonProjectile)
 
   protected:
     void DeclareParameters(ParameterFields& fields) override;
     void LaunchStart() override;
-    void LaunchEnd() override;
 };
 
-class Orlun_MonsterSummonerSummon : public BattleCore::SkillCastProjectile
+class Orlun_MonsterSummonerSummon : public SummonProjectile
 {
   public:
     static constexpr const char* ComponentName = SummonNames::SummonerSummon;
@@ -219,15 +217,14 @@ class Orlun_MonsterSummonerSummon : public BattleCore::SkillCastProjectile
     float offsetZ = 0.5f;
 
     static void RegisterParameters();
-    KELVO_RECORD_DERIVED(Orlun_MonsterSummonerSummon, SkillCastProjectile)
+    KELVO_RECORD_DERIVED(Orlun_MonsterSummonerSummon, SummonProjectile)
 
   protected:
     void DeclareParameters(ParameterFields& fields) override;
     void LaunchStart() override;
-    void LaunchEnd() override;
 };
 
-class Orlun_SummonerGhostSetup : public BattleCore::SkillCastProjectile
+class Orlun_SummonerGhostSetup : public SummonProjectile
 {
   public:
     static constexpr const char* ComponentName = "Orlun_SummonerGhostSetup";
@@ -235,11 +232,10 @@ class Orlun_SummonerGhostSetup : public BattleCore::SkillCastProjectile
     Orlun_SummonerGhostSetup() = default;
     Orlun_SummonerGhostSetup(const Orlun_SummonerGhostSetup& other) = default;
 
-    KELVO_RECORD_DERIVED(Orlun_SummonerGhostSetup, SkillCastProjectile)
+    KELVO_RECORD_DERIVED(Orlun_SummonerGhostSetup, SummonProjectile)
 
   protected:
     void LaunchStart() override;
-    void LaunchEnd() override;
 };
 
 // Registers the summon abilities and the boss entrances under their class names.

@@ -4,6 +4,7 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/unit/BattleUnit.h"
+#include "platform/engine/Object.h"
 #include "platform/Random.h"
 
 namespace Ravik::Battle::Abilities
@@ -53,6 +54,14 @@ void HeldSwitches::Apply(uint32_t switches, bool take)
         if (body) body->OnDispozed.Remove(disposed);
         disposed = 0;
     }
+}
+
+void SummonProjectile::LaunchEnd()
+{
+    if (!GetObject()->ActiveSelf()) return;
+    CleanUp();
+    SkillCastProjectile::LaunchEnd();
+    Return();
 }
 
 BattleCore::BattleEffectSummon* SummonEffectAt(const BattleCore::BattleSkill* skill, int32_t index)

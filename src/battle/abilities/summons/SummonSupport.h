@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/projectiles/SkillCastProjectile.h"
+#include "foundation/json/Record.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/math/Vector3.h"
@@ -103,6 +105,25 @@ class HeldSwitches
     Engine::Handle<BattleCore::BattleUnit> unit;
     Engine::ListenerId disposed = 0;
     uint32_t held = 0;
+};
+
+// What the summon abilities and entrances share: one end, whichever way it
+// comes (its own schedule, the caster's death, the level's stop), that cleans
+// up what the class holds, ends the launch and returns the object to its pool.
+class SummonProjectile : public BattleCore::SkillCastProjectile
+{
+  public:
+    // The name of the delayed call of the end.
+    static constexpr const char* LaunchEndCall = "LaunchEnd";
+
+    SummonProjectile() = default;
+    SummonProjectile(const SummonProjectile& other) : SkillCastProjectile(other) {}
+
+    KELVO_RECORD_DERIVED(SummonProjectile, SkillCastProjectile)
+
+  protected:
+    void LaunchEnd() final;
+    virtual void CleanUp() {}
 };
 
 // The summon effect of the skill's row; null when the row is missing or of
