@@ -122,20 +122,35 @@ TEST_F(SummonAbilities, AnEggSkillWithoutItsEggRowEndsWithNothingSummoned)
 
 // --- The golem ---
 
-TEST_F(SummonAbilities, AGolemSilencedBeforeItDiesSummonsNothingAndDiesNormally)
+TEST_F(SummonAbilities, AGolemSilencedBeforeItDiesOrWithoutItsDeathBranchSummonsNothingAndDiesNormally)
 {
-    BattleUnit* golem = Spawn(GolemId, ::Lane::Lane_II, 6);
-    Frame();
-    auto* summon = Live<Orlun_GolemDeathSummon>();
-    ASSERT_NE(summon, nullptr);
-    EXPECT_TRUE(summon->Armed());
-    EXPECT_TRUE(golem->Skin()->anim()->GetBool(Orlun_GolemDeathSummon::HasSummonOnDeath));
-    auto silence = Silence(*golem->Brain());
-    ASSERT_TRUE(FrameUntil([summon] { return !summon->InProgress(); }, 60));
-    EXPECT_FALSE(golem->Skin()->anim()->GetBool(Orlun_GolemDeathSummon::HasSummonOnDeath));
-    golem->Brain()->Kill();
-    ASSERT_TRUE(FrameUntil([golem] { return !golem->Initialized(); }, 600)) << "the plain death ends the unit";
-    EXPECT_TRUE(summoned.empty());
+    for (bool branch : {true, false})
+    {
+        SCOPED_TRACE(branch ? "silenced" : "a skin without the branch");
+        log.Clear();
+        auto definition = Copy(GolemId);
+        if (!branch) definition->skinTemplate = "orc";
+        BattleUnit* golem = Spawn(GolemId, ::Lane::Lane_II, 6, definition);
+        Frame();
+        auto* summon = Live<Orlun_GolemDeathSummon>();
+        if (branch)
+        {
+            ASSERT_NE(summon, nullptr);
+            EXPECT_TRUE(summon->Armed());
+            EXPECT_TRUE(golem->Skin()->anim()->GetBool(Orlun_GolemDeathSummon::HasSummonOnDeath));
+            auto silence = Silence(*golem->Brain());
+            ASSERT_TRUE(FrameUntil([summon] { return !summon->InProgress(); }, 60));
+            EXPECT_FALSE(golem->Skin()->anim()->GetBool(Orlun_GolemDeathSummon::HasSummonOnDeath));
+        }
+        else
+        {
+            EXPECT_EQ(summon, nullptr) << "it ended at once";
+            EXPECT_TRUE(Logged("has no \"hasSummonOnDeath\" death branch"));
+        }
+        golem->Brain()->Kill();
+        ASSERT_TRUE(FrameUntil([golem] { return !golem->Initialized(); }, 600)) << "the plain death ends the unit";
+        EXPECT_TRUE(summoned.empty());
+    }
 }
 
 TEST_F(SummonAbilities, ADyingGolemUnloadsItsBodyThenSummonsEveryRowAheadOneByOne)

@@ -205,6 +205,7 @@ void Orlun_GolemDeathSummon::LaunchStart()
 {
     SummonProjectile::LaunchStart();
     armed = false;
+    acting = false;
     BattleMonster* golem = CasterOf(skill());
     if (!golem || golem->IsSilenced())
     {
@@ -223,12 +224,19 @@ void Orlun_GolemDeathSummon::LaunchStart()
 void Orlun_GolemDeathSummon::Arm()
 {
     unitEvents.Clear();
-    BattleUnitSkin3D* skin = SkinOf(caster.Get());
-    if (!skin)
+    BattleMonster* golem = caster.Get();
+    BattleUnitSkin3D* skin = SkinOf(golem);
+    const Engine::Animator* animation = skin ? skin->anim() : nullptr;
+    const auto& controller = animation ? animation->Controller() : nullptr;
+    if (!controller || std::find(controller->bools.begin(), controller->bools.end(), HasSummonOnDeath) == controller->bools.end())
     {
+        Engine::Log::Error(Engine::Format(NoBranchText, skin ? skin->GetObject()->Name() : std::string()));
         LaunchEnd();
         return;
     }
+    // A golem that dies without the branch's event (its unit gone) ends the wait.
+    unitEvents.Add(golem->Behaviour(), &BattleUnit::OnDispozed,
+                   std::function<void(bool)>([this](bool) { if (!acting) LaunchEnd(); }));
     if (Engine::CapsuleCollider* capsule = skin->capsuleCollider()) capsule->SetEnabled(true);
     armed = true;
     SetBranch(true);
@@ -254,6 +262,7 @@ void Orlun_GolemDeathSummon::Skin_OnEventTriggered(AnimationEventType eventType)
     if (eventType != AnimationEventType::CustomEvent_101) return;
     SetBranch(false);
     armed = false;
+    acting = true;
     skinEvents.Clear();
     StartRoutine(coAct());
 }

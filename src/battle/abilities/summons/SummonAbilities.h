@@ -113,6 +113,9 @@ class Orlun_GolemDeathSummon : public SummonProjectile
     static constexpr const char* ComponentName = SummonNames::GolemDeathSummon;
     static constexpr const char* NotSummonText = "Effect is not a summon effect!";
     static constexpr const char* HasSummonOnDeath = SummonNames::HasSummonOnDeath;
+    // {0} the skin.
+    static constexpr const char* NoBranchText =
+        "Orlun_GolemDeathSummon: skin [{0}] has no \"hasSummonOnDeath\" death branch; it ends.";
     static constexpr float UnloadDelay = 0.05f;
     static constexpr float EndDelay = 2;
 
@@ -149,6 +152,8 @@ class Orlun_GolemDeathSummon : public SummonProjectile
     Listeners<BattleCore::BattleMonster> casterEvents;
     Listeners<BattleCore::BattleUnit> unitEvents;
     bool armed = false;
+    // The death branch has begun: the unit's disposal is the summoning's own.
+    bool acting = false;
 };
 
 class Orlun_SkullNecromantSummon : public SummonProjectile
