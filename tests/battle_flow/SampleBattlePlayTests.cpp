@@ -189,7 +189,7 @@ TEST_F(SampleBattle, EachCastGoesOffOnceWhicheverOfItsClipsEventsComesFirst)
     ASSERT_GE(allCasts, 20);
     EXPECT_GT(hits, allCasts * 3 / 4);
 
-    // The dragon's brood call (a Cast clip with both events) calls its two whelps, not three.
+    // The dragon's brood call (a Cast clip with both events) throws one egg, not two.
     BattleUnit* dragon = Dragon();
     ASSERT_NE(dragon, nullptr);
     Step(2);
@@ -197,11 +197,11 @@ TEST_F(SampleBattle, EachCastGoesOffOnceWhicheverOfItsClipsEventsComesFirst)
     ASSERT_NE(brood, nullptr);
     auto* call = dynamic_cast<BattleEffectSummon*>(&brood->EffectByIndex(0));
     ASSERT_NE(call, nullptr);
-    dragon->CastSkill(brood);
+    dragon->CastSkill(brood, dragon->GetObject()->Position() + Engine::Vector3(0, 0, -3), true);
     EXPECT_TRUE(dragon->IsCasting());
     Step(120);
     EXPECT_FALSE(dragon->IsCasting());
-    EXPECT_EQ(call->SummonsCount(), 2);
+    EXPECT_EQ(call->SummonsCount(), 1);
     ExpectNoErrors();
 }
 

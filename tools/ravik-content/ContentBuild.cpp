@@ -17,6 +17,7 @@
 #include "TemplateChecks.h"
 #include "CurseChecks.h"
 #include "MovementChecks.h"
+#include "SummonChecks.h"
 #include "TowerShotChecks.h"
 #include "AuraChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
@@ -343,6 +344,7 @@ bool Builder::CheckRecords()
     CheckMonsterAttacks(byPath, failAt);
     CheckAuras(byPath, failAt);
     CheckCurses(byPath, failAt);
+    CheckSummons(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

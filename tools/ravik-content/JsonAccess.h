@@ -25,6 +25,10 @@ inline double Number(const Kelvo::JSON::JSONNodePtr& node, double absent = 0)
 {
     return node && node->Type() == Kelvo::JSON::NodeType::Number ? node->AsFloat() : absent;
 }
+inline bool Flag(const Kelvo::JSON::JSONNodePtr& node, bool absent = false)
+{
+    return node && node->Type() == Kelvo::JSON::NodeType::Bool ? node->AsBool() : absent;
+}
 inline int Count(const Kelvo::JSON::JSONNodePtr& node)
 {
     return node && node->Type() == Kelvo::JSON::NodeType::Array ? node->Count() : 0;

@@ -28,7 +28,7 @@ using Kelvo::ResourceType;
 using JsonAccess::Member;
 using JsonAccess::Number;
 using JsonAccess::Text;
-bool Flag(const JSONNodePtr& node) { return node && node->Type() == NodeType::Bool && node->AsBool(); }
+using JsonAccess::Flag;
 
 // The fields of the jump component on the template the skill launches; none
 // when it launches no jump.

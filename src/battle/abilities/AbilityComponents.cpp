@@ -5,6 +5,7 @@
 #include "battle/abilities/auras/AuraAbilities.h"
 #include "battle/abilities/curses/CurseSpells.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
+#include "battle/abilities/summons/SummonAbilities.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
 
@@ -22,6 +23,7 @@ void RegisterComponents()
         RegisterMonsterAttacks();
         RegisterAuraAbilities();
         RegisterCurseSpells();
+        RegisterSummonAbilities();
         return true;
     }();
     (void)registered;

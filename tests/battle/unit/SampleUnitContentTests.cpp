@@ -133,7 +133,8 @@ TEST_F(SampleUnits, TheDragonBroodsWhelpsAndLeavesAClutchWhenItFalls)
     EXPECT_TRUE(slotted);
     BattleSkill* broodSkill = dragon->Brain()->SkillByID(brood->id);
     ASSERT_NE(broodSkill, nullptr);
-    auto* call = dynamic_cast<BattleEffectSummon*>(&broodSkill->EffectByIndex(0));
+    // Its first row calls the egg, its second the whelps the egg hatches into.
+    auto* call = dynamic_cast<BattleEffectSummon*>(&broodSkill->EffectByIndex(1));
     ASSERT_NE(call, nullptr);
     Data::BattleServices::Instance().PutOn(*call, *dragon->Brain(), 0);
     ASSERT_EQ(call->SummonsCount(), 2);

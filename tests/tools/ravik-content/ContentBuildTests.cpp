@@ -324,6 +324,18 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/MonsterSkins/orc.json",
                                                        "Maelon/Templates/MonsterSkins/player.json",
                                                        "Maelon/Templates/MonsterSkins/skeleton_archer.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_demon.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_golem.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_laserbot.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_mashroom.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_ogre.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_summoner.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_boss_zombie.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_dragon_egg.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_golem.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_skull_necromancer.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_summoner.json",
+                                                       "Maelon/Templates/MonsterSkins/summons_summoner_ghost.json",
                                                        "Maelon/Templates/MonsterSkins/tower_archer.json",
                                                        "Maelon/Templates/MonsterSkins/tower_fire.json",
                                                        "Maelon/Templates/MonsterSkins/tower_frost.json",
@@ -382,6 +394,19 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_mortar.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_tower_skull.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_volley.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_dragon_egg.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_demon.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_golem.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_laserbot.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_mashroom.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_ogre.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_summoner.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_entrance_zombie.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_golem_death.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_skull_necromant.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_summoner_boss_summon.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_summoner_ghost_setup.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/summons_rocket_summoner_summon.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_frenzy.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_power.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_quad_damage.json",
@@ -940,6 +965,53 @@ TEST_F(ToolFixture, RefusesCursesThatCannotLast)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}
+
+TEST_F(ToolFixture, RefusesSummonsWithoutTheRowsOrSkinEventsTheyWaitFor)
+{
+    constexpr const char* Brood = "Maelon/Data/Skills/c393486f-e74e-5437-8a8c-0603529382d9.json";
+    constexpr const char* EggShot = "Maelon/Templates/Projectiles_SkillCast/summons_rocket_dragon_egg.json";
+    constexpr const char* EggSkin = "Maelon/Templates/MonsterSkins/summons_dragon_egg.json";
+    constexpr const char* GolemSkill = "Maelon/Data/Skills/5635655e-5a40-5a0d-9be5-2fe7568cf926.json";
+    constexpr const char* Golem = "Maelon/Data/Monsters/a5debd32-c2f0-5c34-9cad-52d9350acbfa.json";
+    constexpr const char* Necromant = "Maelon/Data/Skills/37ab0b32-59cf-5e32-aab5-bd565e3711d8.json";
+    constexpr const char* Summoner = "Maelon/Data/Skills/5c7c80db-9dbe-5a31-8ab9-2009baa6abb9.json";
+    struct Case
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Brood, "\"id\": \"098efb4e-a303-519a-a124-fb558959682e\",\n      \"type\": 8",
+         "\"id\": \"098efb4e-a303-519a-a124-fb558959682e\",\n      \"type\": 4",
+         std::string(Brood) + ": effects[1]: a Orlun_DragonEggSpawn summons from effect 1, which is no summon effect"},
+        {EggShot, "\"flySpeed\": 8", "\"flySpeed\": 0",
+         std::string(Brood) + ": rocketCastEffect: template " + EggShot + ": a Orlun_DragonEggSpawn needs a flySpeed above 0"},
+        {EggSkin, "\"intParameter\": 103", "\"intParameter\": 104",
+         std::string(Brood) + ": effects[0].summonID: skin [summons_dragon_egg] never raises event 103"},
+        {GolemSkill, "\"rocketDestroyOnDeath\": false", "\"rocketDestroyOnDeath\": true",
+         std::string(GolemSkill) + ": rocketDestroyOnDeath: a Orlun_GolemDeathSummon summons during its caster's death"},
+        {Golem, "\"skinTemplate\": \"summons_golem\"", "\"skinTemplate\": \"orc\"",
+         std::string(Golem) + ": skinTemplate: skin [orc] has no bool \"hasSummonOnDeath\""},
+        {Necromant, "\"type\": 8", "\"type\": 4",
+         std::string(Necromant) + ": effects: a Orlun_SkullNecromantSummon needs at least one summon effect"},
+        {Summoner, "\"type\": 8", "\"type\": 4",
+         std::string(Summoner) + ": effects[0]: a Orlun_MonsterSummonerSummon summons from effect 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
         Sandbox f;
         Replace(f, c.path, c.from, c.to);
         auto r = f.Build(f.out);
