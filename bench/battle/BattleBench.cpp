@@ -17,7 +17,11 @@
 // the first second (the steady state); heap_bytes_per_unit, the heap the unit
 // and skin pools, the set-up and the placed units (monsters, towers, the
 // player's) hold per unit; digest, killed, reached, hurt, slots (the battle's
-// end state).
+// end state); tower_hits, the hits the towers' shots landed (a run without any
+// fails). Fifty of the monsters wear a status visual the whole run.
+//
+// BattleFramesHoming/50, /200, /1000: the same battle with the towers firing
+// the reference homing shot; BattleFrames over it is the tower shots' own cost.
 //
 // BattleLevel: the sample quest level C01D03L03 played to its end (every
 // monster spawned and gone) by its battle scene's LevelPlayController, from
@@ -64,7 +68,9 @@
 #include "battle/flow/FlowComponents.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/results/PopupBattleResults.h"
+#include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/HitInfo.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/services/BattleHooks.h"
@@ -72,6 +78,7 @@
 #include "battle/flow/level/PlayController.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/support/HomingShot.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/support/TowerDefinitions.h"
 #include "battle/support/SkinTemplates.h"
@@ -120,6 +127,16 @@ constexpr const char* MortarSkill = "64dcdf87-b97c-5044-9802-fd8e08047488";
 constexpr const char* SkullSkill = "d5de5679-3011-573d-8e37-5aa2af0d2cd1";
 constexpr const char* ShotTemplates[] = {"rocket_tower_ballista", "rocket_tower_ballista_slave", "rocket_tower_mortar",
                                          "rocket_tower_skull"};
+// The homing shot the towers fired before they had their own shots, the
+// reference the shots' cost is held against.
+constexpr const char* HomingShotName = "poison_shot";
+// The towers' skin: a tower's, off the monsters' layer, so that no lane takes
+// a tower in as one of its walkers.
+constexpr const char* TowerSkin = "tower_archer";
+// Monsters wearing a status visual for the whole run, and the visuals' templates
+// (in Maelon/Templates/Projectiles_Effect), dealt round in turn.
+constexpr int StatusVisualUnits = 50;
+constexpr const char* StatusVisuals[] = {"poison", "burn", "shield", "slow"};
 // More shots of each template than the towers ever have in flight at once.
 constexpr int ShotsWarmed = 16;
 // The ballista as the headline figures run it: penetration 2, split shot 2,
@@ -207,7 +224,7 @@ std::shared_ptr<Data::Skill> SampleSkill(const std::string& id)
 // A tower of the AI kind K whose Main skill is that sample tower skill.
 template <class K> std::shared_ptr<Data::Monster> TowerDefinition(std::shared_ptr<Data::Skill> main)
 {
-    return BattleTest::TowerDefinition<K>(std::move(main), "orc");
+    return BattleTest::TowerDefinition<K>(std::move(main), TowerSkin);
 }
 
 // The towers of lanes I to IV.
@@ -219,6 +236,37 @@ std::vector<std::shared_ptr<Data::Monster>> TowerDefinitions()
             TowerDefinition<Data::AITowerBombarda>(SampleSkill(MortarSkill)),
             TowerDefinition<Data::AITowerSkull>(SampleSkill(SkullSkill)),
             TowerDefinition<Data::AITowerBombarda>(SampleSkill(MortarSkill))};
+}
+
+// The reference tower: a Bombarda whose Main skill launches the homing shot,
+// putting a three-second poison on its target.
+std::shared_ptr<Data::Monster> HomingTowerDefinition()
+{
+    auto tower = std::make_shared<Data::Monster>();
+    tower->id = "tower";
+    tower->skinTemplate = TowerSkin;
+    tower->radius = 1;
+    for (auto [type, value] : {std::pair{PropertyType::HP, 10000.0f}, {PropertyType::AttackSpeed, 1.0f},
+                               {PropertyType::Power, 10.0f}, {PropertyType::DamageOverTime_, 1.0f}})
+        tower->properties.list.emplace_back(type, value);
+    auto shot = SkillDef(HomingShotName, SkillTargeting::Target, SkillTarget::Hostile, 0.5f, 40,
+                         {Row(EffectType::PassiveOverTime, PropertyType::HP, -4, SkillTarget::Hostile, 3)});
+    shot->rocketType = Data::RocketType::CasterToTarget;
+    shot->rocketCastEffect = HomingShotName;
+    shot->rocketMoveSpeed = 15;
+    tower->skillsActive.Add(Data::SkillSlot::Main, shot);
+    tower->ai = Data::RecordRef<Data::AI>(std::make_shared<Data::AITowerBombarda>());
+    return tower;
+}
+
+// A status that changes nothing but shows that visual on its unit until the
+// run ends, its effect ticking.
+std::shared_ptr<Data::Skill> StatusVisualSkill(const char* visual)
+{
+    Data::Effect row = Row(EffectType::PassiveTemporal, PropertyType::MoveSpeed_, 0, SkillTarget::Self, 1000);
+    row.rocket = visual;
+    row.rocketPosition = Data::EffectProjectilePosition::Top;
+    return SkillDef(std::string("status_") + visual, SkillTargeting::AutoSelf, SkillTarget::Self, 0, 0, {row});
 }
 
 // The player's base: a unit without skills, standing behind the towers.
@@ -266,7 +314,8 @@ struct Battle
 {
     // `slots` wave slots, none due while it runs (the director's cursor waits
     // on the first), so that their number alone changes.
-    explicit Battle(int monsters, int slots = 0)
+    // With `homing`, the towers fire the reference homing shot instead of their own.
+    explicit Battle(int monsters, int slots = 0, bool homing = false)
     {
         Engine::Log::SetConsoleEnabled(false);
         BattleHooks::Install();
@@ -274,12 +323,20 @@ struct Battle
         std::map<std::string, std::string> texts{
             {"Maelon/Templates/Misc/monster", SourceText("content/Maelon/Templates/Misc/monster.json")},
             {"Maelon/Templates/MonsterSkins/orc", MonsterSkin()},
+            {std::string("Maelon/Templates/MonsterSkins/") + TowerSkin,
+             SourceText(std::string("content/Maelon/Templates/MonsterSkins/") + TowerSkin + ".json")},
             {SkillsFolder + SlaveSkill, SourceText("content/" + SkillsFolder + SlaveSkill + ".json")},
         };
         for (const char* shot : ShotTemplates)
             texts[std::string("Maelon/Templates/Projectiles_SkillCast/") + shot] =
                 SourceText(std::string("content/Maelon/Templates/Projectiles_SkillCast/") + shot + ".json");
+        texts[std::string("Maelon/Templates/Projectiles_SkillCast/") + HomingShotName] =
+            BattleTest::HomingShot::Template();
+        for (const char* visual : StatusVisuals)
+            texts[std::string("Maelon/Templates/Projectiles_Effect/") + visual] =
+                SourceText(std::string("content/Maelon/Templates/Projectiles_Effect/") + visual + ".json");
         loader = BattleTest::TemplateLoader::Install(std::move(texts));
+        BattleTest::HomingShot::Register();
         Ravik::Battle::RegisterComponents();
         Ravik::Battle::Abilities::RegisterComponents();
         runtime = std::make_unique<Engine::Runtime>();
@@ -291,7 +348,8 @@ struct Battle
         controller = Ravik::Battle::LevelPlayController::Current();
         if (!scene || !controller) throw std::runtime_error("the battle scene did not load");
         monster = MonsterDefinition();
-        const auto towers = TowerDefinitions();
+        const auto towers = homing ? std::vector<std::shared_ptr<Data::Monster>>(Towers, HomingTowerDefinition())
+                                   : TowerDefinitions();
         auto tower = std::make_shared<Data::Tower>();
         tower->towerMonster = Data::RecordRef<Data::Monster>(towers[0]);
         // The scene's own values, as its content would give them.
@@ -311,10 +369,14 @@ struct Battle
         controller->startDelay = 0;
         // The monsters, the towers and the player's unit.
         const int units = monsters + Towers + 1;
+        const int walkers = monsters + 1;
         const size_t heapBefore = mallinfo2().uordblks;
-        Ravik::Battle::LevelPlayController::WarmPools(units, {{"orc", units}});
-        for (const char* shot : ShotTemplates)
-            ObjectPoolSkillCastProjectile::Instance()->Preload(shot, ShotsWarmed);
+        Ravik::Battle::LevelPlayController::WarmPools(units, {{"orc", walkers}, {TowerSkin, Towers}});
+        if (homing)
+            ObjectPoolSkillCastProjectile::Instance()->Preload(HomingShotName, ShotsWarmed);
+        else
+            for (const char* shot : ShotTemplates)
+                ObjectPoolSkillCastProjectile::Instance()->Preload(shot, ShotsWarmed);
         PlaceTowers(towers);
         Engine::Random::InitState(Seed);
         // Its first frame sets the battle up, the next one starts it.
@@ -325,7 +387,22 @@ struct Battle
         static const Lane lanes[] = {Lane::Lane_I, Lane::Lane_II, Lane::Lane_III, Lane::Lane_IV};
         for (int i = 0; i < monsters; ++i)
             Place(lanes[i % 4], Engine::Random::Range(0.0f, 20.0f));
+        int shown = 0;
+        for (BattleMonster* unit : BattleMonster::bodies)
+        {
+            if (shown == StatusVisualUnits) break;
+            if (unit->Team() != Data::TeamMember::Monsters) continue;
+            const char* visual = StatusVisuals[shown++ % std::size(StatusVisuals)];
+            unit->CreateOrReturnBattleSkill(StatusVisualSkill(visual), BattleCore::SkillType::Active)
+                ->PutOn_NoneCollisionBasedEffects(unit);
+        }
         heapBytesPerUnit = double(mallinfo2().uordblks - heapBefore) / double(units);
+        // The towers' hits, so that a bench whose towers never fire shows it.
+        towerHits = std::make_unique<Engine::Subscription>(
+            BattleMonster::OnDamagedAny, BattleMonster::OnDamagedAny.Add([this](BattleCore::HitInfo* hit) {
+                const BattleMonster* caster = hit->effect ? hit->effect->Caster() : nullptr;
+                towerHitCount += caster && caster->Team() == Data::TeamMember::Player;
+            }));
     }
     // A tower unit of its own on every tower object, kept by the set-up.
     void PlaceTowers(const std::vector<std::shared_ptr<Data::Monster>>& towers)
@@ -360,6 +437,7 @@ struct Battle
     Ravik::Battle::LevelWaveController& Waves() const { return *controller->Waves(); }
     ~Battle()
     {
+        towerHits.reset();
         runtime.reset();
         Kelvo::ContentLoader::Install(nullptr);
         BattleHooks::Uninstall();
@@ -412,19 +490,22 @@ struct Battle
 
     double heapBytesPerUnit = 0;
     long steadyAllocations = 0;
+    int towerHitCount = 0;
+    std::unique_ptr<Engine::Subscription> towerHits;
     std::shared_ptr<BattleTest::TemplateLoader> loader;
     std::unique_ptr<Engine::Runtime> runtime;
     std::shared_ptr<Data::Monster> monster;
     Ravik::Battle::LevelPlayController* controller = nullptr;
 };
 
-void BattleFrames(benchmark::State& state)
+void RunFrames(benchmark::State& state, bool homing)
 {
     const int monsters = static_cast<int>(state.range(0));
     uint64_t digest = 0;
     int killed = 0;
     int reached = 0;
     int hurt = 0;
+    int hitsByTowers = 0;
     int slots = 0;
     double bytesPerUnit = 0;
     long allocations = 0;
@@ -432,7 +513,7 @@ void BattleFrames(benchmark::State& state)
     {
         state.PauseTiming();
         {
-            auto battle = std::make_unique<Battle>(monsters);
+            auto battle = std::make_unique<Battle>(monsters, 0, homing);
             for (const BattleMonster* unit : BattleMonster::bodies)
                 if (unit->Team() == Data::TeamMember::Monsters)
                 {
@@ -444,6 +525,8 @@ void BattleFrames(benchmark::State& state)
             state.PauseTiming();
             const uint64_t now = battle->State();
             if (digest != 0 && now != digest) state.SkipWithError("two runs of one seed ended apart");
+            if (battle->towerHitCount == 0) state.SkipWithError("the towers hit nothing");
+            hitsByTowers = battle->towerHitCount;
             digest = now;
             killed = battle->Waves().Killed();
             bytesPerUnit = battle->heapBytesPerUnit;
@@ -461,10 +544,23 @@ void BattleFrames(benchmark::State& state)
     state.counters["killed"] = killed;
     state.counters["reached"] = reached;
     state.counters["hurt"] = hurt;
+    state.counters["tower_hits"] = hitsByTowers;
     state.counters["slots"] = slots;
     state.counters["digest"] = static_cast<double>(digest % 1000000007ull);
 }
+void BattleFrames(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
 BENCHMARK(BattleFrames)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same battle with the towers firing the reference homing shot: the
+// tower shots' own cost is BattleFrames over this, size by size, in one run.
+void BattleFramesHoming(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+BENCHMARK(BattleFramesHoming)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The director's frame with 10 and 100 slots still to come (200 monsters on
 // the lanes): flat in the number of slots.

@@ -401,6 +401,10 @@ TEST_F(Routing, RangeReachesTheRadiusEdgeAndPushOrPullEndAtTheirDistanceFromTheO
         EXPECT_NEAR(to.x, c.x, 1e-4) << static_cast<int>(c.type) << " " << c.distance;
         EXPECT_NEAR(to.z, 0, 1e-4);
     }
+    // From above the ground (a flying shot): the move keeps its full length along the ground.
+    const Engine::Vector3 fromAbove = BattleSkill::GetPositionAlterationDestination(
+        Data::PositionAlterationType::Push, 10, Engine::Vector3{0, 3, 0}, foe);
+    EXPECT_NEAR(fromAbove.x, 10, 1e-4);
     // Off the lane's box sideways: a pull from beside the lane lands inside it.
     const Engine::Vector3 pulled = BattleSkill::GetPositionAlterationDestination(
         Data::PositionAlterationType::Pull, 10, Engine::Vector3{0, 0, 8}, foe);

@@ -106,6 +106,9 @@ TEST_F(SampleContent, TheSampleStatusSkillsSilenceResistStrikeBackAndRewardKills
     auto wolves = SkillWith([](const Data::Effect& e) { return e.type == EffectType::Summon; });
     ASSERT_TRUE(hush && clearMind && thorns && harvest && wolves);
     EXPECT_TRUE(wolves->effects[0].summonDieOnParentDeath);
+    // The silence's mark is a template of the abilities' visuals, shown by
+    // their own tests; here only the statuses count.
+    hush->effects[0].rocket.clear();
 
     auto body = Definition({{PropertyType::HP, 100}, {PropertyType::Power, 10}, {PropertyType::Mana, 10}});
     BattleCore::BattleMonster& hero = Embodied(body, Data::TeamMember::Player);

@@ -174,7 +174,9 @@ TEST_F(StatusVisuals, AVisualDestroyedMidTweenTakesItsTweensWithIt)
 TEST_F(StatusVisuals, ASilenceMarkStaysOnItsUnitForItsHideAnimation)
 {
     BattleMonster* unit = Place(::Lane::Lane_II, 5);
-    Showing("hush", "silence", PropertyType::Silence, 1)->PutOn_NoneCollisionBasedEffects(unit);
+    // The sample hush card's silence names the mark.
+    auto hush = SampleSkill("c3a1f0d2-5b6e-4c7a-9e21-4f8d0b3a6c11");
+    tower->CreateOrReturnBattleSkill(hush, BattleCore::SkillType::Active)->PutOn_NoneCollisionBasedEffects(unit);
     auto* mark = VisualOn<SilenceEffect>(unit);
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->Anim()->GetBool(SilenceEffect::animShow));

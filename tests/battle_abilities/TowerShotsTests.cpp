@@ -346,6 +346,22 @@ TEST_F(ArcShots, TheMortarHitsEveryMonsterAroundItsLandingOnItsLaneByTheRadiusCu
     ExpectNoErrors();
 }
 
+TEST_F(ArcShots, TheMortarSparesAMonsterBeyondItsLanesFarEnd)
+{
+    StartWith<Data::AITowerBombarda>(MortarSkill, 0, 3.5f);
+    BattleMonster* target = Place(::Lane::Lane_I, 1);
+    // Inside the radius of the landing and counted on the lane, but past
+    // where the lane begins.
+    BattleMonster* beyond = Place(::Lane::Lane_I, -1);
+    Step();
+    beyond->Behaviour()->SetLane(::Lane::Lane_I);
+    ASSERT_EQ(beyond->Behaviour()->GetLaneController(), Lane(::Lane::Lane_I));
+    Step(240);
+    const BattleMonster* tower = TowerUnit(::Lane::Lane_I)->Brain();
+    ASSERT_FALSE(HitsOn(target, tower).empty());
+    EXPECT_TRUE(HitsOn(beyond, tower).empty());
+}
+
 TEST_F(ArcShots, TheMortarStopsAtMaxTargetsAndEndsTwoSecondsAfterLanding)
 {
     StartWith<Data::AITowerBombarda>(MortarSkill, 1);
@@ -426,6 +442,92 @@ TEST_F(ArcShots, TheSkullHitsOnlyALivingLaunchTargetAndEndsWithItsLandingParticl
         Step();
     EXPECT_TRUE(hits.empty());
     EXPECT_TRUE(skull->trans()->Find("Movable/Landing")->GetComponent<Engine::ParticleSystem>()->IsPlaying());
+}
+
+TEST_F(TowerShots, TheArrowEndsOnlyOnceItsImpactAndQuadParticlesHaveStopped)
+{
+    auto params = BallistaParams(false, 0);
+    params.back() = ',';
+    StartBallista(params + R"("enableQuadVFX":true})");
+    RecordLaunches();
+    BattleMonster* monster = Place(::Lane::Lane_I, 20);
+    auto* arrow = [&]() -> Orlun_TowerMasterArrow* {
+        for (int frame = 0; frame < 120 && launched.empty(); ++frame)
+            Step();
+        return launched.empty() ? nullptr : dynamic_cast<Orlun_TowerMasterArrow*>(launched[0]);
+    }();
+    ASSERT_NE(arrow, nullptr);
+    for (int frame = 0; frame < 120 && !arrow->mainArrowComplete; ++frame)
+        Step();
+    ASSERT_TRUE(arrow->mainArrowComplete);
+    ASSERT_EQ(HitsOn(monster).size(), 1u);
+    const auto playing = [&] {
+        for (const auto& impact : arrow->impacts())
+            if (impact && impact->IsPlaying()) return true;
+        const Engine::Object* quad = arrow->trans()->Find(arrow->particlesQuad);
+        const Engine::ParticleSystem* particles = quad ? quad->GetComponent<Engine::ParticleSystem>() : nullptr;
+        return particles && particles->IsPlaying();
+    };
+    ASSERT_TRUE(playing()) << "the hit's impact plays on";
+    int frames = 0;
+    while (playing())
+    {
+        ASSERT_LT(++frames, 600);
+        EXPECT_TRUE(arrow->InProgress()) << "ended while its particles played, frame " << frames;
+        Step();
+    }
+    EXPECT_GT(frames, 1);
+    Step(2);
+    EXPECT_FALSE(arrow->InProgress());
+}
+
+TEST_F(TowerShots, AnArrowHitPushesOrPullsItsMonsterAlongTheLaneFromWhereItStruck)
+{
+    for (const auto type : {Data::PositionAlterationType::Push, Data::PositionAlterationType::Pull})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        auto skill = SampleSkill(BallistaSkill, BallistaParams(false, 0));
+        skill->cooldown = 100;
+        skill->positionAlterationType = type;
+        skill->positionAlterationDistance = 2;
+        Start(TowerDefinition<Data::AITowerBallista>(skill));
+        RecordLaunches();
+        BattleMonster* monster = Place(::Lane::Lane_I, 14);
+        // Where the arrow flew when it struck, at the monster's height: the
+        // arrow flies above the ground.
+        Vector3 struck;
+        const Engine::Subscription atHit(BattleMonster::OnDamagedAny, BattleMonster::OnDamagedAny.Add([&](BattleCore::HitInfo*) {
+            struck = launched.back()->trans()->Position();
+            struck.y = monster->transform()->Position().y;
+        }));
+        Step(2);
+        const BattleCore::LaneController* lane = Lane(::Lane::Lane_I);
+        const float before = lane->GetDistanceOnLane(monster->transform()->Position());
+        for (int frame = 0; frame < 120 && HitsOn(monster).empty(); ++frame)
+            Step();
+        ASSERT_EQ(HitsOn(monster).size(), 1u);
+        Step(60);
+        const Vector3 at = monster->transform()->Position();
+        const float after = lane->GetDistanceOnLane(at);
+        if (type == Data::PositionAlterationType::Push)
+        {
+            // Distances grow toward the tower: pushed back, 2 beyond the arrow.
+            EXPECT_LT(after, before - 0.5f);
+            EXPECT_NEAR(Vector3::Distance(at, struck), 2, 0.05f);
+        }
+        else
+        {
+            // Pulled nearer, never past the arrow.
+            EXPECT_GT(after, before + 0.5f);
+            EXPECT_NEAR(Vector3::Distance(at, struck), 0, 0.05f);
+        }
+        ExpectNoErrors();
+        TearDown();
+        SetUp();
+        hits.clear();
+        launched.clear();
+        launchFrames.clear();
+    }
 }
 
 // --- One declaration of the parameters ---

@@ -535,6 +535,9 @@ Engine::Vector3 BattleSkill::GetPositionAlterationDestination(Data::PositionAlte
                                                               const BattleMonster& unit)
 {
     const Engine::Vector3 p = PositionOf(unit);
+    // Units move along the ground: an origin above it (a flying shot) would
+    // otherwise turn most of a push into a dive and shorten it along the lane.
+    origin.y = p.y;
     switch (type)
     {
     case Data::PositionAlterationType::Push:

@@ -125,37 +125,50 @@ void BattleUnitNumbersUI::Show(float value, Mode mode, int32_t roundDigits)
         label->SetColor(config->colorText);
     }
     const float x = radius * Engine::Random::Range(config->offsetXMin, config->offsetXMax);
-    Engine::Handle<BattleUnitNumbersUIItem> handle(item);
-    const Engine::Curve* position = &config->curvePosition;
-    const Engine::Curve* scale = &config->curveScale;
-    const Engine::Curve* alpha = &config->curveAlpha;
-    Engine::TweenHandle tween = Engine::Tween::To(0, 1, config->duration);
-    const uint64_t id = tween.Id();
-    tween.SetEase(Engine::Ease::InSine)
+    std::unique_ptr<Running> record;
+    if (spareAnimations.empty())
+        record = std::make_unique<Running>();
+    else
+    {
+        record = std::move(spareAnimations.back());
+        spareAnimations.pop_back();
+    }
+    Running* running = record.get();
+    running->item = Engine::Handle<BattleUnitNumbersUIItem>(item);
+    running->x = x;
+    running->config = config;
+    running->tween = Engine::Tween::To(0, 1, config->duration);
+    running->tween.SetEase(Engine::Ease::InSine)
         .SetLink(GetObject())
         .OnStep(
-            [handle, x, position, scale, alpha](double t)
+            [running](double t)
             {
-                BattleUnitNumbersUIItem* it = handle.Get();
+                BattleUnitNumbersUIItem* it = running->item.Get();
                 if (!it) return;
                 const float f = static_cast<float>(t);
-                it->transform()->SetLocalPosition(Engine::Vector3(x, position->Evaluate(f), 0));
-                const float s = scale->Evaluate(f);
+                const ModeConfiguration& c = *running->config;
+                it->transform()->SetLocalPosition(Engine::Vector3(running->x, c.curvePosition.Evaluate(f), 0));
+                const float s = c.curveScale.Evaluate(f);
                 it->transform()->SetLocalScale(Engine::Vector3(s, s, s));
-                if (Engine::CanvasGroup* g = it->group()) g->SetAlpha(alpha->Evaluate(f));
+                if (Engine::CanvasGroup* g = it->group()) g->SetAlpha(c.curveAlpha.Evaluate(f));
             })
-        .OnComplete(
-            [this, handle, id]
-            {
-                for (size_t i = 0; i < animationsInProgress.size(); ++i)
-                    if (animationsInProgress[i].tween.Id() == id)
-                    {
-                        animationsInProgress.erase(animationsInProgress.begin() + static_cast<std::ptrdiff_t>(i));
-                        break;
-                    }
-                Return(handle.Get());
-            });
-    animationsInProgress.push_back({tween, handle});
+        .OnComplete([this, running] { Finished(running); });
+    animationsInProgress.push_back(std::move(record));
+}
+
+void BattleUnitNumbersUI::Finished(Running* running)
+{
+    for (size_t i = 0; i < animationsInProgress.size(); ++i)
+        if (animationsInProgress[i].get() == running)
+        {
+            std::unique_ptr<Running> done = std::move(animationsInProgress[i]);
+            animationsInProgress.erase(animationsInProgress.begin() + static_cast<std::ptrdiff_t>(i));
+            Return(done->item.Get());
+            done->item = {};
+            done->tween = {};
+            spareAnimations.push_back(std::move(done));
+            return;
+        }
 }
 
 void BattleUnitNumbersUI::OnDeactivate()
@@ -166,8 +179,11 @@ void BattleUnitNumbersUI::OnDeactivate()
     animationsInProgress.clear();
     for (auto& r : running)
     {
-        r.tween.Kill(false);
-        Return(r.item.Get());
+        r->tween.Kill(false);
+        Return(r->item.Get());
+        r->item = {};
+        r->tween = {};
+        spareAnimations.push_back(std::move(r));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "battle/numbers/BattleUnitNumbersUIItem.h"
@@ -91,11 +92,17 @@ class BattleUnitNumbersUI : public Engine::Component
     void OnDeactivate() override;
 
   private:
+    // One number on its way: its tween's callbacks hold only a pointer to it,
+    // so that starting a number allocates nothing once the unit has shown as
+    // many at once before.
     struct Running
     {
         Engine::TweenHandle tween;
         Engine::Handle<BattleUnitNumbersUIItem> item;
+        float x = 0;
+        const ModeConfiguration* config = nullptr;
     };
+    void Finished(Running* running);
     // The sample joins the pool on creation, or on first need when the
     // fields were written after the component was added (code, not data).
     void FindSample();
@@ -105,7 +112,8 @@ class BattleUnitNumbersUI : public Engine::Component
     Engine::Handle<BattleUnitNumbersUIItem> sampleItem;
     bool sampleLooked = false;
     std::vector<Engine::Handle<BattleUnitNumbersUIItem>> stackPool;
-    std::vector<Running> animationsInProgress;
+    std::vector<std::unique_ptr<Running>> animationsInProgress;
+    std::vector<std::unique_ptr<Running>> spareAnimations;
 
     KELVO_RECORD(BattleUnitNumbersUI, KELVO_FIELD(radius), KELVO_FIELD(addPlusToPositiveNumbers),
                  KELVO_FIELD(txtMiss), KELVO_FIELD(sample), KELVO_FIELD(modeConfigurations),

@@ -848,22 +848,26 @@ void BattleUnit::OnDamaged(HitInfo* hit)
         materials->SetMaterialType(MaterialType::GetHit);
         Engine::MaterialPropertyBlock* block = materials->GetBlock(MaterialType::GetHit);
         floatTweenGetHit.Kill();
-        Engine::Handle<BattleUnitSkin3DMaterialsHandler> handler(materials);
+        // Kept on the unit, so that the tween's callbacks hold only the unit
+        // and a hit allocates nothing.
+        getHitMaterials = Engine::Handle<BattleUnitSkin3DMaterialsHandler>(materials);
+        getHitBlock = block;
         floatTweenGetHit = Engine::Tween::To(0, 1, getHitDuration)
                                .SetLink(GetObject())
                                .OnStep(
-                                   [this, handler, block](double t)
+                                   [this](double t)
                                    {
-                                       BattleUnitSkin3DMaterialsHandler* m = handler.Get();
-                                       if (!m || !block) return;
-                                       block->SetFloat(materialGetHitEdge(), getHitCurve.Evaluate(static_cast<float>(t)));
+                                       BattleUnitSkin3DMaterialsHandler* m = getHitMaterials.Get();
+                                       if (!m || !getHitBlock) return;
+                                       getHitBlock->SetFloat(materialGetHitEdge(),
+                                                             getHitCurve.Evaluate(static_cast<float>(t)));
                                        m->Refresh();
                                    })
                                .OnComplete(
-                                   [this, handler]
+                                   [this]
                                    {
                                        floatTweenGetHit = {};
-                                       BattleUnitSkin3DMaterialsHandler* m = handler.Get();
+                                       BattleUnitSkin3DMaterialsHandler* m = getHitMaterials.Get();
                                        if (m && m->SelectedType() == MaterialType::GetHit)
                                            m->SetMaterialType(MaterialType::Default);
                                    });

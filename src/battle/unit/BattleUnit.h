@@ -52,6 +52,7 @@ namespace Engine
 class Canvas;
 class Image;
 class SpriteRenderer;
+class MaterialPropertyBlock;
 } // namespace Engine
 
 namespace BattleCore
@@ -63,6 +64,7 @@ class BattleSkill;
 class BattleUnitNavigation;
 class BattleUnitNumbersUI;
 class BattleUnitSkin3D;
+class BattleUnitSkin3DMaterialsHandler;
 class HitInfo;
 class LaneController;
 class SkillTargetingProjectile;
@@ -375,6 +377,9 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     bool beingPushedOrPulled = false;
     bool bossHidesBar = false;
     Engine::TweenHandle floatTweenGetHit;
+    // What the running get-hit tween tints.
+    Engine::Handle<BattleUnitSkin3DMaterialsHandler> getHitMaterials;
+    Engine::MaterialPropertyBlock* getHitBlock = nullptr;
     Engine::TweenHandle floatTweenDeathBurry;
     Engine::TweenHandle floatTweenAlterPosition;
     Engine::TweenHandle floatTweenTargetHighlight;

@@ -171,6 +171,10 @@ class Object final : public Trackable
     // This object first, then its descendants depth first in child order.
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Calls visit(T&) for each component GetComponentsInChildren would list,
+    // in its order, without building the list (for per-frame paths). visit
+    // must not change the hierarchy.
+    template <typename T, typename Visit> void ForEachComponentInChildren(bool includeInactive, Visit&& visit) const;
 
   private:
     friend class Runtime;
@@ -178,8 +182,6 @@ class Object final : public Trackable
     friend class Component;
     Object(Runtime& runtime, std::string name);
 
-    template <typename T>
-    void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
     void AttachComponent(std::unique_ptr<Component> component);
     // Called on every change of the component list.
     void ComponentsChanged() { lookups.clear(); }
@@ -311,34 +313,30 @@ template <typename T> T* Object::GetComponentInParent(bool includeInactive) cons
     return nullptr;
 }
 
-template <typename T>
-void Object::CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const
+template <typename T> T* Object::GetComponentInChildren(bool includeInactive) const
+{
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    for (const auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& child : children)
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T, typename Visit>
+void Object::ForEachComponentInChildren(bool includeInactive, Visit&& visit) const
 {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()))
-        {
-            out.push_back(t);
-            if (firstOnly) return;
-        }
+        if (auto* t = dynamic_cast<T*>(c.get())) visit(*t);
     for (const auto& child : children)
-    {
-        child->CollectInChildren(includeInactive, out, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
-}
-
-template <typename T> T* Object::GetComponentInChildren(bool includeInactive) const
-{
-    std::vector<T*> out;
-    CollectInChildren(includeInactive, out, true);
-    return out.empty() ? nullptr : out.front();
+        child->ForEachComponentInChildren<T>(includeInactive, visit);
 }
 
 template <typename T> std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> out;
-    CollectInChildren(includeInactive, out, false);
+    ForEachComponentInChildren<T>(includeInactive, [&out](T& t) { out.push_back(&t); });
     return out;
 }
 

@@ -21,8 +21,7 @@ template <typename F> void ForEach(ParticleSystem& self, bool withChildren, F&& 
         action(self);
         return;
     }
-    for (ParticleSystem* system : self.GetObject()->GetComponentsInChildren<ParticleSystem>(true))
-        action(*system);
+    self.GetObject()->ForEachComponentInChildren<ParticleSystem>(true, action);
 }
 } // namespace
 
