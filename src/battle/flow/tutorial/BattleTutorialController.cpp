@@ -297,6 +297,10 @@ void BattleTutorialController::SetHandTrigger(const char* trigger)
 
 void BattleTutorialController::FreezeForCard(Lesson lesson)
 {
+    // A card dealt while time still ran (during the hints before the
+    // lightning) is pointed at where its target stands now, not where it
+    // stood when the card could first be paid.
+    if (lesson == Lesson::Frenzy || lesson == Lesson::Lightning) PositionLesson(lesson);
     TimeManager::SetTimeScale(minTimeScale);
     TimeManager::SetTimeScaleMax(minTimeScale);
     AnimateGroupAlpha(handDynamicCanvas.Get(), 1, groupFadeDuration, true);
@@ -360,17 +364,9 @@ void BattleTutorialController::OnCardPlaced(Lesson lesson, SkillCardItem* card)
     targetCard = Engine::Handle<SkillCardItem>(card);
     SkillCardItem::OnCardPlaced.Remove(std::exchange(at.placedListener, 0));
     at.placed = true;
-    // The frenzy's tower and the lightning's monster are found once the card can be paid.
-    if (lesson == Lesson::Frenzy || lesson == Lesson::Lightning)
-        StartRoutine(coPositionWhenPaid(lesson));
-    else
-        PositionLesson(lesson);
-}
-
-Engine::Routine BattleTutorialController::coPositionWhenPaid(Lesson lesson)
-{
-    co_await Engine::WaitUntil([this] { return TargetHasMana(); });
-    PositionLesson(lesson);
+    // The frenzy's tower and the lightning's monster are found when their
+    // lesson shows (FreezeForCard).
+    if (lesson == Lesson::Boulder || lesson == Lesson::Meteor) PositionLesson(lesson);
 }
 
 void BattleTutorialController::OnCardSelected(Lesson lesson, SkillCardItem* card)
@@ -421,9 +417,13 @@ const Engine::Camera* UiCamera(const Engine::Object& inCanvas)
     return canvas ? canvas->EventCamera() : nullptr;
 }
 
-Engine::Vector2 ScreenOf(const Engine::Camera* ui, Engine::Vector3 world)
+// A rectangle's centre as a screen point.
+Engine::Vector2 ScreenOf(const Engine::Camera* ui, const Engine::RectTransform& rect)
 {
-    const Engine::Vector3 screen = ui ? ui->WorldToScreenPoint(world) : world;
+    Engine::Vector3 corners[4];
+    rect.GetWorldCorners(corners);
+    const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Engine::Vector3 screen = ui ? ui->WorldToScreenPoint(centre) : centre;
     return Engine::Vector2(screen.x, screen.y);
 }
 
@@ -450,7 +450,7 @@ void BattleTutorialController::PositionFromCard(Engine::RectTransform* tooltip, 
     const AnimatorRectTransformAnchorPosition* mover = handDynamicRect.Get();
     const Engine::RectTransform* hand = mover ? Engine::RectTransform::Of(mover->GetObject()) : nullptr;
     const Engine::Camera* ui = UiCamera(*GetObject());
-    const Engine::Vector2 screen = rtCard ? ScreenOf(ui, rtCard->GetObject()->Position()) : Engine::Vector2();
+    const Engine::Vector2 screen = rtCard ? ScreenOf(ui, *rtCard) : Engine::Vector2();
     if (!ToLocal(ParentOf(hand), screen, ui, handStart)) handStart = Engine::Vector2();
     Engine::Vector2 local;
     if (!tooltip || !ToLocal(ParentOf(tooltip), screen, ui, local)) return;
@@ -466,7 +466,7 @@ bool BattleTutorialController::HandEnd(Lesson lesson, Engine::Vector2& handEnd)
     const Engine::Camera* ui = UiCamera(*GetObject());
     const Engine::Camera* battlefield = BattleCamera3D::Camera();
     auto throughUi = [&](const Engine::RectTransform* target) {
-        return target && ToLocal(handSpace, ScreenOf(ui, target->GetObject()->Position()), ui, handEnd);
+        return target && ToLocal(handSpace, ScreenOf(ui, *target), ui, handEnd);
     };
     switch (lesson)
     {
@@ -485,14 +485,12 @@ bool BattleTutorialController::HandEnd(Lesson lesson, Engine::Vector2& handEnd)
             Engine::Log::Error(TargetNotFoundText);
             return false;
         }
-        const Engine::Vector3 above = unit->GetObject()->Position() + Engine::Vector3(0, FrenzyRaise, 0);
-        const Engine::Vector3 screen = battlefield->WorldToScreenPoint(above);
-        const Engine::Canvas* canvas = hole->GetObject()->GetComponentInParent<Engine::Canvas>(true);
-        const Engine::Vector3 world =
-            ui ? ui->ScreenToWorldPoint(Engine::Vector3(screen.x, screen.y, canvas ? canvas->PlaneDistance() : 0))
-               : Engine::Vector3(screen.x, screen.y, 0);
-        const Engine::Vector3 own = hole->GetObject()->Position();
-        hole->GetObject()->SetPosition(Engine::Vector3(world.x, world.y, own.z));
+        // The hole goes over the tower as the battlefield camera shows it.
+        const Engine::Vector3 above =
+            battlefield->WorldToScreenPoint(unit->GetObject()->Position() + Engine::Vector3(0, FrenzyRaise, 0));
+        Engine::Vector2 local;
+        if (!ToLocal(ParentOf(hole), Engine::Vector2(above.x, above.y), ui, local)) return false;
+        hole->SetAnchoredPosition(local);
         return throughUi(hole);
     }
     case Lesson::Lightning:

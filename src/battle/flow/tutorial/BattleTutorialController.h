@@ -233,7 +233,6 @@ class BattleTutorialController : public Engine::Component
     void OnCardPlaced(Lesson lesson, SkillCardItem* card);
     void OnCardSelected(Lesson lesson, SkillCardItem* card);
     void OnCardDeselected(Lesson lesson, SkillCardItem* card, bool casted);
-    Engine::Routine coPositionWhenPaid(Lesson lesson);
     // Points the hand from the card to the lesson's target and moves its tooltip.
     void PositionLesson(Lesson lesson);
     // The hand's start (the card) and the tooltip's x; false without a card.
