@@ -71,22 +71,12 @@ struct TutorialFixture : FlowFixture
         return Battle();
     }
 
-    // The screen point a rectangle's centre shows, through its canvas's camera.
-    static Engine::Vector2 ScreenPoint(const Engine::RectTransform& rect)
-    {
-        Engine::Vector3 corners[4];
-        rect.GetWorldCorners(corners);
-        const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-        const Engine::Canvas* canvas = rect.GetObject()->GetComponentInParent<Engine::Canvas>(true);
-        const Engine::Camera* camera = canvas ? canvas->EventCamera() : nullptr;
-        const Engine::Vector3 screen = camera ? camera->WorldToScreenPoint(centre) : centre;
-        return Engine::Vector2(screen.x, screen.y);
-    }
-    // Where the hand points: its mover's end, once the mover has placed it.
+    // Where the hand points.
     static Engine::Vector2 HandPoint()
     {
-        const auto* mover = Script()->handDynamicRect.Get();
-        return ScreenPoint(*Engine::RectTransform::Of(mover->GetObject()));
+        Engine::Vector2 screen;
+        EXPECT_TRUE(Script()->HandEndScreenPoint(screen)) << "the hand does not move";
+        return screen;
     }
     static float Alpha(const Engine::Handle<Engine::CanvasGroup>& group) { return group ? group->Alpha() : -1.0f; }
 
@@ -95,7 +85,6 @@ struct TutorialFixture : FlowFixture
     bool PlayLesson(Lesson lesson, int32_t frozenState)
     {
         if (!UntilState(frozenState)) return false;
-        Watch(); // the mover places the hand
         Ravik::Battle::SkillCardItem* card = Script()->targetCard.Get();
         if (!card) return false;
         CardDrag::DragCard(*card, HandPoint());

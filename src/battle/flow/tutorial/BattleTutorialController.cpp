@@ -417,16 +417,6 @@ const Engine::Camera* UiCamera(const Engine::Object& inCanvas)
     return canvas ? canvas->EventCamera() : nullptr;
 }
 
-// A rectangle's centre as a screen point.
-Engine::Vector2 ScreenOf(const Engine::Camera* ui, const Engine::RectTransform& rect)
-{
-    Engine::Vector3 corners[4];
-    rect.GetWorldCorners(corners);
-    const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-    const Engine::Vector3 screen = ui ? ui->WorldToScreenPoint(centre) : centre;
-    return Engine::Vector2(screen.x, screen.y);
-}
-
 // The screen point in the space of `rect`'s parent (`space` itself when
 // asked); false, after the error naming the space, when it cannot be had.
 bool ToLocal(const Engine::RectTransform* space, Engine::Vector2 screen, const Engine::Camera* ui,
@@ -443,6 +433,26 @@ const Engine::RectTransform* ParentOf(const Engine::RectTransform* rect)
 }
 } // namespace
 
+Engine::Vector2 BattleTutorialController::ScreenCentre(const Engine::RectTransform& rect)
+{
+    Engine::Vector3 corners[4];
+    rect.GetWorldCorners(corners);
+    const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Engine::Camera* ui = UiCamera(*rect.GetObject());
+    const Engine::Vector3 screen = ui ? ui->WorldToScreenPoint(centre) : centre;
+    return Engine::Vector2(screen.x, screen.y);
+}
+
+bool BattleTutorialController::HandEndScreenPoint(Engine::Vector2& screen) const
+{
+    const AnimatorRectTransformAnchorPosition* mover = handDynamicRect.Get();
+    const Engine::RectTransform* hand = mover ? Engine::RectTransform::Of(mover->GetObject()) : nullptr;
+    const Engine::RectTransform* space = ParentOf(hand);
+    if (!space || !mover->Enabled()) return false;
+    screen = space->LocalToScreen(mover->position2);
+    return true;
+}
+
 void BattleTutorialController::PositionFromCard(Engine::RectTransform* tooltip, Engine::Vector2& handStart)
 {
     const SkillCardItem* card = targetCard.Get();
@@ -450,7 +460,7 @@ void BattleTutorialController::PositionFromCard(Engine::RectTransform* tooltip, 
     const AnimatorRectTransformAnchorPosition* mover = handDynamicRect.Get();
     const Engine::RectTransform* hand = mover ? Engine::RectTransform::Of(mover->GetObject()) : nullptr;
     const Engine::Camera* ui = UiCamera(*GetObject());
-    const Engine::Vector2 screen = rtCard ? ScreenOf(ui, *rtCard) : Engine::Vector2();
+    const Engine::Vector2 screen = rtCard ? ScreenCentre(*rtCard) : Engine::Vector2();
     if (!ToLocal(ParentOf(hand), screen, ui, handStart)) handStart = Engine::Vector2();
     Engine::Vector2 local;
     if (!tooltip || !ToLocal(ParentOf(tooltip), screen, ui, local)) return;
@@ -466,7 +476,7 @@ bool BattleTutorialController::HandEnd(Lesson lesson, Engine::Vector2& handEnd)
     const Engine::Camera* ui = UiCamera(*GetObject());
     const Engine::Camera* battlefield = BattleCamera3D::Camera();
     auto throughUi = [&](const Engine::RectTransform* target) {
-        return target && ToLocal(handSpace, ScreenOf(ui, *target), ui, handEnd);
+        return target && ToLocal(handSpace, ScreenCentre(*target), ui, handEnd);
     };
     switch (lesson)
     {

@@ -181,6 +181,13 @@ class BattleTutorialController : public Engine::Component
     bool Casted(Lesson lesson) const { return lessons[size_t(lesson)].casted; }
     const std::string& SkillID(Lesson lesson) const;
 
+    // A rectangle's centre as a screen point, through its canvas's camera
+    // (the screen itself for a canvas drawn over it).
+    static Engine::Vector2 ScreenCentre(const Engine::RectTransform& rect);
+    // Where the hand points while it moves: its end on the screen; false
+    // while it does not.
+    bool HandEndScreenPoint(Engine::Vector2& screen) const;
+
     // What the tutorial's content lacks for a script that can finish, one
     // text per gap; empty when nothing.
     std::vector<std::string> MissingContent() const;
