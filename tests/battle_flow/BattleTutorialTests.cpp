@@ -13,14 +13,18 @@
 #include <vector>
 
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/hud/BattleTutorialHPDamage.h"
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/unit/BattleUnit.h"
+#include "battle/support/UnitFixture.h"
 #include "battle_flow/support/TutorialFixture.h"
+#include "foundation/content/ObjectTreeData.h"
 #include "platform/Log.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/Text.h"
 #include "progress/Progress.h"
 
 namespace
@@ -184,6 +188,185 @@ TEST_F(BattleTutorial, ANewPlayerLearnsTheFourCardsWinsTheFirstLevelAndARestartR
     Quit();
     for (const std::string& error : log.Texts(Engine::LogLevel::Error))
         ADD_FAILURE() << error;
+}
+
+TEST_F(BattleTutorial, ALossLeavesTheStepUnfinishedAndTheNextEntryRepeatsTheLessons)
+{
+    // A new player has not seen the first-HP-loss panel either.
+    Step::Clear(TutorialStep::HPDamageTutorial);
+    LevelPlayController* battle = EnterFirstLevel();
+    ASSERT_NE(battle, nullptr);
+    Tutorial* script = Script();
+    ASSERT_TRUE(UntilState(5));
+    Watch(20);
+    Ravik::Battle::SkillCardItem* boulder = script->targetCard.Get();
+    ASSERT_NE(boulder, nullptr);
+    ASSERT_FLOAT_EQ(Alpha(script->tooltipBoulderInfo), 1);
+
+    // A card of another skill changes nothing.
+    using Card = Ravik::Battle::SkillCardItem;
+    Card* stranger = runtime->CreateObject("Stranger")->AddComponent<Card>();
+    Card::OnCardPlaced.Raise(stranger);
+    Card::OnCardSelected.Raise(stranger);
+    Card::OnCardDeselected.Raise(stranger, true);
+    Watch(20);
+    EXPECT_EQ(script->targetCard.Get(), boulder);
+    EXPECT_FALSE(script->Casted(Lesson::Boulder));
+    EXPECT_FLOAT_EQ(Alpha(script->tooltipBoulderInfo), 1);
+    EXPECT_FLOAT_EQ(Alpha(script->tooltipBoulderOutline), 1);
+    runtime->Destroy(stranger->GetObject());
+
+    // Picked up, the card fades its info out; let go over the hand, it brings
+    // the info back and time stays frozen.
+    const Engine::Vector2 overHand = FlowTest::CardDrag::CardPoint(*boulder) + Engine::Vector2(0, 30);
+    FlowTest::CardDrag::PickAndDrag(*boulder, overHand);
+    Watch(20);
+    EXPECT_FLOAT_EQ(Alpha(script->tooltipBoulderInfo), 0);
+    EXPECT_EQ(script->handDynamicAnimator->CurrentStateName(), "Drag");
+    FlowTest::CardDrag::Release(overHand);
+    Watch(20);
+    EXPECT_FALSE(script->Casted(Lesson::Boulder));
+    EXPECT_FLOAT_EQ(Alpha(script->tooltipBoulderInfo), 1);
+    EXPECT_EQ(script->handDynamicAnimator->CurrentStateName(), "Act");
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), Frozen);
+
+    // A pause during the release ramp holds it; the unpause restores the running speed at once.
+    ASSERT_TRUE(PlayLesson(Lesson::Boulder, 5));
+    Watch(10);
+    EXPECT_GT(TimeManager::TimeScale(), Frozen);
+    EXPECT_LT(TimeManager::TimeScale(), TimeManager::TimeScaleMax());
+    battle->LevelPause();
+    Watch(60);
+    EXPECT_EQ(TimeManager::TimeScale(), 0);
+    EXPECT_EQ(script->State(), 7);
+    battle->LevelUnpause();
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax());
+    Watch();
+    EXPECT_FALSE(script->Placed(Lesson::Meteor));
+
+    // So does the first-HP-loss panel, which holds the battle for itself.
+    ASSERT_TRUE(PlayLesson(Lesson::Meteor, 8));
+    Watch(10);
+    Base()->Damage(10, true);
+    Watch(60);
+    EXPECT_TRUE(TimeManager::IsPaused());
+    EXPECT_EQ(TimeManager::TimeScale(), 0);
+    auto* panel = runtime->FindComponentOfType<Ravik::Battle::BattleTutorialHPDamage>();
+    ASSERT_NE(panel, nullptr);
+    panel->Dismiss();
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax());
+
+    // The base dies: the step stays unfinished, also for a restart, and the
+    // next entry of the first level repeats the lessons.
+    Base()->Damage(1e9f, true);
+    ASSERT_TRUE(FrameUntil([&] { return battle->completed; }, 2000));
+    EXPECT_FALSE(battle->victory);
+    Leave();
+    EXPECT_FALSE(Step::IsFinished(TutorialStep::BattleTutorial));
+    Restart();
+    EXPECT_FALSE(Step::IsFinished(TutorialStep::BattleTutorial));
+    ASSERT_NE(EnterFirstLevel(), nullptr);
+    ASSERT_TRUE(UntilState(5));
+    EXPECT_FALSE(Script()->Casted(Lesson::Boulder));
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), Frozen);
+    Quit();
+}
+
+TEST_F(BattleTutorial, WithoutItsTargetTheLightningLessonLogsAndStillWaitsForTheCast)
+{
+    ASSERT_NE(EnterFirstLevel(), nullptr);
+    Tutorial* script = Script();
+    ASSERT_TRUE(PlayLesson(Lesson::Boulder, 5));
+    ASSERT_TRUE(PlayLesson(Lesson::Meteor, 8));
+    ASSERT_TRUE(PlayLesson(Lesson::Frenzy, 11));
+    // Every lightning target dies before its lesson shows.
+    while (script->State() < 16 && script->State() > 0)
+    {
+        for (auto* body : BattleCore::BattleMonster::bodies)
+            if (body->IsAlive() && body->info()->id == script->lightningTargetID) body->Damage(1e9f, true);
+        Watch();
+    }
+    ASSERT_EQ(script->State(), 16);
+    EXPECT_EQ(log.Count(Tutorial::TargetNotFoundText), 1);
+    EXPECT_EQ(script->handDynamicRect->position2, Engine::Vector2());
+    Watch(120);
+    EXPECT_EQ(script->State(), 16);
+    EXPECT_FLOAT_EQ(TimeManager::TimeScale(), Frozen);
+    // Cast anywhere on a lane, the lesson ends.
+    FlowTest::CardDrag::DragCard(*script->targetCard.Get(), FlowTest::CardDrag::LanePoint(1, 0.7f));
+    Watch(2);
+    EXPECT_TRUE(script->Casted(Lesson::Lightning));
+    EXPECT_TRUE(UntilState(21));
+    Quit();
+}
+
+// The scene played alone, as a tester plays it: with its LevelPlayController
+// left to the script, the script runs and marks nothing; a tutorial whose
+// content cannot finish names what is missing and the level starts without lessons.
+TEST_F(BattleTutorial, AloneTheScriptRunsAndMarksNothingAndContentThatCannotFinishIsNamed)
+{
+    runtime->Destroy(play->GetObject());
+    Frame();
+    ASSERT_EQ(PlayController::self(), nullptr);
+    const std::string sample = BattleTest::ContentText("Maelon/Scenes/Battle.scene");
+    // The scene's own start routine leaves the level to the script.
+    std::string alone = sample;
+    const std::string solo = R"("autoPlaySolo": true)";
+    ASSERT_NE(alone.find(solo), std::string::npos);
+    alone.replace(alone.find(solo), solo.size(), R"("autoPlaySolo": false)");
+    constexpr const char* Meteor = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e02";
+    constexpr const char* Frenzy = "9d181b19-16b8-573c-97a3-e865f6c4819c";
+    struct Case
+    {
+        const char* name;
+        std::string from, to, missing;
+    };
+    const Case cases[] = {
+        {"Whole", "", "", ""},
+        {"Swapped", std::string(R"("skillIDMeteor": ")") + Meteor, std::string(R"("skillIDMeteor": ")") + Frenzy,
+         Engine::Format(Tutorial::CardNotDealtText, "frenzy", Frenzy)},
+        {"NoTarget", R"("lightningTargetID": "7fe13205-4a83-5143-ab10-f751ab77668a")", R"("lightningTargetID": "nobody")",
+         Engine::Format(Tutorial::NoTargetMonsterText, "nobody")},
+        {"Unbound", R"("method": "OnLevelComplete")", R"("method": "OnLevelStart")", Tutorial::UnboundCompleteText},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        std::string text = alone;
+        if (!c.from.empty())
+        {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+        }
+        const std::string name = std::string("Maelon/Scenes/Tutorial") + c.name;
+        ASSERT_TRUE(Kelvo::Content::ObjectTreeData::RegisterScene(*runtime, name, text, name + ".scene"));
+        Engine::Scene* scene = runtime->LoadScene(std::string("Tutorial") + c.name, Engine::LoadSceneMode::Additive);
+        ASSERT_NE(scene, nullptr);
+        Tutorial* script = Script();
+        ASSERT_NE(script, nullptr);
+        ASSERT_TRUE(script->Enabled());
+        ASSERT_TRUE(FrameUntil(Started, 1200));
+        if (c.missing.empty())
+        {
+            EXPECT_TRUE(UntilState(5)) << "the lessons run";
+            Battle()->OnTriggerVictory();
+            Frame();
+            EXPECT_FALSE(Step::IsFinished(TutorialStep::BattleTutorial)) << "nothing is marked alone";
+        }
+        else
+        {
+            EXPECT_EQ(script->State(), -1);
+            EXPECT_EQ(log.Count(Engine::Format(Tutorial::ContentMissingText, c.missing)), 1)
+                << ::testing::PrintToString(log.Texts(Engine::LogLevel::Error));
+            EXPECT_FLOAT_EQ(TimeManager::TimeScale(), TimeManager::TimeScaleMax());
+        }
+        auto unload = runtime->UnloadSceneAsync(scene);
+        ASSERT_TRUE(FrameUntil([&] { return unload->IsDone(); }));
+        TimeManager::ResetToDefultTimeScale();
+        if (TimeManager::IsPaused()) TimeManager::Unpause();
+    }
 }
 
 } // namespace
