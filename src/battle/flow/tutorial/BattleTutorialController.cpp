@@ -12,6 +12,7 @@
 #include "battle/flow/hud/UiRelays.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/level/PlayController.h"
+#include "battle/flow/tutorial/BattleTutorialText.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
@@ -191,6 +192,8 @@ void BattleTutorialController::OnCreate()
         SetEnabled(false);
         return;
     }
+    for (BattleTutorialText* text : GetObject()->GetComponentsInChildren<BattleTutorialText>(true))
+        text->Apply();
     CameraLayer::TransitionToLayer(CameraLayer::Layer::Battle);
 }
 

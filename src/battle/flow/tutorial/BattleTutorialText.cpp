@@ -7,9 +7,9 @@
 namespace Ravik::Battle
 {
 
-void BattleTutorialText::OnCreate()
+void BattleTutorialText::Apply()
 {
-    if (key.empty() || GetObject()->IsTemplate()) return;
+    if (key.empty()) return;
     if (Engine::TextLabel* label = GetObject()->GetComponent<Engine::TextLabel>()) label->SetText(Kelvo::TextLookup::Get(key));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Gives the text label on its object the localised text of a key when it is
-// created: the battle tutorial's hints name their texts as data.
+// The localised text of a key for the text label on its object: the battle
+// tutorial's hints name their texts as data, and the tutorial puts them on
+// its labels when it takes a battle over (a battle it stands aside in looks
+// up none).
 
 #include <string>
 
@@ -20,7 +22,8 @@ class BattleTutorialText : public Engine::Component
 
     std::string key;
 
-    void OnCreate() override;
+    // The key's text onto the label (none without a key or a label).
+    void Apply();
 
     KELVO_RECORD(BattleTutorialText, KELVO_FIELD(key))
 };
