@@ -189,9 +189,13 @@ void BattleTutorialController::OnCreate()
     const LevelPlayController* battle = playController.Get();
     if (entry ? !entry->TutorialPlaysQuest() : (battle && battle->autoPlaySolo))
     {
+        // Its parts cost a battle it stands aside in no frame either.
         SetEnabled(false);
+        GetObject()->SetActive(false);
         return;
     }
+    // The hand moves once a lesson has placed it.
+    if (AnimatorRectTransformAnchorPosition* mover = handDynamicRect.Get()) mover->SetEnabled(false);
     for (BattleTutorialText* text : GetObject()->GetComponentsInChildren<BattleTutorialText>(true))
         text->Apply();
     CameraLayer::TransitionToLayer(CameraLayer::Layer::Battle);
