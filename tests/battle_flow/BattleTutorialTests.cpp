@@ -350,7 +350,18 @@ TEST_F(BattleTutorial, AloneTheScriptRunsAndMarksNothingAndContentThatCannotFini
         ASSERT_TRUE(FrameUntil(Started, 1200));
         if (c.missing.empty())
         {
+            // Points that cannot be had: the hand and the boulder's tooltip
+            // without a parent rectangle to place them in.
+            Engine::RectTransform* tooltip = script->rectBoulderTooltip.Get();
+            const Engine::Vector2 placed = tooltip->AnchoredPosition();
+            tooltip->GetObject()->SetParent(nullptr);
+            script->handDynamicRect->GetObject()->SetParent(nullptr);
             EXPECT_TRUE(UntilState(5)) << "the lessons run";
+            EXPECT_EQ(log.Count(Engine::Format(Tutorial::ConversionFailedText, "Tooltip")), 1);
+            EXPECT_EQ(log.Count(Engine::Format(Tutorial::ConversionFailedText, "Hand")), 2) << "its start and its end";
+            EXPECT_EQ(script->handDynamicRect->position1, Engine::Vector2());
+            EXPECT_EQ(script->handDynamicRect->position2, Engine::Vector2());
+            EXPECT_EQ(tooltip->AnchoredPosition(), placed) << "neither moved nor fitted";
             Battle()->OnTriggerVictory();
             Frame();
             EXPECT_FALSE(Step::IsFinished(TutorialStep::BattleTutorial)) << "nothing is marked alone";

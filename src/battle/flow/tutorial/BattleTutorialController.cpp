@@ -424,13 +424,14 @@ const Engine::Camera* UiCamera(const Engine::Object& inCanvas)
     return canvas ? canvas->EventCamera() : nullptr;
 }
 
-// The screen point in the space of `rect`'s parent (`space` itself when
-// asked); false, after the error naming the space, when it cannot be had.
-bool ToLocal(const Engine::RectTransform* space, Engine::Vector2 screen, const Engine::Camera* ui,
+// The screen point in the space of `rect`'s parent, where its anchored
+// position lives; false, after the error naming `rect`, when it cannot be had.
+bool ToLocal(const Engine::RectTransform* rect, Engine::Vector2 screen, const Engine::Camera* ui,
              Engine::Vector2& local)
 {
+    const Engine::RectTransform* space = rect ? rect->ParentRect() : nullptr;
     if (space && space->ScreenPointToLocalPoint(screen, ui, local)) return true;
-    Engine::Log::Error(Engine::Format(BattleTutorialController::ConversionFailedText, NameOf(space)));
+    Engine::Log::Error(Engine::Format(BattleTutorialController::ConversionFailedText, NameOf(rect)));
     return false;
 }
 
@@ -468,9 +469,9 @@ void BattleTutorialController::PositionFromCard(Engine::RectTransform* tooltip, 
     const Engine::RectTransform* hand = mover ? Engine::RectTransform::Of(mover->GetObject()) : nullptr;
     const Engine::Camera* ui = UiCamera(*GetObject());
     const Engine::Vector2 screen = rtCard ? ScreenCentre(*rtCard) : Engine::Vector2();
-    if (!ToLocal(ParentOf(hand), screen, ui, handStart)) handStart = Engine::Vector2();
+    if (!ToLocal(hand, screen, ui, handStart)) handStart = Engine::Vector2();
     Engine::Vector2 local;
-    if (!tooltip || !ToLocal(ParentOf(tooltip), screen, ui, local)) return;
+    if (!tooltip || !ToLocal(tooltip, screen, ui, local)) return;
     tooltip->SetAnchoredPosition(Engine::Vector2(local.x, tooltip->AnchoredPosition().y));
     if (BattleTutorialRectFitter* fitter = tooltip->GetObject()->GetComponent<BattleTutorialRectFitter>())
         fitter->Refresh();
@@ -479,11 +480,11 @@ void BattleTutorialController::PositionFromCard(Engine::RectTransform* tooltip, 
 bool BattleTutorialController::HandEnd(Lesson lesson, Engine::Vector2& handEnd)
 {
     const AnimatorRectTransformAnchorPosition* mover = handDynamicRect.Get();
-    const Engine::RectTransform* handSpace = ParentOf(mover ? Engine::RectTransform::Of(mover->GetObject()) : nullptr);
+    const Engine::RectTransform* hand = mover ? Engine::RectTransform::Of(mover->GetObject()) : nullptr;
     const Engine::Camera* ui = UiCamera(*GetObject());
     const Engine::Camera* battlefield = BattleCamera3D::Camera();
     auto throughUi = [&](const Engine::RectTransform* target) {
-        return target && ToLocal(handSpace, ScreenCentre(*target), ui, handEnd);
+        return target && ToLocal(hand, ScreenCentre(*target), ui, handEnd);
     };
     switch (lesson)
     {
@@ -506,7 +507,7 @@ bool BattleTutorialController::HandEnd(Lesson lesson, Engine::Vector2& handEnd)
         const Engine::Vector3 above =
             battlefield->WorldToScreenPoint(unit->GetObject()->Position() + Engine::Vector3(0, FrenzyRaise, 0));
         Engine::Vector2 local;
-        if (!ToLocal(ParentOf(hole), Engine::Vector2(above.x, above.y), ui, local)) return false;
+        if (!ToLocal(hole, Engine::Vector2(above.x, above.y), ui, local)) return false;
         hole->SetAnchoredPosition(local);
         return throughUi(hole);
     }
@@ -527,14 +528,14 @@ bool BattleTutorialController::HandEnd(Lesson lesson, Engine::Vector2& handEnd)
         const Engine::Vector3 at = target->transform()->Position();
         const Engine::Vector3 top = battlefield->WorldToScreenPoint(at + Engine::Vector3(0, LightningRaise, 0));
         const Engine::Vector2 screen(top.x, top.y);
-        const bool found = ToLocal(handSpace, screen, ui, handEnd);
+        const bool found = ToLocal(hand, screen, ui, handEnd);
         Engine::Vector2 local;
-        if (Engine::RectTransform* hole = rectLightningHole.Get(); hole && ToLocal(ParentOf(hole), screen, ui, local))
+        if (Engine::RectTransform* hole = rectLightningHole.Get(); hole && ToLocal(hole, screen, ui, local))
             hole->SetAnchoredPosition(local);
         const Engine::Vector3 side =
             battlefield->WorldToScreenPoint(at + Engine::Vector3(LightningTooltipShift, LightningRaise, 0));
         if (Engine::RectTransform* tooltip = rectLightningTooltip2.Get();
-            tooltip && ToLocal(ParentOf(tooltip), Engine::Vector2(side.x, side.y), ui, local))
+            tooltip && ToLocal(tooltip, Engine::Vector2(side.x, side.y), ui, local))
             tooltip->SetAnchoredPosition(local);
         return found;
     }

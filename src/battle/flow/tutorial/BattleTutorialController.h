@@ -75,9 +75,9 @@ class BattleTutorialController : public Engine::Component
     static constexpr const char* TriggerActAlternative = "actAlternative";
     static constexpr const char* TriggerCancel = "cancel";
     static constexpr const char* TargetNotFoundText = "Target NOT found!";
-    // {0} the rectangle whose space the point was wanted in.
+    // {0} the rectangle the point was wanted for (in its parent's space).
     static constexpr const char* ConversionFailedText =
-        "BattleTutorialController: screen point to the local space of [{0}] failed!";
+        "BattleTutorialController: screen point to the parent space of [{0}] failed!";
     // {0} what is missing, joined by "; ".
     static constexpr const char* ContentMissingText =
         "BattleTutorialController: the tutorial cannot run: {0}; the level starts without its lessons";
