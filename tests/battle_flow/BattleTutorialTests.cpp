@@ -149,6 +149,7 @@ TEST_F(BattleTutorial, ANewPlayerLearnsTheFourCardsWinsTheFirstLevelAndARestartR
     }
     ASSERT_TRUE(UntilState(21));
     EXPECT_EQ(script->skillCardsController->SlotsCount(), 5);
+    EXPECT_EQ(script->animatorHero->GetInteger(Tutorial::HeroStateParameter), 1);
     EXPECT_TRUE(slow->Enabled());
     // The real-time waits between the states.
     EXPECT_NEAR(Between(1, 2), 1, 0.02);
