@@ -12,6 +12,7 @@
 #include "HostAnalyticsAds.h"
 #include "HostProgress.h"
 #include "HostShell.h"
+#include "HostTutorial.h"
 #include "assets/HostStartup.h"
 #include "assets/Manifest.h"
 #include "assets/net/AWSHelper.h"
@@ -27,6 +28,7 @@
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/results/PopupBattleResults.h"
+#include "battle/flow/tutorial/BattleTutorialController.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/RootSettings.h"
 #include "foundation/audio/AudioManager.h"
@@ -259,6 +261,8 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     bool battleEnded = false;
     const Data::Chapter::Questline::QuestLevel* quest = nullptr;
     BattleCore::BattleDigest digest;
+    HostTutorialPlayer tutorialPlayer;
+    bool tutorialFinishedAtEntry = false;
     BattleProgressLine progressLine(options.battle, options.frames, options.seconds);
     auto battleWallStart = std::chrono::steady_clock::now();
     auto startBattleOnce = [&] {
@@ -277,8 +281,10 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         }
         // The battle tutorial would play the first level itself, and the
         // first-HP-loss panel would hold the battle until dismissed: --battle
-        // plays the level as a player who has seen both.
-        Progress::Tutorial::SetFinished(TutorialStep::BattleTutorial);
+        // plays the level as a player who has seen both, --tutorial as one
+        // who has seen the panel only.
+        tutorialFinishedAtEntry = Progress::Tutorial::IsFinished(TutorialStep::BattleTutorial);
+        if (!options.tutorial) Progress::Tutorial::SetFinished(TutorialStep::BattleTutorial);
         Progress::Tutorial::SetFinished(TutorialStep::HPDamageTutorial);
         // The hub fills a new player's decks when it opens; the host has no
         // hub, and an empty deck would deal no cards.
@@ -323,6 +329,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         for (const HostTap& tap : options.taps)
             if (tap.frame == result.frames) Engine::PointerInput::Tap({tap.x, tap.y});
         runtime.Step(options.frameTime);
+        if (options.tutorial && battleEntered) tutorialPlayer.Frame();
         battleFrameDone();
         if (audioToReport) reportAudio();
         loadConfigurationOnce();
@@ -368,6 +375,17 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         }
         for (int64_t frame = 0; frame < MaxLeaveFrames && PlayController::QuestLevel(); ++frame, ++result.frames)
             runtime.Step(options.frameTime);
+        if (options.tutorial)
+        {
+            // Told once the battle is left, when saving runs again.
+            const bool marked = Progress::Tutorial::IsFinished(TutorialStep::BattleTutorial);
+            const char* step = tutorialFinishedAtEntry ? TutorialFinishedAlreadyText
+                               : !marked               ? TutorialNotMarkedText
+                               : Progress::BlockSaving() ? TutorialMarkedUnsavedText
+                                                         : TutorialMarkedText;
+            report(Engine::Format(TutorialLine, tutorialPlayer.LessonsPlayed(),
+                                  Battle::BattleTutorialController::LessonCount, step));
+        }
     }
     if (audioToReport) report(AudioNotStartedText);
     analyticsAds.Finish();

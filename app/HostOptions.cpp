@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ContentSync.h"
+#include "HostTutorial.h"
 #include "battle/flow/level/PlayController.h"
 #include "online/CloudSettings.h"
 #include "platform/Numbers.h"
@@ -72,6 +73,14 @@ std::string HostUsage()
            "                     count from the battle's first frame, then the battle is quit;\n"
            "                     " + std::string(LongestBattleText) + ";\n"
            "                     a run longer than a few seconds tells its progress on standard error\n"
+           "  --tutorial         once the configuration has loaded, enter the first level (" + std::string(TutorialQuestId) + ") as a\n"
+           "                     new player: its battle tutorial prepares and starts it and the host plays\n"
+           "                     the four lessons (each card dragged onto the point the hand shows); the\n"
+           "                     first-HP-loss hint is marked finished; the run tells the battle's outcome\n"
+           "                     and whether the step was marked (a second run on the same --data-dir\n"
+           "                     finds it finished and plays the level without lessons); --frames /\n"
+           "                     --seconds count as with --battle (default: until the battle ends, at\n"
+           "                     most " + Engine::Numbers::Fixed(TutorialDefaultSeconds, 0) + " game seconds)\n"
            "  --ads P            the ad provider: none (no video to show, the default), completed,\n"
            "                     skipped (closed before the reward) or failed\n"
            "  --watch-ad TYPE    once the ads service has started, ask for a rewarded video of TYPE\n"
@@ -245,6 +254,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
         }
+        else if (a == "--tutorial")
+        {
+            o.tutorial = true;
+        }
         else if (a == "--ads")
         {
             if (!value(v))
@@ -286,6 +299,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.tutorial)
+    {
+        if (!o.battle.empty())
+        {
+            error = "--tutorial plays the first level itself and takes no --battle";
+            return std::nullopt;
+        }
+        o.battle = TutorialQuestId;
+        if (o.frames < 0 && o.seconds < 0) o.seconds = TutorialDefaultSeconds;
     }
     if (o.frames < 0 && o.seconds < 0)
         o.frames = 600;

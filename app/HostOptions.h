@@ -69,6 +69,10 @@ struct HostOptions
     // configuration has loaded; --frames / --seconds then count the battle's
     // frames / game seconds from its first frame. Empty: no battle.
     std::string battle;
+    // --tutorial: the first level entered as a new player whose battle
+    // tutorial is unfinished, its lessons played by the host (battle holds
+    // the first level's id).
+    bool tutorial = false;
     AdsProvider ads = AdsProvider::None;
     // A rewarded video of this type asked for once the ads service has started.
     std::optional<AdType> watchAd;

@@ -12,7 +12,9 @@
 #include "BattleProgressLine.h"
 #include "HostMain.h"
 #include "HostOptions.h"
+#include "HostTutorial.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "platform/storage/AppStorage.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/TestSupport.h"
@@ -178,4 +180,22 @@ TEST(HostBattle, ALongBattleTellsItsProgressAtMostOnceAWallSecond)
 
     // The usage says how long a battle lasts, so nobody asks for days of it.
     EXPECT_NE(Ravik::Host::HostUsage().find(Ravik::Host::LongestBattleText), std::string::npos);
+}
+
+TEST(HostBattle, TheTutorialPlaysTheFirstLevelsLessonsMarksTheStepAndASecondRunFindsItFinished)
+{
+    RavikTest::TempDir dir;
+    const std::string data = (dir.Path() / "data").string();
+    const HostRun first = Battle({"--tutorial"}, data);
+    ASSERT_EQ(first.exit, 0) << first.out << first.err;
+    EXPECT_NE(first.battle.find("C01D01L01: seed 1, won"), std::string::npos) << first.battle;
+    EXPECT_NE(first.out.find(Engine::Format(Ravik::Host::TutorialLine, 4, 4, Ravik::Host::TutorialMarkedText)),
+              std::string::npos)
+        << first.out;
+    const HostRun second = Battle({"--tutorial"}, data);
+    ASSERT_EQ(second.exit, 0) << second.out << second.err;
+    EXPECT_NE(second.battle.find(", won"), std::string::npos) << second.battle;
+    EXPECT_NE(second.out.find(Engine::Format(Ravik::Host::TutorialLine, 0, 4, Ravik::Host::TutorialFinishedAlreadyText)),
+              std::string::npos)
+        << second.out;
 }

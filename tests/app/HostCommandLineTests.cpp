@@ -113,6 +113,8 @@ TEST(HostCommandLine, ExitStatusAndFirstErrorLine)
          ""},
         {{"--battle", "C01D01L01", "--no-content"}, Before::Nothing, 1,
          "ravik: battle C01D01L01: no configuration loaded to play it from", ""},
+        {{"--tutorial", "--battle", "C01D01L02"}, Before::Nothing, 2,
+         "ravik: --tutorial plays the first level itself and takes no --battle", ""},
     };
     RavikTest::LoopbackHttpServer server;
     server.Set("/android/latestVersion.txt", RavikTest::Reply(500));

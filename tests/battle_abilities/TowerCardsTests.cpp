@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "battle_flow/support/CardDrag.h"
 #include "battle_flow/support/CardsFixture.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "support/TowersFixture.h"
 
 namespace
@@ -222,10 +224,14 @@ struct TowerCardsDragged : FlowTest::CardsFixture
 TEST_F(TowerCardsDragged, EachTowerCardDraggedOntoALaneActsOnThatLanesTower)
 {
     // Quad damage on lane I: that tower's next Main shot carries the factor.
-    std::vector<Orlun_TowerMasterArrow*> shots;
+    // Each Main shot's frame and factor, read as it goes off (the pooled
+    // arrow serves later shots once it has landed).
+    std::vector<std::pair<int64_t, float>> shots;
     TowerOf(0)->OnSkillProjectileLaunchInitialized.Add([&](SkillCastProjectile* p) {
-        if (p->skill() && p->skill()->IsMain()) shots.push_back(static_cast<Orlun_TowerMasterArrow*>(p));
+        if (p->skill() && p->skill()->IsMain())
+            shots.emplace_back(Engine::Time::FrameCount(), static_cast<Orlun_TowerMasterArrow*>(p)->damageAmplifier);
     });
+    int64_t quadCast = -1;
     struct Case
     {
         const char* card;
@@ -236,7 +242,11 @@ TEST_F(TowerCardsDragged, EachTowerCardDraggedOntoALaneActsOnThatLanesTower)
         Player()->SetManaFraction(1);
         Ravik::Battle::SkillCardItem* card = Deal(c.card);
         ASSERT_NE(card, nullptr) << c.card;
-        Drag::DragCard(*card, Drag::LanePoint(c.lane, 0.3f));
+        Drag::PickAndDrag(*card, Drag::LanePoint(c.lane, 0.3f));
+        // Cast at the release's frame: a shot the tower fired while the card
+        // was still being dragged carries no factor.
+        if (c.card == QuadDamageCard) quadCast = Engine::Time::FrameCount() + 1;
+        Drag::Release(Drag::LanePoint(c.lane, 0.3f));
     }
     Seconds(1);
     EXPECT_TRUE(TowerOf(1)->IsAffectedBySkill(PowerCard)) << "after the hammer's blow";
@@ -247,10 +257,13 @@ TEST_F(TowerCardsDragged, EachTowerCardDraggedOntoALaneActsOnThatLanesTower)
                      ->GetComponent<BattleCore::BattleUnitAIHelper>();
     EXPECT_TRUE(turn->HasTowerTurnEffect);
     // The first level's monsters walk down lane I in time: the empowered shot goes off.
-    for (int frame = 0; frame < 3000 && shots.empty(); ++frame)
+    auto afterCast = [&] {
+        return std::find_if(shots.begin(), shots.end(), [&](const auto& shot) { return shot.first >= quadCast; });
+    };
+    for (int frame = 0; frame < 3000 && afterCast() == shots.end(); ++frame)
         Frame();
-    ASSERT_FALSE(shots.empty());
-    EXPECT_FLOAT_EQ(shots[0]->damageAmplifier, 4);
+    ASSERT_NE(afterCast(), shots.end());
+    EXPECT_FLOAT_EQ(afterCast()->second, 4);
     for (const std::string& error : log.Texts(Engine::LogLevel::Error))
         ADD_FAILURE() << error;
 }

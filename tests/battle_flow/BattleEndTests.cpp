@@ -103,7 +103,7 @@ TEST_F(BattleEnd, TheBasesDeathLosesOnceAndASecondEndingIsRefused)
     LPC* battle = Start();
     ASSERT_NE(battle, nullptr);
     int completes = 0;
-    Engine::Subscription c(battle->onLevelComplete, battle->onLevelComplete.Add([&] { ++completes; }));
+    Engine::Subscription c(battle->onLevelComplete.listeners, battle->onLevelComplete.listeners.Add([&] { ++completes; }));
     battle->exprience = 9.9f;
     Base()->Damage(1e9f, true);
     Frame();
@@ -188,7 +188,7 @@ TEST_F(BattleEnd, AVictoryRewardsAreDoubledAndSkipGoldPaidOnceEach)
     if (equipment) battle->rewards.insert(battle->rewards.begin(), equipment);
     battle->goldForSkip = 7;
     int completes = 0;
-    Engine::Subscription c(battle->onLevelComplete, battle->onLevelComplete.Add([&] { ++completes; }));
+    Engine::Subscription c(battle->onLevelComplete.listeners, battle->onLevelComplete.listeners.Add([&] { ++completes; }));
     Waves()->onTriggerVictory.Raise();
     EXPECT_EQ(completes, 1);
     ASSERT_EQ(shows, 1);

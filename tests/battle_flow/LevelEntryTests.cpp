@@ -13,6 +13,7 @@
 #include "assets/Assets.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/flow/level/LevelWaveController.h"
+#include "battle/flow/tutorial/BattleTutorialController.h"
 #include "battle_flow/support/FlowFixture.h"
 #include "config/levels/LastQuestCompletionInfo.h"
 #include "foundation/render/CameraLayer.h"
@@ -199,14 +200,18 @@ TEST_F(LevelEntry, TheFirstLevelWithTheTutorialUnfinishedIsLeftToTheTutorialScri
     Ravik::Progress::Tutorial::Clear(Ravik::TutorialStep::BattleTutorial);
     play->QuestStart(*Quest(FirstQuest));
     ASSERT_TRUE(FrameUntil([&] { return frames.entered >= 0; }));
-    EXPECT_EQ(frames.setup, -1) << "no LevelPrepare";
     EXPECT_EQ(shell->Count("LoaderHide"), 1) << "the loader opens without a completion";
     EXPECT_EQ(shell->Count("LoaderHide(callback)"), 0);
     EXPECT_EQ(frames.layerAtEntered, CameraLayer::Layer::Battle);
     Frame(10);
     ASSERT_NE(Battle(), nullptr);
     EXPECT_FALSE(Battle()->started);
-    EXPECT_EQ(Battle()->Waves()->Level(), nullptr) << "no level rolled";
+    // Prepared by the scene's tutorial script, with its own deck, not by the entry.
+    const auto* script = runtime->FindComponentOfType<Ravik::Battle::BattleTutorialController>();
+    ASSERT_NE(script, nullptr);
+    EXPECT_GE(script->State(), 1);
+    ASSERT_TRUE(Battle()->skillSet);
+    EXPECT_EQ(Battle()->skillSet->id, script->skillSet->id);
 
     // Another level, or the first one once the step is finished, is prepared as usual.
     Ravik::Progress::Tutorial::SetFinished(Ravik::TutorialStep::BattleTutorial);

@@ -19,6 +19,7 @@
 #include "battle/flow/level/PlayerDamageController.h"
 #include "battle/flow/panels/PanelComponents.h"
 #include "battle/flow/results/ResultsComponents.h"
+#include "battle/flow/tutorial/TutorialComponents.h"
 #include "battle/services/RaidUnitServices.h"
 #include "foundation/content/RecordFields.h"
 
@@ -86,6 +87,7 @@ void RegisterComponents()
     RegisterPanelComponents();
     RegisterHudComponents();
     RegisterResultsComponents();
+    RegisterTutorialComponents();
 }
 
 void InstallRaidServices()

@@ -82,8 +82,8 @@ const Engine::Curve* ReplayCurve(const Data::Balance& balance, ProgressDifficult
 } // namespace
 
 LevelPlayController::LevelPlayController(const LevelPlayController& other)
-    : Component(other), player(other.player), tower(other.tower), level(other.level), skillSet(other.skillSet),
-      startDelay(other.startDelay), autoPlaySolo(other.autoPlaySolo),
+    : Component(other), onLevelComplete(other.onLevelComplete), player(other.player), tower(other.tower),
+      level(other.level), skillSet(other.skillSet), startDelay(other.startDelay), autoPlaySolo(other.autoPlaySolo),
       applyLevelDifficultyModifiers(other.applyLevelDifficultyModifiers),
       applyPlayerProgress(other.applyPlayerProgress)
 {

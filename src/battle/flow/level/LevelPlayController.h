@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/cards/SceneEvent.h"
 #include "config/Monster.h"
 #include "config/RecordRef.h"
 #include "config/Tower.h"
@@ -153,10 +154,11 @@ class LevelPlayController : public Engine::Component
     Engine::Handle<UI::CanvasPlay> canvasPlay;
     // The battle's ambient music (set by the scene; may be none).
     Engine::Handle<AmbientMusicController> musicController;
-    // Invoked after the setup, at the start and at the victory.
+    // Invoked after the setup, at the start and at the victory; the scene
+    // wires the victory's calls (the battle tutorial's mark).
     Engine::Event<> onLevelSetup;
     Engine::Event<> onLevelStart;
-    Engine::Event<> onLevelComplete;
+    SceneEvent onLevelComplete;
     // The player's base unit and the tower of every lane: the scene's values,
     // replaced from the progress by LevelPrepare unless it ignores the progress.
     Data::RecordRef<Data::Monster> player;
@@ -285,7 +287,8 @@ class LevelPlayController : public Engine::Component
 
     KELVO_RECORD(LevelPlayController, KELVO_FIELD(player), KELVO_FIELD(tower), KELVO_FIELD(level),
                  KELVO_FIELD(skillSet), KELVO_FIELD(startDelay), KELVO_FIELD(autoPlaySolo),
-                 KELVO_FIELD(applyLevelDifficultyModifiers), KELVO_FIELD(applyPlayerProgress))
+                 KELVO_FIELD(applyLevelDifficultyModifiers), KELVO_FIELD(applyPlayerProgress),
+                 KELVO_FIELD(onLevelComplete))
 
   private:
     static inline Engine::Handle<LevelPlayController> current;

@@ -170,6 +170,12 @@ void PlayController::Fail(EntryFailure failure, const std::string& what)
     StartRoutine(coQuestQuit());
 }
 
+bool PlayController::TutorialPlaysQuest() const
+{
+    return quest && quest == FirstQuest(configuration.get()) &&
+           !Progress::Tutorial::IsFinished(TutorialStep::BattleTutorial);
+}
+
 Engine::Routine PlayController::coQuestStart()
 {
     Engine::PlatformInfo::SetSleepTimeout(Engine::SleepTimeout::NeverSleep);
@@ -214,7 +220,7 @@ Engine::Routine PlayController::coQuestStart()
         Fail(EntryFailure::SceneIncomplete, missing);
         co_return;
     }
-    if (quest == FirstQuest(configuration.get()) && !Progress::Tutorial::IsFinished(TutorialStep::BattleTutorial))
+    if (TutorialPlaysQuest())
     {
         // The tutorial script prepares and starts the level itself.
         Shell().LoaderHide({});

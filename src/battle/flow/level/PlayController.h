@@ -138,6 +138,10 @@ class PlayController : public Engine::Component
     // The battle controller found in the battle scene; none before.
     Battle::LevelPlayController* levelPlayController() const;
     bool Leaving() const { return leaving; }
+    // The running quest is the first level of the first chapter and the
+    // battle tutorial is unfinished: the battle scene's tutorial script
+    // prepares and starts it, not the entry.
+    bool TutorialPlaysQuest() const;
     EntryFailure LastEntryFailure() const { return lastEntryFailure; }
 
     // A battle scene running alone leaves by reloading itself: the loader

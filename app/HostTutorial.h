@@ -1,0 +1,49 @@
+#pragma once
+// --tutorial: the host plays the battle tutorial's lessons as a player does.
+// While a lesson holds time for its card, it presses the card, drags it in a
+// few frames onto the point the tutorial's hand shows and lets go there; a
+// release that did not cast is tried again. It tells the lessons played and
+// whether the step was marked.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/math/Vector2.h"
+
+namespace Ravik::Host
+{
+
+inline constexpr const char* TutorialQuestId = "C01D01L01";
+// Game seconds a --tutorial run plays without --frames or --seconds: the
+// first level and its lessons are over well before.
+inline constexpr double TutorialDefaultSeconds = 240;
+// {0} lessons played, {1} how many there are, {2} the step's state.
+inline constexpr const char* TutorialLine = "ravik: battle tutorial: {0} of {1} lessons played, step BattleTutorial {2}\n";
+inline constexpr const char* TutorialMarkedText = "marked finished and saved";
+inline constexpr const char* TutorialMarkedUnsavedText = "marked finished, not saved";
+inline constexpr const char* TutorialNotMarkedText = "not marked (the next entry of the first level repeats the lessons)";
+inline constexpr const char* TutorialFinishedAlreadyText =
+    "finished already: the first level played as any other, without lessons";
+
+class HostTutorialPlayer
+{
+  public:
+    // After each frame: the next step of the gesture of the lesson waiting.
+    void Frame();
+    int32_t LessonsPlayed() const { return played; }
+    // The script ran in this battle (the step was not finished at the entry).
+    bool Ran() const { return ran; }
+
+  private:
+    static constexpr int32_t Moves = 6;
+    // Frames a release is given to cast before the gesture is tried again.
+    static constexpr int32_t CastFrames = 30;
+
+    int32_t step = -1;
+    int32_t waited = 0;
+    int32_t played = 0;
+    bool ran = false;
+    Engine::Vector2 from, to;
+};
+
+} // namespace Ravik::Host
