@@ -1,5 +1,6 @@
 #include "battle/abilities/AbilityComponents.h"
 
+#include "battle/abilities/passives/PassiveAbilities.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
@@ -14,6 +15,7 @@ void RegisterComponents()
         RegisterTargetingShapes();
         RegisterStrikeSpells();
         RegisterTowerAbilities();
+        RegisterPassiveAbilities();
         return true;
     }();
     (void)registered;

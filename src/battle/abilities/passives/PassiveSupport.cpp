@@ -1,0 +1,88 @@
+#include "battle/abilities/passives/PassiveSupport.h"
+
+#include <set>
+
+#include "battle/flow/panels/CanvasPlayPlayerEffectsHandler.h"
+#include "battle/flow/panels/PanelParts.h"
+#include "battle/flow/panels/UIPlayerEffect.h"
+#include "battle/model/BattleSkill.h"
+#include "config/Configuration.h"
+#include "config/RootSettings.h"
+#include "config/battle/Skill.h"
+#include "foundation/services/LL.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "platform/engine/Time.h"
+
+namespace Ravik::Battle::Abilities::Passives
+{
+
+std::shared_ptr<const Data::Skill> ConfigurationSkill(std::string_view entryId)
+{
+    const auto configuration = RootSettings::Configuration();
+    if (!configuration) return nullptr;
+    for (const auto& entry : configuration->skills.skills)
+        if (entry.id == entryId) return entry.skill.Get();
+    return nullptr;
+}
+
+bool Roll(float chance) { return Engine::Random::Value() <= chance; }
+
+float BattleTime() { return static_cast<float>(Engine::Time::TimeSinceStart()); }
+
+bool IntervalValid(const char* className, const BattleCore::SkillCastProjectile& passive, const char* key,
+                   float value)
+{
+    if (value > 0) return true;
+    const BattleCore::BattleSkill* skill = passive.skill();
+    Engine::Log::Error(Engine::Format(BadIntervalText, className, skill ? skill->ID() : std::string(), key, value));
+    return false;
+}
+
+int32_t PlaceholderCount(std::string_view format)
+{
+    int32_t count = 0;
+    for (size_t i = 0; i < format.size(); ++i)
+    {
+        if (format[i] != '{') continue;
+        if (i + 1 < format.size() && format[i + 1] == '{')
+        {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        int32_t index = 0;
+        while (end < format.size() && format[end] >= '0' && format[end] <= '9' && index < 1000)
+            index = index * 10 + (format[end++] - '0');
+        if (end > i + 1 && end < format.size() && format[end] == '}') count = std::max(count, index + 1);
+    }
+    return count;
+}
+
+std::string DescriptionFormat(const std::string& key, int32_t arguments)
+{
+    std::string text = Kelvo::Localization::LL::Get(key);
+    static std::set<std::string> reported;
+    if (const int32_t asked = PlaceholderCount(text); asked != arguments && reported.insert(key).second)
+        Engine::Log::Error(Engine::Format(DescriptionArgumentsText, key, asked, arguments));
+    return text;
+}
+
+std::shared_ptr<UI::UIPlayerEffect> ShowEntry(Kelvo::AssetSystem::SpriteRef& sprite, std::string description,
+                                              float progress)
+{
+    auto entry = UI::UIPlayerEffect::Create(UI::SpriteOf(sprite));
+    entry->SetProgress(progress);
+    entry->SetDescription(std::move(description));
+    UI::CanvasPlayPlayerEffectsHandler::TryAddEffect(entry);
+    return entry;
+}
+
+void HideEntry(std::shared_ptr<UI::UIPlayerEffect>& entry)
+{
+    if (entry) UI::CanvasPlayPlayerEffectsHandler::TryRemoveEffect(entry);
+    entry.reset();
+}
+
+} // namespace Ravik::Battle::Abilities::Passives
