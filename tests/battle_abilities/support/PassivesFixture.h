@@ -76,7 +76,6 @@ struct PassivesFixture : ShapesFixture
         auto carrier = std::make_shared<Data::Skill>();
         carrier->id = "carrier_" + recordId;
         Data::Effect row;
-        row.id = carrier->id + "_effect";
         row.type = Data::EffectType::Skill;
         row.target = Data::SkillTarget::Self;
         row.skillID = recordId;

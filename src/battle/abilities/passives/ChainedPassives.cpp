@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "battle/abilities/towers/ProjectileParameters.h"
-#include "battle/lanes/BattleScene.h"
+#include "battle/ai/AITowerSearch.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "config/battle/Skill.h"
@@ -47,14 +47,6 @@ const Parameters<Orlun_EffectTowerAdditionalShot>::Table& ShotTable()
         {Orlun_EffectTowerAdditionalShot::DelayKey, &Orlun_EffectTowerAdditionalShot::shotDelay},
     };
     return table;
-}
-
-// How far the unit has come along its lane; 0 without a lane or a body.
-float DistanceOnLane(const BattleMonster& unit)
-{
-    const BattleCore::LaneController* lane = BattleCore::LevelController::GetLane(unit.Lane());
-    const Engine::Object* body = unit.transform();
-    return lane && body ? lane->GetDistanceOnLane(body->Position()) : 0.0f;
 }
 } // namespace
 
@@ -102,7 +94,7 @@ BattleMonster* Orlun_EffectLightningAddition::Healthiest(const BattleSkill& skil
     float best = 0;
     for (BattleMonster* unit : BattleMonster::bodies)
     {
-        if (!unit->IsAlive() || !skill.IsValidTarget(unit) || DistanceOnLane(*unit) <= 0) continue;
+        if (!unit->IsAlive() || !skill.IsValidTarget(unit) || BattleCore::AITowerSearch::DistanceOnLane(*unit) <= 0) continue;
         if (unit->HPFraction() > best)
         {
             best = unit->HPFraction();
