@@ -69,20 +69,22 @@ struct PassivesFixture : ShapesFixture
 
     // What a talent, an item or a card does: an effect of kind Skill of the
     // holder's, naming the record, put on the holder; chance is the effect's
-    // chanceToExecute (a talent's strength). The carrier skill stays alive
+    // chanceToExecute (a talent's strength); put on another unit (a monster
+    // the holder hits) when `on` is given. The carrier skill stays alive
     // with the fixture.
-    BattleSkill* Carry(const std::string& recordId, BattleMonster* holder, float chance = 1)
+    BattleSkill* Carry(const std::string& recordId, BattleMonster* holder, float chance = 1,
+                       BattleMonster* on = nullptr)
     {
         auto carrier = std::make_shared<Data::Skill>();
         carrier->id = "carrier_" + recordId;
         Data::Effect row;
         row.type = Data::EffectType::Skill;
-        row.target = Data::SkillTarget::Self;
+        row.target = on ? Data::SkillTarget::Hostile : Data::SkillTarget::Self;
         row.skillID = recordId;
         row.chanceToExecute = chance;
         carrier->effects = {row};
         skills.push_back(std::make_unique<BattleSkill>(carrier, holder));
-        skills.back()->PutOn_NoneCollisionBasedEffects(holder);
+        skills.back()->PutOn_NoneCollisionBasedEffects(on ? on : holder);
         return skills.back().get();
     }
     // A skill of the holder's cast on itself, as a passive in a unit's definition.
