@@ -310,4 +310,30 @@ TEST_F(ChainedPassives, EveryOrdinaryMainShotOfTheTowerGetsOneExtraShotAfterTheD
     EXPECT_EQ(extra->count, static_cast<int32_t>(mainShots.size()));
 }
 
+TEST_F(ChainedPassives, SampleItemsLaunchTheirPassivesAtSetupAndTheTimersCastInTheBattle)
+{
+    Reenter([] {
+        Equip(StormCharm, Data::EquipmentSlot::Trinket);
+        Equip(QuarryCharm, Data::EquipmentSlot::Gear1);
+        Equip(HunterBow, Data::EquipmentSlot::Weapon2);
+    });
+    BattleMonster* player = Player();
+    EXPECT_EQ(LiveOn<Orlun_EffectLightningAddition>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectQuadShotWithFrenzy>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectSlowWithMeteor>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectStunOnSilence>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectMines>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectSpawnBoulders>(player), 1u);
+    for (const auto* lane : Battle()->levelController->lanes)
+    {
+        BattleMonster* tower = Battle()->TowerOf(*lane)->Unit()->Brain();
+        EXPECT_EQ(LiveOn<Orlun_EffectTowerAdditionalShot>(tower), 1u);
+        EXPECT_EQ(LiveOn<Orlun_EffectSlowTargets>(tower), 1u);
+    }
+    CountLaunches(player);
+    Seconds(10.6);
+    EXPECT_EQ(Launched(BoulderId), 2u + Battle()->levelController->lanes.size()) << "mines at 5 and 10 s, boulders at 8 s";
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 } // namespace

@@ -115,8 +115,8 @@ TEST_F(ConditionalPassives, AbsorbDescriptionFollowsTheHitsLeftOnTheNextFrame)
 
 TEST_F(ConditionalPassives, DescriptionsAskingForOtherArgumentsAreReportedOncePerKey)
 {
-    EXPECT_EQ(Passives::PlaceholderCount("{{0}} {1} {0}"), 2);
-    EXPECT_EQ(Passives::PlaceholderCount("no {x} number"), 0);
+    EXPECT_EQ(Engine::FormatArgumentCount("{{0}} {1} {0}"), 2);
+    EXPECT_EQ(Engine::FormatArgumentCount("no {x} number {}"), 0);
     // "Slows by {0}% for {1} s" filled with one argument: the second stays as written.
     const std::string text = Passives::DescriptionFormat("eff_frost_slow", 1);
     Passives::DescriptionFormat("eff_frost_slow", 1);
@@ -227,6 +227,23 @@ TEST_F(ConditionalPassives, IncreaseOverTimeGrowsEveryIntervalWithOneEntryPerId)
         EXPECT_FLOAT_EQ(grown->value(), step.value) << step.at;
         EXPECT_EQ(entry->Description(), Engine::Format(format, step.percent, increase->increaseInterval)) << step.at;
     }
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(ConditionalPassives, SampleArmourLaunchesItsPassivesOnThePlayerAtSetup)
+{
+    Reenter([] { Equip(WardenMail, Data::EquipmentSlot::Armor); });
+    BattleMonster* player = Player();
+    EXPECT_EQ(LiveOn<Orlun_EffectAbsorbFirstHits>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectDeathShield>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectCritChanceOnHPAbove>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectHealOnCardUse>(player), 1u);
+    EXPECT_EQ(LiveOn<Orlun_EffectIncreaseOverTime>(player), 1u);
+    for (const auto& entry : {Live<Orlun_EffectAbsorbFirstHits>()->effectUI, Live<Orlun_EffectDeathShield>()->effectUI,
+                              Live<Orlun_EffectIncreaseOverTime>()->effectUI})
+        EXPECT_TRUE(entry && Shown(entry));
+    Seconds(10.6);
+    EXPECT_EQ(Live<Orlun_EffectIncreaseOverTime>()->effectUI->Count(), 1);
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 

@@ -169,4 +169,32 @@ TEST_F(TalentAbilities, InstantKillLetsGoOfAUnitDisposedBeforeItsEnd)
     next->SetForceHideNumbers(false);
 }
 
+TEST_F(TalentAbilities, SampleTalentsLaunchTheirAbilitiesAtSetupWithTheirLevelValues)
+{
+    Reenter([] {
+        RaiseTalent(RegenerationTalent, 3);
+        RaiseTalent(GiantSlayerTalent, 2);
+        RaiseTalent(InstantKillTalent, 1);
+    });
+    const auto strength = [](const char* talentId, int32_t level) {
+        const auto talent = Ravik::Progress::Talents::GetTalentByID(talentId)->TalentInfo()->talent.Get();
+        return talent->Curve(talent->effectValues.at(0).values, level);
+    };
+    BattleMonster* player = Player();
+    ASSERT_EQ(LiveOn<Orlun_TalentRegeneration>(player), 1u);
+    EXPECT_FLOAT_EQ(Live<Orlun_TalentRegeneration>()->skill()->EffectByIndex(0).value(), strength(RegenerationTalent, 3));
+    ASSERT_EQ(LiveOn<Orlun_TalentInstantKillV2>(player), 1u);
+    EXPECT_FLOAT_EQ(Live<Orlun_TalentInstantKillV2>()->multiplier, strength(GiantSlayerTalent, 2));
+    // The instant kill waits on the player's hits: its trigger is worn.
+    const auto instantKill = Ravik::Progress::Talents::GetTalentByID(InstantKillTalent)->TalentInfo()->talent.Get();
+    size_t worn = 0;
+    for (const auto& effect : Battle()->ProgressionEffects())
+        if (effect->IDRow() == instantKill->effects.at(0).ID() && effect->Caster() == player) ++worn;
+    EXPECT_EQ(worn, 1u);
+    player->Damage(player->HPMaxFloat() / 2, true);
+    const int32_t hurt = player->HPActual();
+    Seconds(2.1);
+    EXPECT_GT(player->HPActual(), hurt) << "regenerated in the battle";
+}
+
 } // namespace

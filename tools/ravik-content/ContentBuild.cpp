@@ -14,6 +14,7 @@
 #include "ContentVersion.h"
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
+#include "PassiveChecks.h"
 #include "TowerShotChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
@@ -329,14 +330,15 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
-    CheckTowerShots(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    const std::map<std::string, JSONNodePtr> byPath = [&] {
+        std::map<std::string, JSONNodePtr> byPath;
+        for (const auto& a : assets)
+            if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
+        return byPath;
+    }();
+    const auto failAt = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
+    CheckTowerShots(byPath, failAt);
+    CheckPassives(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

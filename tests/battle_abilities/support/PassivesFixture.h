@@ -6,6 +6,7 @@
 // Monsters stand where a test places them; every draw of the battle's random
 // can be set exactly.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@
 #include "config/battle/EffectEnums.h"
 #include "config/battle/Skill.h"
 #include "foundation/services/ResourceManager.h"
+#include "config/battle/Talent.h"
+#include "config/enums/EquipmentSlot.h"
 #include "platform/Random.h"
+#include "progress/Progress.h"
 
 namespace AbilitiesTest
 {
@@ -44,6 +48,14 @@ inline constexpr const char* Regeneration = "ea02b534-4dce-5fb8-b2ce-76b424b2f08
 inline constexpr const char* InstantKill = "19874698-b06e-58f2-86df-527a11fe30f6";
 inline constexpr const char* InstantKillV2 = "db4c0159-bfea-5b61-b37e-43a31d9a1d11";
 inline constexpr const char* LightningBolt = "9b44f79c-294c-5b39-88d8-cec27116ccfd";
+// The sample holders.
+inline constexpr const char* StormCharm = "4b681f89-5e96-5273-919f-9977b8cdbc85";
+inline constexpr const char* QuarryCharm = "71644d30-7b37-5f58-b44e-b33e1896bb9e";
+inline constexpr const char* WardenMail = "205f75eb-48e0-5d36-afb9-c2da0880000d";
+inline constexpr const char* HunterBow = "7baf47f1-a242-51a7-8af6-26122bd2303a";
+inline constexpr const char* RegenerationTalent = "passives_talent_regeneration";
+inline constexpr const char* InstantKillTalent = "passives_talent_instant_kill";
+inline constexpr const char* GiantSlayerTalent = "passives_talent_giant_slayer";
 } // namespace PassiveRecords
 
 struct PassivesFixture : ShapesFixture
@@ -58,6 +70,38 @@ struct PassivesFixture : ShapesFixture
     }
 
     static std::shared_ptr<Data::Skill> Record(const std::string& id) { return SampleSkill(id); }
+
+    // --- A battle of the first level entered with a progress of its own ---
+    // Leaves the fixture's battle, lets `progress` change the player's
+    // progress, and enters the first level again, its waves and towers running.
+    void Reenter(const std::function<void()>& progress)
+    {
+        Quit();
+        progress();
+        EnterFirst();
+        log.Clear();
+    }
+    static void RaiseTalent(const std::string& talent, int32_t level)
+    {
+        for (int32_t i = 0; i < level; ++i)
+            Ravik::Progress::instance().talents().addTalentPoint();
+        Ravik::Progress::Talents::TalentAddPoints(talent, level);
+        ASSERT_EQ(Ravik::Progress::Talents::GetTalentLevel(talent), level) << talent;
+    }
+    static void Equip(const char* itemId, Data::EquipmentSlot slot)
+    {
+        const std::string id = Ravik::Progress::instance().items().addItem(itemId, 1, 1, Data::ItemRarity::Normal, 0);
+        bool equipped = false;
+        ASSERT_TRUE(Ravik::Progress::Items::SetItemInSlot(slot, id, equipped)) << itemId;
+    }
+    // The live projectiles of class T launched by skills of that caster.
+    template <class T> static size_t LiveOn(const BattleMonster* caster)
+    {
+        size_t count = 0;
+        for (SkillCastProjectile* p : SkillCastProjectile::actives())
+            if (dynamic_cast<T*>(p) && p->skill() && p->skill()->Caster() == caster) ++count;
+        return count;
+    }
     // A copy of a sample record with other parameters, under its own id.
     static std::shared_ptr<Data::Skill> WithParameters(const std::string& id, const std::string& params)
     {
@@ -143,6 +187,7 @@ struct PassivesFixture : ShapesFixture
         std::string skill;
         Engine::Vector3 point;
     };
+
     std::vector<Launch_> launches;
 };
 

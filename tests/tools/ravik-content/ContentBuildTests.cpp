@@ -778,3 +778,46 @@ TEST_F(ToolFixture, RefusesTowerShotsThatCannotFly)
         EXPECT_TRUE(found) << Errors(r);
     }
 }
+
+TEST_F(ToolFixture, RefusesPassivesWhoseTimersCannotRunOrWhoseTextsDoNotFit)
+{
+    constexpr const char* Mines = "Maelon/Data/Skills/988dc9f7-d204-5b77-a1ed-da53affa93d9.json";
+    constexpr const char* Boulders = "Maelon/Data/Skills/54d27836-6228-5c27-9775-8b212a4e5e1f.json";
+    constexpr const char* Regeneration = "Maelon/Data/Skills/ea02b534-4dce-5fb8-b2ce-76b424b2f08c.json";
+    constexpr const char* Absorb = "Maelon/Templates/Projectiles_SkillCast/passive_absorb_first_hits.json";
+    constexpr const char* Increase = "Maelon/Templates/Projectiles_SkillCast/passive_increase_over_time.json";
+    constexpr const char* English = "Maelon/Data/Language/en.json";
+    struct Case
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Mines, R"(\"castInterval\": 5)", R"(\"castInterval\": 0)",
+         std::string(Mines) + R"(: rocketCustomParams.castInterval: a Orlun_EffectMines needs "castInterval" above 0)"},
+        {Regeneration, R"({\"interval\": 2})", "{}",
+         std::string(Regeneration) + R"(: rocketCustomParams.interval: a Orlun_TalentRegeneration needs "interval")"},
+        {Boulders, "passives_molten_boulder", "no_such_entry",
+         std::string(Boulders) + ": rocketCustomParams.configurationSkillId: a Orlun_EffectSpawnBoulders names "
+                                 "[no_such_entry], which is no entry"},
+        {Absorb, "passives_effect_absorb_desc", "passives_no_such_text",
+         std::string(Absorb) + ": effectDescription: text key [passives_no_such_text] has no text"},
+        {English, "growing every {1} s", "growing",
+         std::string(Increase) + ": effectDescription: the text of [passives_effect_increase_desc] has 1 "
+                                 "placeholder(s); a Orlun_EffectIncreaseOverTime fills 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}

@@ -83,7 +83,7 @@ void Orlun_EffectAbsorbFirstHits::LaunchStart()
     damagedEnded.Add(*caster, &BattleMonster::OnDamagedEnded, [this](HitInfo*) {
         if (ignored == ignoreHits) LaunchEnd();
     });
-    descriptionFormat = Passives::DescriptionFormat(effectDescription, 1);
+    descriptionFormat = Passives::DescriptionFormat(effectDescription, PassiveNames::AbsorbDescriptionArguments);
     effectUI = Passives::ShowEntry(effectSprite, Engine::Format(descriptionFormat, ignoreHits));
     effectUI->SetCount(ignoreHits);
     descriptionStale = false;
@@ -253,7 +253,7 @@ void Orlun_EffectIncreaseOverTime::LaunchStart()
     }
     UI::CanvasPlayPlayerEffectsHandler* panel = UI::CanvasPlayPlayerEffectsHandler::self();
     if (panel && !effectUIId.empty() && panel->FindByID(effectUIId)) return;
-    descriptionFormat = Passives::DescriptionFormat(effectDescription, 2);
+    descriptionFormat = Passives::DescriptionFormat(effectDescription, PassiveNames::IncreaseDescriptionArguments);
     effectUI = Passives::ShowEntry(effectSprite, Described());
     if (!effectUIId.empty()) effectUI->SetId(effectUIId);
 }

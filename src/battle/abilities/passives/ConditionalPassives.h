@@ -20,6 +20,7 @@
 #include <string>
 
 #include "assets/AssetRef.h"
+#include "battle/abilities/passives/PassiveNames.h"
 #include "battle/abilities/passives/PassiveSupport.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "foundation/json/Record.h"
@@ -37,7 +38,7 @@ namespace Ravik::Battle::Abilities
 class Orlun_EffectAbsorbFirstHits : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_EffectAbsorbFirstHits";
+    static constexpr const char* ComponentName = PassiveNames::AbsorbFirstHits;
     static constexpr const char* IgnoreHitsKey = "ignoreHits";
 
     Orlun_EffectAbsorbFirstHits() = default;
@@ -77,7 +78,7 @@ class Orlun_EffectAbsorbFirstHits : public BattleCore::SkillCastProjectile
 class Orlun_EffectDeathShield : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_EffectDeathShield";
+    static constexpr const char* ComponentName = PassiveNames::DeathShield;
 
     Orlun_EffectDeathShield() = default;
     Orlun_EffectDeathShield(const Orlun_EffectDeathShield& other)
@@ -172,9 +173,9 @@ class Orlun_EffectHealOnCardUse : public BattleCore::SkillCastProjectile
 class Orlun_EffectIncreaseOverTime : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_EffectIncreaseOverTime";
+    static constexpr const char* ComponentName = PassiveNames::IncreaseOverTime;
     static constexpr const char* ValueIncreaseKey = "valueIncrease";
-    static constexpr const char* IntervalKey = "increaseInterval";
+    static constexpr const char* IntervalKey = PassiveNames::IncreaseIntervalKey;
 
     Orlun_EffectIncreaseOverTime() = default;
     Orlun_EffectIncreaseOverTime(const Orlun_EffectIncreaseOverTime& other)

@@ -40,31 +40,11 @@ bool IntervalValid(const char* className, const BattleCore::SkillCastProjectile&
     return false;
 }
 
-int32_t PlaceholderCount(std::string_view format)
-{
-    int32_t count = 0;
-    for (size_t i = 0; i < format.size(); ++i)
-    {
-        if (format[i] != '{') continue;
-        if (i + 1 < format.size() && format[i + 1] == '{')
-        {
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        int32_t index = 0;
-        while (end < format.size() && format[end] >= '0' && format[end] <= '9' && index < 1000)
-            index = index * 10 + (format[end++] - '0');
-        if (end > i + 1 && end < format.size() && format[end] == '}') count = std::max(count, index + 1);
-    }
-    return count;
-}
-
 std::string DescriptionFormat(const std::string& key, int32_t arguments)
 {
     std::string text = Kelvo::Localization::LL::Get(key);
     static std::set<std::string> reported;
-    if (const int32_t asked = PlaceholderCount(text); asked != arguments && reported.insert(key).second)
+    if (const int32_t asked = Engine::FormatArgumentCount(text); asked != arguments && reported.insert(key).second)
         Engine::Log::Error(Engine::Format(DescriptionArgumentsText, key, asked, arguments));
     return text;
 }

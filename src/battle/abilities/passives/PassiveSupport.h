@@ -49,8 +49,6 @@ float BattleTime();
 bool IntervalValid(const char* className, const BattleCore::SkillCastProjectile& passive, const char* key,
                    float value);
 
-// The number of arguments a format's placeholders ask for (the highest {N} plus one).
-int32_t PlaceholderCount(std::string_view format);
 // The localised text of the key; when it asks for another number of arguments
 // than `arguments`, logged once per key for the run.
 std::string DescriptionFormat(const std::string& key, int32_t arguments);

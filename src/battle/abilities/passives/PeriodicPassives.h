@@ -13,6 +13,7 @@
 #include <string>
 
 #include "assets/AssetRef.h"
+#include "battle/abilities/passives/PassiveNames.h"
 #include "battle/abilities/passives/PassiveSupport.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "foundation/json/Record.h"
@@ -29,8 +30,8 @@ namespace Ravik::Battle::Abilities
 class PeriodicSkillCaster : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* SkillKey = "configurationSkillId";
-    static constexpr const char* IntervalKey = "castInterval";
+    static constexpr const char* SkillKey = PassiveNames::ConfigurationSkillKey;
+    static constexpr const char* IntervalKey = PassiveNames::CastIntervalKey;
 
     PeriodicSkillCaster() = default;
     PeriodicSkillCaster(const PeriodicSkillCaster& other)
@@ -72,7 +73,7 @@ class PeriodicSkillCaster : public BattleCore::SkillCastProjectile
 class Orlun_EffectMines : public PeriodicSkillCaster
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_EffectMines";
+    static constexpr const char* ComponentName = PassiveNames::Mines;
     static constexpr const char* SkillNotFoundText = "Orlun_EffectMines skill[{0}] was NOT found!";
     static constexpr const char* OffsetMinKey = "offsetMin";
     static constexpr const char* OffsetMaxKey = "offsetMax";
@@ -98,7 +99,7 @@ class Orlun_EffectMines : public PeriodicSkillCaster
 class Orlun_EffectSpawnBoulders : public PeriodicSkillCaster
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_EffectSpawnBoulders";
+    static constexpr const char* ComponentName = PassiveNames::SpawnBoulders;
     static constexpr const char* SkillNotFoundText = "Orlun_EffectSpawnBoulders skill[{0}] was NOT found!";
 
     Orlun_EffectSpawnBoulders() = default;

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "assets/AssetRef.h"
+#include "battle/abilities/passives/PassiveNames.h"
 #include "battle/abilities/passives/PassiveSupport.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "foundation/json/Record.h"
@@ -41,8 +42,8 @@ namespace Ravik::Battle::Abilities
 class Orlun_TalentRegeneration : public BattleCore::SkillCastProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_TalentRegeneration";
-    static constexpr const char* IntervalKey = "interval";
+    static constexpr const char* ComponentName = PassiveNames::Regeneration;
+    static constexpr const char* IntervalKey = PassiveNames::RegenerationIntervalKey;
 
     Orlun_TalentRegeneration() = default;
     Orlun_TalentRegeneration(const Orlun_TalentRegeneration& other)
