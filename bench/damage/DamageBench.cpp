@@ -30,6 +30,9 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/Random.h"
+#include "battle/support/TemplateLoader.h"
+#include "foundation/services/LL.h"
+#include "foundation/services/LanguageSettings.h"
 #include "support/CountingAllocator.h"
 
 
@@ -116,19 +119,27 @@ struct Battle
 // The passives, launched on their casters as an item's effect launches them.
 struct Passives
 {
+    // The shields' entries read their texts from a language table.
+    std::shared_ptr<BattleTest::TemplateLoader> loader = BattleTest::TemplateLoader::Install({
+        {"LocalizationSettings",
+         R"({"defaultOption":"en","options":[{"id":"en","enabled":true,"systemLanguage":10,"title":"English"}],)"
+         R"("sources":[{"projectPath":"Maelon/Data/Language"}]})"},
+        {"Maelon/Data/Language/en", "{}"},
+    });
     std::vector<std::unique_ptr<BattleCore::BattleSkill>> skills;
     Engine::Runtime runtime;
+    Ravik::Battle::Abilities::Orlun_EffectAbsorbFirstHits* absorb = nullptr;
 
     Passives(BattleMonster& victim, BattleMonster& attacker)
     {
         using namespace Ravik::Battle::Abilities;
         runtime.Start();
-        Launch<Orlun_EffectAbsorbFirstHits>(victim, R"({"ignoreHits": 1000000000})", PropertyType::DamageReduction_);
+        absorb = Launch<Orlun_EffectAbsorbFirstHits>(victim, R"({"ignoreHits": 1000000000})", PropertyType::DamageReduction_);
         Launch<Orlun_EffectDeathShield>(victim, "", PropertyType::HP);
         Launch<Orlun_EffectCritChanceOnHPAbove>(attacker, R"({"aboveHPFraction": 0.5})",
                                                 PropertyType::CriticalHitChance_);
     }
-    template <class T> void Launch(BattleMonster& caster, const char* params, PropertyType property)
+    template <class T> T* Launch(BattleMonster& caster, const char* params, PropertyType property)
     {
         auto definition = std::make_shared<Data::Skill>();
         definition->id = T::ComponentName;
@@ -137,7 +148,15 @@ struct Passives
         Data::Effect row = *Row(EffectType::Passive, property, 0.1f);
         definition->effects = {row};
         skills.push_back(std::make_unique<BattleCore::BattleSkill>(definition, &caster));
-        runtime.CreateObject(T::ComponentName)->template AddComponent<T>()->LaunchTarget(*skills.back(), caster);
+        T* passive = runtime.CreateObject(T::ComponentName)->template AddComponent<T>();
+        passive->LaunchTarget(*skills.back(), caster);
+        return passive;
+    }
+    ~Passives()
+    {
+        Kelvo::ContentLoader::Install(nullptr);
+        Kelvo::Localization::LanguageSettings::Reset();
+        Kelvo::Localization::LL::Unload();
     }
 };
 
@@ -175,6 +194,8 @@ void Hits(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_hit"] =
         benchmark::Counter(double(made) / double(state.iterations() ? state.iterations() : 1));
+    // The hits the shield counted: every one, so it listened throughout.
+    if (passives) state.counters["shield_hits"] = benchmark::Counter(double(passives->absorb->ignored));
     benchmark::DoNotOptimize(battle.hud);
 }
 BENCHMARK(Hits)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"churn", "passives"});
