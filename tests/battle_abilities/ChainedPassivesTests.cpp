@@ -43,8 +43,6 @@ struct ChainedPassives : AbilitiesTest::PassivesFixture
     // The release of a card of the player's on the ground or on a unit.
     void CastOnGround(const std::string& id, Vector3 point) { Player()->CastSelectedSkillOnGround(PlayerSkill(id), point); }
     void CastOn(const std::string& id, BattleMonster* unit) { Player()->CastSelectedSkillOnTarget(PlayerSkill(id), unit); }
-    static BattleMonster* Tower(Lane flag) { return Battle()->TowerOf(*LaneOf(flag))->Unit()->Brain(); }
-    std::vector<std::string> Errors() { return log.Texts(Engine::LogLevel::Error); }
 };
 
 TEST_F(ChainedPassives, LightningStrikesTheHealthiestMonsterOnItsLaneTheDelayAfterEachSourceCast)

@@ -28,21 +28,6 @@ using Ravik::UI::CanvasPlayPlayerEffectsHandler;
 
 struct ConditionalPassives : AbilitiesTest::PassivesFixture
 {
-    // A skill of `from` whose one effect deals `amount` at once to a hostile unit.
-    BattleSkill* Weapon(BattleMonster* from, float amount, Data::PropertyType property = Data::PropertyType::HP)
-    {
-        auto definition = std::make_shared<Data::Skill>();
-        definition->id = "test_weapon_" + std::to_string(skills.size());
-        definition->target = Data::SkillTarget::Hostile;
-        Data::Effect row;
-        row.type = Data::EffectType::Immediate;
-        row.property = property;
-        row.target = Data::SkillTarget::Hostile;
-        row.value = -amount;
-        definition->effects = {row};
-        skills.push_back(std::make_unique<BattleSkill>(definition, from));
-        return skills.back().get();
-    }
     // A lasting stat of the unit's own.
     void Give(BattleMonster* unit, Data::PropertyType property, float value)
     {
@@ -62,8 +47,6 @@ struct ConditionalPassives : AbilitiesTest::PassivesFixture
         const auto& shown = CanvasPlayPlayerEffectsHandler::self()->activeEffects;
         return std::find(shown.begin(), shown.end(), entry) != shown.end();
     }
-    static BattleMonster* Tower(Lane flag) { return Battle()->TowerOf(*LaneOf(flag))->Unit()->Brain(); }
-    std::vector<std::string> Errors() { return log.Texts(Engine::LogLevel::Error); }
 };
 
 TEST_F(ConditionalPassives, AbsorbShieldsFourDamageEventsCountingDownAndAnEvadedHitIsNone)

@@ -40,21 +40,6 @@ struct TalentAbilities : AbilitiesTest::PassivesFixture
         unit->SetForceLockPosition(true);
         return unit;
     }
-    // A skill of the player's dealing `amount` at once, before any defence.
-    BattleSkill* Weapon(float amount)
-    {
-        auto definition = std::make_shared<Data::Skill>();
-        definition->id = "test_weapon";
-        definition->target = Data::SkillTarget::Hostile;
-        Data::Effect row;
-        row.type = Data::EffectType::Immediate;
-        row.property = Data::PropertyType::HP;
-        row.target = Data::SkillTarget::Hostile;
-        row.value = -amount;
-        definition->effects = {row};
-        skills.push_back(std::make_unique<BattleSkill>(definition, Player()));
-        return skills.back().get();
-    }
 };
 
 TEST_F(TalentAbilities, RegenerationHealsEveryIntervalWithTheTalentsValueAndItsBarHoldsWhilePaused)
@@ -106,7 +91,7 @@ TEST_F(TalentAbilities, GiantSlayerAddsAShareOfTheTargetsMaximumHPToEveryRawHit)
     ASSERT_NE(slayer, nullptr);
     ASSERT_FLOAT_EQ(slayer->targetMaxHPFraction, 0.1f);
     slayer->bossTargetMaxHPFraction = 0.2f;
-    BattleSkill* weapon = Weapon(50);
+    BattleSkill* weapon = Weapon(Player(), 50);
     struct Case
     {
         bool boss;

@@ -22,6 +22,7 @@
 #include "foundation/services/ResourceManager.h"
 #include "config/battle/Talent.h"
 #include "config/enums/EquipmentSlot.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Progress.h"
 
@@ -70,6 +71,24 @@ struct PassivesFixture : ShapesFixture
     }
 
     static std::shared_ptr<Data::Skill> Record(const std::string& id) { return SampleSkill(id); }
+
+    // A skill of `from` whose one effect deals `amount` at once to a hostile unit.
+    BattleSkill* Weapon(BattleMonster* from, float amount)
+    {
+        auto definition = std::make_shared<Data::Skill>();
+        definition->id = "test_weapon_" + std::to_string(skills.size());
+        definition->target = Data::SkillTarget::Hostile;
+        Data::Effect row;
+        row.type = Data::EffectType::Immediate;
+        row.property = Data::PropertyType::HP;
+        row.target = Data::SkillTarget::Hostile;
+        row.value = -amount;
+        definition->effects = {row};
+        skills.push_back(std::make_unique<BattleSkill>(definition, from));
+        return skills.back().get();
+    }
+    static BattleMonster* Tower(Lane flag) { return Battle()->TowerOf(*LaneOf(flag))->Unit()->Brain(); }
+    std::vector<std::string> Errors() { return log.Texts(Engine::LogLevel::Error); }
 
     // --- A battle of the first level entered with a progress of its own ---
     // Leaves the fixture's battle, lets `progress` change the player's

@@ -63,7 +63,7 @@ void SourceSkillChain::LaunchStart()
     skillIdSrc.clear();
     skillToCast.Reset();
     castListener.Remove();
-    BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
+    BattleMonster* caster = Passives::CasterOf(*this);
     const auto source = Passives::ConfigurationSkill(configurationSkillIdSource);
     const auto chained = Passives::ConfigurationSkill(configurationSkillIdTarget);
     if (!caster || !source || !chained) return;
@@ -146,7 +146,7 @@ void Orlun_EffectSlowWithMeteor::RegisterParameters()
 
 void Orlun_EffectSlowWithMeteor::Trigger(const CastTarget&)
 {
-    BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
+    BattleMonster* caster = Passives::CasterOf(*this);
     if (caster) StartRoutine(coApply(caster->TargetPoint));
 }
 
@@ -173,7 +173,7 @@ void Orlun_EffectStunOnSilence::LaunchStart()
     SkillCastProjectile::LaunchStart();
     skillId.clear();
     castListener.Remove();
-    BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
+    BattleMonster* caster = Passives::CasterOf(*this);
     const auto source = Passives::ConfigurationSkill(configurationSkillIdSource);
     if (!caster || !source) return;
     skillId = source->id;

@@ -22,13 +22,10 @@ using BattleCore::BattleMonster;
 using BattleCore::BattleSkill;
 using BattleCore::HitInfo;
 
+using Passives::CasterOf;
+
 namespace
 {
-BattleMonster* CasterOf(const BattleCore::SkillCastProjectile& passive)
-{
-    return passive.skill() ? passive.skill()->Caster() : nullptr;
-}
-
 using AbsorbParameters = ProjectileParameters<Orlun_EffectAbsorbFirstHits>;
 const AbsorbParameters::Table& AbsorbTable()
 {

@@ -27,6 +27,11 @@ std::shared_ptr<const Data::Skill> ConfigurationSkill(std::string_view entryId)
     return nullptr;
 }
 
+BattleCore::BattleMonster* CasterOf(const BattleCore::SkillCastProjectile& passive)
+{
+    return passive.skill() ? passive.skill()->Caster() : nullptr;
+}
+
 bool Roll(float chance) { return Engine::Random::Value() <= chance; }
 
 float BattleTime() { return static_cast<float>(Engine::Time::TimeSinceStart()); }

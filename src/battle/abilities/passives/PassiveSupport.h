@@ -40,6 +40,8 @@ inline constexpr const char* DescriptionArgumentsText =
 // The skill definition of the first catalogue entry with that id; none
 // without a configuration or a matching entry.
 std::shared_ptr<const Data::Skill> ConfigurationSkill(std::string_view entryId);
+// The caster of the passive's own skill; none once the skill has gone.
+BattleCore::BattleMonster* CasterOf(const BattleCore::SkillCastProjectile& passive);
 // A draw in [0, 1] at most the chance.
 bool Roll(float chance);
 // Scaled battle time in seconds.

@@ -68,7 +68,7 @@ void PeriodicSkillCaster::LaunchInit()
     timeStart = Passives::BattleTime();
     casts = 0;
     skillToCast.Reset();
-    BattleCore::BattleMonster* caster = skill() ? skill()->Caster() : nullptr;
+    BattleCore::BattleMonster* caster = Passives::CasterOf(*this);
     if (const auto definition = Passives::ConfigurationSkill(skillId); definition && caster)
         skillToCast = caster->CreateOrReturnBattleSkill(definition, BattleCore::SkillType::Active);
 }

@@ -23,13 +23,10 @@ using BattleCore::BattleMonster;
 using BattleCore::BattleSkill;
 using BattleCore::HitInfo;
 
+using Passives::CasterOf;
+
 namespace
 {
-BattleMonster* CasterOf(const BattleCore::SkillCastProjectile& passive)
-{
-    return passive.skill() ? passive.skill()->Caster() : nullptr;
-}
-
 // The talent's strength: the chanceToExecute of the effect that cast the skill.
 float Strength(const BattleSkill* skill)
 {
