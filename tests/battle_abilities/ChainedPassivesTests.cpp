@@ -48,18 +48,16 @@ struct ChainedPassives : AbilitiesTest::PassivesFixture
 TEST_F(ChainedPassives, LightningStrikesTheHealthiestMonsterOnItsLaneTheDelayAfterEachSourceCast)
 {
     // Before the lane's start edge (the first unit, at full HP), hurt, full, full.
-    BattleUnit* outside = OnLane(Lane::Lane_I, -1);
+    OnLane(Lane::Lane_I, -1);
     BattleUnit* hurt = OnLane(Lane::Lane_II, 6);
     BattleUnit* healthiest = OnLane(Lane::Lane_III, 6);
-    BattleUnit* tie = OnLane(Lane::Lane_IV, 6);
+    OnLane(Lane::Lane_IV, 6);
     hurt->Brain()->Damage(hurt->Brain()->HPMaxFloat() / 2, true);
     Settle();
     Carry(LightningAddition, Player());
     auto* passive = Live<Orlun_EffectLightningAddition>();
     ASSERT_NE(passive, nullptr);
     EXPECT_EQ(Orlun_EffectLightningAddition::Healthiest(*passive->skillToCast.Get()), healthiest->Brain());
-    (void)outside;
-    (void)tie;
 
     CountLaunches(Player());
     const Vector3 aim = LaneOf(Lane::Lane_II)->GetPositionForDistanceOnLane(6);
