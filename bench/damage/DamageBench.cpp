@@ -4,7 +4,10 @@
 // created and released around each hit, some kept out); the counter
 // allocs_per_hit counts operator new calls inside the timed loop after a
 // warm-up. Then TimeCountDown over 1,000 and 10,000 slots spread over 200
-// units, and a put-on / put-off pair on a unit carrying 50 slots.
+// units, and a put-on / put-off pair on a unit carrying 50 slots. The
+// passives case adds an absorb shield (lasting longer than the run) and a
+// death shield on the victim and a crit chance on healthy targets on the
+// attacker, each subscribed to the hit's events.
 // Goals: 1,000 hits within 1 ms, allocs_per_hit 0; the countdown of 10x the
 // slots within 12x the time.
 // Storm: 10,000 hits per simulated second (a frame every 167 hits) spread
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "battle/abilities/curses/CurseSpells.h"
+#include "battle/abilities/passives/ConditionalPassives.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleEffectLinked.h"
 #include "battle/model/BattleMonster.h"
@@ -33,6 +37,9 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/Random.h"
+#include "battle/support/TemplateLoader.h"
+#include "foundation/services/LL.h"
+#include "foundation/services/LanguageSettings.h"
 #include "support/CountingAllocator.h"
 
 
@@ -116,10 +123,56 @@ struct Battle
     void Hit() { services.PutOn(*strike, victim, 0); }
 };
 
+// The passives, launched on their casters as an item's effect launches them.
+struct Passives
+{
+    // The shields' entries read their texts from a language table.
+    std::shared_ptr<BattleTest::TemplateLoader> loader = BattleTest::TemplateLoader::Install({
+        {"LocalizationSettings",
+         R"({"defaultOption":"en","options":[{"id":"en","enabled":true,"systemLanguage":10,"title":"English"}],)"
+         R"("sources":[{"projectPath":"Maelon/Data/Language"}]})"},
+        {"Maelon/Data/Language/en", "{}"},
+    });
+    std::vector<std::unique_ptr<BattleCore::BattleSkill>> skills;
+    Engine::Runtime runtime;
+    Ravik::Battle::Abilities::Orlun_EffectAbsorbFirstHits* absorb = nullptr;
+
+    Passives(BattleMonster& victim, BattleMonster& attacker)
+    {
+        using namespace Ravik::Battle::Abilities;
+        runtime.Start();
+        absorb = Launch<Orlun_EffectAbsorbFirstHits>(victim, R"({"ignoreHits": 1000000000})", PropertyType::DamageReduction_);
+        Launch<Orlun_EffectDeathShield>(victim, "", PropertyType::HP);
+        Launch<Orlun_EffectCritChanceOnHPAbove>(attacker, R"({"aboveHPFraction": 0.5})",
+                                                PropertyType::CriticalHitChance_);
+    }
+    template <class T> T* Launch(BattleMonster& caster, const char* params, PropertyType property)
+    {
+        auto definition = std::make_shared<Data::Skill>();
+        definition->id = T::ComponentName;
+        definition->rocketType = Data::RocketType::OnCaster;
+        definition->rocketCustomParams = params;
+        Data::Effect row = *Row(EffectType::Passive, property, 0.1f);
+        definition->effects = {row};
+        skills.push_back(std::make_unique<BattleCore::BattleSkill>(definition, &caster));
+        T* passive = runtime.CreateObject(T::ComponentName)->template AddComponent<T>();
+        passive->LaunchTarget(*skills.back(), caster);
+        return passive;
+    }
+    ~Passives()
+    {
+        Kelvo::ContentLoader::Install(nullptr);
+        Kelvo::Localization::LanguageSettings::Reset();
+        Kelvo::Localization::LL::Unload();
+    }
+};
+
 void Hits(benchmark::State& state)
 {
     const bool churn = state.range(0) != 0;
     Battle battle;
+    std::optional<Passives> passives;
+    if (state.range(1) != 0) passives.emplace(battle.victim, battle.attacker);
     std::vector<HitInfo*> out;
     for (int i = 0; i < 1000; ++i)
         battle.Hit();
@@ -148,9 +201,11 @@ void Hits(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_hit"] =
         benchmark::Counter(double(made) / double(state.iterations() ? state.iterations() : 1));
+    // The hits the shield counted: every one, so it listened throughout.
+    if (passives) state.counters["shield_hits"] = benchmark::Counter(double(passives->absorb->ignored));
     benchmark::DoNotOptimize(battle.hud);
 }
-BENCHMARK(Hits)->Arg(0)->Arg(1)->ArgName("churn");
+BENCHMARK(Hits)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"churn", "passives"});
 
 struct Field
 {

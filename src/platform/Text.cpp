@@ -1,7 +1,34 @@
 #include "platform/Text.h"
 
+#include <algorithm>
+
 namespace Engine
 {
+
+int32_t FormatArgumentCount(std::string_view format)
+{
+    int32_t count = 0;
+    for (size_t i = 0; i < format.size(); ++i)
+    {
+        if ((format[i] == '{' || format[i] == '}') && i + 1 < format.size() && format[i + 1] == format[i])
+        {
+            ++i;
+            continue;
+        }
+        if (format[i] != '{') continue;
+        const size_t close = format.find('}', i);
+        if (close == std::string_view::npos || close == i + 1 || close - i - 1 >= 4) continue;
+        int32_t index = 0;
+        bool digitsOnly = true;
+        for (char d : format.substr(i + 1, close - i - 1))
+        {
+            digitsOnly = digitsOnly && d >= '0' && d <= '9';
+            index = index * 10 + (d - '0');
+        }
+        if (digitsOnly) count = std::max(count, index + 1);
+    }
+    return count;
+}
 
 std::string FormatArgs(std::string_view format, const std::vector<std::string>& args)
 {

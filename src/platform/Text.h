@@ -35,6 +35,9 @@ std::string ToText(T v)
 // Fills "{N}" with args[N]; "{{" and "}}" stand for braces; a placeholder
 // without an argument is left as written.
 std::string FormatArgs(std::string_view format, const std::vector<std::string>& args);
+// How many arguments a format's placeholders ask for: the highest N of a
+// "{N}" that FormatArgs fills, plus one; 0 without placeholders.
+int32_t FormatArgumentCount(std::string_view format);
 
 // Why a text is not well-formed UTF-8 (overlong forms, surrogates and values
 // above U+10FFFF are not): "not UTF-8 from byte {0} on"; none when it is.

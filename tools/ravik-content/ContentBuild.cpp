@@ -18,6 +18,7 @@
 #include "CurseChecks.h"
 #include "MovementChecks.h"
 #include "SummonChecks.h"
+#include "PassiveChecks.h"
 #include "TowerShotChecks.h"
 #include "AuraChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
@@ -345,6 +346,7 @@ bool Builder::CheckRecords()
     CheckAuras(byPath, failAt);
     CheckCurses(byPath, failAt);
     CheckSummons(byPath, failAt);
+    CheckPassives(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

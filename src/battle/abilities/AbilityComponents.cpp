@@ -4,6 +4,7 @@
 #include "battle/abilities/attacks/MonsterAttacks.h"
 #include "battle/abilities/auras/AuraAbilities.h"
 #include "battle/abilities/curses/CurseSpells.h"
+#include "battle/abilities/passives/PassiveAbilities.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/summons/SummonAbilities.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
@@ -24,6 +25,7 @@ void RegisterComponents()
         RegisterAuraAbilities();
         RegisterCurseSpells();
         RegisterSummonAbilities();
+        RegisterPassiveAbilities();
         return true;
     }();
     (void)registered;

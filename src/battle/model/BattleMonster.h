@@ -493,6 +493,10 @@ class BattleMonster : public Engine::Trackable, public IMovable
     // Immediate death without a hit record; nothing for a unit whose death
     // sequence already ran.
     void Kill();
+    // The same death credited to a hit record (its effect's caster gets
+    // OnKill, the death events carry the record, so rewards count the kill).
+    // Takes the record and releases it; null is Kill().
+    void Kill(HitInfo* creditedHit);
     // The death sequence, at most once per life: effects off, then OnDeath,
     // OnDeathFinal and OnDeathFinalAny.
     void Killed(HitInfo* killingHit);

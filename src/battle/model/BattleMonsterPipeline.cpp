@@ -215,14 +215,21 @@ void BattleMonster::ManaSpend(float amount)
     UpdateManaFraction(current - std::min(amount, current));
 }
 
-void BattleMonster::Kill()
+void BattleMonster::Kill() { Kill(nullptr); }
+
+void BattleMonster::Kill(HitInfo* creditedHit)
 {
     // A second death (a life span running out during the death animation, an
     // ability removing a unit that already died) would pay its rewards twice.
-    if (deathDone) return;
-    SetDead();
-    SetHPFraction(0);
-    Killed(nullptr);
+    if (!deathDone)
+    {
+        SetDead();
+        SetHPFraction(0);
+        if (creditedHit && creditedHit->effect)
+            if (BattleMonster* from = creditedHit->effect->Caster()) from->Callback_OnKill(this, creditedHit);
+        Killed(creditedHit);
+    }
+    if (creditedHit) creditedHit->Dispose();
 }
 
 void BattleMonster::Killed(HitInfo* killingHit)

@@ -363,6 +363,19 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_mushroom_boss_burrow.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_mushroom_burrow.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/movers_rocket_spider_blink.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_absorb_first_hits.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_crit_chance_on_hp_above.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_death_shield.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_heal_on_card_use.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_increase_over_time.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_lightning_addition.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_mines.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_quad_shot_with_frenzy.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_slow_targets.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_slow_with_meteor.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_spawn_boulders.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_stun_on_silence.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/passive_tower_additional_shot.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_anvil.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_auras_boss_mana_boost.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/rocket_auras_boss_move_speed.json",
@@ -407,6 +420,9 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/summons_rocket_summoner_boss_summon.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/summons_rocket_summoner_ghost_setup.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/summons_rocket_summoner_summon.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/talent_instant_kill.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/talent_instant_kill_v2.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/talent_regeneration.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_frenzy.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_power.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_quad_damage.json",
@@ -1012,6 +1028,49 @@ TEST_F(ToolFixture, RefusesSummonsWithoutTheRowsOrSkinEventsTheyWaitFor)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.expected);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (const std::string& e : r.errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << Errors(r);
+    }
+}
+
+TEST_F(ToolFixture, RefusesPassivesWhoseTimersCannotRunOrWhoseTextsDoNotFit)
+{
+    constexpr const char* Mines = "Maelon/Data/Skills/988dc9f7-d204-5b77-a1ed-da53affa93d9.json";
+    constexpr const char* Boulders = "Maelon/Data/Skills/54d27836-6228-5c27-9775-8b212a4e5e1f.json";
+    constexpr const char* Regeneration = "Maelon/Data/Skills/ea02b534-4dce-5fb8-b2ce-76b424b2f08c.json";
+    constexpr const char* Absorb = "Maelon/Templates/Projectiles_SkillCast/passive_absorb_first_hits.json";
+    constexpr const char* Increase = "Maelon/Templates/Projectiles_SkillCast/passive_increase_over_time.json";
+    constexpr const char* English = "Maelon/Data/Language/en.json";
+    struct Case
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Mines, R"(\"castInterval\": 5)", R"(\"castInterval\": 0)",
+         std::string(Mines) + R"(: rocketCustomParams.castInterval: a Orlun_EffectMines needs "castInterval" above 0)"},
+        {Regeneration, R"({\"interval\": 2})", "{}",
+         std::string(Regeneration) + R"(: rocketCustomParams.interval: a Orlun_TalentRegeneration needs "interval")"},
+        {Boulders, "passives_molten_boulder", "no_such_entry",
+         std::string(Boulders) + ": rocketCustomParams.configurationSkillId: a Orlun_EffectSpawnBoulders names "
+                                 "[no_such_entry], which is no entry"},
+        {Absorb, "passives_effect_absorb_desc", "passives_no_such_text",
+         std::string(Absorb) + ": effectDescription: text key [passives_no_such_text] has no text"},
+        {English, "growing every {1} s", "growing",
+         std::string(Increase) + ": effectDescription: the text of [passives_effect_increase_desc] has 1 "
+                                 "placeholder(s); a Orlun_EffectIncreaseOverTime fills 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
         Sandbox f;
         Replace(f, c.path, c.from, c.to);
         auto r = f.Build(f.out);
