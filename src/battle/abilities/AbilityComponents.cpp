@@ -3,6 +3,7 @@
 #include "battle/abilities/strikes/StrikeSpells.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
+#include "battle/abilities/zones/ZoneSpells.h"
 
 namespace Ravik::Battle::Abilities
 {
@@ -14,6 +15,7 @@ void RegisterComponents()
         RegisterTargetingShapes();
         RegisterStrikeSpells();
         RegisterTowerAbilities();
+        RegisterZoneSpells();
         return true;
     }();
     (void)registered;

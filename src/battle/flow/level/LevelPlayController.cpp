@@ -109,6 +109,7 @@ void LevelPlayController::OnCreate()
                   BattleCore::ObjectPoolMonsterSpawnEffect, BattleCore::ObjectPoolSkillCastProjectile,
                   BattleCore::ObjectPoolSkillEffectProjectile, BattleCore::ObjectPoolSkillTargetingProjectile>(
             *scene);
+    if (!GetObject()->IsTemplate()) OnBattleSceneChanged.Raise();
 }
 
 void LevelPlayController::OnFirstFrame()
@@ -148,6 +149,7 @@ void LevelPlayController::OnDestroyed()
         skillSetInstantiated = false;
     }
     if (current.Get() == this) current.Reset();
+    if (!GetObject()->IsTemplate()) OnBattleSceneChanged.Raise();
 }
 
 bool LevelPlayController::LevelPrepare(std::string title, std::shared_ptr<Data::Level> levelToPlay,

@@ -127,6 +127,9 @@ class LevelPlayController : public Engine::Component
 
     // The controller of the loaded battle scene; none outside battles.
     static LevelPlayController* Current() { return current.Get(); }
+    // Raised when a battle scene's controller is created and when it goes:
+    // battle-wide state of the abilities starts afresh with every battle.
+    static inline Engine::Event<> OnBattleSceneChanged;
 
     // The ending opens the scene's results popup (PopupBattleResults); a scene
     // without one logs NoResultsPopupText and answers Leave at once, so the
