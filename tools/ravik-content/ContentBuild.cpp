@@ -15,6 +15,7 @@
 #include "RecordChecks.h"
 #include "TemplateChecks.h"
 #include "TowerShotChecks.h"
+#include "ZoneSpellChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
@@ -329,14 +330,15 @@ bool Builder::CheckRecords()
     CheckTowerPacks();
     CheckRewardTrackItems();
     CheckMonsterSets();
-    CheckTowerShots(
-        [&] {
-            std::map<std::string, JSONNodePtr> byPath;
-            for (const auto& a : assets)
-                if (auto tree = trees.find(a.guid); tree != trees.end()) byPath.emplace(a.path, tree->second);
-            return byPath;
-        }(),
-        [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); });
+    const std::map<std::string, JSONNodePtr> byPath = [&] {
+        std::map<std::string, JSONNodePtr> paths;
+        for (const auto& a : assets)
+            if (auto tree = trees.find(a.guid); tree != trees.end()) paths.emplace(a.path, tree->second);
+        return paths;
+    }();
+    const auto failAt = [&](const std::string& where, const std::string& what) { Fail(where + ": " + what); };
+    CheckTowerShots(byPath, failAt);
+    CheckZoneSpells(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

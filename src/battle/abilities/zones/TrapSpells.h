@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/abilities/strikes/StrikeSpells.h"
+#include "battle/abilities/zones/ZoneSpellNames.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/math/Vector3.h"
@@ -30,11 +31,11 @@ namespace Ravik::Battle::Abilities
 class Orlun_TrapDamageAOE : public StrikeProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_TrapDamageAOE";
+    static constexpr const char* ComponentName = ZoneSpellNames::Trap;
     static constexpr const char* animAct = "Act";
-    static constexpr const char* ImpactRadiusKey = "impactRadius";
-    static constexpr const char* DetonationRadiusKey = "detonationRadius";
-    static constexpr const char* ExpandDurationKey = "expandDuration";
+    static constexpr const char* ImpactRadiusKey = ZoneSpellNames::ImpactRadiusKey;
+    static constexpr const char* DetonationRadiusKey = ZoneSpellNames::DetonationRadiusKey;
+    static constexpr const char* ExpandDurationKey = ZoneSpellNames::ExpandDurationKey;
     // How far inside its lane's near (tower) end and far end a trap lies.
     static constexpr float NearEndMargin = 1.5f;
     static constexpr float FarEndMargin = 0.5f;
@@ -87,7 +88,7 @@ class Orlun_TrapDamageAOE : public StrikeProjectile
 class Orlun_Blizzard : public StrikeProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_Blizzard";
+    static constexpr const char* ComponentName = ZoneSpellNames::Blizzard;
     // After the sweep the snow settles this long before the end.
     static constexpr float Tail = 1;
     // {0} the skill id, {1} the speed.

@@ -32,6 +32,7 @@
 
 #include "assets/AssetRef.h"
 #include "battle/abilities/strikes/StrikeSpells.h"
+#include "battle/abilities/zones/ZoneSpellNames.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
@@ -173,8 +174,8 @@ class Orlun_Slow : public StrikeProjectile
 class Orlun_Vortex : public StrikeProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_Vortex";
-    static constexpr const char* ForcePowerKey = "forcePower";
+    static constexpr const char* ComponentName = ZoneSpellNames::Vortex;
+    static constexpr const char* ForcePowerKey = ZoneSpellNames::ForcePowerKey;
 
     Orlun_Vortex() = default;
     Orlun_Vortex(const Orlun_Vortex& other) = default;
@@ -208,7 +209,7 @@ class Orlun_Vortex : public StrikeProjectile
 class Orlun_Tornado : public StrikeProjectile, public Engine::AnimationEventReceiver
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_Tornado";
+    static constexpr const char* ComponentName = ZoneSpellNames::Tornado;
     static constexpr const char* animShow = "show";
     // {0} the skill id.
     static constexpr const char* NoLaneText = "Orlun_Tornado[{0}]: no aimed lane to travel; it ends.";
@@ -338,9 +339,9 @@ class Orlun_VampiricBite : public PreselectedStrike
 class Orlun_CorpseExplosion : public StrikeProjectile
 {
   public:
-    static constexpr const char* ComponentName = "Orlun_CorpseExplosion";
-    static constexpr const char* ExplosionDelayKey = "explosionDelay";
-    static constexpr const char* EffectScaleKey = "effectScale";
+    static constexpr const char* ComponentName = ZoneSpellNames::CorpseExplosion;
+    static constexpr const char* ExplosionDelayKey = ZoneSpellNames::ExplosionDelayKey;
+    static constexpr const char* EffectScaleKey = ZoneSpellNames::EffectScaleKey;
 
     Orlun_CorpseExplosion() = default;
     Orlun_CorpseExplosion(const Orlun_CorpseExplosion& other) = default;
