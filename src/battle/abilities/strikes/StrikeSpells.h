@@ -45,7 +45,8 @@ class StrikeProjectile : public BattleCore::SkillCastProjectile
 {
   public:
     StrikeProjectile() = default;
-    StrikeProjectile(const StrikeProjectile& other) : SkillCastProjectile(other) {}
+    // A copy keeps the template's part paths.
+    StrikeProjectile(const StrikeProjectile& other) = default;
 
     // The skill's non-collision effects on one living monster.
     void Strike(BattleCore::BattleMonster* monster);

@@ -163,8 +163,6 @@ void Orlun_Blizzard::LaunchInit()
     const Engine::Bounds field = BattlefieldBounds();
     sweepStart = Vector3(field.center.x, 0, field.Min().z);
     sweepEnd = Vector3(field.center.x, 0, field.Max().z + moveEndAddition);
-    if (auto* sensor = Sensor())
-        sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); }, nullptr, nullptr, nullptr);
 }
 
 void Orlun_Blizzard::SetParticlesOffset(float z)
@@ -185,6 +183,9 @@ void Orlun_Blizzard::LaunchStart()
         Fail(Engine::Format(NoSpeedText, skill()->ID(), RocketMoveSpeed()));
         return;
     }
+    // Bound once the object is in play: a relay made with it starts off.
+    if (auto* sensor = Sensor())
+        sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); }, nullptr, nullptr, nullptr);
     SetParticlesOffset(vfxOffsetXMin);
     StartRoutine(CoSequence());
 }

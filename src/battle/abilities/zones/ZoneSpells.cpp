@@ -91,13 +91,14 @@ void Orlun_SilenceGlobal::LaunchInit()
     for (int32_t i = 0; i < cast.EffectsCount() && !silenceEffect; ++i)
         if (cast.EffectByIndex(i).property() == Data::PropertyType::Silence) silenceEffect = &cast.EffectByIndex(i);
     affectedTargets.clear();
-    if (auto* sensor = Sensor())
-        sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); }, nullptr, nullptr, nullptr);
 }
 
 void Orlun_SilenceGlobal::LaunchStart()
 {
     StrikeProjectile::LaunchStart();
+    // Bound once the object is in play: a relay made with it starts off.
+    if (auto* sensor = Sensor())
+        sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); }, nullptr, nullptr, nullptr);
     const Engine::Bounds field = BattlefieldBounds();
     GetObject()->SetPosition(field.center + Vector3(0, 0, FarEdgeAddition / 2));
     const Vector3 size(field.Size().x, 0, field.Size().z + FarEdgeAddition);
@@ -374,8 +375,6 @@ void Orlun_Tornado::LaunchInit()
     moveSpeedNormalized = 0;
     waitMoving = true;
     affectedMonsters.clear();
-    if (auto* sensor = Sensor())
-        sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); }, nullptr, nullptr, nullptr);
 }
 
 void Orlun_Tornado::LaunchStart()
@@ -387,6 +386,8 @@ void Orlun_Tornado::LaunchStart()
         return;
     }
     GetObject()->SetPosition(pointEnd);
+    if (auto* sensor = Sensor())
+        sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); }, nullptr, nullptr, nullptr);
     const Vector3 along(pointStart.x - pointEnd.x, 0, pointStart.z - pointEnd.z);
     if (along.SqrMagnitude() > 0) GetObject()->SetRotation(Engine::Quaternion::LookRotation(along));
     Engine::Animator* animation = Animation();
@@ -535,12 +536,12 @@ void Orlun_CorpseExplosion::LaunchInit()
     const float r = skill()->radius();
     SetRadius<Engine::SphereCollider>(GetObject(), sphereCollider, r);
     ZoneParts::Scale(GetObject(), particlesExplosion, r * effectScaleWithRadius);
-    if (auto* sensor = Sensor()) sensor->Init(this, nullptr, nullptr, nullptr, nullptr);
 }
 
 void Orlun_CorpseExplosion::LaunchStart()
 {
     StrikeProjectile::LaunchStart();
+    if (auto* sensor = Sensor()) sensor->Init(this, nullptr, nullptr, nullptr, nullptr);
     StartRoutine(coLifeCycle());
 }
 
