@@ -43,7 +43,8 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
     SampleContent content;
     ASSERT_GE(content.skills.size(), 4u);
     ASSERT_GE(content.cards.size(), 4u);
-    ASSERT_EQ(content.sets.size(), 1u);
+    // The player's deck and the sample zone deck.
+    ASSERT_EQ(content.sets.size(), 2u);
     ASSERT_GE(content.talents.size(), 3u);
 
     // Every card stands for a skill of the content, and its synergies name
@@ -64,7 +65,11 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
     }
 
     // The deck draws its override sequence first, then by weight.
-    SkillSet deck = *content.sets[0];
+    const auto player = std::find_if(content.sets.begin(), content.sets.end(), [](const auto& set) {
+        return set->id == "b7c9ede2-429e-49bd-9a90-fd92c9001363";
+    });
+    ASSERT_NE(player, content.sets.end());
+    SkillSet deck = **player;
     // Ten cards dealt (the tower cards among them), the spells of each
     // targeting shape held back.
     ASSERT_EQ(deck.items.size(), 18u);

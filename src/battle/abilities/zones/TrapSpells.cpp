@@ -227,18 +227,7 @@ void Orlun_Blizzard::OnMonsterEnter(BattleMonster* monster)
     for (const auto& met : targets)
         if (met.Get() == monster) return;
     targets.emplace_back(monster);
-    StartRoutine(CoHit(Engine::Handle<BattleMonster>(monster)));
-}
-
-Engine::Routine Orlun_Blizzard::CoHit(Engine::Handle<BattleMonster> monster)
-{
-    // A maxTargets of 0 strikes nobody, as the boulder's.
-    if (!skill() || targetsHit >= skill()->maxTargets()) co_return;
-    ++targetsHit;
-    if (auto* sound = FindPartComponent<Engine::AudioSource>(GetObject(), sfxHit))
-        sound->PlayOneShot(sound->Clip(), hitVolumeScale);
-    co_await Engine::WaitSeconds(hitDelay);
-    Strike(monster.Get());
+    StartRoutine(coCappedHit(Engine::Handle<BattleMonster>(monster), targetsHit, sfxHit, hitVolumeScale, hitDelay));
 }
 
 void Orlun_Blizzard::CleanUp() { targets.clear(); }

@@ -127,7 +127,6 @@ class Orlun_Blizzard : public StrikeProjectile
   private:
     void SetParticlesOffset(float z);
     Engine::Routine CoSequence();
-    Engine::Routine CoHit(Engine::Handle<BattleCore::BattleMonster> monster);
     Engine::Vector3 sweepStart;
     Engine::Vector3 sweepEnd;
     std::vector<Engine::Handle<BattleCore::BattleMonster>> targets;
