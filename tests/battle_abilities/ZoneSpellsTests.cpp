@@ -75,7 +75,7 @@ TEST_F(ZoneSpells, OverlappingGlobalSilencesShareOneIconThatFollowsTheNewerAndGo
     // Leaving and coming back affects nobody twice.
     Put(goblin, Vector3(2.5f, 0, 60));
     Put(goblin, Vector3(2.5f, 0, 10));
-    EXPECT_EQ(first->AffectedTargets().size(), 1u);
+    EXPECT_EQ(first->AffectedCount(), 1u);
 
     Seconds(2);
     auto* second = CastOnPlayer<Orlun_SilenceGlobal>(skill);

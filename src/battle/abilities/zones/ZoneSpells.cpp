@@ -138,10 +138,10 @@ void Orlun_SilenceGlobal::SilenceBodies(bool on)
 
 void Orlun_SilenceGlobal::OnMonsterEnter(BattleMonster* monster)
 {
-    if (!monster->IsAlive() ||
-        std::find(affectedTargets.begin(), affectedTargets.end(), monster) != affectedTargets.end())
-        return;
-    affectedTargets.push_back(monster);
+    if (!monster->IsAlive()) return;
+    for (const auto& affected : affectedTargets)
+        if (affected.Get() == monster) return;
+    affectedTargets.emplace_back(monster);
     skill()->PutOn_NoneCollisionBasedEffects(monster, castId);
 }
 
@@ -167,8 +167,9 @@ void Orlun_SilenceGlobal::CleanUp()
     if (skill())
     {
         SilenceBodies(false);
-        for (BattleMonster* monster : std::vector<BattleMonster*>(affectedTargets))
-            skill()->PutOff_NoneCollisionBasedEffects(monster, castId);
+        const auto affected = affectedTargets;
+        for (const auto& monster : affected)
+            if (BattleMonster* m = monster.Get()) skill()->PutOff_NoneCollisionBasedEffects(m, castId);
     }
     affectedTargets.clear();
 }

@@ -68,7 +68,7 @@ class Orlun_SilenceGlobal : public StrikeProjectile
     float scaleAmplifier = 0.2f;
 
     void OnFrame() override;
-    const std::vector<BattleCore::BattleMonster*>& AffectedTargets() const { return affectedTargets; }
+    size_t AffectedCount() const { return affectedTargets.size(); }
     int32_t CastId() const { return castId; }
 
     // Shared by every instance: the casts between their start and end, the
@@ -97,7 +97,8 @@ class Orlun_SilenceGlobal : public StrikeProjectile
     static inline double timeOn = 0;
     // Bumped by every reset: a cast counted before it is no longer counted.
     static inline uint32_t generation = 0;
-    std::vector<BattleCore::BattleMonster*> affectedTargets;
+    // Handles: a monster's unit may go back to its pool before the end.
+    std::vector<Engine::Handle<BattleCore::BattleMonster>> affectedTargets;
     BattleCore::BattleEffect* silenceEffect = nullptr;
     int32_t castId = 0;
     bool counted = false;
