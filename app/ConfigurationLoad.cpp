@@ -130,6 +130,8 @@ ConfigurationLoadResult LoadConfiguration()
 
     const auto& skills = configuration->skills;
     walk.Follow(skills.skillset, file, "skills.skillset");
+    for (std::size_t i = 0; i < skills.sampleSkillsets.size(); ++i)
+        walk.Follow(skills.sampleSkillsets[i], file, Engine::Format("skills.sampleSkillsets[{0}]", i));
     for (std::size_t i = 0; i < skills.skills.size(); ++i)
     {
         bool skill = walk.Follow(skills.skills[i].skill, file, Engine::Format("skills.skills[{0}].skill", i)) != nullptr;

@@ -284,6 +284,9 @@ public:
 
         // The card deck.
         RecordRef<SkillSet> skillset;
+        // Further decks the sample battles and their checks deal from; the
+        // player never gets them.
+        std::vector<RecordRef<SkillSet>> sampleSkillsets;
         int32_t startingCards = 5;
         int32_t initialBanPoints = 4;
         int32_t unlockableBanPoints = 4;
@@ -294,7 +297,7 @@ public:
         std::string FindSkillIdBySkill(const std::shared_ptr<Data::Skill>& skill) const;
 
         KELVO_RECORD(Skills, KELVO_FIELD(skillset), KELVO_FIELD(startingCards), KELVO_FIELD(initialBanPoints),
-                     KELVO_FIELD(unlockableBanPoints), KELVO_FIELD(skills))
+                     KELVO_FIELD(unlockableBanPoints), KELVO_FIELD(skills), KELVO_FIELD(sampleSkillsets))
     };
 
     class Talents

@@ -165,7 +165,7 @@ TEST_F(Curses, TheSharedIconAndCountStartAfreshWithEveryBattleScene)
     BattleSkill* curse = SampleCopy(AbilitiesTest::CurseDamageTakenSkill);
     curse->Cast(LevelController::Current()->bounds.center);
     ASSERT_EQ(Orlun_CurseDamageTaken::instancesCount(), 1);
-    Ravik::Battle::LevelPlayController::OnBattleSceneBoundary.Raise();
+    Ravik::Battle::LevelPlayController::OnBattleSceneChanged.Raise();
     EXPECT_EQ(Orlun_CurseDamageTaken::instancesCount(), 0);
     EXPECT_EQ(Rows(), 0u) << "the icon left the panel that showed it";
     BattleSkill* next = SampleCopy(AbilitiesTest::CurseDamageTakenSkill);

@@ -21,6 +21,7 @@
 #include "PassiveChecks.h"
 #include "TowerShotChecks.h"
 #include "AuraChecks.h"
+#include "ZoneSpellChecks.h"
 #include "battle/abilities/towers/TowerShotNames.h"
 #include "config/DropEntity.h"
 #include "config/EquipmentHelpers.h"
@@ -347,6 +348,7 @@ bool Builder::CheckRecords()
     CheckCurses(byPath, failAt);
     CheckSummons(byPath, failAt);
     CheckPassives(byPath, failAt);
+    CheckZoneSpells(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

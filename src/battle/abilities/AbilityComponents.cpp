@@ -9,6 +9,7 @@
 #include "battle/abilities/summons/SummonAbilities.h"
 #include "battle/abilities/targeting/TargetingShapes.h"
 #include "battle/abilities/towers/TowerAbilities.h"
+#include "battle/abilities/zones/ZoneSpells.h"
 
 namespace Ravik::Battle::Abilities
 {
@@ -26,6 +27,7 @@ void RegisterComponents()
         RegisterCurseSpells();
         RegisterSummonAbilities();
         RegisterPassiveAbilities();
+        RegisterZoneSpells();
         return true;
     }();
     (void)registered;

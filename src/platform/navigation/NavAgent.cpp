@@ -44,8 +44,39 @@ float NavAgent::RemainingDistance() const
 
 void NavAgent::OnDeactivate() { ResetPath(); }
 
+void NavAgent::SetVelocity(Vector3 value)
+{
+    const int64_t frame = Time::FrameCount();
+    if (IsActiveAndEnabled() && steppedFrame == frame)
+    {
+        // The agent has already stepped this frame: the rest of the move now.
+        Object* object = GetObject();
+        const Vector3 step = Flat(value - velocity) * float(Time::DeltaTime());
+        object->SetPosition(NavSurface::ClampToWalkable(object->Position() + step));
+        if (!corners.empty()) corners.front() = object->Position();
+    }
+    velocity = value;
+    velocityWrittenFrame = frame;
+}
+
 void NavAgent::OnFrame()
 {
+    const int64_t frame = Time::FrameCount();
+    steppedFrame = frame;
+    if (velocityWrittenFrame == frame)
+    {
+        // Written before this step: that velocity moves the agent, not the path's.
+        Object* object = GetObject();
+        if (hasPath && !corners.empty())
+        {
+            const Vector3 toEnd = Flat(corners.back() - object->Position());
+            const float distance = toEnd.Magnitude();
+            desiredVelocity = distance > 1e-5f ? toEnd / distance * speed : Vector3::Zero();
+        }
+        object->SetPosition(NavSurface::ClampToWalkable(object->Position() + Flat(velocity) * float(Time::DeltaTime())));
+        if (!corners.empty()) corners.front() = object->Position();
+        return;
+    }
     if (!hasPath || stopped) return;
     Object* object = GetObject();
     const Vector3 position = object->Position();

@@ -7,7 +7,11 @@
 // remaining distance is measured to the requested destination, so an agent held
 // short by the ground's edge reports how short it stopped. Avoidance, areas and
 // off-mesh links are state only: nothing here builds links, tests set the flag.
+// A velocity written in a frame moves the agent in that frame instead of the
+// desired one (a pull dragging a walker), whether it is written before or
+// after the agent's own step; an agent nobody writes to moves as before.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -43,7 +47,9 @@ class NavAgent : public Component
     float RemainingDistance() const;
 
     Vector3 Velocity() const { return velocity; }
-    void SetVelocity(Vector3 value) { velocity = value; }
+    // While on: the agent moves by this velocity this frame (path or not,
+    // kept on the walkable ground); written again, the last value counts.
+    void SetVelocity(Vector3 value);
     Vector3 DesiredVelocity() const { return desiredVelocity; }
     float Speed() const { return speed; }
     void SetSpeed(float value) { speed = value; }
@@ -69,6 +75,10 @@ class NavAgent : public Component
     Vector3 destination;
     Vector3 velocity;
     Vector3 desiredVelocity;
+    // The frame a velocity was written in, and the frame the agent last
+    // stepped (moving by `velocity`); -1 for never.
+    int64_t velocityWrittenFrame = -1;
+    int64_t steppedFrame = -1;
     float speed = 3.5f;
     float radius = 0.5f;
     float baseOffset = 0;

@@ -43,8 +43,8 @@ TEST(SampleContent, BattleRecordsLoadThroughTheMapping)
     SampleContent content;
     ASSERT_GE(content.skills.size(), 4u);
     ASSERT_GE(content.cards.size(), 4u);
-    // The player's deck and the battle tutorial's.
-    ASSERT_EQ(content.sets.size(), 2u);
+    // The player's deck, the battle tutorial's and the sample zone deck.
+    ASSERT_EQ(content.sets.size(), 3u);
     ASSERT_GE(content.talents.size(), 3u);
 
     // Every card stands for a skill of the content, and its synergies name

@@ -66,3 +66,48 @@ TEST(Navigation, SwitchedOffAgentTakesNoDestinationAndStoppedAgentStands)
     walk.agent->SetEnabled(false); // switching off drops the path
     EXPECT_FALSE(walk.agent->HasPath());
 }
+
+namespace
+{
+// Writes a velocity to an agent in its own frame step, while it is on.
+struct VelocityWriter : Component
+{
+    NavAgent* agent = nullptr;
+    Vector3 velocity;
+    bool on = true;
+    void OnFrame() override
+    {
+        if (on && agent) agent->SetVelocity(velocity);
+    }
+};
+} // namespace
+
+TEST(Navigation, AVelocityWrittenInAFrameMovesTheAgentInThatFrameWhicheverStepsFirst)
+{
+    for (bool writerFirst : {true, false})
+    {
+        Runtime runtime;
+        runtime.CreateObject("Ground")->AddComponent<NavSurface>()->Rects() = {{-10, -10, 10, 10}};
+        VelocityWriter* writer = writerFirst ? runtime.CreateObject("Writer")->AddComponent<VelocityWriter>() : nullptr;
+        NavAgent* agent = runtime.CreateObject("Unit")->AddComponent<NavAgent>();
+        if (!writer) writer = runtime.CreateObject("Writer")->AddComponent<VelocityWriter>();
+        agent->SetSpeed(2.0f);
+        writer->agent = agent;
+        writer->velocity = Vector3(2, 0, 1);
+        ASSERT_TRUE(agent->SetDestination(Vector3(8, 0, 0)));
+        runtime.Step(0.5);
+        EXPECT_NEAR(agent->GetObject()->Position().x, 1.0f, 1e-5f) << writerFirst;
+        EXPECT_NEAR(agent->GetObject()->Position().z, 0.5f, 1e-5f) << writerFirst;
+        EXPECT_EQ(agent->Velocity(), Vector3(2, 0, 1));
+        // Pushed off the walkable ground it stays on its edge.
+        writer->velocity = Vector3(0, 0, 40);
+        runtime.Step(0.5);
+        EXPECT_NEAR(agent->GetObject()->Position().z, 10.0f, 1e-5f) << writerFirst;
+        // Nobody writes: the path's own velocity again.
+        writer->on = false;
+        const Vector3 before = agent->GetObject()->Position();
+        runtime.Step(0.5);
+        EXPECT_NEAR(Vector3::Distance(agent->GetObject()->Position(), before), 1.0f, 1e-4f) << writerFirst;
+        EXPECT_NEAR(agent->Velocity().Magnitude(), 2.0f, 1e-5f);
+    }
+}

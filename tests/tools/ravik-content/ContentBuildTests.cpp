@@ -427,6 +427,17 @@ TEST_F(ToolFixture, WritesTheManifestFormAndBundlesThatMatchIt)
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_power.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_quad_damage.json",
                                                        "Maelon/Templates/Projectiles_SkillCast/tower_card_turn.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_acid_pool.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_blizzard.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_corpse_explosion.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_poison.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_silence.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_silence_global.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_slow.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_tornado.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_trap.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_vampiric_bite.json",
+                                                       "Maelon/Templates/Projectiles_SkillCast/zone_vortex.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_along_line.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_circle.json",
                                                        "Maelon/Templates/Projectiles_SkillTargeting/targeting_area_preselect.json",
@@ -1080,4 +1091,45 @@ TEST_F(ToolFixture, RefusesPassivesWhoseTimersCannotRunOrWhoseTextsDoNotFit)
             found = found || e.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << Errors(r);
     }
+}
+
+TEST_F(ToolFixture, RefusesZoneSpellsTheirClassesCannotPlay)
+{
+    constexpr const char* Blizzard = "Maelon/Data/Skills/273adf03-e981-4804-973f-c52583c7eaf9.json";
+    constexpr const char* Tornado = "Maelon/Data/Skills/5896059a-e598-4b82-9a99-a35cb21f8b03.json";
+    constexpr const char* Trap = "Maelon/Data/Skills/737f667a-1711-4e95-9d44-cc2b27816c04.json";
+    const struct
+    {
+        const char* path;
+        std::string from;
+        std::string to;
+        std::string expected;
+    } cases[] = {
+        {Blizzard, "\"maxTargets\": 4", "\"maxTargets\": 0", ": maxTargets: 0 strikes nobody with Orlun_Blizzard"},
+        {Blizzard, "\"rocketMoveSpeed\": 8", "\"rocketMoveSpeed\": 0",
+         ": rocketMoveSpeed: a Orlun_Blizzard sweeps at rocketMoveSpeed"},
+        {Tornado, "\"targetingRavik\": 3", "\"targetingRavik\": 2",
+         ": targetingRavik: a Orlun_Tornado travels up the aimed lane; aim it at a Lane (3)"},
+        {Trap, ",\\\"expandDuration\\\":3", "",
+         ": rocketCustomParams: a Orlun_TrapDamageAOE needs \"expandDuration\" (0 for the full radius at once"},
+        {Trap, "\\\"expandDuration\\\":3", "\\\"expandDuration\\\":-1",
+         ": rocketCustomParams: a Orlun_TrapDamageAOE needs \"expandDuration\""},
+        {Trap, "\\\"impactRadius\\\":2", "\\\"impactRadius\\\":0",
+         ": rocketCustomParams: a Orlun_TrapDamageAOE needs \"impactRadius\" above 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Sandbox f;
+        Replace(f, c.path, c.from, c.to);
+        auto r = f.Build(f.out);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u) << Errors(r);
+        EXPECT_EQ(r.errors[0].rfind(c.path, 0), 0u) << r.errors[0];
+        EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+    }
+    // A trap asking for its full radius at once is playable.
+    Sandbox f;
+    Replace(f, Trap, "\\\"expandDuration\\\":3", "\\\"expandDuration\\\":0");
+    EXPECT_TRUE(f.Build(f.out).ok);
 }

@@ -426,7 +426,7 @@ void RegisterCurseSpells()
     RegisterMutationSpells();
     // The shared icon and count belong to one battle scene.
     static const Engine::ListenerId boundary =
-        LevelPlayController::OnBattleSceneBoundary.Add([] { Orlun_CurseDamageTaken::ResetShared(); });
+        LevelPlayController::OnBattleSceneChanged.Add([] { Orlun_CurseDamageTaken::ResetShared(); });
     (void)boundary;
 }
 

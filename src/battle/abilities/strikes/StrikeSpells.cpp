@@ -98,6 +98,18 @@ void StrikeProjectile::Fail(const std::string& error)
     LaunchEnd();
 }
 
+Engine::Routine StrikeProjectile::coCappedHit(Engine::Handle<BattleMonster> monster, int32_t& hitCount,
+                                              const std::string& sound, float volume, float delay)
+{
+    // A maxTargets of 0 strikes nobody (the content tool refuses such skills).
+    if (!skill() || hitCount >= skill()->maxTargets()) co_return;
+    ++hitCount;
+    if (auto* source = FindPartComponent<Engine::AudioSource>(GetObject(), sound))
+        source->PlayOneShot(source->Clip(), volume);
+    co_await Engine::WaitSeconds(delay);
+    Strike(monster.Get());
+}
+
 BattleCore::SkillCastProjectileCollisions* StrikeProjectile::Sensor() const
 {
     return FindPartComponent<BattleCore::SkillCastProjectileCollisions>(GetObject(), collisions);
@@ -315,18 +327,7 @@ void Orlun_MoltenBoulder::LaunchStart()
 
 void Orlun_MoltenBoulder::OnHit(BattleMonster* monster)
 {
-    StartRoutine(coHit(Engine::Handle<BattleMonster>(monster)));
-}
-
-Engine::Routine Orlun_MoltenBoulder::coHit(Engine::Handle<BattleMonster> monster)
-{
-    // A maxTargets of 0 strikes nobody (content reports such a boulder).
-    if (!skill() || targetsHit >= skill()->maxTargets()) co_return;
-    ++targetsHit;
-    if (auto* sound = FindPartComponent<Engine::AudioSource>(GetObject(), sfxHit))
-        sound->PlayOneShot(sound->Clip(), hitVolumeScale);
-    co_await Engine::WaitSeconds(hitDelay);
-    Strike(monster.Get());
+    StartRoutine(coCappedHit(Engine::Handle<BattleMonster>(monster), targetsHit, sfxHit, hitVolumeScale, hitDelay));
 }
 
 void Orlun_MoltenBoulder::OnAnimatorEvent(int32_t index)

@@ -45,7 +45,8 @@ class StrikeProjectile : public BattleCore::SkillCastProjectile
 {
   public:
     StrikeProjectile() = default;
-    StrikeProjectile(const StrikeProjectile& other) : SkillCastProjectile(other) {}
+    // A copy keeps the template's part paths.
+    StrikeProjectile(const StrikeProjectile& other) = default;
 
     // The skill's non-collision effects on one living monster.
     void Strike(BattleCore::BattleMonster* monster);
@@ -61,6 +62,11 @@ class StrikeProjectile : public BattleCore::SkillCastProjectile
     virtual void CleanUp() {}
     // Logs the error and ends the launch (a content number it cannot run on).
     void Fail(const std::string& error);
+    // A touch of a sweeping strike: nothing once hitCount has reached
+    // maxTargets (0 strikes nobody); else one more hit, the sound source's own
+    // clip at that volume, the delay, then the strike.
+    Engine::Routine coCappedHit(Engine::Handle<BattleCore::BattleMonster> monster, int32_t& hitCount,
+                                const std::string& sound, float volume, float delay);
     // The sensor relay on the template.
     BattleCore::SkillCastProjectileCollisions* Sensor() const;
     Engine::Animator* Animation() const;
@@ -190,7 +196,6 @@ class Orlun_MoltenBoulder : public StrikeProjectile, public Engine::AnimationEve
     void LaunchStart() override;
 
   private:
-    Engine::Routine coHit(Engine::Handle<BattleCore::BattleMonster> monster);
     int32_t targetsHit = 0;
 };
 

@@ -103,7 +103,7 @@ void LevelPlayController::OnCreate()
     current = this;
     if (!GetObject()->IsTemplate())
     {
-        OnBattleSceneBoundary.Raise();
+        OnBattleSceneChanged.Raise();
         deathListener = BattleCore::BattleMonster::OnDeathFinalAny.Add(
             [this](BattleCore::HitInfo* hit, BattleCore::BattleMonster* monster) { OnMonsterDeath(hit, monster); });
     }
@@ -151,7 +151,7 @@ void LevelPlayController::OnDestroyed()
         skillSetInstantiated = false;
     }
     if (current.Get() == this) current.Reset();
-    if (!GetObject()->IsTemplate()) OnBattleSceneBoundary.Raise();
+    if (!GetObject()->IsTemplate()) OnBattleSceneChanged.Raise();
 }
 
 bool LevelPlayController::LevelPrepare(std::string title, std::shared_ptr<Data::Level> levelToPlay,

@@ -128,9 +128,9 @@ class LevelPlayController : public Engine::Component
 
     // The controller of the loaded battle scene; none outside battles.
     static LevelPlayController* Current() { return current.Get(); }
-    // A battle scene's controller is created or destroyed: state kept across
-    // battles by abilities (a shared icon, a count) starts afresh.
-    static inline Engine::Event<> OnBattleSceneBoundary;
+    // Raised when a battle scene's controller is created and when it goes:
+    // battle-wide state of the abilities starts afresh with every battle.
+    static inline Engine::Event<> OnBattleSceneChanged;
 
     // The ending opens the scene's results popup (PopupBattleResults); a scene
     // without one logs NoResultsPopupText and answers Leave at once, so the
