@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
@@ -53,6 +54,9 @@ KELVO_EXTERNAL_RECORD(Engine::Camera,
                       Property("orthographicSize", &Engine::Camera::OrthographicSize,
                                &Engine::Camera::SetOrthographicSize),
                       Property("pixelSize", &Engine::Camera::PixelSize, &Engine::Camera::SetPixelSize))
+KELVO_EXTERNAL_RECORD(Engine::Light,
+                      Property("intensity", &Engine::Light::Intensity, &Engine::Light::SetIntensity),
+                      Property("color", &Engine::Light::GetColor, &Engine::Light::SetColor))
 KELVO_EXTERNAL_RECORD(
     Engine::ParticleSystem,
     Property("duration", &Engine::ParticleSystem::Duration, &Engine::ParticleSystem::SetDuration),
@@ -201,6 +205,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<Renderer>("Renderer");
     RecordFields::RegisterComponent<SpriteRenderer>("SpriteRenderer");
     RecordFields::RegisterComponent<Camera>("Camera");
+    RecordFields::RegisterComponent<Light>("Light");
     RecordFields::RegisterComponent<TimelinePlayer>("TimelinePlayer");
     RecordFields::RegisterComponent<ParticleSystem>("ParticleSystem");
     // Physics.
