@@ -59,6 +59,8 @@ template <class Derived, class T> class BattleObjectPool : public Engine::Compon
     // The template names this pool has made an object of, sorted: a battle
     // warmed up before it starts adds none while it runs.
     std::vector<std::string> CreatedNames() const { return {created.begin(), created.end()}; }
+    // How many objects this pool has made in all.
+    int64_t CreatedCount() const { return createdCount; }
 
     void OnDestroyed() override
     {
@@ -162,6 +164,7 @@ template <class Derived, class T> class BattleObjectPool : public Engine::Compon
         }
         GetObject()->GetRuntime().MoveObjectToScene(copy, GetObject()->GetScene());
         created.insert(name);
+        ++createdCount;
         if constexpr (Derived::StampId) object->id = name;
         return object;
     }
@@ -169,6 +172,7 @@ template <class Derived, class T> class BattleObjectPool : public Engine::Compon
     static inline Engine::Handle<Derived> instance;
     std::unordered_map<std::string, Storage> storage;
     std::set<std::string> created;
+    int64_t createdCount = 0;
 };
 
 } // namespace BattleCore
