@@ -26,7 +26,9 @@
 // BattleLevel: the sample quest level C01D03L03 played to its end (every
 // monster spawned and gone) by its battle scene's LevelPlayController, from
 // the scene's load to its unload: sim_s_per_wall_s (game seconds per wall
-// second) and battles_per_s.
+// second) and battles_per_s; poolGrowth, the objects the battle pools made
+// after the level started (the setup's prewarm makes one of every template
+// before, so these are further copies of templates in use at once).
 //
 // Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of
 // 200; no allocation per frame in the steady state. Every run of one size
@@ -78,6 +80,10 @@
 #include "battle/flow/level/PlayController.h"
 #include "battle/navigation/BattleUnitNavigation.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/pools/ObjectPoolMonsterSkin.h"
+#include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
+#include "battle/pools/ObjectPoolSkillEffectProjectile.h"
+#include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
 #include "battle/support/HomingShot.h"
 #include "battle/support/SampleBundles.h"
 #include "battle/support/TowerDefinitions.h"
@@ -631,6 +637,7 @@ struct SampleGame
         }
         if (!level) throw std::runtime_error("the level did not start");
         int64_t frames = 0;
+        const int64_t madeAtStart = PoolsMade();
         TestSupport::Allocations::Counter counter;
         do
         {
@@ -638,6 +645,7 @@ struct SampleGame
             ++frames;
         } while (!level->Win() && level->Time() < LevelMaxSeconds);
         allocationsPerFrame = double(counter.Count()) / double(frames);
+        poolGrowth = PoolsMade() - madeAtStart;
         const double seconds = level->Time();
         killed = level->Killed();
         reached = level->Reached();
@@ -657,9 +665,28 @@ struct SampleGame
         return seconds;
     }
 
+    // Objects the battle pools made, in all: the setup's warm-up makes every
+    // one the level needs before it starts.
+    static int64_t PoolsMade()
+    {
+        int64_t made = 0;
+        auto add = [&made](const auto* pool)
+        {
+            if (pool) made += pool->CreatedCount();
+        };
+        add(BattleCore::ObjectPoolBattleUnit::Existing());
+        add(BattleCore::ObjectPoolMonsterSkin::Existing());
+        add(BattleCore::ObjectPoolSkillTargetingProjectile::Existing());
+        add(BattleCore::ObjectPoolSkillCastProjectile::Existing());
+        add(BattleCore::ObjectPoolSkillEffectProjectile::Existing());
+        add(BattleCore::ObjectPoolMonsterSpawnEffect::Existing());
+        return made;
+    }
+
     int killed = 0;
     int reached = 0;
     double allocationsPerFrame = 0;
+    int64_t poolGrowth = 0;
 };
 
 // The level bench's game, made at its first run and ended before main
@@ -696,6 +723,7 @@ void BattleLevel(benchmark::State& state)
     state.counters["killed"] = sample.killed;
     state.counters["reached"] = sample.reached;
     state.counters["allocs_per_frame"] = sample.allocationsPerFrame;
+    state.counters["poolGrowth"] = static_cast<double>(sample.poolGrowth);
 }
 BENCHMARK(BattleLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

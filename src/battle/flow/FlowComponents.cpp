@@ -10,6 +10,7 @@
 #include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SkillTargetingOutlineUI.h"
 #include "battle/flow/cards/SlowTimeController.h"
+#include "battle/flow/decoration/DecorationComponents.h"
 #include "battle/flow/hud/HudComponents.h"
 #include "battle/flow/lanes/LaneTriggers.h"
 #include "battle/flow/level/LevelPlayController.h"
@@ -88,6 +89,7 @@ void RegisterComponents()
     RegisterHudComponents();
     RegisterResultsComponents();
     RegisterTutorialComponents();
+    RegisterDecorationComponents();
 }
 
 void InstallRaidServices()

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,10 +56,17 @@ template <class Derived, class T> class BattleObjectPool : public Engine::Compon
         return it == storage.end() ? 0 : static_cast<int32_t>(it->second.size());
     }
 
+    // The template names this pool has made an object of, sorted: a battle
+    // warmed up before it starts adds none while it runs.
+    std::vector<std::string> CreatedNames() const { return {created.begin(), created.end()}; }
+    // How many objects this pool has made in all.
+    int64_t CreatedCount() const { return createdCount; }
+
     void OnDestroyed() override
     {
         if (instance.Get() == this) instance.Reset();
         storage.clear();
+        created.clear();
     }
 
   protected:
@@ -155,12 +163,16 @@ template <class Derived, class T> class BattleObjectPool : public Engine::Compon
             return nullptr;
         }
         GetObject()->GetRuntime().MoveObjectToScene(copy, GetObject()->GetScene());
+        created.insert(name);
+        ++createdCount;
         if constexpr (Derived::StampId) object->id = name;
         return object;
     }
 
     static inline Engine::Handle<Derived> instance;
     std::unordered_map<std::string, Storage> storage;
+    std::set<std::string> created;
+    int64_t createdCount = 0;
 };
 
 } // namespace BattleCore

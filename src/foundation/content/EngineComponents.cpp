@@ -13,6 +13,7 @@
 #include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TimelinePlayer.h"
@@ -59,6 +60,9 @@ KELVO_EXTERNAL_RECORD(Engine::Camera,
                       Property("orthographicSize", &Engine::Camera::OrthographicSize,
                                &Engine::Camera::SetOrthographicSize),
                       Property("pixelSize", &Engine::Camera::PixelSize, &Engine::Camera::SetPixelSize))
+KELVO_EXTERNAL_RECORD(Engine::Light,
+                      Property("intensity", &Engine::Light::Intensity, &Engine::Light::SetIntensity),
+                      Property("color", &Engine::Light::GetColor, &Engine::Light::SetColor))
 KELVO_EXTERNAL_RECORD(
     Engine::ParticleSystem,
     Property("duration", &Engine::ParticleSystem::Duration, &Engine::ParticleSystem::SetDuration),
@@ -208,6 +212,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<SpriteRenderer>("SpriteRenderer");
     RecordFields::RegisterComponent<LineRenderer>("LineRenderer");
     RecordFields::RegisterComponent<Camera>("Camera");
+    RecordFields::RegisterComponent<Light>("Light");
     RecordFields::RegisterComponent<TimelinePlayer>("TimelinePlayer");
     RecordFields::RegisterComponent<ParticleSystem>("ParticleSystem");
     // Physics.

@@ -10,6 +10,7 @@
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
+#include "battle/flow/prewarm/BattleAssetsPrewarm.h"
 #include "battle/flow/results/CanvasPlaySkipTimeToNextWave.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
@@ -330,6 +331,12 @@ void LevelPlayController::InitializeBattleComplete()
         }
         WarmPools(units, skins);
     }
+    // One instance of every template the battle can use, beside the counts above.
+    BattleAssetsPrewarm::PrewarmLevel(level.Get().get());
+    BattleAssetsPrewarm::PrewarmSkillSet(skillSet.Get().get());
+    BattleAssetsPrewarm::PrewarmMonster(player.Get().get());
+    if (const std::shared_ptr<Data::Tower>& towers = tower.Get())
+        BattleAssetsPrewarm::PrewarmMonster(towers->towerMonster.Get().get());
     TimeManager::ResetToDefultMaxTimeScale();
     // The battle starts at its running speed; from then on the slow-time
     // controller (when the scene has one) eases the scale toward it each frame.

@@ -1,0 +1,297 @@
+// The battle asset prewarm: the walk through the level and the deck that puts
+// one instance of every template into its battle pool before the battle.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/flow/prewarm/BattleAssetsPrewarm.h"
+#include "battle/pools/ObjectPoolMonsterSkin.h"
+#include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/pools/ObjectPoolSkillEffectProjectile.h"
+#include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
+#include "battle/support/TemplateLoader.h"
+#include "config/levels/LevelMutation.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+
+namespace
+{
+
+using Ravik::Battle::BattleAssetsPrewarm;
+using Names = std::vector<std::string>;
+
+Data::Effect Visual(const std::string& rocket, bool used = true)
+{
+    Data::Effect effect;
+    effect.rocket = rocket;
+    effect.used = used;
+    return effect;
+}
+
+struct BattleAssetsPrewarmWalk : ::testing::Test
+{
+    Engine::Runtime runtime;
+    Engine::LogCapture log;
+    std::shared_ptr<BattleTest::TemplateLoader> loader;
+    std::map<std::string, std::shared_ptr<Data::Asset>> byGuid;
+
+    void SetUp() override
+    {
+        std::map<std::string, std::string> texts;
+        auto add = [&](const char* folder, const char* component, const Names& names)
+        {
+            for (const std::string& name : names)
+                texts[std::string("Maelon/Templates/") + folder + "/" + name] =
+                    std::string(R"({"components":[{"type":")") + component + R"("}]})";
+        };
+        add("MonsterSkins", "BattleUnitSkin3D", {"skin_goblin", "skin_imp", "skin_unused"});
+        add("Projectiles_SkillTargeting", "SkillTargetingProjectile", {"aim"});
+        add("Projectiles_SkillCast", "SkillCastProjectile", {"cast", "cast_echo", "cast_unused"});
+        add("Projectiles_Effect", "EffectProjectile",
+            {"fx_stats", "fx_item", "fx_item_cond", "fx_echo", "fx_summon", "fx_off"});
+        // A skill that casts itself, and a monster whose passive skill summons its own kind.
+        texts["Maelon/Data/Skills/echo"] =
+            R"({"id":"echo","rocketType":4,"rocketCastEffect":"cast_echo","effects":[{"type":9,"skillID":"echo","rocket":"fx_echo"}]})";
+        texts["Maelon/Data/Monsters/imp"] =
+            R"({"id":"imp","skinTemplate":"skin_imp","skillsPassive":[{"guid":"summoning","localId":1,"isMainAsset":true}]})";
+        loader = BattleTest::TemplateLoader::Install(std::move(texts));
+        auto summoning = std::make_shared<Data::Skill>();
+        summoning->id = "summoning";
+        Data::Effect summon = Visual("fx_summon");
+        summon.type = Data::EffectType::Summon;
+        summon.summonID = "imp";
+        summoning->effects = {summon};
+        byGuid["summoning"] = summoning;
+        Data::RecordRefs::SetResolver([this](const Kelvo::AssetSystem::AssetRef& ref) -> std::shared_ptr<Data::Asset>
+                                      {
+                                          auto it = byGuid.find(ref.guid);
+                                          return it == byGuid.end() ? nullptr : it->second;
+                                      });
+        runtime.Start();
+    }
+    void TearDown() override
+    {
+        Data::RecordRefs::SetResolver({});
+        Kelvo::ContentLoader::Install(nullptr);
+    }
+
+    // A level: an unused mutation, one of an unknown kind, a stats and an
+    // effect-based one; a wave whose used set brings a goblin casting the echo
+    // skill and whose unused set brings a monster never prewarmed.
+    static std::shared_ptr<Data::Level> Level()
+    {
+        auto level = std::make_shared<Data::Level>();
+        auto unknown = std::make_shared<Ravik::LevelMutation>();
+        unknown->SetObjectName("odd");
+        auto stats = std::make_shared<Ravik::LevelMutationStats>();
+        stats->effects = {Visual("fx_stats"), Visual("fx_off", false)};
+        auto based = std::make_shared<Ravik::LevelMutationEffectBased>();
+        Ravik::LevelMutationEffectBased::Item item;
+        item.effect = Visual("fx_item");
+        item.effectsConditional = {Visual("fx_item_cond")};
+        based->items = {item};
+        auto off = std::make_shared<Ravik::LevelMutationStats>();
+        off->effects = {Visual("fx_off")};
+        for (auto [mutation, used] : std::vector<std::pair<std::shared_ptr<Ravik::LevelMutation>, bool>>{
+                 {off, false}, {unknown, true}, {stats, true}, {based, true}})
+        {
+            Data::Level::Mutation entry;
+            entry.mutation = Data::RecordRef<Ravik::LevelMutation>(mutation);
+            entry.used = used;
+            level->mutations.push_back(entry);
+        }
+        auto goblin = std::make_shared<Data::Monster>();
+        goblin->skinTemplate = "skin_goblin";
+        auto strike = std::make_shared<Data::Skill>();
+        strike->rocketTargetingEffect = "aim";
+        strike->rocketType = Data::RocketType::OnPoint;
+        strike->rocketCastEffect = "cast";
+        Data::Effect echo;
+        echo.type = Data::EffectType::Skill;
+        echo.skillID = "echo";
+        strike->conditionEffects = {echo};
+        goblin->skillsActive.list.emplace_back(Data::SkillSlot::Main, strike);
+        // A template named by a skill without a rocket type is never launched.
+        auto idle = std::make_shared<Data::Skill>();
+        idle->rocketCastEffect = "cast_idle";
+        goblin->skillsPassive.emplace_back(idle);
+        auto unused = std::make_shared<Data::Monster>();
+        unused->skinTemplate = "skin_unused";
+        Data::Level::WaveTemplate wave;
+        for (auto [monster, used] :
+             std::vector<std::pair<std::shared_ptr<Data::Monster>, bool>>{{unused, false}, {goblin, true}})
+        {
+            Data::Level::MonsterSet set;
+            set.monster = Data::RecordRef<Data::Monster>(monster);
+            set.used = used;
+            wave.monsters.push_back(set);
+        }
+        level->waveTemplates = {wave};
+        return level;
+    }
+    std::shared_ptr<Data::SkillSet> Deck()
+    {
+        auto deck = std::make_shared<Data::SkillSet>();
+        auto call = std::make_shared<Data::Skill>();
+        call->effects = {Visual(""), Visual("fx_off", false)};
+        call->effects[0].type = Data::EffectType::Summon;
+        call->effects[0].summonID = "imp";
+        auto off = std::make_shared<Data::Skill>();
+        off->rocketCastEffect = "cast_unused";
+        for (auto [skill, used] :
+             std::vector<std::pair<std::shared_ptr<Data::Skill>, bool>>{{off, false}, {call, true}})
+        {
+            Data::SkillSet::Item item;
+            item.skill = Data::RecordRef<Data::Skill>(skill);
+            item.used = used;
+            deck->items.push_back(item);
+        }
+        return deck;
+    }
+    template <class Pool> static Names Made() { return Pool::Existing() ? Pool::Existing()->CreatedNames() : Names{}; }
+    // How often each template was loaded (records are looked up by name at each summon or skill effect).
+    std::map<std::string, int> TemplateLoads() const
+    {
+        std::map<std::string, int> templates;
+        for (const auto& [path, count] : loader->loads)
+            if (path.starts_with("Maelon/Templates/")) templates[path] = count;
+        return templates;
+    }
+    // The pool's stored copies in the order they were made.
+    template <class Pool> static Names Stored()
+    {
+        Names names;
+        if (Engine::Object* pool = Pool::Existing() ? Pool::Existing()->GetObject() : nullptr)
+            for (int i = 0; i < pool->ChildCount(); ++i)
+            {
+                // "Maelon/Templates/Projectiles_Effect/fx_item.json" → "fx_item".
+                const std::string& path = pool->Child(i)->Name();
+                const size_t start = path.rfind('/') + 1;
+                names.push_back(path.substr(start, path.rfind('.') - start));
+            }
+        return names;
+    }
+};
+
+TEST_F(BattleAssetsPrewarmWalk, TheWalkReachesEveryUsedTemplateInContentOrderAndEndsOnSelfReference)
+{
+    auto level = Level();
+    auto deck = Deck();
+    BattleAssetsPrewarm::PrewarmLevel(level.get());
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+              Names{Engine::Format(BattleAssetsPrewarm::UnimplementedMutationText, "odd (LevelMutation)")});
+    BattleAssetsPrewarm::PrewarmSkillSet(deck.get());
+
+    EXPECT_EQ(Made<BattleCore::ObjectPoolMonsterSkin>(), (Names{"skin_goblin", "skin_imp"}));
+    EXPECT_EQ(Made<BattleCore::ObjectPoolSkillTargetingProjectile>(), Names{"aim"});
+    EXPECT_EQ(Made<BattleCore::ObjectPoolSkillCastProjectile>(), (Names{"cast", "cast_echo"}));
+    // Mutations first, then the monsters' skills, then the deck's summon.
+    EXPECT_EQ(Stored<BattleCore::ObjectPoolSkillEffectProjectile>(),
+              (Names{"fx_stats", "fx_item", "fx_item_cond", "fx_echo", "fx_summon"}));
+    for (const std::string& name : Made<BattleCore::ObjectPoolSkillEffectProjectile>())
+        EXPECT_EQ(BattleCore::ObjectPoolSkillEffectProjectile::Existing()->StoredCount(name), 1) << name;
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), 1u) << "empty names are skipped";
+
+    // Everything pooled already: a second walk makes nothing.
+    const std::map<std::string, int> loads = TemplateLoads();
+    const int children = runtime.SceneAt(0)->RootCount();
+    BattleAssetsPrewarm::PrewarmLevel(level.get());
+    BattleAssetsPrewarm::PrewarmSkillSet(deck.get());
+    EXPECT_EQ(TemplateLoads(), loads);
+    EXPECT_EQ(runtime.SceneAt(0)->RootCount(), children);
+    EXPECT_EQ(Stored<BattleCore::ObjectPoolSkillEffectProjectile>().size(), 5u);
+}
+
+TEST_F(BattleAssetsPrewarmWalk, NothingIsWalkedForMissingRecordsOrUnusedRows)
+{
+    BattleAssetsPrewarm::PrewarmLevel(nullptr);
+    BattleAssetsPrewarm::PrewarmSkillSet(nullptr);
+    BattleAssetsPrewarm::PrewarmMonster(nullptr);
+    BattleAssetsPrewarm::PrewarmSkill(nullptr);
+    BattleAssetsPrewarm::PrewarmSkillEffect(nullptr);
+    Data::Effect off = Visual("fx_off", false);
+    BattleAssetsPrewarm::PrewarmSkillEffect(&off);
+    // No mutations, and a deck whose only item is not used.
+    auto level = std::make_shared<Data::Level>();
+    BattleAssetsPrewarm::PrewarmLevel(level.get());
+    auto deck = Deck();
+    deck->items.pop_back();
+    BattleAssetsPrewarm::PrewarmSkillSet(deck.get());
+    EXPECT_TRUE(loader->loads.empty());
+    EXPECT_EQ(BattleCore::ObjectPoolSkillEffectProjectile::Existing(), nullptr);
+    EXPECT_EQ(BattleCore::ObjectPoolSkillCastProjectile::Existing(), nullptr);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+} // namespace
+
+// The sample quests' setups prewarm their level, deck, player and towers: no
+// pool makes a first copy of any template once the level has started.
+#include "battle/flow/level/LevelWaveController.h"
+#include "battle/pools/ObjectPoolBattleUnit.h"
+#include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
+#include "battle_flow/support/FlowFixture.h"
+
+namespace
+{
+
+struct BattleAssetsPrewarmInBattle : FlowTest::FlowFixture
+{
+    using Made = std::map<std::string, Names>;
+    template <class Pool> static void Add(Made& made, const char* pool)
+    {
+        made[pool] = Pool::Existing() ? Pool::Existing()->CreatedNames() : Names{};
+    }
+    static Made AllMade()
+    {
+        Made made;
+        Add<BattleCore::ObjectPoolBattleUnit>(made, "units");
+        Add<BattleCore::ObjectPoolMonsterSkin>(made, "skins");
+        Add<BattleCore::ObjectPoolSkillTargetingProjectile>(made, "targeting");
+        Add<BattleCore::ObjectPoolSkillCastProjectile>(made, "cast");
+        Add<BattleCore::ObjectPoolSkillEffectProjectile>(made, "effects");
+        Add<BattleCore::ObjectPoolMonsterSpawnEffect>(made, "spawn visuals");
+        return made;
+    }
+};
+
+TEST_F(BattleAssetsPrewarmInBattle, NoTemplateIsFirstMadeAfterTheLevelStarts)
+{
+    for (const auto& [quest, seconds] : std::vector<std::pair<std::string, double>>{{"C01D01L01", 90}, {"C01D02L03", 60}})
+    {
+        Engine::Random::InitState(1);
+        play->QuestStart(*Quest(quest));
+        ASSERT_TRUE(FrameUntil([] { return Battle() != nullptr; })) << quest;
+        Made atStart;
+        const auto snapshot = Battle()->onLevelStart.Add([&] { atStart = AllMade(); });
+        ASSERT_TRUE(FrameUntil(Started)) << quest;
+        Battle()->onLevelStart.Remove(snapshot);
+        // The deck's cards and the towers' shots are among them before any is cast.
+        for (const auto& item : Battle()->skillSet->items)
+        {
+            if (item.used && item.skill->rocketType != Data::RocketType::None)
+            {
+                EXPECT_TRUE(std::ranges::count(atStart["cast"], item.skill->rocketCastEffect))
+                    << item.skill->rocketCastEffect;
+            }
+        }
+        EXPECT_FALSE(atStart["skins"].empty());
+        Ravik::Battle::LevelWaveController* waves = Battle()->Waves();
+        // Up to the first quest's victory and past it, or through the second's first minute.
+        for (int frame = 0; frame < seconds * 60 && !Battle()->completed; ++frame)
+            runtime->Step(1.0 / 60);
+        EXPECT_GT(waves->Spawned(), 0) << quest;
+        EXPECT_EQ(AllMade(), atStart) << quest;
+        Quit();
+    }
+}
+
+} // namespace
