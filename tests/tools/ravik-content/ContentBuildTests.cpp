@@ -118,6 +118,28 @@ void Replace(Sandbox& f, const char* path, std::string_view from, std::string_vi
     Write(file, text);
 }
 
+// One edit of a sample file that the build must refuse with an error holding
+// the expected text.
+struct Refusal
+{
+    std::string path;
+    std::string from;
+    std::string to;
+    std::string expected;
+};
+void ExpectRefused(const Refusal& c)
+{
+    SCOPED_TRACE(c.expected);
+    Sandbox f;
+    Replace(f, c.path.c_str(), c.from, c.to);
+    auto r = f.Build(f.out);
+    EXPECT_FALSE(r.ok);
+    bool found = false;
+    for (const std::string& e : r.errors)
+        found = found || e.find(c.expected) != std::string::npos;
+    EXPECT_TRUE(found) << Errors(r);
+}
+
 // The fields of the localisation settings record, as the sample content holds them.
 struct LanguageOptionRecord
 {
@@ -895,14 +917,7 @@ TEST_F(ToolFixture, RefusesMonsterAttacksThatCannotFlyAimOrBlock)
     const std::string card = "Maelon/Data/Skills/27541d5b-1f02-4287-8ec2-3cd5334ce6d5.json";
     const std::string laserShot = "Maelon/Templates/Projectiles_SkillCast/attacks_laser_bot_shot.json";
     const std::string cardBurn = "Maelon/Templates/Projectiles_SkillCast/attacks_warlock_card_burn.json";
-    struct Case
-    {
-        std::string path;
-        std::string from;
-        std::string to;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {laser, "\"rocketMoveSpeed\": 40", "\"rocketMoveSpeed\": 0",
          laser + ": rocketMoveSpeed: a Orlun_MonsterLaserBotShot needs a rocketMoveSpeed above 0"},
         {laserShot, "\"hpBarXMin\": 0.1", "\"hpBarXMin\": 0.95",
@@ -911,18 +926,8 @@ TEST_F(ToolFixture, RefusesMonsterAttacksThatCannotFlyAimOrBlock)
          card + ": rocketCastEffect: template " + cardBurn + ": burnCardOnFlightProgressNormalized 1.5"},
         {circle, "\"radius\": 2.5", "\"radius\": 0", circle + ": radius: a Orlun_MonsterBigFishSilence needs a radius"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.to);
-        Sandbox f;
-        Replace(f, c.path.c_str(), c.from, c.to);
-        auto r = f.Build(f.out);
-        EXPECT_FALSE(r.ok);
-        bool found = false;
-        for (const std::string& e : r.errors)
-            found = found || e.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << Errors(r);
-    }
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
 }
 
 TEST_F(ToolFixture, RefusesAurasTheBattleCannotRun)
@@ -976,14 +981,7 @@ TEST_F(ToolFixture, RefusesCursesThatCannotLast)
     constexpr const char* Chains = "Maelon/Data/Skills/e6975f5f-7b78-5550-bfda-79cc3a8a15a2.json";
     constexpr const char* Heal = "Maelon/Data/Skills/754a93d1-7075-5d92-91c4-d782bbf57905.json";
     constexpr const char* Burst = "Maelon/Templates/Projectiles_SkillCast/rocket_mutation_heal.json";
-    struct Case
-    {
-        const char* path;
-        std::string from;
-        std::string to;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {DamageTaken, "\"rocketLifeSpan\": 8", "\"rocketLifeSpan\": 0",
          std::string(DamageTaken) + ": rocketLifeSpan: a Orlun_CurseDamageTaken needs a rocketLifeSpan above 0"},
         {Chains, "\"rocketCastEffectType\": \"Orlun_CurseChainsOfPain\"", "\"rocketCastEffectType\": \"Orlun_Meteor\"",
@@ -991,18 +989,8 @@ TEST_F(ToolFixture, RefusesCursesThatCannotLast)
         {Burst, "\"duration\": 1.5", "\"duration\": 0",
          std::string(Heal) + ": rocketCastEffect: template " + Burst + ": particles [Burst] names no particle system"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.to);
-        Sandbox f;
-        Replace(f, c.path, c.from, c.to);
-        auto r = f.Build(f.out);
-        EXPECT_FALSE(r.ok);
-        bool found = false;
-        for (const std::string& e : r.errors)
-            found = found || e.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << Errors(r);
-    }
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
 }
 
 TEST_F(ToolFixture, RefusesSummonsWithoutTheRowsOrSkinEventsTheyWaitFor)
@@ -1014,14 +1002,7 @@ TEST_F(ToolFixture, RefusesSummonsWithoutTheRowsOrSkinEventsTheyWaitFor)
     constexpr const char* Golem = "Maelon/Data/Monsters/a5debd32-c2f0-5c34-9cad-52d9350acbfa.json";
     constexpr const char* Necromant = "Maelon/Data/Skills/37ab0b32-59cf-5e32-aab5-bd565e3711d8.json";
     constexpr const char* Summoner = "Maelon/Data/Skills/5c7c80db-9dbe-5a31-8ab9-2009baa6abb9.json";
-    struct Case
-    {
-        const char* path;
-        std::string from;
-        std::string to;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {Brood, "\"id\": \"098efb4e-a303-519a-a124-fb558959682e\",\n      \"type\": 8",
          "\"id\": \"098efb4e-a303-519a-a124-fb558959682e\",\n      \"type\": 4",
          std::string(Brood) + ": effects[1]: a Orlun_DragonEggSpawn summons from effect 1, which is no summon effect"},
@@ -1038,18 +1019,8 @@ TEST_F(ToolFixture, RefusesSummonsWithoutTheRowsOrSkinEventsTheyWaitFor)
         {Summoner, "\"type\": 8", "\"type\": 4",
          std::string(Summoner) + ": effects[0]: a Orlun_MonsterSummonerSummon summons from effect 0"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.expected);
-        Sandbox f;
-        Replace(f, c.path, c.from, c.to);
-        auto r = f.Build(f.out);
-        EXPECT_FALSE(r.ok);
-        bool found = false;
-        for (const std::string& e : r.errors)
-            found = found || e.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << Errors(r);
-    }
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
 }
 
 TEST_F(ToolFixture, RefusesPassivesWhoseTimersCannotRunOrWhoseTextsDoNotFit)
@@ -1060,14 +1031,7 @@ TEST_F(ToolFixture, RefusesPassivesWhoseTimersCannotRunOrWhoseTextsDoNotFit)
     constexpr const char* Absorb = "Maelon/Templates/Projectiles_SkillCast/passive_absorb_first_hits.json";
     constexpr const char* Increase = "Maelon/Templates/Projectiles_SkillCast/passive_increase_over_time.json";
     constexpr const char* English = "Maelon/Data/Language/en.json";
-    struct Case
-    {
-        const char* path;
-        std::string from;
-        std::string to;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {Mines, R"(\"castInterval\": 5)", R"(\"castInterval\": 0)",
          std::string(Mines) + R"(: rocketCustomParams.castInterval: a Orlun_EffectMines needs "castInterval" above 0)"},
         {Regeneration, R"({\"interval\": 2})", "{}",
@@ -1081,18 +1045,8 @@ TEST_F(ToolFixture, RefusesPassivesWhoseTimersCannotRunOrWhoseTextsDoNotFit)
          std::string(Increase) + ": effectDescription: the text of [passives_effect_increase_desc] has 1 "
                                  "placeholder(s); a Orlun_EffectIncreaseOverTime fills 2"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.to);
-        Sandbox f;
-        Replace(f, c.path, c.from, c.to);
-        auto r = f.Build(f.out);
-        EXPECT_FALSE(r.ok);
-        bool found = false;
-        for (const std::string& e : r.errors)
-            found = found || e.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << Errors(r);
-    }
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
 }
 
 TEST_F(ToolFixture, RefusesZoneSpellsTheirClassesCannotPlay)
