@@ -3,6 +3,7 @@
 // array length, with the kind's empty value for what is absent or of another
 // kind (the record mapping reports those itself).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,22 @@ inline bool Flag(const Kelvo::JSON::JSONNodePtr& node, bool absent = false)
 inline int Count(const Kelvo::JSON::JSONNodePtr& node)
 {
     return node && node->Type() == Kelvo::JSON::NodeType::Array ? node->Count() : 0;
+}
+
+// A skill's custom parameters ("rocketCustomParams", JSON text): none (a null
+// node) when absent, no value at all when unreadable (the skill's own mapping
+// reports that).
+inline std::optional<Kelvo::JSON::JSONNodePtr> RocketParameters(const Kelvo::JSON::JSONNodePtr& skill)
+{
+    try
+    {
+        const std::string text = Text(Member(skill, "rocketCustomParams"));
+        return text.empty() ? Kelvo::JSON::JSONNodePtr() : Kelvo::JSON::JSONNode::Parse(text);
+    }
+    catch (const Kelvo::JSON::JSONException&)
+    {
+        return std::nullopt;
+    }
 }
 
 } // namespace Ravik::ContentTool::JsonAccess

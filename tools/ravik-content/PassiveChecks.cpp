@@ -105,16 +105,9 @@ void CheckPassives(const std::map<std::string, JSONNodePtr>& trees,
         const Passive passive = PassiveOf(found->second);
         const char* intervalKey = IntervalKeyOf(passive.className);
         if (!intervalKey) continue;
-        JSONNodePtr params;
-        try
-        {
-            const std::string text = Text(Member(skill, "rocketCustomParams"));
-            params = text.empty() ? JSONNodePtr() : JSONNode::Parse(text);
-        }
-        catch (const JSONException&)
-        {
-            continue; // the skill's own mapping reports unreadable parameters
-        }
+        const std::optional<JSONNodePtr> read = JsonAccess::RocketParameters(skill);
+        if (!read) continue; // the skill's own mapping reports unreadable parameters
+        const JSONNodePtr& params = *read;
         const std::string at = path + ": rocketCustomParams.";
         if (!Positive(Member(params, intervalKey)))
             fail(at + intervalKey, Engine::Format(NoIntervalText, passive.className, intervalKey));

@@ -70,16 +70,9 @@ void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
         const JSONNodePtr start = Member(skill, "rocketStartInSpawnPoint");
         if (Number(Member(skill, "rocketType")) == static_cast<double>(Data::RocketType::OnPoint) && !(start && start->Type() == NodeType::Bool && start->AsBool()))
             fail(at("rocketStartInSpawnPoint"), Engine::Format(NoDirectionText, shot.className));
-        JSONNodePtr params;
-        try
-        {
-            const std::string text = Text(Member(skill, "rocketCustomParams"));
-            params = text.empty() ? JSONNodePtr() : JSONNode::Parse(text);
-        }
-        catch (const JSONException&)
-        {
-            continue; // the skill's own mapping reports unreadable parameters
-        }
+        const std::optional<JSONNodePtr> read = JsonAccess::RocketParameters(skill);
+        if (!read) continue; // the skill's own mapping reports unreadable parameters
+        const JSONNodePtr& params = *read;
         if (Number(Member(params, Names::SplitShotKey)) <= 0 && Number(Member(params, Names::MultiShotKey)) <= 0)
             continue;
         const std::string slaveId = Text(Member(params, Names::SlaveArrowSkillKey));

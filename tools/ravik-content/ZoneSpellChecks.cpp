@@ -50,15 +50,7 @@ std::string ClassOf(const std::map<std::string, JSONNodePtr>& trees, const JSONN
 // template checks report text that is no JSON object).
 JSONNodePtr Parameters(const JSONNodePtr& skill)
 {
-    try
-    {
-        const std::string text = Text(Member(skill, "rocketCustomParams"));
-        return text.empty() ? JSONNodePtr() : JSONNode::Parse(text);
-    }
-    catch (const JSONException&)
-    {
-        return {};
-    }
+    return JsonAccess::RocketParameters(skill).value_or(JSONNodePtr());
 }
 } // namespace
 
