@@ -3,8 +3,9 @@
 // a child object with a trigger collider), it reports the units and the other
 // projectiles inside its trigger to the ability's callbacks. Units count when
 // they are alive and valid targets of the skill; each is reported once until
-// it leaves. A tracked projectile that ends its launch inside is reported as
-// leaving at once. Disabled (its state cleared) between uses; contacts while
+// it leaves; a unit that goes back to its pool inside (dead or not) is
+// reported as leaving then. A tracked projectile that ends its launch inside
+// is reported as leaving at once. Disabled (its state cleared) between uses; contacts while
 // disabled, or after its projectile let go of the skill, change nothing.
 
 #include <functional>
@@ -24,6 +25,7 @@ namespace BattleCore
 
 class BattleMonster;
 class BattleSkill;
+class BattleUnit;
 class SkillCastProjectile;
 
 class SkillCastProjectileCollisions : public Engine::Component
@@ -65,6 +67,19 @@ class SkillCastProjectileCollisions : public Engine::Component
         Engine::Handle<SkillCastProjectile> rocket;
         uint64_t listener;
     };
+    // A listed unit's disposal: its brain is freed when the pooled unit is
+    // used again, and no contact exit comes for it.
+    struct Watched
+    {
+        BattleMonster* monster;
+        Engine::Handle<BattleUnit> unit;
+        uint64_t listener;
+    };
+    void Watch(BattleMonster* monster);
+    void Unwatch(BattleMonster* monster);
+    void UnwatchAll();
+    void UnitGone(BattleMonster* monster);
+    std::vector<Watched> watched;
     static BattleMonster* MonsterOf(Engine::Collider& other);
     static SkillCastProjectile* RocketOf(Engine::Collider& other);
     void Untrack(SkillCastProjectile* rocket);

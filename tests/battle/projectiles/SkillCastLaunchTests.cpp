@@ -377,6 +377,27 @@ TEST_F(Launches, TheRelayReportsLivingValidUnitsOnceAndTrackedRocketsThatEndInsi
     EXPECT_TRUE(relay->targets.empty()) << "returned: the relay is off and cleared";
 }
 
+TEST_F(Launches, AUnitThatGoesBackToItsPoolInsideTheRelayLeavesItsList)
+{
+    BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 30));
+    BattleUnit* enemy = Placed(Data::TeamMember::Monsters, Engine::Vector3(0, 0, 0));
+    Step(2);
+    SkillCastProjectile* shot = Area();
+    shot->LaunchPoint(AreaSkill(*archer, Data::RocketType::OnPoint), Engine::Vector3(0, 0, 10));
+    auto* relay = shot->GetObject()->GetComponent<SkillCastProjectileCollisions>();
+    int left = 0;
+    relay->Init(shot, nullptr, [&](BattleMonster*) { ++left; }, nullptr, nullptr);
+    shot->trans()->SetPosition(Engine::Vector3());
+    Step(2);
+    ASSERT_EQ(relay->targets.size(), 1u);
+    // Gone without dying (as at a tower): no contact exit comes for it.
+    enemy->Dispose();
+    EXPECT_TRUE(relay->targets.empty());
+    EXPECT_EQ(left, 1);
+    Step(2);
+    EXPECT_EQ(left, 1);
+}
+
 TEST_F(Launches, ARelayWhoseSkillWentAwayReportsNothing)
 {
     BattleUnit* archer = Placed(Data::TeamMember::Player, Engine::Vector3(0, 0, 30));
