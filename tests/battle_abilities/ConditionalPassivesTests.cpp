@@ -84,6 +84,23 @@ TEST_F(ConditionalPassives, AbsorbShieldsFourDamageEventsCountingDownAndAnEvaded
     EXPECT_EQ(Live<Orlun_EffectAbsorbFirstHits>(), nullptr);
 }
 
+TEST_F(ConditionalPassives, AbsorbWithNoHitsToIgnoreEndsAtTheFirstHitAndNeverCountsBelowZero)
+{
+    BattleMonster* player = Player();
+    Launch(WithParameters(AbsorbFirstHits, R"({"ignoreHits":0})"), player);
+    auto* absorb = Live<Orlun_EffectAbsorbFirstHits>();
+    ASSERT_NE(absorb, nullptr);
+    ASSERT_EQ(absorb->ignoreHits, 0);
+    const auto entry = absorb->effectUI;
+    ASSERT_TRUE(entry);
+    std::vector<int32_t> counts{entry->Count()};
+    listeners.emplace_back(entry->OnCountChanged, entry->OnCountChanged.Add([&](int32_t c) { counts.push_back(c); }));
+    player->Damage(1, true);
+    EXPECT_EQ(*std::min_element(counts.begin(), counts.end()), 0);
+    EXPECT_EQ(Live<Orlun_EffectAbsorbFirstHits>(), nullptr) << "a shield with nothing left to absorb stays for ever";
+    EXPECT_FALSE(Shown(entry));
+}
+
 TEST_F(ConditionalPassives, AbsorbDescriptionFollowsTheHitsLeftOnTheNextFrame)
 {
     Carry(AbsorbFirstHits, Player());

@@ -120,6 +120,28 @@ TEST_F(LightFlashes, AnInterruptingFlashStartsFromTheInterruptedBaseAndAnOpenEnd
     EXPECT_NEAR(light->Intensity(), 3, 1e-4);
 }
 
+TEST_F(LightFlashes, AFlashCutByDeactivationLeavesTheNextOneItsBaseInIntensityAndColour)
+{
+    const Engine::Color base(0.2f, 0.4f, 0.6f, 1);
+    LightFlasherServer* server = Server(1, base);
+    LightFlasherSettingsSO tinted = Settings();
+    tinted.applyColor = true;
+    tinted.maxColor = Engine::Color(1, 0, 0, 1);
+    tinted.colorCurveNormilized = Bump();
+    LightFlasherServer::AnimateStatic(tinted);
+    Seconds(0.25);
+    server->GetObject()->SetActive(false);
+    server->GetObject()->SetActive(true);
+    LightFlasherServer::AnimateStatic(tinted);
+    Seconds(1);
+    EXPECT_FALSE(server->IsFlashing());
+    EXPECT_NEAR(light->Intensity(), 1, 1e-4);
+    const Engine::Color after = light->GetColor();
+    EXPECT_NEAR(after.r, base.r, 1e-4);
+    EXPECT_NEAR(after.g, base.g, 1e-4);
+    EXPECT_NEAR(after.b, base.b, 1e-4);
+}
+
 TEST_F(LightFlashes, AClientAsksForItsFlashByNameItsDelayAfterActivation)
 {
     Engine::Object* effect = runtime.CreateObject("Meteor");

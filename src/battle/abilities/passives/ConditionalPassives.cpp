@@ -1,5 +1,6 @@
 #include "battle/abilities/passives/ConditionalPassives.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/abilities/towers/ProjectileParameters.h"
@@ -74,23 +75,27 @@ void Orlun_EffectAbsorbFirstHits::LaunchStart()
     effectsOn = true;
     damagedBegin.Add(*caster, &BattleMonster::OnDamagedBegin, [this](HitInfo*) {
         ++ignored;
-        if (effectUI) effectUI->SetCount(ignoreHits - ignored);
+        if (effectUI) effectUI->SetCount(HitsLeft());
         descriptionStale = true;
     });
+    // At or past the count: a record asking for no hits, or a second damage
+    // event begun inside the last one, must not leave the shield up for good.
     damagedEnded.Add(*caster, &BattleMonster::OnDamagedEnded, [this](HitInfo*) {
-        if (ignored == ignoreHits) LaunchEnd();
+        if (ignored >= ignoreHits) LaunchEnd();
     });
     descriptionFormat = Passives::DescriptionFormat(effectDescription, PassiveNames::AbsorbDescriptionArguments);
-    effectUI = Passives::ShowEntry(effectSprite, Engine::Format(descriptionFormat, ignoreHits));
-    effectUI->SetCount(ignoreHits);
+    effectUI = Passives::ShowEntry(effectSprite, Engine::Format(descriptionFormat, HitsLeft()));
+    effectUI->SetCount(HitsLeft());
     descriptionStale = false;
 }
+
+int32_t Orlun_EffectAbsorbFirstHits::HitsLeft() const { return std::max(ignoreHits - ignored, 0); }
 
 void Orlun_EffectAbsorbFirstHits::OnFrame()
 {
     if (!effectUI || !descriptionStale) return;
     descriptionStale = false;
-    effectUI->SetDescription(Engine::Format(descriptionFormat, ignoreHits - ignored));
+    effectUI->SetDescription(Engine::Format(descriptionFormat, HitsLeft()));
 }
 
 void Orlun_EffectAbsorbFirstHits::LaunchEnd()

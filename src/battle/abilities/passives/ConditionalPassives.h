@@ -68,6 +68,9 @@ class Orlun_EffectAbsorbFirstHits : public BattleCore::SkillCastProjectile
     void LaunchEnd() override;
 
   private:
+    // The count shown, never below 0.
+    int32_t HitsLeft() const;
+
     std::string descriptionFormat;
     bool descriptionStale = false;
     bool effectsOn = false;

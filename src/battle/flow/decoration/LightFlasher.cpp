@@ -43,8 +43,10 @@ void LightFlasherServer::AnimateStatic(const LightFlasherSettingsSO& settings)
 void LightFlasherServer::Animate(const LightFlasherSettingsSO& settings)
 {
     // The base the previous request left, also when this one takes a new one:
-    // a flash stopped by deactivation resumes from where its own base was.
+    // a flash stopped by deactivation resumes from where its own base was, in
+    // intensity and in colour alike.
     const float min = initialIntensity;
+    const Engine::Color baseColor = initialColor;
     const float max = settings.maxIntensity;
     if (ft.IsRunning())
         ft.Kill();
@@ -53,15 +55,15 @@ void LightFlasherServer::Animate(const LightFlasherSettingsSO& settings)
     ft = Engine::Tween::To(0, 1, settings.duration)
              .SetLink(GetObject())
              .OnStep(
-                 [this, min, max, settings](double value)
+                 [this, min, baseColor, max, settings](double value)
                  {
                      Engine::Light* target = light.Get();
                      if (!target) return;
                      const float t = static_cast<float>(value);
                      target->SetIntensity(min + settings.curveNormilized.Evaluate(t) * (max - min));
                      if (settings.applyColor)
-                         target->SetColor(initialColor +
-                                          (settings.maxColor - initialColor) * settings.colorCurveNormilized.Evaluate(t));
+                         target->SetColor(baseColor +
+                                          (settings.maxColor - baseColor) * settings.colorCurveNormilized.Evaluate(t));
                  })
              .OnComplete([this] { RememberBase(); });
 }
