@@ -105,6 +105,18 @@ TEST_F(ChainedPassives, ChainsRollTheirChanceAndOnlyTheSourceSkillTriggersThem)
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+TEST(PassiveRolls, AChanceOfZeroNeverSucceedsAndOneAlwaysDoes)
+{
+    using Ravik::Battle::Abilities::Passives::Roll;
+    for (const uint32_t draw : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu})
+    {
+        Engine::Random::SetSource(std::make_shared<Engine::SequenceSource>(std::vector<uint32_t>{draw, draw}));
+        EXPECT_FALSE(Roll(0)) << draw;
+        EXPECT_TRUE(Roll(1)) << draw;
+    }
+    Engine::Random::ResetSource();
+}
+
 TEST_F(ChainedPassives, QuadShotFollowsAFrenzyOnATowerTheNextFrameAndNotOneAimedAtAPoint)
 {
     Carry(QuadShotWithFrenzy, Player());

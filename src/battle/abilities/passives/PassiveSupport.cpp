@@ -32,7 +32,13 @@ BattleCore::BattleMonster* CasterOf(const BattleCore::SkillCastProjectile& passi
     return passive.skill() ? passive.skill()->Caster() : nullptr;
 }
 
-bool Roll(float chance) { return Engine::Random::Value() <= chance; }
+bool Roll(float chance)
+{
+    // The draw is taken either way, so a chance of 0 changes no later draw;
+    // it never succeeds, even on a draw of exactly 0.
+    const float draw = Engine::Random::Value();
+    return chance > 0 && draw <= chance;
+}
 
 float BattleTime() { return static_cast<float>(Engine::Time::TimeSinceStart()); }
 
