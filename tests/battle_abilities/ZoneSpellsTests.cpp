@@ -157,6 +157,32 @@ TEST_F(ZoneSpells, TheAcidPoolKeepsItsPlacesRefilledOnDeathNotOnWalkOut)
     EXPECT_TRUE(next->AffectedMonsters().empty()) << "a death by the old pool reaches nothing";
 }
 
+TEST_F(ZoneSpells, TheAcidPoolNeverRefillsWithAMonsterWhoseUnitWentBackToItsPool)
+{
+    const Vector3 at(2.5f, 0, 10);
+    BattleSkill* skill = Zone("acid_pool", false);
+    auto* pool = Cast<Orlun_AcidPool>(skill, at);
+    ASSERT_NE(pool, nullptr);
+    std::vector<BattleUnit*> abc;
+    for (int i = 0; i < 3; ++i)
+    {
+        abc.push_back(MonsterAt(Vector3(-7.5f, 0, 20 + i)));
+        Put(abc.back(), at + Vector3(0.3f * static_cast<float>(i) - 0.3f, 0, 0));
+    }
+    abc[0]->Brain()->Kill();
+    Frame(2);
+    // A's body goes back to its pool and comes out again far from the pool.
+    abc[0]->Dispose();
+    abc[0]->GetObject()->SetActive(false);
+    BattleUnit* far = MonsterAt(Vector3(-7.5f, 0, 25));
+    ASSERT_EQ(far, abc[0]) << "the pool hands the same unit out again";
+    Frame(2);
+    abc[1]->Brain()->Kill();
+    Frame(2);
+    EXPECT_FALSE(Affected(far, skill)) << "the newcomer stands outside";
+    EXPECT_EQ(pool->AffectedMonsters(), std::vector<BattleMonster*>{abc[2]->Brain()});
+}
+
 TEST_F(ZoneSpells, LeavingTheSlowRemovesItAtOnceAndComingBackPutsItBack)
 {
     const Vector3 at(2.5f, 0, 10);

@@ -245,6 +245,9 @@ void Orlun_AcidPool::OnMonsterDeath(BattleMonster* monster)
 {
     Unlisten(monster);
     MonsterRemove(monster);
+    // A dead body's contact ends without an exit: left listed, its unit's next
+    // life (wherever it stands) would be taken for one waiting inside.
+    if (auto* sensor = Sensor()) std::erase(sensor->targets, monster);
     const BattleCore::BattleSkill* cast = skill();
     if (!cast) return;
     for (BattleMonster* waiting : Inside(Sensor()))
