@@ -248,6 +248,26 @@ TEST_F(ZoneSpells, TheVortexAddsItsPullToTheWalkersVelocityLessenedByTheirResist
     ASSERT_TRUE(FrameUntil([&] { return !Live(vortices[0]); }, 200));
 }
 
+TEST_F(ZoneSpells, TheVortexNeverPullsTheNextLifeOfAUnitThatDiedInside)
+{
+    BattleUnit* walker = Waves()->Spawn(Monster(AbilitiesTest::GoblinId), *LaneOf(Lane::Lane_II));
+    ASSERT_NE(walker, nullptr);
+    auto* vortex = Cast<Orlun_Vortex>(Zone("vortex"), walker->GetObject()->Position() + Vector3(1.5f, 0, -1));
+    Settle();
+    walker->Brain()->Kill();
+    Frame(2);
+    walker->Dispose();
+    walker->GetObject()->SetActive(false);
+    BattleUnit* next = Waves()->Spawn(Monster(AbilitiesTest::GoblinId), *LaneOf(Lane::Lane_IV));
+    ASSERT_EQ(next, walker) << "the pool hands the same unit out again";
+    ASSERT_TRUE(FrameUntil([&] { return next->Navigation()->Agent()->HasPath(); }, 120));
+    ASSERT_TRUE(vortex->Active());
+    Frame(1);
+    const BattleCore::BattleUnitNavigation* navigation = next->Navigation();
+    EXPECT_LT(Vector3::Distance(navigation->Velocity(), navigation->DesiredVelocity()), 0.001f)
+        << "it walks a lane far from the vortex";
+}
+
 TEST_F(ZoneSpells, TheTornadoWaitsForItsAppearThenSpeedsUpPushesAndHidesBeforeItsEnd)
 {
     BattleCore::LaneController* lane = LaneOf(Lane::Lane_III);
