@@ -429,3 +429,21 @@ TEST_F(LevelMutationSpells, TheHealBurstHealsThoseInsideOnTheSecondFrameAndNothi
 }
 
 } // namespace
+
+TEST_F(Curses, AMonsterLeavingPlayAliveIsNotHeldForTheNextOneOnItsUnit)
+{
+    Orlun_CurseDamageTaken* curse = DragDamageTaken();
+    ASSERT_NE(curse, nullptr);
+    BattleUnit* walker = MonsterAt(Vector3(2.5f, 0, 12));
+    Settle();
+    ASSERT_TRUE(curse->Affects(walker->Brain()));
+    // It reaches a tower: back to its pool without dying, then out again.
+    walker->Dispose();
+    walker->GetObject()->SetActive(false);
+    BattleUnit* next = MonsterAt(Vector3(2.5f, 0, 12));
+    Settle();
+    ASSERT_EQ(next, walker) << "the pool hands the same unit out again";
+    EXPECT_TRUE(next->Brain()->IsAffectedBySkill(curse->skill()->ID())) << "the newcomer enters afresh";
+    BattleCore::SkillCastProjectile::ReturnAll();
+    EXPECT_FALSE(next->Brain()->IsAffectedBySkill(curse->skill()->ID()));
+}

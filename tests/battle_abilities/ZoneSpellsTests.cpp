@@ -157,6 +157,32 @@ TEST_F(ZoneSpells, TheAcidPoolKeepsItsPlacesRefilledOnDeathNotOnWalkOut)
     EXPECT_TRUE(next->AffectedMonsters().empty()) << "a death by the old pool reaches nothing";
 }
 
+TEST_F(ZoneSpells, TheAcidPoolNeverRefillsWithAMonsterWhoseUnitWentBackToItsPool)
+{
+    const Vector3 at(2.5f, 0, 10);
+    BattleSkill* skill = Zone("acid_pool", false);
+    auto* pool = Cast<Orlun_AcidPool>(skill, at);
+    ASSERT_NE(pool, nullptr);
+    std::vector<BattleUnit*> abc;
+    for (int i = 0; i < 3; ++i)
+    {
+        abc.push_back(MonsterAt(Vector3(-7.5f, 0, 20 + i)));
+        Put(abc.back(), at + Vector3(0.3f * static_cast<float>(i) - 0.3f, 0, 0));
+    }
+    abc[0]->Brain()->Kill();
+    Frame(2);
+    // A's body goes back to its pool and comes out again far from the pool.
+    abc[0]->Dispose();
+    abc[0]->GetObject()->SetActive(false);
+    BattleUnit* far = MonsterAt(Vector3(-7.5f, 0, 25));
+    ASSERT_EQ(far, abc[0]) << "the pool hands the same unit out again";
+    Frame(2);
+    abc[1]->Brain()->Kill();
+    Frame(2);
+    EXPECT_FALSE(Affected(far, skill)) << "the newcomer stands outside";
+    EXPECT_EQ(pool->AffectedMonsters(), std::vector<BattleMonster*>{abc[2]->Brain()});
+}
+
 TEST_F(ZoneSpells, LeavingTheSlowRemovesItAtOnceAndComingBackPutsItBack)
 {
     const Vector3 at(2.5f, 0, 10);
@@ -220,6 +246,26 @@ TEST_F(ZoneSpells, TheVortexAddsItsPullToTheWalkersVelocityLessenedByTheirResist
     ASSERT_TRUE(FrameUntil([&] { return !vortices[0]->Active(); }, 300));
     EXPECT_TRUE(Live(vortices[0])) << "then it fades";
     ASSERT_TRUE(FrameUntil([&] { return !Live(vortices[0]); }, 200));
+}
+
+TEST_F(ZoneSpells, TheVortexNeverPullsTheNextLifeOfAUnitThatDiedInside)
+{
+    BattleUnit* walker = Waves()->Spawn(Monster(AbilitiesTest::GoblinId), *LaneOf(Lane::Lane_II));
+    ASSERT_NE(walker, nullptr);
+    auto* vortex = Cast<Orlun_Vortex>(Zone("vortex"), walker->GetObject()->Position() + Vector3(1.5f, 0, -1));
+    Settle();
+    walker->Brain()->Kill();
+    Frame(2);
+    walker->Dispose();
+    walker->GetObject()->SetActive(false);
+    BattleUnit* next = Waves()->Spawn(Monster(AbilitiesTest::GoblinId), *LaneOf(Lane::Lane_IV));
+    ASSERT_EQ(next, walker) << "the pool hands the same unit out again";
+    ASSERT_TRUE(FrameUntil([&] { return next->Navigation()->Agent()->HasPath(); }, 120));
+    ASSERT_TRUE(vortex->Active());
+    Frame(1);
+    const BattleCore::BattleUnitNavigation* navigation = next->Navigation();
+    EXPECT_LT(Vector3::Distance(navigation->Velocity(), navigation->DesiredVelocity()), 0.001f)
+        << "it walks a lane far from the vortex";
 }
 
 TEST_F(ZoneSpells, TheTornadoWaitsForItsAppearThenSpeedsUpPushesAndHidesBeforeItsEnd)
