@@ -117,8 +117,6 @@ void Orlun_CurseDamageTaken::LaunchStart()
     beforeDamaged = BattleMonster::OnBeforeDamagedAny.Add([this](HitInfo* hit) { BeforeDamagedAny(hit); });
     deathFinal =
         BattleMonster::OnDeathFinalAny.Add([this](HitInfo*, BattleMonster* dead) { DeathFinalAny(dead); });
-    unitInitialized = BattleCore::BattleUnit::OnBattleUnitInitialized.Add(
-        [this](BattleCore::BattleUnit* unit) { UnitInitialized(unit); });
     Invoke("LaunchEnd", RocketLifeSpan(), [this] { LaunchEnd(); });
 
     SharedState& shared = Shared();
@@ -145,33 +143,24 @@ void Orlun_CurseDamageTaken::LaunchStart()
     }
 }
 
-bool Orlun_CurseDamageTaken::Affects(const BattleMonster* monster) const
-{
-    const auto it = members.find(monster);
-    return it != members.end() && it->second.Get() == monster;
-}
-
 void Orlun_CurseDamageTaken::MonsterEnter(BattleMonster* monster)
 {
-    if (!monster->IsAlive() || Affects(monster)) return;
-    // A gone monster at this address is forgotten; its effects went with it.
-    if (members.erase(monster)) std::erase(affected, monster);
+    if (!monster->IsAlive() || members.count(monster)) return;
     affected.push_back(monster);
-    members.emplace(monster, Engine::Handle<BattleMonster>(monster));
+    members.insert(monster);
     if (BattleCore::BattleSkill* cast = skill()) cast->PutOn_CollisionBasedEffects(monster, castIdValue);
 }
 
 void Orlun_CurseDamageTaken::MonsterExit(BattleMonster* monster)
 {
-    if (!Affects(monster)) return;
-    members.erase(monster);
+    if (!members.erase(monster)) return;
     std::erase(affected, monster);
     if (BattleCore::BattleSkill* cast = skill()) cast->PutOff_CollisionBasedEffects(monster, castIdValue);
 }
 
 void Orlun_CurseDamageTaken::BeforeDamagedAny(HitInfo* hit)
 {
-    if (Affects(hit->target)) hit->valueFinal *= damageAmplifier;
+    if (members.count(hit->target)) hit->valueFinal *= damageAmplifier;
 }
 
 void Orlun_CurseDamageTaken::DeathFinalAny(BattleMonster* dead)
@@ -180,17 +169,9 @@ void Orlun_CurseDamageTaken::DeathFinalAny(BattleMonster* dead)
     // trigger contact ends without an exit, and a pooled unit back in play
     // must enter afresh (and be reported again) rather than stay amplified by
     // an older curse without its effects.
-    if (!Affects(dead)) return;
+    if (!members.count(dead)) return;
     MonsterExit(dead);
     if (auto* sensor = Sensor()) std::erase(sensor->targets, dead);
-}
-
-void Orlun_CurseDamageTaken::UnitInitialized(BattleCore::BattleUnit* unit)
-{
-    BattleMonster* newcomer = unit->Brain();
-    if (!members.erase(newcomer)) return;
-    std::erase(affected, newcomer);
-    if (auto* sensor = Sensor()) std::erase(sensor->targets, newcomer);
 }
 
 void Orlun_CurseDamageTaken::OnFrame()
@@ -233,8 +214,7 @@ void Orlun_CurseDamageTaken::LetGoOfShared()
     counted = false;
     BattleMonster::OnBeforeDamagedAny.Remove(beforeDamaged);
     BattleMonster::OnDeathFinalAny.Remove(deathFinal);
-    BattleCore::BattleUnit::OnBattleUnitInitialized.Remove(unitInitialized);
-    beforeDamaged = deathFinal = unitInitialized = 0;
+    beforeDamaged = deathFinal = 0;
 }
 
 void Orlun_CurseDamageTaken::CleanUp()
@@ -242,8 +222,8 @@ void Orlun_CurseDamageTaken::CleanUp()
     LetGoOfShared();
     if (BattleCore::BattleSkill* cast = skill())
         for (BattleMonster* monster : affected)
-            // One that left play without dying (it reached a tower) may be gone.
-            if (Affects(monster) && monster->IsAlive() && cast->IsValidTarget(monster))
+            // One that left play without dying (it reached a tower) may be back as something else.
+            if (monster->IsAlive() && cast->IsValidTarget(monster))
                 cast->PutOff_CollisionBasedEffects(monster, castIdValue);
     affected.clear();
     members.clear();

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "battle/abilities/strikes/StrikeSpells.h"
@@ -31,9 +31,8 @@
 
 namespace BattleCore
 {
-class BattleUnit;
 class HitInfo;
-} // namespace BattleCore
+}
 
 namespace Ravik::UI
 {
@@ -64,7 +63,7 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
 
     // The monsters it amplifies, in the order they entered.
     const std::vector<BattleCore::BattleMonster*>& affectedTargets() const { return affected; }
-    bool Affects(const BattleCore::BattleMonster* monster) const;
+    bool Affects(const BattleCore::BattleMonster* monster) const { return members.count(monster) != 0; }
     int32_t castId() const { return castIdValue; }
 
     // What all live curses share: how many run, the panel's icon, the newest
@@ -112,21 +111,15 @@ class Orlun_CurseDamageTaken : public StrikeProjectile
 
     void BeforeDamagedAny(BattleCore::HitInfo* hit);
     void DeathFinalAny(BattleCore::BattleMonster* monster);
-    // A unit's new life may take the address of a held monster that left play
-    // without dying: that one is forgotten, so the newcomer enters afresh.
-    void UnitInitialized(BattleCore::BattleUnit* unit);
     // Out of the shared count (the icon goes with the last) and off the static events.
     void LetGoOfShared();
 
     int32_t castIdValue = 0;
     std::vector<BattleCore::BattleMonster*> affected;
-    // The same monsters, for the lookup every hit on any monster makes. The
-    // handle tells a held monster from a newer one at the same address: one
-    // that left play without dying (it reached a tower) sends no exit.
-    std::unordered_map<const BattleCore::BattleMonster*, Engine::Handle<BattleCore::BattleMonster>> members;
+    // The same monsters, for the lookup every hit on any monster makes.
+    std::unordered_set<const BattleCore::BattleMonster*> members;
     Engine::ListenerId beforeDamaged = 0;
     Engine::ListenerId deathFinal = 0;
-    Engine::ListenerId unitInitialized = 0;
     // The shared generation it was counted in; none while not counted.
     bool counted = false;
     uint64_t countedGeneration = 0;

@@ -245,9 +245,6 @@ void Orlun_AcidPool::OnMonsterDeath(BattleMonster* monster)
 {
     Unlisten(monster);
     MonsterRemove(monster);
-    // A dead body's contact ends without an exit: left listed, its unit's next
-    // life (wherever it stands) would be taken for one waiting inside.
-    if (auto* sensor = Sensor()) std::erase(sensor->targets, monster);
     const BattleCore::BattleSkill* cast = skill();
     if (!cast) return;
     for (BattleMonster* waiting : Inside(Sensor()))
@@ -332,27 +329,7 @@ void Orlun_Vortex::LaunchStart()
     ZoneParts::Scale(GetObject(), particles, r * particlesScaleAmplifier);
     ZoneParts::Play<Engine::ParticleSystem>(GetObject(), particles);
     if (auto* sensor = Sensor()) sensor->Init(this, nullptr, nullptr, nullptr, nullptr);
-    Unlisten();
-    deathFinal =
-        BattleMonster::OnDeathFinalAny.Add([this](BattleCore::HitInfo*, BattleMonster* dead) { Unlist(dead); });
     Invoke("DelayedLaunchEnd", RocketLifeSpan(), [this] { DelayedLaunchEnd(); });
-}
-
-void Orlun_Vortex::Unlist(BattleMonster* dead)
-{
-    if (auto* sensor = Sensor()) std::erase(sensor->targets, dead);
-}
-
-void Orlun_Vortex::Unlisten()
-{
-    BattleMonster::OnDeathFinalAny.Remove(deathFinal);
-    deathFinal = 0;
-}
-
-void Orlun_Vortex::OnDestroyed()
-{
-    Unlisten();
-    StrikeProjectile::OnDestroyed();
 }
 
 void Orlun_Vortex::OnFrame()
@@ -381,11 +358,7 @@ void Orlun_Vortex::DelayedLaunchEnd()
     Invoke("LaunchEnd", stopVFXDuration, [this] { LaunchEnd(); });
 }
 
-void Orlun_Vortex::CleanUp()
-{
-    active = false;
-    Unlisten();
-}
+void Orlun_Vortex::CleanUp() { active = false; }
 
 // --- Orlun_Tornado ---
 

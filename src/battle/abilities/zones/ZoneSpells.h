@@ -190,7 +190,6 @@ class Orlun_Vortex : public StrikeProjectile
 
     bool Active() const { return active; }
     void OnFrame() override;
-    void OnDestroyed() override;
     // The end of the pull: the particles fade, the end follows.
     void DelayedLaunchEnd();
 
@@ -205,12 +204,7 @@ class Orlun_Vortex : public StrikeProjectile
     void CleanUp() override;
 
   private:
-    // A dead body's contact ends without an exit: it leaves the list at its
-    // death, or its unit's next life would be pulled wherever it walks.
-    void Unlist(BattleCore::BattleMonster* dead);
-    void Unlisten();
     bool active = false;
-    Engine::ListenerId deathFinal = 0;
 };
 
 class Orlun_Tornado : public StrikeProjectile, public Engine::AnimationEventReceiver
