@@ -16,12 +16,16 @@ namespace BattleCore
 
 SkillCastProjectileCollisions::~SkillCastProjectileCollisions()
 {
-    UnwatchAll();
+    BattleUnit::OnAnyDispozed.Remove(disposals);
     for (const Tracked& t : tracked)
         if (SkillCastProjectile* rocket = t.rocket.Get()) rocket->OnLaunchEnd.Remove(t.listener);
 }
 
-void SkillCastProjectileCollisions::OnCreate() { SetEnabled(false); }
+void SkillCastProjectileCollisions::OnCreate()
+{
+    SetEnabled(false);
+    disposals = BattleUnit::OnAnyDispozed.Add([this](BattleUnit* unit) { UnitGone(unit); });
+}
 
 void SkillCastProjectileCollisions::Init(SkillCastProjectile* projectile, MonsterCallback monsterEnter,
                                          MonsterCallback monsterExit, RocketCallback rocketEnter,
@@ -41,7 +45,6 @@ void SkillCastProjectileCollisions::OnDeactivate()
     skill = nullptr;
     OnMonsterEnter = nullptr;
     OnMonsterExit = nullptr;
-    UnwatchAll();
     targets.clear();
     for (const Tracked& t : tracked)
         if (SkillCastProjectile* rocket = t.rocket.Get()) rocket->OnLaunchEnd.Remove(t.listener);
@@ -73,7 +76,6 @@ void SkillCastProjectileCollisions::OnTriggerEnter(Engine::Collider& other)
             skill->IsValidTarget(unit))
         {
             targets.push_back(unit);
-            Watch(unit);
             if (OnMonsterEnter) OnMonsterEnter(unit);
         }
     }
@@ -93,7 +95,6 @@ void SkillCastProjectileCollisions::OnTriggerExit(Engine::Collider& other)
         if (auto it = std::find(targets.begin(), targets.end(), unit); it != targets.end())
         {
             targets.erase(it);
-            Unwatch(unit);
             if (OnMonsterExit) OnMonsterExit(unit);
         }
     if (SkillCastProjectile* rocket = RocketOf(other))
@@ -105,38 +106,12 @@ void SkillCastProjectileCollisions::OnTriggerExit(Engine::Collider& other)
         }
 }
 
-void SkillCastProjectileCollisions::Watch(BattleMonster* monster)
-{
-    BattleUnit* unit = monster->Behaviour();
-    if (!unit) return;
-    const uint64_t listener = unit->OnDispozed.Add([this, monster](bool) { UnitGone(monster); });
-    watched.push_back({monster, Engine::Handle<BattleUnit>(unit), listener});
-}
-
-void SkillCastProjectileCollisions::Unwatch(BattleMonster* monster)
-{
-    for (auto it = watched.begin(); it != watched.end(); ++it)
-        if (it->monster == monster)
-        {
-            if (BattleUnit* unit = it->unit.Get()) unit->OnDispozed.Remove(it->listener);
-            watched.erase(it);
-            return;
-        }
-}
-
-void SkillCastProjectileCollisions::UnwatchAll()
-{
-    for (const Watched& w : watched)
-        if (BattleUnit* unit = w.unit.Get()) unit->OnDispozed.Remove(w.listener);
-    watched.clear();
-}
-
 // A listed unit went back to its pool (dead or not): it leaves the list as if
 // it had walked out, before anything reads its brain after the unit's reuse.
-void SkillCastProjectileCollisions::UnitGone(BattleMonster* monster)
+void SkillCastProjectileCollisions::UnitGone(BattleUnit* unit)
 {
-    Unwatch(monster);
-    auto it = std::find(targets.begin(), targets.end(), monster);
+    BattleMonster* monster = unit ? unit->Brain() : nullptr;
+    auto it = monster ? std::find(targets.begin(), targets.end(), monster) : targets.end();
     if (it == targets.end()) return;
     targets.erase(it);
     if (OnMonsterExit) OnMonsterExit(monster);

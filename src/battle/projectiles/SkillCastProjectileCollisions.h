@@ -68,18 +68,10 @@ class SkillCastProjectileCollisions : public Engine::Component
         uint64_t listener;
     };
     // A listed unit's disposal: its brain is freed when the pooled unit is
-    // used again, and no contact exit comes for it.
-    struct Watched
-    {
-        BattleMonster* monster;
-        Engine::Handle<BattleUnit> unit;
-        uint64_t listener;
-    };
-    void Watch(BattleMonster* monster);
-    void Unwatch(BattleMonster* monster);
-    void UnwatchAll();
-    void UnitGone(BattleMonster* monster);
-    std::vector<Watched> watched;
+    // used again, and no contact exit comes for it. One listener for the
+    // relay's life, so that contacts subscribe nothing.
+    void UnitGone(BattleUnit* unit);
+    uint64_t disposals = 0;
     static BattleMonster* MonsterOf(Engine::Collider& other);
     static SkillCastProjectile* RocketOf(Engine::Collider& other);
     void Untrack(SkillCastProjectile* rocket);

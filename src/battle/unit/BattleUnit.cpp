@@ -325,6 +325,7 @@ void BattleUnit::Dispose()
     // 5.
     SkinUnload();
     OnDispozed.Raise(!alive);
+    OnAnyDispozed.Raise(this);
     retiredBrain = std::move(brain);
     ObjectPoolBattleUnit::Push(this);
 }

@@ -155,6 +155,8 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
     Engine::Event<> OnInitialized;
     // died: the brain was no longer alive when the unit was disposed.
     Engine::Event<bool> OnDispozed;
+    // Any unit's disposal, its brain still readable (after its own OnDispozed).
+    static inline Engine::Event<BattleUnit*> OnAnyDispozed;
     static inline Engine::Event<BattleUnit*> OnBattleUnitInitialized;
     static inline Engine::Event<BattleUnit*> OnBattleUnitTapped;
     // Every initialised unit, in initialisation order.
