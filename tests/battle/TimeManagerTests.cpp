@@ -205,6 +205,7 @@ TEST_F(TimeManagerTest, ABattleStartsItsTicksAndItsCountsFromZero)
     EXPECT_EQ(TimeManager::BattleFrames(), 0);
     EXPECT_DOUBLE_EQ(TimeManager::BattleSeconds(), 0);
     EXPECT_EQ(runtime->Clock().fixedAccumulator, 0);
+    EXPECT_EQ(runtime->Clock().fixedTime, runtime->Clock().time) << "the physics steps' time is the frames'";
     Record();
     runtime->Step(0.3);
     EXPECT_EQ(EffectTicks(), 0) << "0.3 s of battle, not 0.61 s of process";

@@ -30,6 +30,8 @@
 #include "config/Configuration.h"
 #include "config/Monster.h"
 #include "config/Tower.h"
+#include "config/levels/Level.h"
+#include "config/levels/LevelRef.h"
 #include "config/battle/SkillSet.h"
 #include "config/services/BattleServices.h"
 #include "foundation/services/ResourceManager.h"
@@ -45,6 +47,9 @@ namespace
 using namespace BattleCore;
 
 constexpr const char* DragonId = "033247f5-19f9-5238-a413-370a6a7277f3";
+constexpr const char* SummonerBossId = "685a428d-261a-53fb-bf81-4b8643b81086";
+constexpr const char* GolemBossId = "207f3193-c6fa-5903-b406-e644f3794086";
+constexpr const char* DemonBossId = "8e4d812c-366e-5063-a887-13b0cb5eda91";
 
 struct SampleBattle : FlowTest::FlowFixture
 {
@@ -53,11 +58,18 @@ struct SampleBattle : FlowTest::FlowFixture
     // wave director, started.
     Ravik::Battle::LevelWaveController& Play(const std::string& questId, uint64_t seed)
     {
+        const PlayController::Quest* quest = Quest(questId);
+        EXPECT_NE(quest, nullptr) << questId;
+        static const PlayController::Quest unknown;
+        return Play(quest ? *quest : unknown, seed);
+    }
+    Ravik::Battle::LevelWaveController& Play(const PlayController::Quest& quest, uint64_t seed)
+    {
         Engine::Random::InitState(seed);
-        entered = Enter(questId);
+        entered = quest.level ? Enter(quest) : nullptr;
         if (!entered || !entered->Waves())
         {
-            ADD_FAILURE() << questId << " did not start";
+            ADD_FAILURE() << quest.id << " did not start";
             static Ravik::Battle::LevelWaveController none;
             return none;
         }
@@ -101,6 +113,21 @@ struct SampleBattle : FlowTest::FlowFixture
         EXPECT_NE(dragon, nullptr);
         LaneController* lane = LevelController::GetLane(Lane::Lane_I);
         return dragon && Waves() && lane ? Waves()->Spawn(dragon, *lane) : nullptr;
+    }
+    // The digest of the quest's first seconds played from the seed after that
+    // many idle frames; the battle is quit after.
+    uint64_t DigestAfter(int idleFrames, const PlayController::Quest& quest, uint64_t seed, double seconds)
+    {
+        Frame(idleFrames);
+        Ravik::Battle::LevelWaveController& battle = Play(quest, seed);
+        BattleDigest digest;
+        while (Waves() && battle.Time() < seconds - 1e-9)
+        {
+            Step(1);
+            digest.AddFrame();
+        }
+        Quit();
+        return digest.Value();
     }
     void Step(int frames)
     {
@@ -333,21 +360,41 @@ TEST_F(SampleBattle, OneSeedIsOneBattleHoweverManyFramesRanBeforeIt)
 {
     // The host runs a few frames before its battle (content, configuration):
     // more the first time on a new data folder than later.
-    auto battleDigest = [&](int idleFrames) {
-        Frame(idleFrames);
-        Ravik::Battle::LevelWaveController& battle = Play("C01D02L03", 9);
-        BattleDigest digest;
-        while (battle.Time() < 60 - 1e-9)
-        {
-            Step(1);
-            digest.AddFrame();
-        }
-        Quit();
-        return digest.Value();
-    };
-    const uint64_t first = battleDigest(0);
+    const PlayController::Quest* quest = Quest("C01D02L03");
+    ASSERT_NE(quest, nullptr);
+    const uint64_t first = DigestAfter(0, *quest, 9, 60);
     for (int idle : {1, 7})
-        EXPECT_EQ(battleDigest(idle), first) << idle << " idle frames before the battle";
+        EXPECT_EQ(DigestAfter(idle, *quest, 9, 60), first) << idle << " idle frames before the battle";
+}
+
+TEST_F(SampleBattle, BossesWithTheSummonerAreOneBattleHoweverManyFramesRanBeforeIt)
+{
+    // The Summoner's casts fill every lane, so the towers' arrows land in the
+    // same frames: a shot whose impact ends a frame early or late changes the
+    // order of the pooled shots, and so which monster a critical hit finds.
+    // The bosses come from the parked template (the fourth) of a chapter-two
+    // level, played alone in its first slot, one boss a lane.
+    const PlayController::Quest* parked = Quest("C02D01L03");
+    ASSERT_NE(parked, nullptr);
+    auto level = std::make_shared<Data::Level>(*parked->level.Get());
+    ::Lane lane = ::Lane::Lane_I;
+    for (Data::Level::MonsterSet& set : level->waveTemplates.at(3).monsters)
+        if (const auto& monster = set.monster.Get();
+            monster && (monster->id == SummonerBossId || monster->id == GolemBossId || monster->id == DemonBossId))
+        {
+            set.used = true;
+            set.lanes = lane;
+            lane = ::Lane(int32_t(lane) << 1);
+        }
+    ASSERT_EQ(lane, ::Lane::Lane_IV) << "three bosses";
+    level->waveSlots = {level->waveSlots.front()};
+    level->waveSlots.front().formula = "4";
+    PlayController::Quest quest = *parked;
+    quest.level = Data::LevelRef(level);
+
+    const uint64_t first = DigestAfter(0, quest, 7, 40);
+    for (int idle : {1, 2, 3, 5})
+        EXPECT_EQ(DigestAfter(idle, quest, 7, 40), first) << idle << " idle frames before the battle";
 }
 
 } // namespace

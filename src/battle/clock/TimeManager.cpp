@@ -64,7 +64,7 @@ void TimeManager::OnFrame()
 void TimeManager::StartBattle()
 {
     // The physics steps then fall as they would in a fresh runtime.
-    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->Clock().fixedAccumulator = 0;
+    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->Clock().RestartPhysicsSteps();
     TimeManager* clock = instance();
     if (!clock) return;
     clock->time = 0;

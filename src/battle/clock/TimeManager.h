@@ -70,9 +70,10 @@ class TimeManager final : public Engine::Component
     // Scale TimeScaleMax; logs and changes nothing while running.
     static void Unpause();
 
-    // A battle starts: the effect tick's accumulator, the engine's physics-step
-    // accumulator and the battle's frame and second counts start from zero, so
-    // the battle depends only on its seed, content and inputs.
+    // A battle starts: the effect tick's accumulator and the battle's frame and
+    // second counts start from zero and the engine's physics steps start afresh
+    // from this frame's time, so the battle depends only on its seed, content
+    // and inputs.
     static void StartBattle();
     // Frames stepped and scaled seconds passed since the last StartBattle
     // (since the clock was made before any).

@@ -30,6 +30,18 @@ struct TimeState
     int64_t frameCount = 0;
     int64_t physicsStepCount = 0;
     bool inPhysicsStep = false;
+
+    // The physics steps go on as in a new clock: nothing gathered toward the
+    // next one, the last one at this frame's time. Emptying the accumulator
+    // alone would leave step times behind frame times by what it held, so a
+    // timer started in a physics step and read in a frame (an impact's
+    // particles, a delayed call) would run longer by an amount that depends on
+    // every frame before.
+    void RestartPhysicsSteps()
+    {
+        fixedAccumulator = 0;
+        fixedTime = time;
+    }
 };
 
 class Time

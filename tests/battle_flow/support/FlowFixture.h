@@ -220,9 +220,12 @@ struct FlowFixture : BattleTest::SampleBattleFixture
     {
         const auto* quest = Quest(questId);
         EXPECT_NE(quest, nullptr) << questId;
-        if (!quest) return nullptr;
-        play->QuestStart(*quest);
-        EXPECT_TRUE(FrameUntil(Started)) << questId << " did not start";
+        return quest ? Enter(*quest) : nullptr;
+    }
+    LevelPlayController* Enter(const PlayController::Quest& quest)
+    {
+        play->QuestStart(quest);
+        EXPECT_TRUE(FrameUntil(Started)) << quest.id << " did not start";
         return Battle();
     }
     // Pauses as the pause menu does and quits, then steps until the hub is back.
