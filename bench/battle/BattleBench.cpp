@@ -18,7 +18,9 @@
 // and skin pools, the set-up and the placed units (monsters, towers, the
 // player's) hold per unit; digest, killed, reached, hurt, slots (the battle's
 // end state); tower_hits, the hits the towers' shots landed (a run without any
-// fails). Fifty of the monsters wear a status visual the whole run.
+// fails); physics_share, the part of the frames' wall time spent in their
+// physics steps (bodies, routines and contacts of the fixed step). Fifty of
+// the monsters wear a status visual the whole run.
 //
 // BattleFramesHoming/50, /200, /1000: the same battle with the towers firing
 // the reference homing shot; BattleFrames over it is the tower shots' own cost.
@@ -452,8 +454,12 @@ struct Battle
         Engine::Random::ResetSource();
     }
     // Steps the frames, counting the heap allocations of those after the first second.
+    // Steps the frames, counting the heap allocations of those after the first
+    // second and timing the physics steps' part of every frame.
     void Run(int frames)
     {
+        runtime->SetPhysicsObserver(&Battle::PhysicsPhase, this);
+        const auto start = std::chrono::steady_clock::now();
         int frame = 0;
         for (; frame < frames && frame < FirstSecondFrames; ++frame)
             runtime->Step(FrameTime);
@@ -461,6 +467,17 @@ struct Battle
         for (; frame < frames; ++frame)
             runtime->Step(FrameTime);
         steadyAllocations = counter.Count();
+        runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        runtime->SetPhysicsObserver(nullptr, nullptr);
+    }
+    static void PhysicsPhase(void* context, bool begin)
+    {
+        auto* battle = static_cast<Battle*>(context);
+        const auto now = std::chrono::steady_clock::now();
+        if (begin)
+            battle->physicsBegan = now;
+        else
+            battle->physicsSeconds += std::chrono::duration<double>(now - battle->physicsBegan).count();
     }
     uint64_t State() const
     {
@@ -496,6 +513,9 @@ struct Battle
 
     double heapBytesPerUnit = 0;
     long steadyAllocations = 0;
+    double runSeconds = 0;
+    double physicsSeconds = 0;
+    std::chrono::steady_clock::time_point physicsBegan;
     int towerHitCount = 0;
     std::unique_ptr<Engine::Subscription> towerHits;
     std::shared_ptr<BattleTest::TemplateLoader> loader;
@@ -512,6 +532,8 @@ void RunFrames(benchmark::State& state, bool homing)
     int reached = 0;
     int hurt = 0;
     int hitsByTowers = 0;
+    double physicsSeconds = 0;
+    double runSeconds = 0;
     int slots = 0;
     double bytesPerUnit = 0;
     long allocations = 0;
@@ -537,6 +559,8 @@ void RunFrames(benchmark::State& state, bool homing)
             killed = battle->Waves().Killed();
             bytesPerUnit = battle->heapBytesPerUnit;
             allocations = std::max(allocations, battle->steadyAllocations);
+            physicsSeconds += battle->physicsSeconds;
+            runSeconds += battle->runSeconds;
             reached = battle->Waves().Reached();
             hurt = battle->Hurt();
         }
@@ -551,6 +575,7 @@ void RunFrames(benchmark::State& state, bool homing)
     state.counters["reached"] = reached;
     state.counters["hurt"] = hurt;
     state.counters["tower_hits"] = hitsByTowers;
+    state.counters["physics_share"] = runSeconds > 0 ? physicsSeconds / runSeconds : 0;
     state.counters["slots"] = slots;
     state.counters["digest"] = static_cast<double>(digest % 1000000007ull);
 }

@@ -302,6 +302,7 @@ void Runtime::Step(double unscaledFrameTime)
         }
     }
 
+    if (physicsObserver) physicsObserver(physicsObserverContext, true);
     if (clock.fixedDeltaTime > 0)
     {
         clock.fixedAccumulator += clock.deltaTime;
@@ -334,6 +335,7 @@ void Runtime::Step(double unscaledFrameTime)
     {
         clock.fixedAccumulator = 0;
     }
+    if (physicsObserver) physicsObserver(physicsObserverContext, false);
 
     ForEachActiveComponent(WalkFrame, [](Component* c) { c->OnFrame(); });
     invokes->RunDue();

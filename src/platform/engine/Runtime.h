@@ -132,6 +132,15 @@ class Runtime
     // Steps one frame; see the order above. A negative or non-finite frame time is
     // taken as 0 (logged).
     void Step(double unscaledFrameTime);
+    // Told when a frame's physics steps begin and end (once a frame, whether
+    // or not a step runs), for a profiler outside the engine; none by default.
+    // The engine itself reads no clock for it.
+    using PhysicsObserver = void (*)(void* context, bool begin);
+    void SetPhysicsObserver(PhysicsObserver observer, void* context)
+    {
+        physicsObserver = observer;
+        physicsObserverContext = context;
+    }
     bool InFrame() const { return inFrame; }
     TimeState& Clock() { return clock; }
     const TimeState& Clock() const { return clock; }
@@ -222,6 +231,8 @@ class Runtime
     uint64_t NextSerial() { return ++serial; }
 
   private:
+    PhysicsObserver physicsObserver = nullptr;
+    void* physicsObserverContext = nullptr;
     friend class Object;
     friend class Component;
     friend class Scene;

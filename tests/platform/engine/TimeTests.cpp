@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "platform/Log.h"
@@ -54,6 +56,30 @@ TEST(TimeTest, PhysicsStepsComeFromTheScaledAccumulator)
                 << "DeltaTime inside a physics step is the fixed step";
         }
     }
+}
+
+TEST(TimeTest, APhysicsObserverBracketsEachFramesStepsOnceAFrame)
+{
+    Runtime runtime;
+    auto* counter = runtime.CreateObject("O")->AddComponent<StepCounter>();
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(0.02);
+    struct Seen
+    {
+        StepCounter* counter;
+        std::vector<std::pair<bool, int>> calls; // begin or end, steps so far
+    } seen{counter, {}};
+    runtime.SetPhysicsObserver([](void* context, bool begin) {
+        auto* s = static_cast<Seen*>(context);
+        s->calls.emplace_back(begin, s->counter->steps);
+    }, &seen);
+    runtime.Step(0.05); // two steps (and a remainder)
+    runtime.Step(0.005); // none
+    const std::vector<std::pair<bool, int>> expected{{true, 0}, {false, 2}, {true, 2}, {false, 2}};
+    EXPECT_EQ(seen.calls, expected);
+    runtime.SetPhysicsObserver(nullptr, nullptr);
+    runtime.Step(0.05);
+    EXPECT_EQ(seen.calls.size(), 4u);
 }
 
 TEST(TimeTest, ScaledAndRealClocks)
