@@ -16,6 +16,9 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/engine/Object.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Material.h"
 
 namespace
 {
@@ -178,6 +181,11 @@ TEST_F(MonsterSelfBuffs, AShieldPopsThroughItsColoursForEachHitAndEndsAfterTheLa
     ASSERT_NE(shield, nullptr);
     ASSERT_EQ(shield->hitColors.size(), 4u);
     EXPECT_TRUE(Near(shield->Tint(), shield->hitColors[3]));
+    // On the shield's own renderer, through its property block.
+    Engine::MaterialPropertyBlock onRenderer;
+    shield->GetObject()->Find(shield->rendererShield)->GetComponent<Engine::Renderer>()->GetPropertyBlock(onRenderer);
+    EXPECT_TRUE(Near(onRenderer.GetVector(Engine::Shader::PropertyToID(Orlun_MonsterBotShield::shaderTintColor)).ToColor(),
+                     shield->hitColors[3]));
     EXPECT_TRUE(Affected(bot, skill));
     for (int32_t left = 2; left >= 0; --left)
     {

@@ -17,6 +17,8 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
 #include "platform/ui/Graphic.h"
 
 namespace Ravik::Battle::Abilities
@@ -120,7 +122,37 @@ void Orlun_MonsterBotShield::DeclareParameters(ParameterFields& fields)
     ShieldParameters::Declare(ShieldTable(), *this, fields);
 }
 
-void Orlun_MonsterBotShield::SetTint(Engine::Color color) { tint = color; }
+Engine::Renderer* Orlun_MonsterBotShield::ShieldRenderer() const
+{
+    Engine::Object* part = rendererShield.empty() ? nullptr : GetObject()->Find(rendererShield);
+    return part ? part->GetComponent<Engine::Renderer>() : nullptr;
+}
+
+int32_t Orlun_MonsterBotShield::TintId()
+{
+    static const int32_t id = Engine::Shader::PropertyToID(shaderTintColor);
+    return id;
+}
+
+// The tint goes into the shield renderer's own property block, never into a
+// material shared with other shields.
+void Orlun_MonsterBotShield::SetTint(Engine::Color color)
+{
+    tint = color;
+    Engine::Renderer* renderer = ShieldRenderer();
+    if (!renderer) return;
+    renderer->GetPropertyBlock(block);
+    block.SetVector(TintId(), Engine::Vector4::FromColor(color));
+    renderer->SetPropertyBlock(block);
+}
+
+Engine::Color Orlun_MonsterBotShield::Tint() const
+{
+    const Engine::Renderer* renderer = ShieldRenderer();
+    if (!renderer) return tint;
+    renderer->GetPropertyBlock(block);
+    return block.HasVector(TintId()) ? block.GetVector(TintId()).ToColor() : tint;
+}
 
 void Orlun_MonsterBotShield::LaunchInit()
 {

@@ -32,6 +32,12 @@
 #include "platform/engine/Tween.h"
 #include "platform/math/Color.h"
 #include "platform/math/Curve.h"
+#include "platform/render/Material.h"
+
+namespace Engine
+{
+class Renderer;
+}
 
 namespace BattleCore
 {
@@ -118,8 +124,9 @@ class Orlun_MonsterBotShield : public MonsterAbility
     // Plays the pop to the colour of the hits left; the pop to 0 ends the launch.
     void Pop(int32_t hitsLeft);
     int32_t currentHitCount() const { return hitsTaken; }
-    // The shield's tint ("_TintColor" of its renderer) as last set.
-    Engine::Color Tint() const { return tint; }
+    // The shield's tint: "_TintColor" of its renderer's property block (as
+    // last set, without a renderer).
+    Engine::Color Tint() const;
     bool Popping() const { return ftPop.IsRunning(); }
 
     static void RegisterParameters();
@@ -136,9 +143,13 @@ class Orlun_MonsterBotShield : public MonsterAbility
   private:
     void OnHit(BattleCore::HitInfo* hit);
     void SetTint(Engine::Color color);
+    Engine::Renderer* ShieldRenderer() const;
+    static int32_t TintId();
     void StopListening();
     int32_t hitsTaken = 0;
     Engine::Color tint;
+    // Reused for every write, so a pop's frames allocate nothing.
+    mutable Engine::MaterialPropertyBlock block;
     Engine::TweenHandle ftPop;
     Engine::ListenerId damaged = 0;
     Engine::Handle<BattleCore::BattleMonster> listened;
