@@ -1,3 +1,4 @@
+#include "battle/abilities/AbilityParts.h"
 #include "battle/abilities/attacks/WarlockBolts.h"
 
 #include "battle/abilities/targeting/TargetingUnits.h"
@@ -85,18 +86,14 @@ void Orlun_MonsterWarlockManaBurn::LaunchStart()
     WarlockBolt::LaunchStart();
     const Engine::Object* globe = ManaGlobe();
     if (!Fly(ComponentName, globe ? HudToBattlefield(globe, globe->Position()) : SpawnPoint())) return;
-    Particles([](Engine::Object* root, const std::string& path) {
-        if (auto* part = FindPartComponent<Engine::ParticleSystem>(root, path)) part->Play();
-    });
+    Particles(&AbilityParts::Play<Engine::ParticleSystem>);
     PlaySound();
 }
 
 void Orlun_MonsterWarlockManaBurn::Arrived()
 {
     HitPlayer();
-    Particles([](Engine::Object* root, const std::string& path) {
-        if (auto* part = FindPartComponent<Engine::ParticleSystem>(root, path)) part->Stop();
-    });
+    Particles(&AbilityParts::Stop<Engine::ParticleSystem>);
     EndLater();
 }
 

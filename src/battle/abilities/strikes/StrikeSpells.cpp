@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "battle/abilities/AbilityParts.h"
 #include "battle/abilities/targeting/LaneShapes.h"
 #include "battle/abilities/targeting/TargetingUnits.h"
 #include "battle/flow/cards/SkillCardItem.h"
@@ -33,33 +34,16 @@ using Engine::Vector3;
 
 namespace
 {
-float FrameTime() { return static_cast<float>(Engine::Time::DeltaTime()); }
+using AbilityParts::FrameTime;
+using AbilityParts::Play;
+using AbilityParts::Restart;
+using AbilityParts::Show;
+using AbilityParts::Stop;
 
 const std::string& SkillId(const BattleCore::BattleSkill* skill)
 {
     static const std::string none;
     return skill ? skill->ID() : none;
-}
-
-template <typename T> void Play(Engine::Object* root, const std::string& path)
-{
-    if (auto* part = FindPartComponent<T>(root, path)) part->Play();
-}
-template <typename T> void Stop(Engine::Object* root, const std::string& path)
-{
-    if (auto* part = FindPartComponent<T>(root, path)) part->Stop();
-}
-void Show(Engine::Object* root, const std::string& path, bool shown)
-{
-    if (path.empty()) return; // never the projectile itself
-    if (Engine::Object* part = FindPart(root, path)) part->SetActive(shown);
-}
-
-// The animator restarted from its first state, so a pooled projectile plays
-// its clip from the start at every launch.
-void Restart(Engine::Animator* animation)
-{
-    if (animation) animation->SetController(animation->Controller());
 }
 } // namespace
 

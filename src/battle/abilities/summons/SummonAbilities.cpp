@@ -1,3 +1,4 @@
+#include "battle/abilities/AbilityParts.h"
 #include "battle/abilities/summons/SummonAbilities.h"
 
 #include <algorithm>
@@ -56,10 +57,7 @@ Vector3 PositionOf(const BattleMonster* monster)
     return at ? at->Position() : Vector3();
 }
 
-template <typename T> void Play(Engine::Object* root, const std::string& path)
-{
-    if (auto* part = FindPartComponent<T>(root, path)) part->Play();
-}
+using AbilityParts::Play;
 
 std::function<void(AnimationEventType)> OnSkinEvent(std::function<void(AnimationEventType)> f) { return f; }
 std::function<void()> OnSignal(std::function<void()> f) { return f; }

@@ -5,7 +5,7 @@
 
 #include "battle/abilities/targeting/TargetingUnits.h"
 #include "battle/abilities/towers/ProjectileParameters.h"
-#include "battle/abilities/zones/ZoneParts.h"
+#include "battle/abilities/AbilityParts.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/projectiles/SkillCastProjectileCollisions.h"
@@ -76,8 +76,8 @@ void Orlun_TrapDamageAOE::SetImpactRadius(float r)
 {
     Engine::Object* root = GetObject();
     if (auto* sphere = FindPartComponent<Engine::SphereCollider>(root, sphereColliderImpact)) sphere->SetRadius(r);
-    ZoneParts::Scale(root, transformRadius, 2 * r);
-    ZoneParts::Scale(root, particlesExplosion, r * particlesScaleAmplifier);
+    AbilityParts::Scale(root, transformRadius, 2 * r);
+    AbilityParts::Scale(root, particlesExplosion, r * particlesScaleAmplifier);
 }
 
 void Orlun_TrapDamageAOE::LaunchStart()
@@ -87,14 +87,14 @@ void Orlun_TrapDamageAOE::LaunchStart()
     Engine::Object* root = GetObject();
     if (auto* sphere = FindPartComponent<Engine::SphereCollider>(root, sphereColliderDetonate))
         sphere->SetRadius(detonationRadius);
-    ZoneParts::Scale(root, transformRadius, 2 * detonationRadius);
-    ZoneParts::Show(root, transformRadius, true);
+    AbilityParts::Scale(root, transformRadius, 2 * detonationRadius);
+    AbilityParts::Show(root, transformRadius, true);
     detonating = false;
-    ZoneParts::Show(root, animatorMine, true);
-    ZoneParts::Show(root, particlesExplosion, false);
+    AbilityParts::Show(root, animatorMine, true);
+    AbilityParts::Show(root, particlesExplosion, false);
     if (Engine::Animator* mine = FindPartComponent<Engine::Animator>(root, animatorMine))
     {
-        ZoneParts::Restart(mine);
+        AbilityParts::Restart(mine);
         mine->SetTrigger(animAct);
     }
     if (auto* impact = FindPartComponent<SkillCastProjectileCollisions>(root, collisionsImpact))
@@ -111,7 +111,7 @@ Engine::Routine Orlun_TrapDamageAOE::coLifeCycle()
     float elapsed = 0;
     while (expandDuration > 0 && elapsed < expandDuration)
     {
-        elapsed = std::min(elapsed + ZoneParts::FrameTime(), expandDuration);
+        elapsed = std::min(elapsed + AbilityParts::FrameTime(), expandDuration);
         SetImpactRadius(Engine::Math::Lerp(detonationRadius, impactRadius, elapsed / expandDuration));
         if (detonating) break;
         co_await Engine::EndOfFrame();
@@ -128,11 +128,11 @@ void Orlun_TrapDamageAOE::OnMonsterEnter(BattleMonster* monster)
     if (detonating || !detonate || detonate->targets.empty()) return;
     detonating = true;
     Engine::Object* root = GetObject();
-    ZoneParts::Show(root, animatorMine, false);
-    ZoneParts::Show(root, transformRadius, false);
-    ZoneParts::Show(root, particlesExplosion, true);
-    ZoneParts::Play<Engine::ParticleSystem>(root, particlesExplosion);
-    ZoneParts::Play<Engine::AudioSource>(root, sfxExplosion);
+    AbilityParts::Show(root, animatorMine, false);
+    AbilityParts::Show(root, transformRadius, false);
+    AbilityParts::Show(root, particlesExplosion, true);
+    AbilityParts::Play<Engine::ParticleSystem>(root, particlesExplosion);
+    AbilityParts::Play<Engine::AudioSource>(root, sfxExplosion);
     StartRoutine(coApplyEffects());
 }
 
@@ -146,7 +146,7 @@ Engine::Routine Orlun_TrapDamageAOE::coApplyEffects()
 void Orlun_TrapDamageAOE::CleanUp()
 {
     Engine::Object* root = GetObject();
-    ZoneParts::Show(root, particlesExplosion, false);
+    AbilityParts::Show(root, particlesExplosion, false);
     for (const std::string* path : {&collisionsImpact, &collisionsDetonate})
         if (auto* sensor = FindPartComponent<SkillCastProjectileCollisions>(root, *path)) sensor->Dispose();
 }
@@ -194,12 +194,12 @@ Engine::Routine Orlun_Blizzard::CoSequence()
 {
     Engine::Object* front = Front();
     if (front) front->SetPosition(sweepStart);
-    ZoneParts::Play<Engine::ParticleSystem>(GetObject(), particles);
+    AbilityParts::Play<Engine::ParticleSystem>(GetObject(), particles);
     co_await Engine::NextFrame();
     float elapsed = 0;
     while (elapsed < startMoveDelay)
     {
-        elapsed = std::min(elapsed + ZoneParts::FrameTime(), startMoveDelay);
+        elapsed = std::min(elapsed + AbilityParts::FrameTime(), startMoveDelay);
         SetParticlesOffset(Engine::Math::Lerp(vfxOffsetXMin, vfxOffsetXMax, elapsed / startMoveDelay));
         co_await Engine::NextFrame();
     }
@@ -207,7 +207,7 @@ Engine::Routine Orlun_Blizzard::CoSequence()
     elapsed = 0;
     while (elapsed < duration)
     {
-        elapsed = std::min(elapsed + ZoneParts::FrameTime(), duration);
+        elapsed = std::min(elapsed + AbilityParts::FrameTime(), duration);
         if (front)
         {
             Vector3 at = front->Position();
@@ -217,7 +217,7 @@ Engine::Routine Orlun_Blizzard::CoSequence()
         co_await Engine::NextFrame();
     }
     if (auto* sensor = Sensor()) sensor->Dispose();
-    ZoneParts::Stop<Engine::ParticleSystem>(GetObject(), particles);
+    AbilityParts::Stop<Engine::ParticleSystem>(GetObject(), particles);
     co_await Engine::WaitSeconds(Tail);
     LaunchEnd();
 }

@@ -6,7 +6,7 @@
 #include "battle/abilities/targeting/TargetingUnits.h"
 #include "battle/abilities/towers/ProjectileParameters.h"
 #include "battle/abilities/zones/TrapSpells.h"
-#include "battle/abilities/zones/ZoneParts.h"
+#include "battle/abilities/AbilityParts.h"
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/flow/level/LevelPlayController.h"
 #include "battle/flow/panels/CanvasPlayPlayerEffectsHandler.h"
@@ -103,7 +103,7 @@ void Orlun_SilenceGlobal::LaunchStart()
     GetObject()->SetPosition(field.center + Vector3(0, 0, FarEdgeAddition / 2));
     const Vector3 size(field.Size().x, 0, field.Size().z + FarEdgeAddition);
     SetFootprint(FindPartComponent<Engine::Collider>(GetObject(), boxCollider), size.x, size.z);
-    ZoneParts::Scale(GetObject(), transformToScale, std::max(size.x, size.z) * scaleAmplifier);
+    AbilityParts::Scale(GetObject(), transformToScale, std::max(size.x, size.z) * scaleAmplifier);
     SilenceBodies(true);
     Invoke("LaunchEnd", RocketLifeSpan(), [this] { LaunchEnd(); });
     ++instances;
@@ -185,7 +185,7 @@ void Orlun_AcidPool::LaunchStart()
     affectedMonsters.clear();
     const float r = skill()->radius();
     if (auto* sphere = dynamic_cast<Engine::SphereCollider*>(coll3D())) sphere->SetRadius(r);
-    ZoneParts::Scale(GetObject(), transformArea, areaScaleAmplifier * r * 2);
+    AbilityParts::Scale(GetObject(), transformArea, areaScaleAmplifier * r * 2);
     if (auto* sensor = Sensor())
         sensor->Init(this, [this](BattleMonster* monster) { OnMonsterEnter(monster); },
                      [this](BattleMonster* monster) { OnMonsterExit(monster); }, nullptr, nullptr);
@@ -194,9 +194,9 @@ void Orlun_AcidPool::LaunchStart()
 
 Engine::Routine Orlun_AcidPool::coLifecycle()
 {
-    ZoneParts::Play<Engine::ParticleSystem>(GetObject(), particleSystem);
+    AbilityParts::Play<Engine::ParticleSystem>(GetObject(), particleSystem);
     co_await Engine::WaitSeconds(std::max(0.0f, RocketLifeSpan() - particlesCooldownDuration));
-    ZoneParts::Stop<Engine::ParticleSystem>(GetObject(), particleSystem);
+    AbilityParts::Stop<Engine::ParticleSystem>(GetObject(), particleSystem);
     co_await Engine::WaitSeconds(particlesCooldownDuration);
     LaunchEnd();
 }
@@ -293,7 +293,7 @@ void Orlun_Slow::LaunchInit()
     castId = BattleCore::BattleSkill::GenerateCastID();
     const float r = skill()->radius();
     SetRadius<Engine::SphereCollider>(GetObject(), sphereCollider, r);
-    ZoneParts::Scale(GetObject(), vfx, r * vfxScaleAmplifier);
+    AbilityParts::Scale(GetObject(), vfx, r * vfxScaleAmplifier);
 }
 
 void Orlun_Slow::LaunchStart()
@@ -326,8 +326,8 @@ void Orlun_Vortex::LaunchStart()
     active = true;
     const float r = skill()->radius();
     SetRadius<Engine::SphereCollider>(GetObject(), sphereCollider, r);
-    ZoneParts::Scale(GetObject(), particles, r * particlesScaleAmplifier);
-    ZoneParts::Play<Engine::ParticleSystem>(GetObject(), particles);
+    AbilityParts::Scale(GetObject(), particles, r * particlesScaleAmplifier);
+    AbilityParts::Play<Engine::ParticleSystem>(GetObject(), particles);
     if (auto* sensor = Sensor()) sensor->Init(this, nullptr, nullptr, nullptr, nullptr);
     Invoke("DelayedLaunchEnd", RocketLifeSpan(), [this] { DelayedLaunchEnd(); });
 }
@@ -353,7 +353,7 @@ void Orlun_Vortex::OnFrame()
 
 void Orlun_Vortex::DelayedLaunchEnd()
 {
-    ZoneParts::Stop<Engine::ParticleSystem>(GetObject(), particles);
+    AbilityParts::Stop<Engine::ParticleSystem>(GetObject(), particles);
     active = false;
     Invoke("LaunchEnd", stopVFXDuration, [this] { LaunchEnd(); });
 }
@@ -392,7 +392,7 @@ void Orlun_Tornado::LaunchStart()
     const Vector3 along(pointStart.x - pointEnd.x, 0, pointStart.z - pointEnd.z);
     if (along.SqrMagnitude() > 0) GetObject()->SetRotation(Engine::Quaternion::LookRotation(along));
     Engine::Animator* animation = Animation();
-    ZoneParts::Restart(animation);
+    AbilityParts::Restart(animation);
     if (animation) animation->SetBool(animShow, true);
 }
 
@@ -417,7 +417,7 @@ void Orlun_Tornado::OnFrame()
         LaunchEnd();
         return;
     }
-    const float dt = ZoneParts::FrameTime();
+    const float dt = AbilityParts::FrameTime();
     moveSpeedNormalized = Engine::Math::Clamp01(moveSpeedNormalized + accelerationSpeed * dt);
     duration += dt;
     Engine::Object* self = GetObject();
@@ -483,7 +483,7 @@ void Orlun_Poison::LaunchStart()
 {
     PreselectedStrike::LaunchStart();
     Engine::Animator* animation = Animation();
-    ZoneParts::Restart(animation);
+    AbilityParts::Restart(animation);
     if (animation) animation->SetTrigger(animAct);
 }
 
@@ -508,7 +508,7 @@ void Orlun_VampiricBite::LaunchStart()
 
 Engine::Routine Orlun_VampiricBite::coDamage()
 {
-    ZoneParts::Show(GetObject(), vfx, true);
+    AbilityParts::Show(GetObject(), vfx, true);
     co_await Engine::WaitSeconds(delayApplyEffects);
     StrikePreselected();
     // Each effect's own target rule decides whether it reaches the caster.
@@ -518,9 +518,9 @@ Engine::Routine Orlun_VampiricBite::coDamage()
     LaunchEnd();
 }
 
-void Orlun_VampiricBite::ApplySFX() { ZoneParts::Play<Engine::AudioSource>(GetObject(), sfx); }
+void Orlun_VampiricBite::ApplySFX() { AbilityParts::Play<Engine::AudioSource>(GetObject(), sfx); }
 
-void Orlun_VampiricBite::CleanUp() { ZoneParts::Show(GetObject(), vfx, false); }
+void Orlun_VampiricBite::CleanUp() { AbilityParts::Show(GetObject(), vfx, false); }
 
 // --- Orlun_CorpseExplosion ---
 
@@ -536,7 +536,7 @@ void Orlun_CorpseExplosion::LaunchInit()
     StrikeProjectile::LaunchInit();
     const float r = skill()->radius();
     SetRadius<Engine::SphereCollider>(GetObject(), sphereCollider, r);
-    ZoneParts::Scale(GetObject(), particlesExplosion, r * effectScaleWithRadius);
+    AbilityParts::Scale(GetObject(), particlesExplosion, r * effectScaleWithRadius);
 }
 
 void Orlun_CorpseExplosion::LaunchStart()

@@ -1,5 +1,5 @@
 #pragma once
-// What the zone and trap spells do to the parts of their templates, each part
+// What the ability classes do to the parts of their templates, each part
 // named by its path below the projectile's object (a missing part is left
 // alone): show or hide it (never the projectile itself), scale it evenly,
 // play or stop the component on it, restart its animator.
@@ -12,7 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Vector3.h"
 
-namespace Ravik::Battle::Abilities::ZoneParts
+namespace Ravik::Battle::Abilities::AbilityParts
 {
 
 // The battle frame's time: 0 while paused.
@@ -46,4 +46,4 @@ inline void Restart(Engine::Animator* animation)
     if (animation) animation->SetController(animation->Controller());
 }
 
-} // namespace Ravik::Battle::Abilities::ZoneParts
+} // namespace Ravik::Battle::Abilities::AbilityParts
