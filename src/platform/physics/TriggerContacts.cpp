@@ -1,6 +1,7 @@
 #include "platform/physics/TriggerContacts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -33,8 +34,7 @@ bool TriggerContacts::Apart(const Box& a, const Box& b)
 bool TriggerContacts::MayTouch(const Entry& trigger, const Box& box, int layer, const Object* object) const
 {
     // Most colliders are far from a given trigger: their boxes part first.
-    return !Apart(trigger.box, box) && (meets[size_t(trigger.layer)] >> layer & 1u) != 0 &&
-           trigger.collider.Get()->GetObject() != object;
+    return !Apart(trigger.box, box) && (meets[size_t(trigger.layer)] >> layer & 1u) != 0 && trigger.object != object;
 }
 
 void TriggerContacts::Register(Collider* collider)
@@ -120,14 +120,15 @@ template <typename T> bool SameBits(const T& a, const T& b) { return std::memcmp
 float Largest(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 } // namespace
 
-void TriggerContacts::TakeShape(Entry& entry, const Collider& collider)
+void TriggerContacts::TakeShape(Entry& entry)
 {
-    entry.shape = collider.WorldShape();
+    entry.shape = entry.self->WorldShape();
     entry.box = BoxOf(entry.shape);
+    entry.reach = entry.box;
     // Wider than the rounding between the shape carried along and one taken anew.
     entry.margin = 1e-4f * (1 + Largest(entry.box.lo) + Largest(entry.box.hi));
     entry.shapeStamp = entry.now.last;
-    entry.shapeVersion = collider.ShapeVersion();
+    entry.shapeVersion = entry.self->ShapeVersion();
     entry.cached = true;
     const Object* mover = entry.now.mover;
     entry.mover = mover;
@@ -136,8 +137,74 @@ void TriggerContacts::TakeShape(Entry& entry, const Collider& collider)
     entry.moverScale = mover->LocalScale();
 }
 
-bool TriggerContacts::Unchanged(const Entry& self) const
+bool TriggerContacts::ShapeCurrent(const Entry& entry)
 {
+    return entry.cached && entry.shapeStamp == entry.now.last && entry.shapeVersion == entry.self->ShapeVersion();
+}
+
+bool TriggerContacts::Touching(const Entry& trigger, const Entry& self)
+{
+    // A capsule with an end inside a box overlaps it (the usual case of a
+    // unit inside a volume), without the exact test.
+    auto endIn = [](const Collider::Shape& volume, const Collider::Shape& round) {
+        return volume.box && !round.box && (volume.bounds.Contains(round.a) || volume.bounds.Contains(round.b));
+    };
+    return endIn(trigger.shape, self.shape) || endIn(self.shape, trigger.shape) ||
+           Collider::Overlaps(trigger.shape, self.shape);
+}
+
+namespace
+{
+// Calls visit(slot) for each set bit of the words, upwards.
+template <typename Visit> void ForEachSlot(const std::vector<uint64_t>& words, Visit&& visit)
+{
+    for (size_t w = 0; w < words.size(); ++w)
+        for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+            visit(w * 64 + size_t(std::countr_zero(bits)));
+}
+} // namespace
+
+void TriggerContacts::Near(const Entry& self, const Box* box)
+{
+    const size_t words = near.size();
+    if (box)
+        grid.Gather(box->lo, box->hi, near.data());
+    else
+        std::fill(near.begin(), near.end(), ~uint64_t{0});
+    const uint64_t* layer = layerSlots.data() + size_t(self.layer) * words;
+    for (size_t w = 0; w < words; ++w)
+        near[w] &= layer[w];
+    // Two triggers make one pair, kept by the later one.
+    if (self.slot != NoSlot)
+    {
+        const size_t last = self.slot / 64;
+        near[last] &= (uint64_t{1} << (self.slot % 64)) - 1;
+        std::fill(near.begin() + std::ptrdiff_t(last) + 1, near.end(), 0);
+    }
+}
+
+bool TriggerContacts::TriggerChanged(uint64_t rank) const
+{
+    return std::binary_search(changedTriggers.begin(), changedTriggers.end(), rank);
+}
+
+void TriggerContacts::MeasureExactly(Entry& self)
+{
+    fresh.clear();
+    if (!self.measured) return;
+    self.measuredStamp = self.now.last;
+    if (!ShapeCurrent(self)) TakeShape(self);
+    Near(self, &self.box);
+    ForEachSlot(near, [&](size_t slot) {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        if (MayTouch(trigger, self.box, self.layer, self.object) && Touching(trigger, self))
+            fresh.push_back({trigger.collider, trigger.rank, trigger.life, self.life});
+    });
+}
+
+bool TriggerContacts::Unchanged(Entry& self)
+{
+    self.measuredStamp = self.now.last;
     // A round shape whose chain only moved by one object's position is its
     // kept shape carried along; boxes are taken again (a box is the bounds of
     // a turned box).
@@ -153,67 +220,74 @@ bool TriggerContacts::Unchanged(const Entry& self) const
     const Vector3 m(margin, margin, margin);
     const Box box{self.box.lo + d - m, self.box.hi + d + m};
     const Vector3 a = self.shape.a + d, b = self.shape.b + d;
-    const Object* object = self.collider.Get()->GetObject();
-    // Each trigger must give, for sure, what the kept contacts say: apart, or
-    // an end well inside a box.
+    // Each trigger near it must give, for sure, what the kept contacts say:
+    // apart, or an end well inside a box. The others are apart.
+    Near(self, &box);
     size_t k = 0;
-    for (const size_t at : liveTriggers)
-    {
-        const Entry& trigger = colliders[at];
-        const bool had = k < self.touching.size() && self.touching[k].rank == trigger.rank;
-        if (had) ++k;
+    bool sure = true;
+    ForEachSlot(near, [&](size_t slot) {
+        if (!sure) return;
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        if (!MayTouch(trigger, box, self.layer, self.object)) return;
         const Box& tb = trigger.box;
-        bool touches = false;
-        if (!MayTouch(trigger, box, self.layer, object))
-            touches = false;
-        else if (trigger.shape.box)
-        {
-            const Vector3 lo = tb.lo + m, hi = tb.hi - m;
-            auto inside = [&](Vector3 p) {
-                return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z;
-            };
-            if (!inside(a) && !inside(b)) return false;
-            touches = true;
-        }
+        const Vector3 lo = tb.lo + m, hi = tb.hi - m;
+        auto inside = [&](Vector3 p) {
+            return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z;
+        };
+        // A round trigger, or an end close to a box's side, takes the exact test.
+        const bool touches = trigger.shape.box && (inside(a) || inside(b));
+        const bool had = k < self.touching.size() && self.touching[k].rank == trigger.rank &&
+                         self.touching[k].triggerLife == trigger.life;
+        if (!touches || !had)
+            sure = false;
         else
-            return false;
-        if (touches != had) return false;
-    }
-    return k == self.touching.size();
+            ++k;
+    });
+    if (!sure || k != self.touching.size()) return false;
+    self.reach = box;
+    return true;
 }
 
-void TriggerContacts::Measure(size_t index, bool exact)
+bool TriggerContacts::MeasureAgainstChanged(Entry& self)
 {
-    Entry& self = colliders[index];
-    self.changed = self.moved = false;
+    // The kept contacts with triggers that stayed as they were hold.
+    bool dropped = false;
+    for (const Touch& touch : self.touching)
+        dropped |= TriggerChanged(touch.rank);
+    // The changed triggers of its layers; few, unless many changed at once.
+    Near(self, changedCount > ChangedWithoutGrid ? &self.reach : nullptr);
+    for (size_t w = 0; w < near.size(); ++w)
+        near[w] &= dirty[w];
+    bool any = dropped;
+    ForEachSlot(near, [&](size_t slot) {
+        if (Apart(colliders[liveTriggers[slot]].box, self.reach))
+            near[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+        else
+            any = true;
+    });
+    if (!any) return false;
+
+    // Both in rank order: the kept contacts, merged with the changed triggers
+    // that touch it now.
     fresh.clear();
-    if (self.measured)
-    {
-        const Collider* collider = self.collider.Get();
-        const uint64_t stamp = self.now.last;
-        const bool same = !exact && Unchanged(self);
-        self.measuredStamp = stamp;
-        if (same) return;
-        if (!self.cached || self.shapeStamp != stamp || self.shapeVersion != collider->ShapeVersion())
-            TakeShape(self, *collider);
-        const Box box = self.box;
-        const Object* object = collider->GetObject();
-        for (const size_t at : liveTriggers)
-        {
-            // Two triggers make one pair, kept by the later one.
-            if (self.trigger && at >= index) break;
-            const Entry& trigger = colliders[at];
-            if (!MayTouch(trigger, box, self.layer, object)) continue;
-            // A capsule with an end inside a box overlaps it (the usual case of
-            // a unit inside a volume), without the exact test.
-            auto endIn = [](const Collider::Shape& volume, const Collider::Shape& round) {
-                return volume.box && !round.box && (volume.bounds.Contains(round.a) || volume.bounds.Contains(round.b));
-            };
-            const bool endInside = endIn(trigger.shape, self.shape) || endIn(self.shape, trigger.shape);
-            if (!endInside && !Collider::Overlaps(trigger.shape, self.shape)) continue;
+    size_t k = 0;
+    auto keepBefore = [&](uint64_t rank) {
+        for (; k < self.touching.size() && self.touching[k].rank < rank; ++k)
+            if (!TriggerChanged(self.touching[k].rank)) fresh.push_back(self.touching[k]);
+    };
+    ForEachSlot(near, [&](size_t slot) {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        keepBefore(trigger.rank);
+        if (!ShapeCurrent(self)) TakeShape(self);
+        if (MayTouch(trigger, self.box, self.layer, self.object) && Touching(trigger, self))
             fresh.push_back({trigger.collider, trigger.rank, trigger.life, self.life});
-        }
-    }
+    });
+    keepBefore(~uint64_t{0});
+    return true;
+}
+
+void TriggerContacts::Settle(Entry& self)
+{
     // Both lists in rank order: what only the old one has ended, what only
     // the new one has begun (a collider back in play has a new life).
     auto less = [](const Touch& x, const Touch& y) {
@@ -236,39 +310,88 @@ void TriggerContacts::Measure(size_t index, bool exact)
     old.assign(fresh.begin(), fresh.end());
 }
 
+void TriggerContacts::IndexTriggers()
+{
+    grid.Build(liveTriggers.size(), [&](size_t slot) {
+        const Box& box = colliders[liveTriggers[slot]].box;
+        return std::pair{box.lo, box.hi};
+    });
+    const size_t words = grid.WordCount();
+    dirty.assign(words, 0);
+    layerSlots.assign(32 * words, 0);
+    // The triggers of each trigger layer, then each collider layer's share.
+    uint32_t triggerLayers = 0;
+    changedCount = 0;
+    near.assign(words, 0);
+    byLayer.assign(32 * words, 0);
+    for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+    {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        const uint64_t bit = uint64_t{1} << (slot % 64);
+        byLayer[size_t(trigger.layer) * words + slot / 64] |= bit;
+        triggerLayers |= uint32_t{1} << trigger.layer;
+        if (trigger.changed)
+        {
+            dirty[slot / 64] |= bit;
+            ++changedCount;
+        }
+    }
+    for (int layer = 0; layer < 32; ++layer)
+        for (uint32_t rest = triggerLayers; rest != 0; rest &= rest - 1)
+        {
+            const int from = std::countr_zero(rest);
+            if ((meets[size_t(from)] >> layer & 1u) == 0) continue;
+            for (size_t w = 0; w < words; ++w)
+                layerSlots[size_t(layer) * words + w] |= byLayer[size_t(from) * words + w];
+        }
+}
+
 void TriggerContacts::Step()
 {
-    bool triggersChanged = layersChanged;
+    const bool everything = layersChanged;
     layersChanged = false;
-    // Gone colliders leave with their contacts, silently.
-    std::erase_if(colliders, [&](const Entry& e) {
-        if (e.collider) return false;
-        triggersChanged |= e.trigger;
-        contactCount -= e.touching.size();
-        return true;
-    });
-    // The layers some active trigger meets: only their colliders are measured.
+    // The triggers gone, changed or moved since the last step (ranks,
+    // ascending once sorted): the colliders that stayed look again at those.
+    changedTriggers.clear();
+    // Gone colliders leave with their contacts, silently; the others' state
+    // is read once.
+    size_t kept = 0;
     uint32_t wanted = 0;
-    for (Entry& entry : colliders)
+    for (size_t i = 0; i < colliders.size(); ++i)
     {
+        Entry& entry = colliders[i];
         const Collider* c = entry.collider.Get();
+        if (!c)
+        {
+            if (entry.trigger) changedTriggers.push_back(entry.rank);
+            contactCount -= entry.touching.size();
+            continue;
+        }
+        entry.self = c;
+        entry.object = c->GetObject();
         const bool on = c->IsActiveAndEnabled(), trigger = c->IsTrigger();
-        const int layer = c->Layer();
+        const int layer = entry.object->Layer();
         if (on != entry.on || trigger != entry.trigger || layer != entry.layer || c->Life() != entry.life)
         {
             entry.changed = true;
-            triggersChanged |= trigger || entry.trigger;
+            if (trigger || entry.trigger) changedTriggers.push_back(entry.rank);
             entry.on = on;
             entry.trigger = trigger;
             entry.layer = layer;
             entry.life = c->Life();
         }
+        // The layers some active trigger meets: only their colliders are measured.
         if (trigger && on && InTable(layer)) wanted |= meets[size_t(layer)];
+        if (kept != i) colliders[kept] = std::move(entry);
+        ++kept;
     }
+    colliders.resize(kept);
+
     liveTriggers.clear();
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Entry& entry = colliders[i];
+        entry.slot = NoSlot;
         const int layer = entry.layer;
         const bool measured = InTable(layer) && entry.on && (entry.trigger || (wanted >> layer & 1u) != 0);
         if (measured != entry.measured)
@@ -277,34 +400,49 @@ void TriggerContacts::Step()
             entry.changed = true;
         }
         if (!measured) continue;
-        const Collider* c = entry.collider.Get();
-        entry.now = c->GetObject()->LastMove();
-        const uint64_t stamp = entry.now.last;
-        const bool sameShape = entry.cached && entry.shapeVersion == c->ShapeVersion();
+        entry.now = entry.object->LastMove();
+        const bool sameShape = entry.cached && entry.shapeVersion == entry.self->ShapeVersion();
         if (entry.trigger)
         {
             // Every trigger's shape is current before any collider is measured.
-            if (!sameShape || entry.shapeStamp != stamp)
+            if (!sameShape || entry.shapeStamp != entry.now.last)
             {
-                TakeShape(entry, *c);
+                TakeShape(entry);
+                if (!entry.changed) changedTriggers.push_back(entry.rank);
                 entry.changed = true;
-                triggersChanged = true;
             }
+            entry.slot = liveTriggers.size();
             liveTriggers.push_back(i);
         }
         else if (!sameShape)
             entry.changed = true;
-        else if (stamp != entry.measuredStamp)
+        else if (entry.now.last != entry.measuredStamp)
             entry.moved = true;
     }
+    std::sort(changedTriggers.begin(), changedTriggers.end());
+    const bool triggersChanged = everything || !changedTriggers.empty();
+    if (triggersChanged || !indexed) IndexTriggers();
+    indexed = true;
+
     // A collider whose shape and state stay as they were keeps its contacts
-    // while every trigger does too.
+    // with every trigger that does too.
     ended.clear();
     begun.clear();
-    for (size_t i = 0; i < colliders.size(); ++i)
+    for (Entry& entry : colliders)
     {
-        const Entry& entry = colliders[i];
-        if (triggersChanged || entry.changed || entry.moved) Measure(i, triggersChanged || entry.changed);
+        const bool exact = everything || entry.changed;
+        const bool moved = entry.moved;
+        entry.changed = entry.moved = false;
+        if (exact)
+            MeasureExactly(entry);
+        else if (moved)
+        {
+            if (Unchanged(entry)) continue;
+            MeasureExactly(entry);
+        }
+        else if (!triggersChanged || !entry.measured || !MeasureAgainstChanged(entry))
+            continue;
+        Settle(entry);
     }
 
     // Delivered in pair order (lower rank, then higher rank); gathered per

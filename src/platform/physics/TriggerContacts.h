@@ -16,6 +16,12 @@
 // again while it still overlaps sends a fresh enter (also when it is active
 // again before the next step).
 //
+// Cost: the contacts are what measuring every pair would give, found with
+// less work. Only the triggers near a collider are tried (a grid over the
+// triggers' boxes, see TriggerGrid.h), after the layer table; a collider that
+// stayed keeps its contacts with the triggers that stayed too and is measured
+// again only against the triggers that moved or changed.
+//
 // Layers: a table of which layer pairs meet (symmetric; every pair by default)
 // decides whether a trigger is measured against a collider at all, so that a
 // volume meant for one kind of collider never hears of the others. Changing a
@@ -30,6 +36,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/TriggerGrid.h"
 
 namespace Engine
 {
@@ -65,10 +72,15 @@ class TriggerContacts
         uint64_t rank = 0;
         uint64_t triggerLife = 0, selfLife = 0;
     };
+    static constexpr size_t NoSlot = ~size_t{0};
     struct Entry
     {
         Handle<Collider> collider;
         uint64_t rank = 0;
+        // The collider and its object, resolved once at the start of a step
+        // (nothing runs game code before the deliveries).
+        const Collider* self = nullptr;
+        const Object* object = nullptr;
         // The world shape and its box, current while the object's world
         // stamp and the collider's shape version stay what they were then.
         bool cached = false;
@@ -76,6 +88,9 @@ class TriggerContacts
         Collider::Shape shape;
         Box box;
         float margin = 0;
+        // A box that holds the current shape for sure: the shape's own box,
+        // or the kept box carried along and widened by the carry's rounding.
+        Box reach;
         // The object of its chain that moved last, and that one's local
         // transform, then: while the others stay and it keeps its rotation
         // and scale, the shape moves with its position.
@@ -91,9 +106,11 @@ class TriggerContacts
         int layer = 0;
         uint64_t life = 0;
         bool measured = false;
-        // Its state moved on since its contacts were last measured (they are
-        // measured exactly), or only its object did.
+        // Its state or shape moved on since its contacts were last measured
+        // (they are measured exactly), or only its object did.
         bool changed = true, moved = false;
+        // Its place among this step's live triggers (bit of the slot sets).
+        size_t slot = NoSlot;
         // Its current contacts with triggers created before it (every
         // trigger, for a collider that is not one), in rank order: each
         // contact is kept by exactly one of its two colliders.
@@ -112,14 +129,29 @@ class TriggerContacts
     // The cheap tests before any shape test: the boxes meet, the layers meet,
     // and the trigger is not on the collider's own object.
     bool MayTouch(const Entry& trigger, const Box& box, int layer, const Object* object) const;
-    // Measures one collider against the triggers that may touch it and moves
-    // the changes of its contacts to ended and begun; unless exact, a moved
-    // collider whose shape only followed one object's position first tries to
-    // show that no contact changed without taking its shape again.
-    void Measure(size_t index, bool exact);
-    bool Unchanged(const Entry& self) const;
-    static void TakeShape(Entry& entry, const Collider& collider);
+    static bool Touching(const Entry& trigger, const Entry& self);
+    static void TakeShape(Entry& entry);
+    static bool ShapeCurrent(const Entry& entry);
+    // The live triggers a collider may meet near a box (its layer's, and for
+    // a trigger only those before it; anywhere without a box), into `near`.
+    void Near(const Entry& self, const Box* box);
+    // Whether the trigger of that rank is gone, changed or moved in this step.
+    bool TriggerChanged(uint64_t rank) const;
+    // The three ways a collider's contacts are brought up to date, into fresh:
+    // measured afresh against every trigger near it; shown unchanged from its
+    // kept shape carried along (a collider whose shape only followed one
+    // object's position); or, for one that stayed, measured again against
+    // the triggers that moved or changed only. The last two say false when
+    // they leave the contacts as they are.
+    void MeasureExactly(Entry& self);
+    bool Unchanged(Entry& self);
+    bool MeasureAgainstChanged(Entry& self);
+    // Moves the differences between the kept contacts and fresh to ended and
+    // begun, and keeps fresh.
+    void Settle(Entry& self);
     void Note(const Entry& self, const Touch& touch, std::vector<Contact>& into) const;
+    // The slot sets of this step, and the grid, after the live triggers changed.
+    void IndexTriggers();
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -130,8 +162,17 @@ class TriggerContacts
     }
 
     std::vector<Entry> colliders;     // in rank order
-    std::vector<size_t> liveTriggers; // positions in colliders, ascending
+    std::vector<size_t> liveTriggers; // positions in colliders, ascending: slot order
     size_t contactCount = 0;
+    // Slot sets of `grid.WordCount()` words: the triggers that changed in
+    // this step, and per layer the triggers whose layer meets it.
+    TriggerGrid grid;
+    std::vector<uint64_t> dirty, layerSlots, near, byLayer;
+    // Live triggers changed in this step; up to this many, a collider that
+    // stayed tries each of them rather than asking the grid.
+    size_t changedCount = 0;
+    static constexpr size_t ChangedWithoutGrid = 8;
+    std::vector<uint64_t> changedTriggers; // ranks, ascending
     // Scratch of each step, kept so a steady battle allocates nothing here.
     std::vector<Touch> fresh;
     std::vector<Contact> ended, begun;
@@ -141,6 +182,7 @@ class TriggerContacts
     uint64_t nextRank = 0;
     // A layer pair changed since the last step: every collider is measured.
     bool layersChanged = false;
+    bool indexed = false;
 };
 
 } // namespace Engine
