@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Layers.h"
@@ -296,4 +299,196 @@ TEST_F(TriggerContactsTest, OnlyLayerPairsThatMeetAreMeasuredAndContentRulesHold
     rules->SetActive(false);
     Physics();
     EXPECT_EQ(*journal, (Journal{"volume+shot", "shot+volume"}));
+}
+
+namespace
+{
+
+// Every pair measured afresh each step, as a contact is defined: an enabled
+// trigger and another enabled collider of an active object, on layers that
+// meet, on two objects, whose shapes touch (a pair of triggers once).
+class AllPairs
+{
+  public:
+    explicit AllPairs(Runtime& runtime) : runtime(runtime) {}
+    void Add(Collider* c) { colliders.push_back(c); }
+    // The touching pairs, as positions in creation order (lower first).
+    std::set<std::pair<size_t, size_t>> Touching() const
+    {
+        std::set<std::pair<size_t, size_t>> pairs;
+        for (size_t i = 0; i < colliders.size(); ++i)
+            for (size_t k = i + 1; k < colliders.size(); ++k)
+            {
+                const Collider* a = colliders[i];
+                const Collider* b = colliders[k];
+                if (!a->IsTrigger() && !b->IsTrigger()) continue;
+                if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled() || a->GetObject() == b->GetObject()) continue;
+                if (!runtime.Contacts().LayersMeet(a->Layer(), b->Layer())) continue;
+                // The trigger's shape first; of two triggers, the earlier one's.
+                const Collider::Shape volume = a->IsTrigger() ? a->WorldShape() : b->WorldShape();
+                const Collider::Shape other = a->IsTrigger() ? b->WorldShape() : a->WorldShape();
+                auto endIn = [](const Collider::Shape& box, const Collider::Shape& round) {
+                    return box.box && !round.box && (box.bounds.Contains(round.a) || box.bounds.Contains(round.b));
+                };
+                if (endIn(volume, other) || endIn(other, volume) || Collider::Overlaps(volume, other))
+                    pairs.insert({i, k});
+            }
+        return pairs;
+    }
+    // The calls a step owes between two sets: the exits, then the enters,
+    // each in pair order, the earlier collider's object told first.
+    Journal Calls(const std::set<std::pair<size_t, size_t>>& before,
+                  const std::set<std::pair<size_t, size_t>>& after) const
+    {
+        Journal calls;
+        auto add = [&](const std::set<std::pair<size_t, size_t>>& from, const std::set<std::pair<size_t, size_t>>& without,
+                       const char* sign) {
+            for (const auto& [i, k] : from)
+                if (!without.count({i, k}))
+                {
+                    const std::string& a = colliders[i]->GetObject()->Name();
+                    const std::string& b = colliders[k]->GetObject()->Name();
+                    calls.push_back(a + sign + b);
+                    calls.push_back(b + sign + a);
+                }
+        };
+        add(before, after, "-");
+        add(after, before, "+");
+        return calls;
+    }
+
+  private:
+    Runtime& runtime;
+    std::vector<Collider*> colliders;
+};
+
+} // namespace
+
+TEST_F(TriggerContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAndTriggersMoveAboutTheField)
+{
+    // Seventy triggers (more than one word of the grid's sets) of the three
+    // shapes, and forty bodies, a third of them carried by one mover; at each
+    // step some of each move a little (along the kept shape) or jump across
+    // the field, turn, or change size, and a few or many triggers move at once
+    // (the still bodies try the changed triggers one by one or through the grid).
+    const int walker = Layers::NameToLayer("Monster"), volumeLayer = Layers::NameToLayer("LaneTrigger");
+    runtime.Contacts().SetLayerMeetsOnly(volumeLayer, uint32_t{1} << walker);
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * float(random() % 10001) / 10000.0f; };
+    auto somewhere = [&] { return Vector3(uniform(-20, 20), uniform(-1, 1), uniform(-5, 35)); };
+    AllPairs all(runtime);
+    std::vector<Collider*> triggers, bodies;
+    Object* carrier = runtime.CreateObject("carrier");
+    for (int i = 0; i < 110; ++i)
+    {
+        const bool trigger = i < 70;
+        const std::string name = (trigger ? "t" : "b") + std::to_string(i);
+        Collider* c = nullptr;
+        switch (i % 3)
+        {
+        case 0:
+            c = Body<Collider>(name, somewhere(), trigger);
+            c->SetLocalBounds(Bounds{Vector3(), Vector3(uniform(0.2f, 3), 1, uniform(0.2f, 8))});
+            break;
+        case 1: c = Body(name, somewhere(), trigger, uniform(0.2f, 1.5f)); break;
+        default: c = Body<CapsuleCollider>(name, somewhere(), trigger, uniform(0.2f, 0.8f)); break;
+        }
+        if (trigger && i % 5 == 0) c->GetObject()->SetLayer(volumeLayer);
+        if (!trigger) c->GetObject()->SetLayer(walker);
+        if (!trigger && i % 3 == 0) c->GetObject()->SetParent(carrier, true);
+        (trigger ? triggers : bodies).push_back(c);
+        all.Add(c);
+    }
+    auto before = all.Touching();
+    Physics();
+    EXPECT_EQ(*journal, all.Calls({}, before));
+    for (int step = 0; step < 300; ++step)
+    {
+        journal->clear();
+        const size_t movingTriggers = step % 4 == 0 ? 20 : random() % 5;
+        for (size_t n = 0; n < movingTriggers; ++n)
+        {
+            Object* o = triggers[random() % triggers.size()]->GetObject();
+            o->SetPosition(random() % 4 == 0 ? somewhere() : o->Position() + Vector3(uniform(-1, 1), 0, uniform(-1, 1)));
+        }
+        for (Collider* body : bodies)
+        {
+            Object* o = body->GetObject();
+            switch (random() % 16)
+            {
+            case 0: o->SetPosition(somewhere()); break;
+            case 1: o->SetLocalRotation(Quaternion::Euler(0, uniform(0, 90), 0)); break;
+            case 2:
+                if (auto* sphere = dynamic_cast<SphereCollider*>(body)) sphere->SetRadius(uniform(0.2f, 1.5f));
+                break;
+            default:
+                if (random() % 2) o->SetPosition(o->Position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f)));
+            }
+        }
+        if (step % 7 == 0) carrier->SetPosition(carrier->Position() + Vector3(uniform(-2, 2), 0, uniform(-2, 2)));
+        const auto after = all.Touching();
+        Physics();
+        ASSERT_EQ(*journal, all.Calls(before, after)) << "step " << step;
+        ASSERT_EQ(runtime.Contacts().Count(), int32_t(after.size())) << "step " << step;
+        before = after;
+    }
+}
+
+TEST_F(TriggerContactsTest, ATriggerDestroyedOrABodySwitchedOffInACallbackOrAVolumeBackInPlayAtOnce)
+{
+    // Two still bodies in a volume; a third walks in, and its enter destroys
+    // the volume and switches the second body off: the volume's contacts end
+    // without exits, a new volume in its place is entered afresh by the bodies
+    // still there, and the second body, back on, enters too.
+    Collider* volume = Body<Collider>("volume", Vector3(), true);
+    volume->SetLocalBounds(Bounds{Vector3(), Vector3(2, 1, 2)});
+    Body("first", Vector3(-1, 0, 0), false, 0.25f);
+    SphereCollider* second = Body("second", Vector3(1, 0, 0), false, 0.25f);
+    SphereCollider* walker = Body("walker", Vector3(9, 0, 0), false, 0.25f);
+    struct OnEnter : Component
+    {
+        std::function<void()> call;
+        void OnTriggerEnter(Collider&) override
+        {
+            if (call) std::exchange(call, nullptr)();
+        }
+    };
+    walker->GetObject()->AddComponent<OnEnter>()->call = [&] {
+        Destroy(volume->GetObject());
+        second->GetObject()->SetActive(false);
+    };
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume+first", "first+volume", "volume+second", "second+volume"}));
+    journal->clear();
+
+    walker->GetObject()->SetPosition(Vector3(0, 0, 1));
+    Physics();
+    // The walker's own enter is told after the volume's: both still hear it.
+    EXPECT_EQ(*journal, (Journal{"volume+walker", "walker+volume"}));
+    journal->clear();
+    Physics();
+    EXPECT_TRUE(journal->empty());
+    EXPECT_EQ(runtime.Contacts().Count(), 0);
+
+    Collider* again = Body<Collider>("again", Vector3(), true);
+    again->SetLocalBounds(Bounds{Vector3(), Vector3(2, 1, 2)});
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"first+again", "again+first", "walker+again", "again+walker"}));
+    journal->clear();
+    second->GetObject()->SetActive(true);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"second+again", "again+second"}));
+    EXPECT_EQ(runtime.Contacts().Count(), 3);
+
+    // The volume off and on again between two steps (a pooled volume back in
+    // play at once) while the walker moves a little inside it: every body in
+    // it enters afresh, the still ones and the walker alike.
+    journal->clear();
+    again->GetObject()->SetActive(false);
+    again->GetObject()->SetActive(true);
+    walker->GetObject()->SetPosition(Vector3(0.1f, 0, 1));
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"first+again", "again+first", "second+again", "again+second", "walker+again",
+                                 "again+walker"}));
+    EXPECT_EQ(runtime.Contacts().Count(), 3);
 }
