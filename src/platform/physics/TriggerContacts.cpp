@@ -31,7 +31,7 @@ bool TriggerContacts::Apart(const Box& a, const Box& b)
            b.hi.y < a.lo.y;
 }
 
-bool TriggerContacts::MayTouch(const Entry& trigger, const Box& box, int layer, const Object* object) const
+inline bool TriggerContacts::MayTouch(const Entry& trigger, const Box& box, int layer, const Object* object) const
 {
     // Most colliders are far from a given trigger: their boxes part first.
     return !Apart(trigger.box, box) && (meets[size_t(trigger.layer)] >> layer & 1u) != 0 && trigger.object != object;
@@ -167,6 +167,15 @@ template <typename Visit> void ForEachSlot(const std::vector<uint64_t>& words, V
 void TriggerContacts::Near(const Entry& self, const Box* box)
 {
     const size_t words = near.size();
+    if (words == 1)
+    {
+        // The usual case, up to 64 triggers, without the loops.
+        uint64_t bits = layerSlots[size_t(self.layer)];
+        if (box) bits &= grid.Gather1(box->lo, box->hi);
+        if (self.slot != NoSlot) bits &= (uint64_t{1} << self.slot) - 1;
+        near[0] = bits;
+        return;
+    }
     if (box)
         grid.Gather(box->lo, box->hi, near.data());
     else

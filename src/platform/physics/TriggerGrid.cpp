@@ -18,19 +18,35 @@ void TriggerGrid::Axis::Span(float lo, float hi, size_t words)
             scale = perUnit;
         }
     }
-    sets.assign(size_t(bands + 1) * words, 0);
+    levels = std::bit_width(unsigned(bands));
+    sets.assign(size_t(levels * bands + 1) * words, 0);
 }
 
 void TriggerGrid::Axis::Place(size_t word, uint64_t bit, float lo, float hi, bool everywhere, size_t words)
 {
     if (everywhere)
     {
-        sets[size_t(bands) * words + word] |= bit;
+        sets[size_t(levels * bands) * words + word] |= bit;
         return;
     }
-    const auto [from, to] = Bands(lo, hi);
-    for (int band = from; band <= to; ++band)
+    for (int band = BandOf(std::min(lo, hi)), to = BandOf(std::max(lo, hi)); band <= to; ++band)
         sets[size_t(band) * words + word] |= bit;
+}
+
+void TriggerGrid::Axis::Spread(size_t words)
+{
+    for (int level = 1; level < levels; ++level)
+    {
+        const int half = 1 << (level - 1);
+        for (int band = 0; band + 2 * half <= bands; ++band)
+        {
+            uint64_t* to = sets.data() + (size_t(level * bands + band)) * words;
+            const uint64_t* low = sets.data() + (size_t((level - 1) * bands + band)) * words;
+            const uint64_t* high = low + size_t(half) * words;
+            for (size_t w = 0; w < words; ++w)
+                to[w] = low[w] | high[w];
+        }
+    }
 }
 
 } // namespace Engine

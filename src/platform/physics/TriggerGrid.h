@@ -11,6 +11,7 @@
 // s / 64) visits them in rank order. A box that is not finite is everywhere.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,13 +36,21 @@ class TriggerGrid
     size_t WordCount() const { return words; }
     // Writes into `into` (WordCount() words) the slots whose box may meet lo..hi.
     void Gather(Vector3 lo, Vector3 hi, uint64_t* into) const;
+    // The same for a single word (up to 64 slots).
+    uint64_t Gather1(Vector3 lo, Vector3 hi) const
+    {
+        if (!Finite(lo, hi)) return slots >= 64 ? ~uint64_t{0} : (uint64_t{1} << slots) - 1;
+        return x.Word(x.Bands(lo.x, hi.x, 1), 0, 1) & z.Word(z.Bands(lo.z, hi.z, 1), 0, 1);
+    }
 
   private:
     struct Axis
     {
         float origin = 0, scale = 0;
-        int bands = 1;
-        // The slot sets of the bands, then of the slots that are everywhere.
+        int bands = 1, levels = 1;
+        // Level k holds, for each band i, the slots of bands i..i + 2^k - 1
+        // (so any run of bands is two sets of one level); then the set of the
+        // slots that are everywhere.
         std::vector<uint64_t> sets = std::vector<uint64_t>(2, 0);
         // Bands over lo..hi, their sets of `words` words empty.
         void Span(float lo, float hi, size_t words);
@@ -53,18 +62,20 @@ class TriggerGrid
         // Puts the slot (its bit of one word) in the bands lo..hi (either
         // order: a box turned inside out is still found), or everywhere.
         void Place(size_t word, uint64_t bit, float lo, float hi, bool everywhere, size_t words);
-        // The bands of lo..hi (either order).
-        std::pair<int, int> Bands(float lo, float hi) const
+        // Fills the levels above the first, once every slot is placed.
+        void Spread(size_t words);
+        // Where, in sets, the two sets of the bands of lo..hi (either order) lie.
+        std::pair<size_t, size_t> Bands(float lo, float hi, size_t words) const
         {
-            return {BandOf(std::min(lo, hi)), BandOf(std::max(lo, hi))};
+            const int from = BandOf(std::min(lo, hi)), to = BandOf(std::max(lo, hi));
+            const int level = std::bit_width(unsigned(to - from + 1)) - 1;
+            const size_t row = size_t(level) * size_t(bands);
+            return {(row + size_t(from)) * words, (row + size_t(to - (1 << level) + 1)) * words};
         }
         // One word of the slot set of those bands and of the everywhere set.
-        uint64_t Word(std::pair<int, int> range, size_t w, size_t words) const
+        uint64_t Word(std::pair<size_t, size_t> at, size_t w, size_t words) const
         {
-            uint64_t bits = sets[size_t(bands) * words + w];
-            for (int band = range.first; band <= range.second; ++band)
-                bits |= sets[size_t(band) * words + w];
-            return bits;
+            return sets[at.first + w] | sets[at.second + w] | sets[size_t(levels * bands) * words + w];
         }
     };
     static bool Finite(Vector3 lo, Vector3 hi)
@@ -102,6 +113,8 @@ template <typename BoxOf> void TriggerGrid::Build(size_t count, BoxOf&& boxOf)
         x.Place(s / 64, bit, lo.x, hi.x, everywhere, words);
         z.Place(s / 64, bit, lo.z, hi.z, everywhere, words);
     }
+    x.Spread(words);
+    z.Spread(words);
 }
 
 inline void TriggerGrid::Gather(Vector3 lo, Vector3 hi, uint64_t* into) const
@@ -112,7 +125,7 @@ inline void TriggerGrid::Gather(Vector3 lo, Vector3 hi, uint64_t* into) const
         if (slots % 64 != 0 || slots == 0) into[words - 1] = (uint64_t{1} << (slots % 64)) - 1;
         return;
     }
-    const auto alongX = x.Bands(lo.x, hi.x), alongZ = z.Bands(lo.z, hi.z);
+    const auto alongX = x.Bands(lo.x, hi.x, words), alongZ = z.Bands(lo.z, hi.z, words);
     for (size_t w = 0; w < words; ++w)
         into[w] = x.Word(alongX, w, words) & z.Word(alongZ, w, words);
 }

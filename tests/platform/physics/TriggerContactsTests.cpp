@@ -364,10 +364,17 @@ class AllPairs
 
 } // namespace
 
-TEST_F(TriggerContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAndTriggersMoveAboutTheField)
+// The number of triggers: up to one word of the grid's sets, or more.
+class RoamingContactsTest : public TriggerContactsTest, public ::testing::WithParamInterface<int>
 {
-    // Seventy triggers (more than one word of the grid's sets) of the three
-    // shapes, and forty bodies, a third of them carried by one mover; at each
+};
+
+INSTANTIATE_TEST_SUITE_P(Triggers, RoamingContactsTest, ::testing::Values(30, 70));
+
+TEST_P(RoamingContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAndTriggersMoveAboutTheField)
+{
+    // Triggers of the three shapes and forty bodies, a third of them carried
+    // by one mover; at each
     // step some of each move a little (along the kept shape) or jump across
     // the field, turn, or change size, and a few or many triggers move at once
     // (the still bodies try the changed triggers one by one or through the grid).
@@ -379,9 +386,10 @@ TEST_F(TriggerContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAnd
     AllPairs all(runtime);
     std::vector<Collider*> triggers, bodies;
     Object* carrier = runtime.CreateObject("carrier");
-    for (int i = 0; i < 110; ++i)
+    const int triggerCount = GetParam();
+    for (int i = 0; i < triggerCount + 40; ++i)
     {
-        const bool trigger = i < 70;
+        const bool trigger = i < triggerCount;
         const std::string name = (trigger ? "t" : "b") + std::to_string(i);
         Collider* c = nullptr;
         switch (i % 3)
