@@ -24,9 +24,9 @@
 //
 // Layers: a table of which layer pairs meet (symmetric; every pair by default)
 // decides whether a trigger is measured against a collider at all, so that a
-// volume meant for one kind of collider never hears of the others. Changing a
-// pair ends no contact already made; the pair is simply not measured again, so
-// its contact ends without an exit.
+// volume meant for one kind of collider never hears of the others. A pair
+// that stops meeting is no longer in contact: at the next step its contacts
+// end with an exit, as if the two had parted.
 
 #include <array>
 #include <cstdint>

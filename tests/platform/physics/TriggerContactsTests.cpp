@@ -299,6 +299,12 @@ TEST_F(TriggerContactsTest, OnlyLayerPairsThatMeetAreMeasuredAndContentRulesHold
     rules->SetActive(false);
     Physics();
     EXPECT_EQ(*journal, (Journal{"volume+shot", "shot+volume"}));
+
+    // Back again: the pair that no longer meets parts with an exit.
+    journal->clear();
+    rules->SetActive(true);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume-shot", "shot-volume"}));
 }
 
 namespace
