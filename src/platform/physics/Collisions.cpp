@@ -132,7 +132,7 @@ void Collisions::Measure(Body& entry)
 
     for (Touch& t : entry.touching)
         t.seen = false;
-    begun.clear();
+    std::vector<Begun> begun;
     const TriggerContacts& layers = own->GetRuntime().Contacts();
     for (Collider* mine : mineScratch)
     {
@@ -158,7 +158,7 @@ void Collisions::Measure(Body& entry)
     }
     // Pairs not seen again: parted (an exit) when both colliders are still in
     // play and unchanged, otherwise gone silently.
-    ended.clear();
+    std::vector<Touch> ended;
     std::erase_if(entry.touching,
                   [&](const Touch& t)
                   {
@@ -173,15 +173,13 @@ void Collisions::Measure(Body& entry)
     for (const Begun& b : begun)
         entry.touching.push_back({b.mine, b.other, b.mine.Get()->Life(), b.other.Get()->Life(), true});
 
-    // Copies: a delivery may add bodies (moving `entry`) or destroy things.
+    // A delivery may add bodies (moving `entry`) or destroy things.
     const Handle<RigidBody> self = entry.body;
-    const std::vector<Touch> exits = ended;
-    const std::vector<Begun> enters = begun;
-    for (const Touch& t : exits)
+    for (const Touch& t : ended)
         if (RigidBody* b = self.Get())
             if (Collider* mine = t.mine.Get())
                 if (Collider* other = t.other.Get()) Deliver(*b, *mine, *other, nullptr, false);
-    for (const Begun& e : enters)
+    for (const Begun& e : begun)
         if (RigidBody* b = self.Get())
             if (Collider* mine = e.mine.Get())
                 if (Collider* other = e.other.Get()) Deliver(*b, *mine, *other, &e.contact, true);

@@ -62,17 +62,16 @@ class Collisions
     void Deliver(RigidBody& body, Collider& mine, Collider& other, const ContactPoint* contact, bool enter);
     static void DeliverTo(Object& object, const Collision& collision, bool enter);
 
-    std::vector<Body> bodies; // in rank order
-    uint64_t nextRank = 0;
-    // Scratch of each step.
-    std::vector<Collider*> mineScratch, othersScratch;
     struct Begun
     {
         Handle<Collider> mine, other;
         ContactPoint contact;
     };
-    std::vector<Begun> begun;
-    std::vector<Touch> ended;
+
+    std::vector<Body> bodies; // in rank order
+    uint64_t nextRank = 0;
+    // Scratch of each step.
+    std::vector<Collider*> mineScratch, othersScratch;
 };
 
 } // namespace Engine

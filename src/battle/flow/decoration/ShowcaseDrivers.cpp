@@ -42,10 +42,7 @@ void MoveForward(Engine::Object& object, float distance)
     object.SetPosition(object.Position() + ForwardOf(object) * distance);
 }
 
-float FrameTime(bool unscaled)
-{
-    return static_cast<float>(unscaled ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime());
-}
+float FrameTime() { return static_cast<float>(Engine::Time::DeltaTime()); }
 
 // A meteor's impact leaves after its seconds, whatever becomes of the meteor.
 class DestroyAfter : public Engine::Component
@@ -103,7 +100,7 @@ void TriggerVFX::SetLights(float intensity, bool add)
 
 void TriggerVFX::OnFrame()
 {
-    auto create = [](const std::string& name, Engine::Vector3 at)
+    auto place = [](const std::string& name, Engine::Vector3 at)
     {
         if (Engine::Object* made = Create(name))
         {
@@ -114,15 +111,15 @@ void TriggerVFX::OnFrame()
     Engine::Vector3 point;
     if (Engine::Keyboard::WasPressedThisFrame(Engine::Key::Q) && TargetHit(point))
     {
-        create(LightningBolt, point);
+        place(LightningBolt, point);
         counter = 1;
         if (lbSwitch) SetLights(lbPower, true);
     }
-    counter -= FrameTime(false) * speed;
+    counter -= FrameTime() * speed;
     if (counter < 0) SetLights(RestingIntensity, false);
-    if (Engine::Keyboard::WasPressedThisFrame(Engine::Key::W) && TargetHit(point)) create(BoulderVFX, point);
+    if (Engine::Keyboard::WasPressedThisFrame(Engine::Key::W) && TargetHit(point)) place(BoulderVFX, point);
     // The editor's debug line above the hit point has nothing to draw on here.
-    if (Engine::Keyboard::WasPressedThisFrame(Engine::Key::E) && TargetHit(point)) create(Meteor, point);
+    if (Engine::Keyboard::WasPressedThisFrame(Engine::Key::E) && TargetHit(point)) place(Meteor, point);
 }
 
 // ---------------------------------------------------------------------------
@@ -180,7 +177,7 @@ void BoulderMoveRotate::OnFirstFrame() { StartPosition = GetObject()->Position()
 void BoulderMoveRotate::OnFrame()
 {
     Engine::Object* own = GetObject();
-    const float dt = FrameTime(false);
+    const float dt = FrameTime();
     if (RotActive)
         own->SetLocalRotation(own->LocalRotation() *
                               Engine::Quaternion::AngleAxis(RotSpeed * dt, Engine::Vector3(1, 0, 0)));
@@ -194,12 +191,12 @@ void Barrage::OnFrame()
     const Engine::Object* to = FindNamed(*this, end);
     if (to && own->Position().z >= to->Position().z)
         if (const Engine::Object* from = FindNamed(*this, start)) own->SetPosition(from->Position());
-    MoveForward(*own, Speed * FrameTime(false));
+    MoveForward(*own, Speed * FrameTime());
 }
 
 void CharMove::OnFrame()
 {
-    if (Active) MoveForward(*GetObject(), Speed * FrameTime(false));
+    if (Active) MoveForward(*GetObject(), Speed * FrameTime());
 }
 
 void LBTrigger::OnFrame()
