@@ -10,6 +10,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -95,6 +96,8 @@ KELVO_EXTERNAL_RECORD(Engine::TriggerLayerRules,
 KELVO_EXTERNAL_RECORD(Engine::Collider2D)
 KELVO_EXTERNAL_RECORD(Engine::PhysicsRaycaster, Property("eventMask", &Engine::PhysicsRaycaster::EventMask,
                                                            &Engine::PhysicsRaycaster::SetEventMask))
+KELVO_EXTERNAL_RECORD(Engine::RigidBody,
+                      Property("velocity", &Engine::RigidBody::Velocity, &Engine::RigidBody::SetVelocity))
 
 // Audio.
 KELVO_EXTERNAL_RECORD(Engine::AudioListener)
@@ -221,6 +224,7 @@ void RegisterEngineComponents()
     RecordFields::RegisterComponent<SphereCollider>("SphereCollider");
     RecordFields::RegisterComponent<Collider2D>("Collider2D");
     RecordFields::RegisterComponent<PhysicsRaycaster>("PhysicsRaycaster");
+    RecordFields::RegisterComponent<RigidBody>("RigidBody");
     RecordFields::RegisterComponent<TriggerLayerRules>("TriggerLayerRules");
     // Audio.
     RecordFields::RegisterComponent<AudioSource>("AudioSource");

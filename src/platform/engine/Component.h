@@ -22,6 +22,7 @@ class Routine;
 class RoutineHandle;
 class CloneMap;
 class Collider;
+struct Collision;
 
 class Component : public Trackable
 {
@@ -81,6 +82,10 @@ class Component : public Trackable
     // both objects, also on disabled ones, with the other object's collider.
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnTriggerExit(Collider& other) { (void)other; }
+    // Collisions of rigid bodies (see Collisions.h): called on every component
+    // of both sides, with the opposite side and where they touch.
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+    virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
     // On a copy made by Instantiate, after the whole tree is copied and before any
     // OnCreate: handles to objects and components inside the copied tree can be
     // pointed at their copies with map.Remap (references outside stay as they are).

@@ -17,6 +17,7 @@
 #include "platform/engine/Tween.h"
 #include "platform/content/BundleFile.h"
 #include "platform/net/HttpClient.h"
+#include "platform/physics/Collisions.h"
 #include "platform/physics/TriggerContacts.h"
 
 namespace Engine
@@ -142,7 +143,7 @@ void StartupHookSet::Uninstall()
 Runtime::Runtime()
     : routines(std::make_unique<RoutineScheduler>(*this)),
       invokes(std::make_unique<DelayedCalls>(*this)), tweens(std::make_unique<TweenRunner>(*this)),
-      contacts(std::make_unique<TriggerContacts>())
+      contacts(std::make_unique<TriggerContacts>()), collisions(std::make_unique<Collisions>())
 {
     LiveRuntimes().push_back(this);
     current = this;
@@ -326,6 +327,7 @@ void Runtime::Step(double unscaledFrameTime)
             clock.deltaTime = step;
             ForEachActiveComponent(WalkPhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
             routines->ResumePhysicsStep();
+            collisions->Step(step);
             contacts->Step();
             clock.inPhysicsStep = false;
             clock.deltaTime = frameDelta;

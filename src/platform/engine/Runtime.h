@@ -22,7 +22,8 @@
 //   3. OnFirstFrame for each active component that has not had it yet;
 //   4. physics steps: while the scaled accumulator holds a whole fixed step (none
 //      when the fixed step is 0): OnPhysicsStep on every active component, then
-//      routines waiting for the physics step, then trigger contacts (enter and
+//      routines waiting for the physics step, then rigid bodies' moves and
+//      collisions (see Collisions.h), then trigger contacts (enter and
 //      exit, see TriggerContacts.h);
 //      the step is read again before every step, so one that changes it takes
 //      effect at once. A frame runs at most the steps its own scaled time holds
@@ -70,6 +71,7 @@ class DelayedCalls;
 class RoutineScheduler;
 class TweenRunner;
 class TriggerContacts;
+class Collisions;
 
 enum class StartupTiming
 {
@@ -228,6 +230,7 @@ class Runtime
     DelayedCalls& Invokes() { return *invokes; }
     TweenRunner& Tweens() { return *tweens; }
     TriggerContacts& Contacts() { return *contacts; }
+    Collisions& CollisionSearch() { return *collisions; }
     uint64_t NextSerial() { return ++serial; }
 
   private:
@@ -307,6 +310,7 @@ class Runtime
     std::unique_ptr<DelayedCalls> invokes;
     std::unique_ptr<TweenRunner> tweens;
     std::unique_ptr<TriggerContacts> contacts;
+    std::unique_ptr<Collisions> collisions;
 };
 
 template <typename T> T* Runtime::FindComponentOfType(bool includeInactive) const

@@ -14,6 +14,9 @@ namespace Engine
 enum class Key
 {
     K,
+    Q,
+    W,
+    E,
 };
 
 class Keyboard

@@ -219,6 +219,16 @@ template <typename Visit> void ForEachCastable(uint32_t layerMask, Visit&& visit
 
 void Physics::Track(Collider* collider) { Tracked().push_back(Handle<Collider>(collider)); }
 
+void Physics::ForEach(uint32_t layerMask, const std::function<void(Collider&)>& visit)
+{
+    ForEachCastable(layerMask,
+                    [&](Collider& collider)
+                    {
+                        visit(collider);
+                        return true;
+                    });
+}
+
 float Collider::RaycastDistance(const Ray& ray) const { return RayBox(ray, WorldBounds()); }
 
 float SphereCollider::RaycastDistance(const Ray& ray) const

@@ -7,6 +7,7 @@
 // TriggerContacts.h). A collider's layer is its object's.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -167,6 +168,8 @@ class Physics
                         uint32_t layerMask = AllLayers);
     // Whether anything on the mask is hit within maxDistance.
     static bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+    // Every collider a cast on the mask would test, in creation order.
+    static void ForEach(uint32_t layerMask, const std::function<void(Collider&)>& visit);
 
   private:
     friend class Collider;

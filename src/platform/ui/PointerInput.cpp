@@ -24,6 +24,7 @@ struct State
     float dragThreshold = 10.0f;
     // The frame whose count the primary press belongs to; none yet.
     int64_t primaryDownFrame = -1;
+    Vector2 primaryPosition;
 };
 
 State& S()
@@ -106,6 +107,7 @@ RaycastHit PointerInput::Raycast(Vector2 screen)
 void PointerInput::Press(Vector2 screen, int pointerId)
 {
     State& s = S();
+    if (pointerId == PrimaryPointer) s.primaryPosition = screen;
     if (s.pointers.count(pointerId)) Release(screen, pointerId);
     if (!s.multiTouch && !s.pointers.empty()) return;
     PointerEventData& d = s.pointers[pointerId];
@@ -135,6 +137,7 @@ void PointerInput::Press(Vector2 screen, int pointerId)
 void PointerInput::Move(Vector2 screen, int pointerId)
 {
     State& s = S();
+    if (pointerId == PrimaryPointer) s.primaryPosition = screen;
     auto it = s.pointers.find(pointerId);
     if (it == s.pointers.end()) return;
     PointerEventData& d = it->second;
@@ -165,6 +168,7 @@ void PointerInput::Move(Vector2 screen, int pointerId)
 void PointerInput::Release(Vector2 screen, int pointerId)
 {
     State& s = S();
+    if (pointerId == PrimaryPointer) s.primaryPosition = screen;
     auto it = s.pointers.find(pointerId);
     if (it == s.pointers.end()) return;
     PointerEventData d = it->second;
@@ -231,6 +235,8 @@ bool PointerInput::PrimaryButtonHeld()
 {
     return S().pointers.count(PrimaryPointer) > 0;
 }
+
+Vector2 PointerInput::Position() { return S().primaryPosition; }
 
 void PointerInput::Reset()
 {

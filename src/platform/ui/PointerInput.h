@@ -74,6 +74,9 @@ class PointerInput
     static bool PrimaryButtonDown();
     // The primary button is down now.
     static bool PrimaryButtonHeld();
+    // Where the primary pointer last was (pressed, moved or released; a mouse
+    // moved with no button down counts too); the origin before any input.
+    static Vector2 Position();
     // Forgets every pointer (between tests); multi-touch back on, threshold 10.
     static void Reset();
 };
