@@ -1,7 +1,7 @@
 // Every ability class the abilities library registers (the casts, shapes and
 // spawn visuals, "Orlun_", "Orlut_", "Orlis_", and the status visuals) is put
-// in play by the first chapter, the new player's progress or its deck; a class
-// nothing there names is code no player meets. The walk itself is shown on a
+// in play by the first chapter of the packaged content, the new player's
+// progress or its deck; a class nothing there names is code no player meets. The walk itself is shown on a
 // small content tree: unused rows, cards past the deck and records nothing
 // names do not count.
 
@@ -42,7 +42,9 @@ TEST(ChapterCoverage, TheFirstChapterPutsEveryRegisteredAbilityClassInPlay)
 {
     const std::vector<std::string> registered = AbilityClasses();
     ASSERT_GT(registered.size(), 10u);
-    const std::set<std::string> reached = ContentReach(RavikTest::SourceDir() / "content").FirstChapterClasses();
+    ContentReach content = ContentReach::Packaged(RavikTest::BinaryDir() / "packaged");
+    ASSERT_GT(content.AssetCount(), 0u) << "no packaged content under the build folder";
+    const std::set<std::string> reached = content.FirstChapterClasses();
     std::string unreached;
     for (const std::string& name : registered)
         if (!reached.count(name)) unreached += " " + name;
@@ -113,7 +115,7 @@ TEST(ChapterCoverage, TheWalkCountsOnlyWhatThePlayerCanMeet)
     templateOf("Projectiles_SkillTargeting", "beyond_shape", "BeyondShape");
     templateOf("Projectiles_Effect", "unused_visual", "UnusedVisual");
 
-    const std::set<std::string> reached = ContentReach(content).FirstChapterClasses();
+    const std::set<std::string> reached = ContentReach::Folder(content).FirstChapterClasses();
     for (const char* type : {"WalkerSkin", "WalkerCast", "NestedCast", "PassiveCast", "DealtShape"})
         EXPECT_TRUE(reached.count(type)) << type;
     for (const char* type : {"ParkedSkin", "LaterSkin", "BeyondShape", "UnusedVisual"})
