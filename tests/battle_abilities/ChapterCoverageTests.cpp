@@ -72,7 +72,9 @@ TEST(ChapterCoverage, TheWalkCountsOnlyWhatThePlayerCanMeet)
     const std::filesystem::path templates = content / "Maelon" / "Templates";
     Write(content / "Resources" / "RootSettings.json", R"({"configuration":)" + Ref("cfg") + "}");
     Write(data / "Configurations" / "cfg.json",
-          R"({"id":"cfg","general":{"balance":)" + Ref("bal") + R"(},"quests":{"questline":[)" + Ref("ch1") + "," +
+          R"({"id":"cfg","general":{"balance":)" + Ref("bal") +
+              R"(,"staticConfiguration":{"progressRewards":{"rewardsPerDifficulty":[{"items":[{"itemFree":{"itemID":"card"}}]}]}}},)"
+              R"("quests":{"questline":[)" + Ref("ch1") + "," +
               Ref("ch2") + R"(]},"skills":{"skills":[{"id":"dealt","skill":)" + Ref("skill_dealt") +
               R"(},{"id":"beyond","skill":)" + Ref("skill_beyond") + R"(},{"id":"passive","skill":)" +
               Ref("skill_passive") + "}]}}");
@@ -99,6 +101,9 @@ TEST(ChapterCoverage, TheWalkCountsOnlyWhatThePlayerCanMeet)
     Write(data / "Skills" / "skill_dealt.json", R"({"id":"skill_dealt","rocketTargetingEffect":"dealt_shape"})");
     Write(data / "Skills" / "skill_beyond.json", R"({"id":"skill_beyond","rocketTargetingEffect":"beyond_shape"})");
     Write(data / "Skills" / "skill_passive.json", R"({"id":"skill_passive","rocketCastEffect":"passive_cast"})");
+    // A progress track pays a card out.
+    Write(data / "Items" / "card.json", R"({"id":"card","skill":)" + Ref("skill_card") + "}");
+    Write(data / "Skills" / "skill_card.json", R"({"id":"skill_card","rocketCastEffect":"card_cast"})");
     const auto templateOf = [&](const std::string& folder, const std::string& name, const std::string& type)
     {
         Write(templates / folder / (name + ".json"),
@@ -111,12 +116,13 @@ TEST(ChapterCoverage, TheWalkCountsOnlyWhatThePlayerCanMeet)
     templateOf("Projectiles_SkillCast", "walker_cast", "WalkerCast");
     templateOf("Projectiles_SkillCast", "nested_cast", "NestedCast");
     templateOf("Projectiles_SkillCast", "passive_cast", "PassiveCast");
+    templateOf("Projectiles_SkillCast", "card_cast", "CardCast");
     templateOf("Projectiles_SkillTargeting", "dealt_shape", "DealtShape");
     templateOf("Projectiles_SkillTargeting", "beyond_shape", "BeyondShape");
     templateOf("Projectiles_Effect", "unused_visual", "UnusedVisual");
 
     const std::set<std::string> reached = ContentReach::Folder(content).FirstChapterClasses();
-    for (const char* type : {"WalkerSkin", "WalkerCast", "NestedCast", "PassiveCast", "DealtShape"})
+    for (const char* type : {"WalkerSkin", "WalkerCast", "NestedCast", "PassiveCast", "CardCast", "DealtShape"})
         EXPECT_TRUE(reached.count(type)) << type;
     for (const char* type : {"ParkedSkin", "LaterSkin", "BeyondShape", "UnusedVisual"})
         EXPECT_FALSE(reached.count(type)) << type;

@@ -3,10 +3,11 @@
 // (the packaged bundles the game synchronises, or a folder written by hand)
 // from RootSettings' configuration, starting at the first chapter, the new
 // player's progress (the player's unit, the default tower, the starting items'
-// tables, the talents the progress can spend points on) and the deck the deck
-// fill gives (the first skillDeckSize skills of the configuration's list). It
-// follows record references, the ids effects name records by (summonID,
-// skillID, slaveArrowSkillID), skill entries named by their id (the passives'
+// tables, the talents the progress can spend points on), the deck the deck
+// fill gives (the first skillDeckSize skills of the configuration's list) and
+// the progress reward tracks the chapter's levels advance. It follows record
+// references, the ids effects and tracks name records by (summonID, skillID,
+// slaveArrowSkillID, itemID), skill entries named by their id (the passives'
 // "configurationSkillId…" parameters) and templates named by text, and
 // collects the component types of every template and scene it reaches. Rows
 // marked "used": false (monster sets, mutations, effects, deck cards) are never
@@ -102,6 +103,7 @@ class ContentReach
         Walk(Member(general, "defaultTower"));
         Walk(Member(Member(configuration, "items"), "initialItemsSources"));
         Walk(Member(Member(configuration, "talents"), "talents"));
+        Walk(Member(Member(general, "staticConfiguration"), "progressRewards"));
         const JSONNodePtr deckSize = Member(Load(Guid(Member(general, "balance"))), "skillDeckSize");
         const size_t dealt =
             deckSize && deckSize->Type() == Kelvo::JSON::NodeType::Number ? size_t(deckSize->AsInt()) : 0;
@@ -210,7 +212,8 @@ class ContentReach
                     const auto& named = templates[folder->second];
                     if (const auto it = named.find(text); it != named.end()) Visit(it->second);
                 }
-                if (key == "summonID" || key == "skillID" || key == "slaveArrowSkillID") Visit(Lower(text));
+                if (key == "summonID" || key == "skillID" || key == "slaveArrowSkillID" || key == "itemID")
+                    Visit(Lower(text));
                 if (key == "rocketCustomParams") Walk(Parse(text));
                 WalkEntry(text);
             }
