@@ -126,7 +126,7 @@ TEST_F(HostContentTest, TheDefaultRunSynchronisesThePackagedContentOffline)
     EXPECT_FALSE(Engine::BundleCache::Device().CachedVersions("settings").empty());
     // The configuration loads after the synchronisation, every reference resolving.
     EXPECT_TRUE(run.configurationLoaded) << output;
-    EXPECT_NE(output.find("ravik: configuration loaded: 56 items, 21 skills, 9 talents, 4 towers, "), std::string::npos)
+    EXPECT_NE(output.find("ravik: configuration loaded: 73 items, 38 skills, 9 talents, 4 towers, "), std::string::npos)
         << output;
     EXPECT_NE(output.find("ravik: configuration sections: player, staticConfiguration, shopConfiguration, "
                           "dailyRewardsConfiguration, lootboxConfiguration, afkChestSettings, "

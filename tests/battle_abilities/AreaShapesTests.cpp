@@ -3,6 +3,7 @@
 // units handed to the cast, the battlefield band, the self band, the tower
 // marker and the monster sphere.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -239,7 +240,8 @@ TEST_F(AreaShapes, SampleCardsAimWithTheirShapesAndStrikeWhatTheyMarked)
         ASSERT_NE(circle, nullptr) << id;
         EXPECT_EQ(dynamic_cast<Orlut_AreaPreSelectTargets*>(circle), nullptr);
         Settle();
-        EXPECT_EQ(circle->units(), units) << id;
+        // Both enter at once: which come first is the contacts' order, not the circle's.
+        EXPECT_THAT(circle->units(), ::testing::UnorderedElementsAreArray(units)) << id;
         Drag::Release(at);
         ASSERT_TRUE(FrameUntil([&] { return Hits(units[0]) > 0 && Hits(units[1]) > 0; }, 300)) << id;
         EXPECT_EQ(Hits(away), 0u) << id;

@@ -100,7 +100,8 @@ TEST_F(Lanes, TheFirstInAndTheLastOutRaiseTheLanesEventsAndTheTowerFollows)
 
 TEST_F(Lanes, TheVolumesTakeMonstersInAndOutAndKillThoseReachingTheTowerWithoutAHit)
 {
-    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    // The level's only wave comes long after the test: its unit is alone on the lanes.
+    ASSERT_NE(Play(Level({600}, {{Set(FlowTest::GoblinId, 1, 0, 1, Lane::Lane_IV)}})), nullptr);
     SilenceTowers();
     LaneController* first = LaneOf(Lane::Lane_I);
     LaneController* second = LaneOf(Lane::Lane_II);

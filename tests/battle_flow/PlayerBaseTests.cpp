@@ -7,6 +7,7 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleMonster.h"
 #include "battle/model/HitInfo.h"
+#include "battle/support/BattleFixture.h"
 #include "battle/unit/BattleUnit.h"
 #include "battle_flow/support/WaveFixture.h"
 #include "foundation/services/R.h"
@@ -149,6 +150,28 @@ TEST_F(PlayerBase, AMarkerHitsTheBaseOneAndAHalfSecondsAfterTheArrivalAndReturns
     ASSERT_TRUE(FrameUntil([&] { return markers->ActiveItems().empty(); }, 200));
     EXPECT_NEAR(Engine::Time::TimeSinceStart() - hitAt, 1.0, 2.0 / 60);
     EXPECT_FALSE(marker->root->ActiveInHierarchy());
+}
+
+// The arrival is also the monster's death, which takes its effects off: the
+// marker carries what the monster dealt as it arrived, its buffs included.
+TEST_F(PlayerBase, AMarkerTakesWhatTheMonsterDealtAsItArrivedWithItsBuffs)
+{
+    Start();
+    std::vector<float> values;
+    for (float buff : {0.0f, 3.0f})
+    {
+        SCOPED_TRACE(buff);
+        hits.clear();
+        arrivals.clear();
+        BattleUnit* goblin = Arrive();
+        if (buff > 0) BattleTest::BattleFixture::Buff(*goblin->Brain(), Data::PropertyType::ManaDamage_, buff);
+        ASSERT_TRUE(FrameUntil([&] { return !arrivals.empty(); }));
+        ASSERT_TRUE(FrameUntil([&] { return !hits.empty(); }, 200));
+        values.push_back(hits[0].value);
+        ASSERT_TRUE(FrameUntil([&] { return Markers()->ActiveItems().empty(); }, 200));
+    }
+    ASSERT_GT(values[0], 0);
+    EXPECT_FLOAT_EQ(values[1], 4 * values[0]);
 }
 
 TEST_F(PlayerBase, AUnitHandedOutAgainWhileItsMarkerShrinksItKeepsItsScale)

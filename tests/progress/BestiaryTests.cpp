@@ -9,7 +9,7 @@ namespace
 
 using Monsters = Ravik::Progress::Monsters;
 
-// The sample bestiary: one chapter, the dragon (a boss) and five monsters.
+// The sample bestiary: one chapter, the dragon (its boss) and the 41 other monsters its waves bring.
 constexpr const char* Dragon = "033247f5-19f9-5238-a413-370a6a7277f3";
 constexpr const char* Goblin = "4d8250f9-4257-5deb-bd50-a4a6280fe414";
 constexpr const char* FrostTower = "4d2f1449-d5ba-558d-98a5-ee726acf2ae7";
@@ -115,7 +115,7 @@ TEST_F(BestiaryTest, UnlockAllWalksTheChaptersBossFirst)
         for (const auto& monster : chapter.monsters) expected.push_back(monster.Get()->id);
     }
     EXPECT_EQ(order, expected);
-    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_EQ(expected.size(), 42u);
     EXPECT_EQ(expected.front(), Dragon);
     Settle();
     EXPECT_EQ(Stored(Goblin)->ToString(), R"({"discovered":true,"rewardClaimed":false})");

@@ -170,6 +170,7 @@ void LaneController::OnMonsterReachTower(BattleUnit* unit)
     BattleMonster* monster = unit ? unit->Brain() : nullptr;
     if (!monster || !monster->IsAlive()) return;
     if (BattleUnitSkin3D* skin = unit->Skin()) skin->ToggleSFX(false);
+    monster->KeepArrivalDamage();
     monster->Kill();
     OnMonsterReachedTower.Raise(unit);
 }

@@ -340,6 +340,10 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float PowerTower() const;
     float PowerSkill() const;
     float ManaDamage() const;
+    // What it takes from the base on reaching a tower: its ManaDamage as it
+    // arrived, kept by the lane before the death that takes its effects off.
+    float ArrivalDamage() const { return arrivalDamage; }
+    void KeepArrivalDamage() { arrivalDamage = ManaDamage(); }
     float HPRegen() const;
     float HPRegenMax() const;
     float ManaRegen() const;
@@ -590,6 +594,7 @@ class BattleMonster : public Engine::Trackable, public IMovable
     int32_t level = 0;
     Data::PropertyList balance;
     float resistSilence = 0;
+    float arrivalDamage = 0;
     int32_t silence = 0;
     Engine::Handle<BattleMonster> lastAttackTarget;
 

@@ -21,6 +21,14 @@ void ComponentRegistry::Unregister(std::string_view typeName)
         e.erase(it);
 }
 
+std::vector<std::string> ComponentRegistry::Names()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : Entries())
+        names.push_back(name);
+    return names;
+}
+
 const ComponentRegistry::Factory* ComponentRegistry::Find(std::string_view typeName)
 {
     auto& e = Entries();

@@ -38,6 +38,8 @@ public:
     // The factory of a registered name, or null.
     static const Factory* Find(std::string_view typeName);
     static bool IsRegistered(std::string_view typeName) { return Find(typeName) != nullptr; }
+    // Every registered name, in name order.
+    static std::vector<std::string> Names();
 
     // Work a factory leaves until the whole tree it is part of is built: a
     // component that refers to a child object finds it only then, since an

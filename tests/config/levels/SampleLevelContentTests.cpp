@@ -143,19 +143,23 @@ TEST_F(SampleCampaign, EveryChapterHasThreeDifficultiesOfPlayableLevels)
                     << quest.id;
                 EXPECT_EQ(found, difficulty);
                 EXPECT_EQ(index, running[difficulty]++);
-                EXPECT_EQ(level->IsBossLevel(), i + 1 == line->quests.size()) << quest.id;
+                // Bosses may come earlier too, but every questline ends on one.
+                if (i + 1 == line->quests.size())
+                {
+                    EXPECT_TRUE(level->IsBossLevel()) << quest.id;
+                }
                 EXPECT_EQ(level->difficulties.empty(), difficulty == ProgressDifficulty::Normal) << quest.id;
             }
         }
     }
-    EXPECT_EQ(configuration.quests.QuestCount(), 18);
+    EXPECT_EQ(configuration.quests.QuestCount(), 33);
     EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
 }
 
 TEST_F(SampleCampaign, WavesParseSpawnKnownMonstersAndEstimateTheirPower)
 {
     Engine::LogCapture log;
-    ASSERT_EQ(levels.size(), 18u);
+    ASSERT_EQ(levels.size(), 33u);
     bool anyMutation = false;
     for (const auto& level : levels)
     {

@@ -295,19 +295,27 @@ void HealEffect::PutOff()
     SetActive(burst.Get(), false);
 }
 
+namespace
+{
+// The one list of the visuals: registered and named from it.
+template <class... Visual> struct VisualList
+{
+    static void Register() { (Kelvo::Content::RecordFields::RegisterComponent<Visual>(Visual::ComponentName), ...); }
+    static std::vector<std::string_view> Names() { return {Visual::ComponentName...}; }
+};
+using StatusVisualClasses = VisualList<TowerDamageEffect, HealContinuousEffect, ShamanAuraEffect, StunEffect,
+                                       FrenzyEffect, SilenceEffect, OgreShieldEffect, PoisonDamageEffect,
+                                       HealEffect, BurnEffect>;
+} // namespace
+
 void RegisterStatusVisuals()
 {
-    using Kelvo::Content::RecordFields;
-    RecordFields::RegisterComponent<TowerDamageEffect>(TowerDamageEffect::ComponentName);
-    RecordFields::RegisterComponent<HealContinuousEffect>(HealContinuousEffect::ComponentName);
-    RecordFields::RegisterComponent<ShamanAuraEffect>(ShamanAuraEffect::ComponentName);
-    RecordFields::RegisterComponent<StunEffect>(StunEffect::ComponentName);
-    RecordFields::RegisterComponent<FrenzyEffect>(FrenzyEffect::ComponentName);
-    RecordFields::RegisterComponent<SilenceEffect>(SilenceEffect::ComponentName);
-    RecordFields::RegisterComponent<OgreShieldEffect>(OgreShieldEffect::ComponentName);
-    RecordFields::RegisterComponent<PoisonDamageEffect>(PoisonDamageEffect::ComponentName);
-    RecordFields::RegisterComponent<HealEffect>(HealEffect::ComponentName);
-    RecordFields::RegisterComponent<BurnEffect>(BurnEffect::ComponentName);
+    StatusVisualClasses::Register();
+}
+
+std::vector<std::string_view> StatusVisualNames()
+{
+    return StatusVisualClasses::Names();
 }
 
 } // namespace Ravik::Battle

@@ -16,6 +16,8 @@
 // HealEffect shows a burst, BurnEffect adds nothing.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "battle/model/BattleEffectSlot.h"
 #include "battle/projectiles/EffectProjectile.h"
@@ -324,5 +326,7 @@ class BurnEffect : public BattleCore::EffectProjectile
 
 // Registers the ten visuals with the component registry.
 void RegisterStatusVisuals();
+// Their component names, as registered.
+std::vector<std::string_view> StatusVisualNames();
 
 } // namespace Ravik::Battle

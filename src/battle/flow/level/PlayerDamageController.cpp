@@ -56,7 +56,7 @@ void PlayerDamageItem::Launch(BattleCore::BattleUnit* unit, PlayerDamageControll
     hit = false;
     const Engine::Vector3 start = unit->GetObject()->Position() + Engine::Vector3(0, 1, 0);
     const BattleCore::BattleMonster* monster = unit->Brain();
-    damage = monster ? monster->ManaDamage() : 0.0f;
+    damage = monster ? monster->ArrivalDamage() : 0.0f;
     const auto definition = monster ? monster->info() : nullptr;
     ignoreDefence = definition && definition->manaDamageIgnoreDefence;
     trans->SetPosition(start);
