@@ -2,6 +2,7 @@
 
 #include "foundation/json/JSONClass.h"
 #include "foundation/services/ResourceManager.h"
+#include "platform/Text.h"
 
 namespace Ravik::ContentTool
 {
@@ -25,6 +26,23 @@ CastComponent CastComponentOf(const std::map<std::string, JSONNodePtr>& trees, c
             if (type == known) return {type, path, Member(components[i], "fields")};
     }
     return {};
+}
+
+namespace
+{
+constexpr const char* NeedsAbove0Text = "{0} needs a {1} above 0{2}; it has {3}";
+} // namespace
+
+bool NeedsAbove0(const JSONNodePtr& record, const std::string& path, std::string_view field, std::string_view who,
+                 const CheckFail& fail, std::string_view why)
+{
+    const JSONNodePtr value = Member(record, field);
+    const bool number = value && value->Type() == NodeType::Number;
+    if (number && value->AsFloat() > 0) return true;
+    fail(path + ": " + std::string(field),
+         Engine::Format(NeedsAbove0Text, who, field, why,
+                        number ? Engine::ToText(value->AsFloat()) : std::string("none")));
+    return false;
 }
 
 } // namespace Ravik::ContentTool

@@ -890,10 +890,11 @@ TEST_F(ToolFixture, RefusesFrogJumpsWithoutDuration)
     };
     const Case cases[] = {
         {Jump, "\"rocketLifeSpan\": 1.2", "\"rocketLifeSpan\": 0",
-         std::string(Jump) + ": rocketLifeSpan: a Orlun_MonsterFrogJump lasting its rocketLifeSpan needs one above 0"},
+         std::string(Jump) + ": rocketLifeSpan: a Orlun_MonsterFrogJump needs a rocketLifeSpan above 0 (it lasts its "
+                             "rocketLifeSpan); it has 0"},
         {JumpTemplate, "\"useRocketSpeedOrLifeSpan\": false", "\"useRocketSpeedOrLifeSpan\": true",
-         std::string(Jump) + ": rocketMoveSpeed: a Orlun_MonsterFrogJump jumping by speed (useRocketSpeedOrLifeSpan) "
-                             "needs a rocketMoveSpeed above 0"},
+         std::string(Jump) + ": rocketMoveSpeed: a Orlun_MonsterFrogJump needs a rocketMoveSpeed above 0 (it jumps by "
+                             "speed: useRocketSpeedOrLifeSpan); it has none"},
         {JumpTemplate, "\"heightByDistanceAmplifier\": 3", "\"heightByDistanceAmplifier\": 0",
          std::string(Jump) + ": rocketCastEffect: template " + JumpTemplate +
              ": heightByDistanceAmplifier must be above 0"},
@@ -1063,7 +1064,7 @@ TEST_F(ToolFixture, RefusesZoneSpellsTheirClassesCannotPlay)
     } cases[] = {
         {Blizzard, "\"maxTargets\": 4", "\"maxTargets\": 0", ": maxTargets: 0 strikes nobody with Orlun_Blizzard"},
         {Blizzard, "\"rocketMoveSpeed\": 8", "\"rocketMoveSpeed\": 0",
-         ": rocketMoveSpeed: a Orlun_Blizzard sweeps at rocketMoveSpeed"},
+         ": rocketMoveSpeed: a Orlun_Blizzard needs a rocketMoveSpeed above 0 (it sweeps the field at that speed); it has 0"},
         {Tornado, "\"targetingRavik\": 3", "\"targetingRavik\": 2",
          ": targetingRavik: a Orlun_Tornado travels up the aimed lane; aim it at a Lane (3)"},
         {Trap, ",\\\"expandDuration\\\":3", "",
