@@ -41,7 +41,7 @@ bool NeedsAbove0(const JSONNodePtr& record, const std::string& path, std::string
     if (number && value->AsFloat() > 0) return true;
     fail(path + ": " + std::string(field),
          Engine::Format(NeedsAbove0Text, who, field, why,
-                        number ? Engine::ToText(value->AsFloat()) : std::string("none")));
+                        number ? Engine::ToText(static_cast<float>(value->AsFloat())) : std::string("none")));
     return false;
 }
 

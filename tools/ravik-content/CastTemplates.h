@@ -19,6 +19,7 @@ namespace Ravik::ContentTool
 using JsonAccess::Member;
 using JsonAccess::Number;
 using JsonAccess::Text;
+using JsonAccess::Count;
 
 // The component of one of the classes on a skill's cast template.
 struct CastComponent
