@@ -37,24 +37,13 @@ constexpr const char* NoChapterText = "quests.questline has no chapter {0}";
 constexpr const char* NoQuestlineText = "chapter {0} ({1}) has no questline of difficulty {2}";
 constexpr const char* NoQuestText = "that questline of {0} has {1} level(s)";
 
-std::string AssetPath(std::string_view name, ResourceType type)
-{
-    return ResourceManager::FullPath(name, type) + ".json";
-}
-
-const JSONNodePtr* Find(const std::map<std::string, JSONNodePtr>& trees, const std::string& path)
-{
-    auto it = trees.find(path);
-    return it == trees.end() ? nullptr : &it->second;
-}
-
 std::string Guid(const JSONNodePtr& ref) { return Text(Member(ref, "guid")); }
 
 void CheckTutorialDeck(const std::map<std::string, JSONNodePtr>& trees, const std::string& scene,
                        const JSONNodePtr& fields, const std::string& where, const CheckFail& fail)
 {
     const std::string deckPath = AssetPath(Guid(Member(fields, "skillSet")), ResourceType::SkillSet);
-    const JSONNodePtr* deck = Find(trees, deckPath);
+    const JSONNodePtr* deck = FindTree(trees, deckPath);
     if (!deck) return; // the reference checks report a missing deck
     std::vector<std::string> held, sequence, ids;
     const JSONNodePtr items = Member(*deck, "items");
@@ -107,7 +96,7 @@ std::string NoLevelReason(const std::map<std::string, JSONNodePtr>& trees, const
         return NotQuestIdText;
     if (chapter >= Count(chapters)) return Engine::Format(NoChapterText, chapter + 1);
     const std::string chapterPath = AssetPath(Guid(chapters[chapter]), ResourceType::Chapter);
-    const JSONNodePtr* tree = Find(trees, chapterPath);
+    const JSONNodePtr* tree = FindTree(trees, chapterPath);
     if (!tree) return Engine::Format(NoChapterText, chapter + 1);
     const JSONNodePtr questlines = Member(*tree, "questlines");
     for (int q = 0; q < Count(questlines); ++q)

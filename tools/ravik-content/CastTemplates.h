@@ -12,6 +12,7 @@
 
 #include "JsonAccess.h"
 #include "foundation/json/JSONNode.h"
+#include "foundation/services/ResourceType.h"
 
 namespace Ravik::ContentTool
 {
@@ -20,6 +21,12 @@ using JsonAccess::Member;
 using JsonAccess::Number;
 using JsonAccess::Text;
 using JsonAccess::Count;
+
+// The content path of the JSON asset of that name and type ("{folder}/{name}.json").
+std::string AssetPath(std::string_view name, Kelvo::ResourceType type);
+// The tree at that content path; null when there is none.
+const Kelvo::JSON::JSONNodePtr* FindTree(const std::map<std::string, Kelvo::JSON::JSONNodePtr>& trees,
+                                         const std::string& path);
 
 // The component of one of the classes on a skill's cast template.
 struct CastComponent

@@ -37,21 +37,9 @@ constexpr const char* RangeText = "{0} is above {1} {2}: the game draws from the
 constexpr const char* EarlyEndText =
     "a {0} ends after {1} s, before event {2} at {3} s of the clip [{4}] (skin [{5}]) reveals the boss {6}: the "
     "boss would show before its entrance does; keep the rocketLifeSpan above {3}";
-constexpr const char* JsonSuffix = ".json";
 constexpr std::array<const char*, 2> RangeFolders{"Maelon/Data/", "Maelon/Templates/"};
 
-std::string AssetPath(std::string_view name, ResourceType type)
-{
-    return ResourceManager::FullPath(name, type) + JsonSuffix;
-}
-
 std::string Folder(ResourceType type) { return ResourceManager::Path(type) + "/"; }
-
-const JSONNodePtr* Find(const std::map<std::string, JSONNodePtr>& trees, const std::string& path)
-{
-    auto it = trees.find(path);
-    return it == trees.end() ? nullptr : &it->second;
-}
 
 bool IsNumber(const JSONNodePtr& node) { return node && node->Type() == NodeType::Number; }
 
@@ -203,13 +191,13 @@ void CheckEntrances(const std::map<std::string, JSONNodePtr>& trees, const Check
         if (!monsterPath.starts_with(monstersFolder)) continue;
         const JSONNodePtr slots = Member(Member(monster, "skillsActive"), "list");
         const std::string skinName = Text(Member(monster, "skinTemplate"));
-        const JSONNodePtr* skin = Find(trees, AssetPath(skinName, ResourceType::MonsterSkin));
+        const JSONNodePtr* skin = FindTree(trees, AssetPath(skinName, ResourceType::MonsterSkin));
         const JSONNodePtr controller = skin ? ControllerOf(*skin) : JSONNodePtr();
         for (int i = 0; controller && i < Count(slots); ++i)
         {
             const std::string skillPath =
                 AssetPath(Text(Member(Member(slots[i], "skill"), "guid")), ResourceType::Skill);
-            const JSONNodePtr* skill = Find(trees, skillPath);
+            const JSONNodePtr* skill = FindTree(trees, skillPath);
             if (!skill) continue;
             const auto reveal = std::find_if(Reveals.begin(), Reveals.end(), [&](const Reveal& r) {
                 return !CastComponentOf(trees, *skill, {r.className}).className.empty();

@@ -26,13 +26,6 @@ constexpr const char* NoSlaveText = "names no skill whose template is a {0}, but
 
 using Kelvo::ResourceManager;
 using Kelvo::ResourceType;
-constexpr const char* JsonSuffix = ".json";
-
-// The content path of a named asset of that type.
-std::string AssetPath(std::string_view name, ResourceType type)
-{
-    return ResourceManager::FullPath(name, type) + JsonSuffix;
-}
 
 // The tower shot component on a skill's cast template; none when it is not a tower shot.
 CastComponent ShotOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& skill)
