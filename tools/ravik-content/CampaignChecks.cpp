@@ -35,7 +35,7 @@ constexpr const char* NoLevelText = "[{0}] names no quest level: {1}; the rule w
 constexpr const char* NotQuestIdText = "not a quest id C{chapter}D{difficulty}L{level}";
 constexpr const char* NoChapterText = "quests.questline has no chapter {0}";
 constexpr const char* NoQuestlineText = "chapter {0} ({1}) has no questline of difficulty {2}";
-constexpr const char* NoQuestText = "that questline of {0} has {1} level(s)";
+constexpr const char* NoQuestText = "the questline of difficulty {0} of {1} has {2} level(s)";
 
 std::string Guid(const JSONNodePtr& ref) { return Text(Member(ref, "guid")); }
 
@@ -103,7 +103,7 @@ std::string NoLevelReason(const std::map<std::string, JSONNodePtr>& trees, const
         if (Number(Member(questlines[q], "difficulty")) == difficulty)
         {
             const int levels = Count(Member(questlines[q], "quests"));
-            return level < levels ? std::string() : Engine::Format(NoQuestText, chapterPath, levels);
+            return level < levels ? std::string() : Engine::Format(NoQuestText, difficulty, chapterPath, levels);
         }
     return Engine::Format(NoQuestlineText, chapter + 1, chapterPath, difficulty);
 }

@@ -1157,7 +1157,7 @@ TEST_F(ToolFixture, RefusesATutorialDeckOutOfOrderAndUnlockSourcesThatNameNoLeve
         {Deck, std::string("\"guid\": \"") + Boulder + "\"", "\"guid\": \"3324be8b-caa3-4766-818a-752d884799bb\"",
          tutorial + "skillIDBoulder: [" + std::string(Boulder) + "] is no card of the deck " + Deck},
         {Configuration, lastLevel, source("C01D01L04"),
-         rule + "[C01D01L04] names no quest level: that questline of Maelon/Data/Chapters/"},
+         rule + "[C01D01L04] names no quest level: the questline of difficulty 0 of Maelon/Data/Chapters/"},
         {Configuration, lastLevel, source("C03D01L01"), rule + "[C03D01L01] names no quest level: quests.questline "
                                                                "has no chapter 3; the rule would read as none and "
                                                                "leave chapter_02 unlocked"},
