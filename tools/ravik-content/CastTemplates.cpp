@@ -44,16 +44,15 @@ CastComponent CastComponentOf(const std::map<std::string, JSONNodePtr>& trees, c
     return {};
 }
 
-bool NeedsAbove0(const JSONNodePtr& record, const std::string& path, std::string_view field, std::string_view who,
+void NeedsAbove0(const JSONNodePtr& record, const std::string& path, std::string_view field, std::string_view who,
                  const CheckFail& fail, std::string_view why)
 {
     const JSONNodePtr value = Member(record, field);
     const bool number = value && value->Type() == NodeType::Number;
-    if (number && value->AsFloat() > 0) return true;
+    if (number && value->AsFloat() > 0) return;
     fail(path + ": " + std::string(field),
          Engine::Format(NeedsAbove0Text, who, field, why,
-                        number ? Engine::ToText(static_cast<float>(value->AsFloat())) : std::string("none")));
-    return false;
+                        number ? Engine::ToText(value->AsFloat()) : std::string("none")));
 }
 
 } // namespace Ravik::ContentTool

@@ -45,8 +45,7 @@ using CheckFail = std::function<void(const std::string& where, const std::string
 // A member of the record the battle divides by or waits on: unless it is a
 // number above 0, one failure at "{path}: {field}" reading "{who} needs a
 // {field} above 0{why}; it has {value}" (the value "none" when absent).
-// True when it is above 0.
-bool NeedsAbove0(const Kelvo::JSON::JSONNodePtr& record, const std::string& path, std::string_view field,
+void NeedsAbove0(const Kelvo::JSON::JSONNodePtr& record, const std::string& path, std::string_view field,
                  std::string_view who, const CheckFail& fail, std::string_view why = {});
 
 } // namespace Ravik::ContentTool

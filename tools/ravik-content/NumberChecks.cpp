@@ -108,8 +108,7 @@ void CheckRanges(const std::string& path, const JSONNodePtr& node, const std::st
         const JSONNodePtr min = Member(node, minKey), max = Member(node, maxKey);
         if (IsNumber(min) && IsNumber(max) && min->AsFloat() > max->AsFloat())
             fail(path + ": " + prefix + minKey,
-                 Engine::Format(RangeText, static_cast<float>(min->AsFloat()), maxKey,
-                                static_cast<float>(max->AsFloat())));
+                 Engine::Format(RangeText, min->AsFloat(), maxKey, max->AsFloat()));
     }
     for (const auto& [key, value] : *node->AsObject()) CheckRanges(path, value, prefix + key, fail);
 }
@@ -178,7 +177,10 @@ std::optional<double> EventTime(const JSONNodePtr& controller, const std::string
         for (int e = 0; e < Count(events); ++e)
             if (Text(Member(events[e], "function")) == BattleCore::BattleUnitSkin3DModel::EventFunction &&
                 Number(Member(events[e], "intParameter"), -1) == static_cast<double>(event))
-                first = std::min(first.value_or(Number(Member(events[e], "time"))), Number(Member(events[e], "time")));
+            {
+                const double time = Number(Member(events[e], "time"));
+                first = first ? std::min(*first, time) : time;
+            }
     }
     return first;
 }

@@ -5,7 +5,7 @@
 // that cannot fly or a volley whose waves cannot be paced; a range drawn by
 // the game (counts, levels, distances) whose minimum exceeds its maximum; a
 // boss entrance whose rocketLifeSpan ends before its boss's entrance clip
-// reveals it (the boss then stays out of reach for the clip's rest); and the
+// reveals it (its end releases the boss, which then shows too early); and the
 // campaign's numbers (CampaignChecks.h). Each failure names the file, the
 // field, the value and why.
 
