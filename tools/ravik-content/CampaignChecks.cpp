@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "battle/flow/tutorial/BattleTutorialController.h"
 #include "config/battle/SkillSet.h"
 #include "config/enums/UnlockSourceType.h"
 #include "config/levels/Chapter.h"
@@ -18,11 +19,11 @@ using namespace Kelvo::JSON;
 using Kelvo::ResourceManager;
 using Kelvo::ResourceType;
 
+using Tutorial = Ravik::Battle::BattleTutorialController;
+
 namespace
 {
-constexpr const char* TutorialComponent = "BattleTutorialController";
 constexpr const char* SceneSuffix = ".scene";
-constexpr const char* ConfigurationsFolder = "Maelon/Data/Configurations/";
 // The lesson cards' fields, in the order the tutorial teaches them.
 constexpr std::array<const char*, 4> LessonFields{"skillIDBoulder", "skillIDMeteor", "skillIDFrenzy",
                                                   "skillIDLightning"};
@@ -81,8 +82,9 @@ void FindTutorials(const std::map<std::string, JSONNodePtr>& trees, const std::s
     const std::string path = name.empty() ? where : where + name + "/";
     const JSONNodePtr components = Member(node, "components");
     for (int i = 0; i < Count(components); ++i)
-        if (Text(Member(components[i], "type")) == TutorialComponent)
-            CheckTutorialDeck(trees, scene, Member(components[i], "fields"), path + TutorialComponent + ".", fail);
+        if (Text(Member(components[i], "type")) == Tutorial::ComponentName)
+            CheckTutorialDeck(trees, scene, Member(components[i], "fields"), path + Tutorial::ComponentName + ".",
+                              fail);
     FindTutorials(trees, scene, Member(node, "children"), path, fail);
 }
 
@@ -128,10 +130,11 @@ void CheckUnlockSources(const std::map<std::string, JSONNodePtr>& trees, const s
 
 void CheckCampaign(const std::map<std::string, JSONNodePtr>& trees, const CheckFail& fail)
 {
+    const std::string configurationsFolder = ResourceManager::Path(ResourceType::Configuration) + "/";
     for (const auto& [path, tree] : trees)
     {
         if (path.ends_with(SceneSuffix)) FindTutorials(trees, path, Member(tree, "objects"), "", fail);
-        if (path.starts_with(ConfigurationsFolder)) CheckUnlockSources(trees, path, tree, fail);
+        if (path.starts_with(configurationsFolder)) CheckUnlockSources(trees, path, tree, fail);
     }
 }
 
