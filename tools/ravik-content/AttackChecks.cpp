@@ -14,10 +14,8 @@ namespace Names = Ravik::Battle::Abilities::MonsterAttackNames;
 
 namespace
 {
-constexpr const char* NoSpeedText = "a {0} needs a rocketMoveSpeed above 0";
 constexpr const char* AimRangeText = "template {0}: hpBarXMin {1} and hpBarXMax {2} must satisfy 0 <= min <= max <= 1";
 constexpr const char* BurnPointText = "template {0}: burnCardOnFlightProgressNormalized {1} must lie within 0..1";
-constexpr const char* NoRadiusText = "a {0} needs a radius above 0";
 } // namespace
 
 void CheckMonsterAttacks(const std::map<std::string, JSONNodePtr>& trees,
@@ -34,13 +32,13 @@ void CheckMonsterAttacks(const std::map<std::string, JSONNodePtr>& trees,
         if (attack.className.empty()) continue;
         const auto at = [&](const char* member) { return path + ": " + member; };
         const std::string_view name = attack.className;
+        const std::string who = "a " + attack.className;
         if (name == Names::BigFishSilence)
         {
-            if (!(Number(Member(skill, "radius")) > 0)) fail(at("radius"), Engine::Format(NoRadiusText, name));
+            NeedsAbove0(skill, path, "radius", who, fail);
             continue;
         }
-        if (!(Number(Member(skill, "rocketMoveSpeed")) > 0))
-            fail(at("rocketMoveSpeed"), Engine::Format(NoSpeedText, name));
+        NeedsAbove0(skill, path, "rocketMoveSpeed", who, fail);
         if (name == Names::LaserBotShot || name == Names::LaserBotBossShot)
         {
             const auto min = static_cast<float>(Number(Member(attack.fields, "hpBarXMin"), 0.1));

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "JsonAccess.h"
+#include "CastTemplates.h"
 #include "battle/abilities/auras/AuraNames.h"
 #include "foundation/json/JSONClass.h"
 #include "foundation/services/ResourceManager.h"
@@ -19,7 +19,7 @@ namespace
 constexpr const char* NotAMonsterSkillText = "a {0} needs a caster on a lane; only monsters may carry it, not {1}";
 constexpr const char* NoColorsText = "template {0}: {1} needs at least one colour";
 constexpr const char* NoPopKeysText = "template {0}: {1} needs at least one key";
-constexpr const char* NoSpeedText = "a {0} needs a rocketMoveSpeed above 0 (its light never arrives)";
+constexpr const char* LightNeverArrivesText = " (its light never arrives)";
 constexpr const char* NoDrivenEffectText = "a {0} drives its first effect's value, which must exist and read 0";
 
 using Kelvo::ResourceManager;
@@ -104,8 +104,7 @@ void CheckAuras(const std::map<std::string, JSONNodePtr>& trees,
         }
         else if (ability.className == Names::CritterHeal)
         {
-            if (Number(Member(skill, "rocketMoveSpeed")) <= 0)
-                fail(at("rocketMoveSpeed"), Engine::Format(NoSpeedText, ability.className));
+            NeedsAbove0(skill, path, "rocketMoveSpeed", "a " + ability.className, fail, LightNeverArrivesText);
         }
         else if (ability.className == Names::BossMoveSpeed)
         {

@@ -17,6 +17,7 @@
 #include "TemplateChecks.h"
 #include "CurseChecks.h"
 #include "MovementChecks.h"
+#include "NumberChecks.h"
 #include "SummonChecks.h"
 #include "PassiveChecks.h"
 #include "TowerShotChecks.h"
@@ -349,6 +350,7 @@ bool Builder::CheckRecords()
     CheckSummons(byPath, failAt);
     CheckPassives(byPath, failAt);
     CheckZoneSpells(byPath, failAt);
+    CheckNumbers(byPath, failAt);
     CheckRootSettings();
     CheckReachable();
     return result.errors.size() == before;

@@ -1,6 +1,6 @@
 #include "CurseChecks.h"
 
-#include "JsonAccess.h"
+#include "CastTemplates.h"
 
 #include <string_view>
 
@@ -18,7 +18,6 @@ namespace Abilities = Ravik::Battle::Abilities;
 namespace
 {
 constexpr const char* WrongTypeText = "the template is a {0}; rocketCastEffectType must name it";
-constexpr const char* NoLifeText = "a {0} needs a rocketLifeSpan above 0";
 constexpr const char* NoBurstText =
     "template {0}: particles [{1}] names no particle system with a duration above 0";
 constexpr const char* JsonSuffix = ".json";
@@ -87,8 +86,7 @@ void CheckCurses(const std::map<std::string, JSONNodePtr>& trees,
             if (!component) continue;
             if (Text(Member(skill, "rocketCastEffectType")) != c.name)
                 fail(at("rocketCastEffectType"), Engine::Format(WrongTypeText, c.name));
-            if (c.lasts && !(Number(Member(skill, "rocketLifeSpan")) > 0))
-                fail(at("rocketLifeSpan"), Engine::Format(NoLifeText, c.name));
+            if (c.lasts) NeedsAbove0(skill, path, "rocketLifeSpan", std::string("a ") + c.name, fail);
             if (std::string_view(c.name) != Abilities::Orlun_MutationHealExplosion::ComponentName) continue;
             const std::string particles = Text(Member(Member(component, "fields"), "particles"));
             const JSONNodePtr system = ComponentOf(PartOf(found->second, particles), "ParticleSystem");

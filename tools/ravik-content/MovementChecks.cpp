@@ -1,6 +1,6 @@
 #include "MovementChecks.h"
 
-#include "JsonAccess.h"
+#include "CastTemplates.h"
 
 #include <string_view>
 
@@ -17,8 +17,8 @@ namespace Names = Ravik::Battle::Abilities::MovementNames;
 
 namespace
 {
-constexpr const char* NoLifeSpanText = "a {0} lasting its rocketLifeSpan needs one above 0";
-constexpr const char* NoSpeedText = "a {0} jumping by speed ({1}) needs a rocketMoveSpeed above 0";
+constexpr const char* LastsText = " (it lasts its rocketLifeSpan)";
+constexpr const char* BySpeedText = " (it jumps by speed: {0})";
 constexpr const char* NoAmplifierText = "template {0}: {1} must be above 0";
 constexpr const char* JsonSuffix = ".json";
 
@@ -62,13 +62,11 @@ void CheckMovementAbilities(const std::map<std::string, JSONNodePtr>& trees,
         const JSONNodePtr jump = JumpOf(trees, skill, templatePath);
         if (!jump) continue;
         const auto at = [&](const char* member) { return path + ": " + member; };
+        const std::string who = std::string("a ") + Names::FrogJump;
         if (Flag(Member(jump, Names::BySpeedField)))
-        {
-            if (!(Number(Member(skill, "rocketMoveSpeed")) > 0))
-                fail(at("rocketMoveSpeed"), Engine::Format(NoSpeedText, Names::FrogJump, Names::BySpeedField));
-        }
-        else if (!(Number(Member(skill, "rocketLifeSpan")) > 0))
-            fail(at("rocketLifeSpan"), Engine::Format(NoLifeSpanText, Names::FrogJump));
+            NeedsAbove0(skill, path, "rocketMoveSpeed", who, fail, Engine::Format(BySpeedText, Names::BySpeedField));
+        else
+            NeedsAbove0(skill, path, "rocketLifeSpan", who, fail, LastsText);
         if (!(Number(Member(jump, Names::AmplifierField), Names::DefaultAmplifier) > 0))
             fail(at("rocketCastEffect"), Engine::Format(NoAmplifierText, templatePath, Names::AmplifierField));
     }

@@ -1,6 +1,6 @@
 #include "SummonChecks.h"
 
-#include "JsonAccess.h"
+#include "CastTemplates.h"
 
 #include <set>
 #include <string_view>
@@ -33,23 +33,12 @@ constexpr const char* NoSkinText = "[{0}] names no skin template, which a {1} ne
 
 using Kelvo::ResourceManager;
 using Kelvo::ResourceType;
-constexpr const char* JsonSuffix = ".json";
 constexpr double SummonType = static_cast<double>(Data::EffectType::Summon);
-
-std::string AssetPath(std::string_view name, ResourceType type)
-{
-    return ResourceManager::FullPath(name, type) + JsonSuffix;
-}
 
 using JsonAccess::Member;
 using JsonAccess::Number;
 using JsonAccess::Text;
 using JsonAccess::Flag;
-const JSONNodePtr* Find(const std::map<std::string, JSONNodePtr>& trees, const std::string& path)
-{
-    auto it = trees.find(path);
-    return it == trees.end() ? nullptr : &it->second;
-}
 
 // The summon class on the skill's cast template and its fields.
 struct Cast
@@ -63,7 +52,7 @@ Cast CastOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& 
     const std::string name = Text(Member(skill, "rocketCastEffect"));
     if (name.empty()) return {};
     const std::string path = AssetPath(name, ResourceType::Projectile_SkillCast);
-    const JSONNodePtr* found = Find(trees, path);
+    const JSONNodePtr* found = FindTree(trees, path);
     const JSONNodePtr components = found ? Member(*found, "components") : JSONNodePtr();
     for (int i = 0; components && components->Type() == NodeType::Array && i < components->Count(); ++i)
     {
@@ -110,7 +99,7 @@ bool SkinOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& 
             std::string& name, SkinEvents& events)
 {
     name = Text(Member(monster, "skinTemplate"));
-    const JSONNodePtr* skin = Find(trees, AssetPath(name, ResourceType::MonsterSkin));
+    const JSONNodePtr* skin = FindTree(trees, AssetPath(name, ResourceType::MonsterSkin));
     if (!skin)
     {
         fail(where, Engine::Format(NoSkinText, name, className));
@@ -152,7 +141,7 @@ void CheckSummons(const std::map<std::string, JSONNodePtr>& trees,
             if (!(Number(Member(cast.fields, "flySpeed"), 1) > 0))
                 fail(at("rocketCastEffect"), Engine::Format(NoFlySpeedText, cast.templatePath, cast.className));
             const std::string eggId = IsSummon(effects, 0) ? Text(Member(effects[0], "summonID")) : "";
-            const JSONNodePtr* egg = eggId.empty() ? nullptr : Find(trees, AssetPath(eggId, ResourceType::Monster));
+            const JSONNodePtr* egg = eggId.empty() ? nullptr : FindTree(trees, AssetPath(eggId, ResourceType::Monster));
             std::string skinName;
             SkinEvents events;
             if (egg && SkinOf(trees, *egg, at("effects[0].summonID"), cast.className, fail, skinName, events))

@@ -19,7 +19,6 @@ namespace Names = Ravik::Battle::Abilities::TowerShotNames;
 
 namespace
 {
-constexpr const char* NoSpeedText = "a {0} needs a rocketMoveSpeed above 0";
 constexpr const char* WrongTypeText = "the template is a {0}; rocketCastEffectType must name it";
 constexpr const char* NoClipsText = "template {0}: {1} is empty";
 constexpr const char* NoDirectionText = "a {0} launched on its point must start at the spawn bone (rocketStartInSpawnPoint)";
@@ -27,13 +26,6 @@ constexpr const char* NoSlaveText = "names no skill whose template is a {0}, but
 
 using Kelvo::ResourceManager;
 using Kelvo::ResourceType;
-constexpr const char* JsonSuffix = ".json";
-
-// The content path of a named asset of that type.
-std::string AssetPath(std::string_view name, ResourceType type)
-{
-    return ResourceManager::FullPath(name, type) + JsonSuffix;
-}
 
 // The tower shot component on a skill's cast template; none when it is not a tower shot.
 CastComponent ShotOf(const std::map<std::string, JSONNodePtr>& trees, const JSONNodePtr& skill)
@@ -58,8 +50,7 @@ void CheckTowerShots(const std::map<std::string, JSONNodePtr>& trees,
         const CastComponent shot = ShotOf(trees, skill);
         if (shot.className.empty()) continue;
         const auto at = [&](const char* member) { return path + ": " + member; };
-        if (Number(Member(skill, "rocketMoveSpeed")) <= 0)
-            fail(at("rocketMoveSpeed"), Engine::Format(NoSpeedText, shot.className));
+        NeedsAbove0(skill, path, "rocketMoveSpeed", "a " + shot.className, fail);
         if (Text(Member(skill, "rocketCastEffectType")) != shot.className)
             fail(at("rocketCastEffectType"), Engine::Format(WrongTypeText, shot.className));
         if (shot.className != Names::SlaveArrow && EmptyList(shot.fields, "audioClipsImpact"))

@@ -1,6 +1,6 @@
 #include "ZoneSpellChecks.h"
 
-#include "JsonAccess.h"
+#include "CastTemplates.h"
 
 #include <string_view>
 
@@ -19,7 +19,7 @@ namespace Names = Ravik::Battle::Abilities::ZoneSpellNames;
 namespace
 {
 constexpr const char* NobodyText = "0 strikes nobody with {0}; give it its count";
-constexpr const char* NoSpeedText = "a {0} sweeps at rocketMoveSpeed; it needs one above 0";
+constexpr const char* SweepsText = " (it sweeps the field at that speed)";
 constexpr const char* NoLaneText = "a {0} travels up the aimed lane; aim it at a Lane ({1})";
 constexpr const char* NoGrowthText = "a {0} needs \"{1}\" (0 for the full radius at once, never below)";
 constexpr const char* NoRadiusText = "a {0} needs \"{1}\" above 0, or it strikes nobody";
@@ -67,8 +67,7 @@ void CheckZoneSpells(const std::map<std::string, JSONNodePtr>& trees,
         if (type == Names::Blizzard)
         {
             if (Number(Member(skill, "maxTargets")) == 0) fail(at("maxTargets"), Engine::Format(NobodyText, type));
-            if (Number(Member(skill, "rocketMoveSpeed")) <= 0)
-                fail(at("rocketMoveSpeed"), Engine::Format(NoSpeedText, type));
+            NeedsAbove0(skill, path, "rocketMoveSpeed", "a " + type, fail, SweepsText);
         }
         else if (type == Names::Tornado)
         {

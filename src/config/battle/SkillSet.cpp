@@ -1,5 +1,7 @@
 #include "config/battle/SkillSet.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -63,6 +65,19 @@ void SkillSet::ClearRuntime()
     skillsUsed.reset();
     chances.reset();
     maxValue = 0;
+}
+
+std::vector<bool> SkillSet::DealtInOrder(const std::vector<std::string>& sequence, const std::vector<std::string>& ids)
+{
+    std::vector<bool> dealt;
+    auto from = sequence.begin();
+    for (const std::string& id : ids)
+    {
+        const auto at = id.empty() ? sequence.end() : std::find(from, sequence.end(), id);
+        dealt.push_back(at != sequence.end());
+        if (at != sequence.end()) from = at + 1;
+    }
+    return dealt;
 }
 
 } // namespace Data

@@ -61,6 +61,11 @@ class SkillSet : public Asset
     int32_t GetDropLimit(std::string_view skillID) const;
     // Empties the draw cache.
     void ClearRuntime();
+    // For each id, whether the sequence deals it after the ids before it
+    // (other entries may come between); an empty id is never dealt, and one
+    // not dealt leaves the next to be looked for from the same place.
+    static std::vector<bool> DealtInOrder(const std::vector<std::string>& sequence,
+                                          const std::vector<std::string>& ids);
 
     KELVO_RECORD_DERIVED(SkillSet, Asset, KELVO_FIELD(cardsPoolSize), KELVO_FIELD(cardPlacementInitialDelay),
                          KELVO_FIELD(cardPlacementDelay), KELVO_FIELD(cardRepeatedDropDelay),

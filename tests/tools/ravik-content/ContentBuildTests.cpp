@@ -895,10 +895,11 @@ TEST_F(ToolFixture, RefusesFrogJumpsWithoutDuration)
     };
     const Case cases[] = {
         {Jump, "\"rocketLifeSpan\": 1.2", "\"rocketLifeSpan\": 0",
-         std::string(Jump) + ": rocketLifeSpan: a Orlun_MonsterFrogJump lasting its rocketLifeSpan needs one above 0"},
+         std::string(Jump) + ": rocketLifeSpan: a Orlun_MonsterFrogJump needs a rocketLifeSpan above 0 (it lasts its "
+                             "rocketLifeSpan); it has 0"},
         {JumpTemplate, "\"useRocketSpeedOrLifeSpan\": false", "\"useRocketSpeedOrLifeSpan\": true",
-         std::string(Jump) + ": rocketMoveSpeed: a Orlun_MonsterFrogJump jumping by speed (useRocketSpeedOrLifeSpan) "
-                             "needs a rocketMoveSpeed above 0"},
+         std::string(Jump) + ": rocketMoveSpeed: a Orlun_MonsterFrogJump needs a rocketMoveSpeed above 0 (it jumps by "
+                             "speed: useRocketSpeedOrLifeSpan); it has none"},
         {JumpTemplate, "\"heightByDistanceAmplifier\": 3", "\"heightByDistanceAmplifier\": 0",
          std::string(Jump) + ": rocketCastEffect: template " + JumpTemplate +
              ": heightByDistanceAmplifier must be above 0"},
@@ -1068,7 +1069,7 @@ TEST_F(ToolFixture, RefusesZoneSpellsTheirClassesCannotPlay)
     } cases[] = {
         {Blizzard, "\"maxTargets\": 4", "\"maxTargets\": 0", ": maxTargets: 0 strikes nobody with Orlun_Blizzard"},
         {Blizzard, "\"rocketMoveSpeed\": 8", "\"rocketMoveSpeed\": 0",
-         ": rocketMoveSpeed: a Orlun_Blizzard sweeps at rocketMoveSpeed"},
+         ": rocketMoveSpeed: a Orlun_Blizzard needs a rocketMoveSpeed above 0 (it sweeps the field at that speed); it has 0"},
         {Tornado, "\"targetingRavik\": 3", "\"targetingRavik\": 2",
          ": targetingRavik: a Orlun_Tornado travels up the aimed lane; aim it at a Lane (3)"},
         {Trap, ",\\\"expandDuration\\\":3", "",
@@ -1093,4 +1094,81 @@ TEST_F(ToolFixture, RefusesZoneSpellsTheirClassesCannotPlay)
     Sandbox f;
     Replace(f, Trap, "\\\"expandDuration\\\":3", "\\\"expandDuration\\\":0");
     EXPECT_TRUE(f.Build(f.out).ok);
+}
+
+// Numbers the battle divides by or waits on, and ranges it draws from: each
+// refused with the file, the field, the value and why.
+TEST_F(ToolFixture, RefusesNumbersTheBattleCannotRunWith)
+{
+    constexpr const char* Flier = "Maelon/Data/Skills/20b08f29-2205-5d92-a9a8-7ae56dc77595.json";
+    constexpr const char* Missile = "Maelon/Data/Skills/0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e01.json";
+    constexpr const char* Volley = "Maelon/Data/Skills/0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e04.json";
+    constexpr const char* VolleyTemplate = "Maelon/Templates/Projectiles_SkillCast/rocket_volley.json";
+    constexpr const char* GolemAI = "Maelon/Data/AI/d58b86ba-65c5-54f5-9f96-3285df23189f.json";
+    constexpr const char* Drop = "Maelon/Data/DropEntities/d3eb9f64-0636-5646-9065-1ff4ed313ff3.json";
+    constexpr const char* Mushroom = "Maelon/Data/Skills/265993a1-d8c2-59bf-b234-4a814f29ca92.json";
+    constexpr const char* Golem = "Maelon/Data/Skills/403b69fd-1a1d-5ba6-9d58-ff8bcb391f9c.json";
+    const Refusal cases[] = {
+        {Flier, "\"rocketMoveSpeed\": 20", "\"rocketMoveSpeed\": 0",
+         std::string(Flier) + ": rocketMoveSpeed: a skill flying to its target (rocketType CasterToTarget) needs a "
+                              "rocketMoveSpeed above 0; it has 0"},
+        {Flier, "\"rocketType\": 3,\n  \"rocketMoveSpeed\": 20", "\"rocketType\": 2,\n  \"rocketMoveSpeed\": 0",
+         std::string(Flier) + ": rocketMoveSpeed: a skill flying towards its point without a rocketLifeSpan "
+                              "(rocketType CasterToPoint) needs a rocketMoveSpeed above 0; it has 0"},
+        {Missile, "\"rocketMoveSpeed\": 14", "\"rocketMoveSpeed\": -1",
+         std::string(Missile) + ": rocketMoveSpeed: a Orlun_Missile needs a rocketMoveSpeed above 0; it has -1"},
+        {VolleyTemplate, "\"hitWaves\": 5", "\"hitWaves\": 0",
+         std::string(Volley) + ": rocketCastEffect: template " + VolleyTemplate +
+             ": a Orlun_VolleyOfArrows striking from startHitTime 0.25 s to stopHitTime 1.3 s in hitWaves 0 cannot "
+             "pace its waves"},
+        {VolleyTemplate, "\"stopHitTime\": 1.3", "\"stopHitTime\": 0.25",
+         std::string(Volley) + ": rocketCastEffect: template " + VolleyTemplate + ": a Orlun_VolleyOfArrows"},
+        {GolemAI, "\"spawnDistanceOnLaneMax\": 1.5", "\"spawnDistanceOnLaneMax\": 0.5",
+         std::string(GolemAI) + ": spawnDistanceOnLaneMin: 1 is above spawnDistanceOnLaneMax 0.5"},
+        {Drop, "\"dropAmmountMin\": 1", "\"dropAmmountMin\": 3",
+         std::string(Drop) + ": items[0].dropAmmountMin: 3 is above dropAmmountMax 1"},
+        // The mushroom reveals its boss on the landing (OnHit at 0.4 s), the golem's family on its clip's
+        // CustomEvent_101 (at 0.9 s): a life span of exactly the event's time ends first.
+        {Mushroom, "\"rocketLifeSpan\": 2", "\"rocketLifeSpan\": 0.3",
+         std::string(Mushroom) + ": rocketLifeSpan: a Orlun_MonsterMashroomBossSpawn ends after 0.3 s, before event "
+                                 "OnHit at 0.4 s of the clip [Cast_0] (skin [summons_boss_mashroom]) reveals the boss "},
+        {Golem, "\"rocketLifeSpan\": 2", "\"rocketLifeSpan\": 0.9",
+         std::string(Golem) + ": rocketLifeSpan: a Orlun_MonsterGolemBossSpawn ends after 0.9 s"},
+    };
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
+}
+
+// The tutorial deck must hold and deal its lesson cards in order, and an
+// unlock rule's source must name a quest level of the chapters.
+TEST_F(ToolFixture, RefusesATutorialDeckOutOfOrderAndUnlockSourcesThatNameNoLevel)
+{
+    constexpr const char* Scene = "Maelon/Scenes/Battle.scene";
+    constexpr const char* Deck = "Maelon/Data/SkillSets/a38cfa38-74e7-4c46-b1b0-a437735be305.json";
+    constexpr const char* Configuration = "Maelon/Data/Configurations/6b1f3c2e-4d5a-4e8b-9c7d-1a2b3c4d5e60.json";
+    constexpr const char* Boulder = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e03";
+    constexpr const char* Meteor = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e02";
+    const std::string inOrder = std::string("\"overrideSequence\": [\n    \"") + Boulder + "\",\n    \"" + Meteor + "\"";
+    const std::string swapped = std::string("\"overrideSequence\": [\n    \"") + Meteor + "\",\n    \"" + Boulder + "\"";
+    const std::string lastLevel = "\"sourceValue\": \"C01D01L08\"";
+    const auto source = [](const char* id) { return std::string("\"sourceValue\": \"") + id + "\""; };
+    const std::string rule = std::string(Configuration) + ": unlocks.list[1].sourceValue: ";
+    const std::string tutorial = std::string(Scene) + ": CanvasPlay/BattleTutorial/BattleTutorialController.";
+    const Refusal cases[] = {
+        // The boulder is dealt, then the meteor is looked for after it and never comes.
+        {Deck, inOrder, swapped,
+         tutorial + "skillIDMeteor: [" + std::string(Meteor) + "] is not dealt in its place by the "
+             "overrideSequence of " + Deck},
+        {Deck, std::string("\"guid\": \"") + Boulder + "\"", "\"guid\": \"3324be8b-caa3-4766-818a-752d884799bb\"",
+         tutorial + "skillIDBoulder: [" + std::string(Boulder) + "] is no card of the deck " + Deck},
+        {Configuration, lastLevel, source("C01D01L09"),
+         rule + "[C01D01L09] names no quest level: the questline of difficulty 0 of Maelon/Data/Chapters/"},
+        {Configuration, lastLevel, source("C03D01L01"), rule + "[C03D01L01] names no quest level: quests.questline "
+                                                               "has no chapter 3; the rule would read as none and "
+                                                               "leave chapter_02 unlocked"},
+        {Configuration, lastLevel, source("C01D05L01"), rule + "[C01D05L01] names no quest level: chapter 1"},
+        {Configuration, lastLevel, source("last"), rule + "[last] names no quest level: not a quest id"},
+    };
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
 }

@@ -210,11 +210,16 @@ class Orlun_VolleyOfArrows : public StrikeProjectile
     Orlun_VolleyOfArrows() = default;
     Orlun_VolleyOfArrows(const Orlun_VolleyOfArrows& other) = default;
 
+    // What a template without the fields strikes with (the content tool reads them too).
+    static constexpr int32_t DefaultHitWaves = 5;
+    static constexpr float DefaultStartHitTime = 0.25f;
+    static constexpr float DefaultStopHitTime = 1.3f;
+
     std::string particles;
     std::string boxCollider;
-    int32_t hitWaves = 5;
-    float startHitTime = 0.25f;
-    float stopHitTime = 1.3f;
+    int32_t hitWaves = DefaultHitWaves;
+    float startHitTime = DefaultStartHitTime;
+    float stopHitTime = DefaultStopHitTime;
 
     void OnLateFrame() override;
     int32_t HitsDone() const { return hitsDone; }

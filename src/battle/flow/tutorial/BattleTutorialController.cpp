@@ -238,21 +238,20 @@ std::vector<std::string> BattleTutorialController::MissingContent() const
     if (deck)
     {
         // The four ids in the sequence in their order (other cards may come between).
-        size_t from = 0;
+        std::vector<std::string> ids;
+        for (size_t i = 0; i < LessonCount; ++i)
+            ids.push_back(SkillID(Lesson(i)));
+        const std::vector<bool> dealt = Data::SkillSet::DealtInOrder(deck->overrideSequence, ids);
         for (size_t i = 0; i < LessonCount; ++i)
         {
             const Lesson lesson = Lesson(i);
-            const std::string& id = SkillID(lesson);
+            const std::string& id = ids[i];
             const bool held = std::any_of(deck->items.begin(), deck->items.end(), [&](const Data::SkillSet::Item& item) {
                 return item.skill && item.skill->id == id;
             });
             if (!held || id.empty())
                 missing.push_back(Engine::Format(CardNotInDeckText, LessonName(lesson), id));
-            auto at = std::find(deck->overrideSequence.begin() + std::ptrdiff_t(from), deck->overrideSequence.end(), id);
-            if (id.empty() || at == deck->overrideSequence.end())
-                missing.push_back(Engine::Format(CardNotDealtText, LessonName(lesson), id));
-            else
-                from = size_t(at - deck->overrideSequence.begin()) + 1;
+            if (!dealt[i]) missing.push_back(Engine::Format(CardNotDealtText, LessonName(lesson), id));
         }
     }
     if (toPlay)
