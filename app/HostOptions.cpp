@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "ContentSync.h"
@@ -283,7 +284,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             if (!value(v))
                 return std::nullopt;
             const auto count = Engine::Numbers::ParseInt64(v);
-            if (!count || *count < 1)
+            if (!count || *count < 1 || *count > std::numeric_limits<int32_t>::max())
             {
                 error = "--levels takes a count of levels >= 1, not '" + v + "'";
                 return std::nullopt;

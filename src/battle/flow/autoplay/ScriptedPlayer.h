@@ -46,7 +46,6 @@ class ScriptedPlayer
     // Drags let go over an aim, skip buttons tapped.
     int32_t Drags() const { return drags; }
     int32_t Skips() const { return skips; }
-    const TutorialLessonPlayer& Lessons() const { return lessons; }
 
     // Where a card of that kind is aimed now, on the screen; none while no
     // monster is on a lane, or for a kind a release cannot cast.
