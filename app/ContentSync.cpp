@@ -81,8 +81,8 @@ std::shared_ptr<AS::Settings> ContentSettings(const HostOptions& options, bool p
 
 // --- progress -------------------------------------------------------------------
 
-ProgressPrinter::ProgressPrinter(std::function<void(std::string_view)> write, bool terminal)
-    : write(std::move(write)), terminal(terminal)
+ProgressPrinter::ProgressPrinter(std::function<void(std::string_view)> write, bool terminal, bool tenths)
+    : write(std::move(write)), terminal(terminal), tenths(tenths)
 {
 }
 
@@ -119,7 +119,7 @@ void ProgressPrinter::Progress(float value)
         return;
     }
     int tenth = static_cast<int>(std::floor(std::min(1.0f, std::max(0.0f, value)) * 10));
-    if (tenth <= lastTenth) return;
+    if (tenth <= lastTenth || (!tenths && tenth < 10)) return;
     lastTenth = tenth;
     write("ravik: content " + Bar(value) + "\n");
 }
@@ -155,7 +155,7 @@ struct ContentSync::State
 
 ContentSync::ContentSync(const HostOptions& options, Engine::Runtime& runtime,
                          std::function<void(std::string_view)> write, bool terminal)
-    : state(std::make_shared<State>(ProgressPrinter(std::move(write), terminal)))
+    : state(std::make_shared<State>(ProgressPrinter(std::move(write), terminal, !options.playChapter)))
 {
     bool packaged = false;
     if (!options.contentDir.empty())

@@ -28,8 +28,9 @@ class ProgressPrinter
     static constexpr int BarWidth = 30;
 
     // `terminal`: redraw one line in place ("\r"); otherwise one line per stage
-    // and per tenth of progress.
-    ProgressPrinter(std::function<void(std::string_view)> write, bool terminal);
+    // and per tenth of progress, or only the full bar when `tenths` is false
+    // (how far the workers have come at a frame is no output a seed repeats).
+    ProgressPrinter(std::function<void(std::string_view)> write, bool terminal, bool tenths = true);
 
     void Stage(const std::string& text);
     void Progress(float value);
@@ -44,6 +45,7 @@ class ProgressPrinter
 
     std::function<void(std::string_view)> write;
     bool terminal;
+    bool tenths;
     std::string stage;
     float progress = 0;
     int lastTenth = -1;

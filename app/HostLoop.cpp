@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "BattleProgressLine.h"
 #include "ConfigurationLoad.h"
 #include "ContentSync.h"
 #include "HostAnalyticsAds.h"
+#include "HostChapter.h"
 #include "HostProgress.h"
 #include "HostShell.h"
 #include "HostTutorial.h"
@@ -301,7 +303,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     };
     // Each frame of the running battle goes into the digest; a long run says how far it is.
     auto battleFrameDone = [&] {
-        const Battle::LevelPlayController* battle = RunningBattle();
+        const Battle::LevelPlayController* battle = battleAsked ? RunningBattle() : nullptr;
         if (!battle) return;
         const Battle::LevelWaveController& waves = *battle->Waves();
         digest.AddFrame();
@@ -310,7 +312,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
             errors(progressLine.Line(waves.Frames(), waves.Time(), waves.MonstersOnLanes()));
     };
     auto battleDone = [&] {
-        const Battle::LevelPlayController* battle = RunningBattle();
+        const Battle::LevelPlayController* battle = battleAsked ? RunningBattle() : nullptr;
         if (!battle) return false;
         if (battle->completed) return true;
         const Battle::LevelWaveController& waves = *battle->Waves();
@@ -321,7 +323,9 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         result.battleError = Engine::Format(BattleNoConfigurationLine, options.battle);
     // The content synchronisation ends by its deadline, so a battle asked for
     // starts or is refused within bounded frames.
-    int64_t frames = battleAsked ? MaxFrames : FramesToRun(options);
+    std::optional<HostChapter> chapter;
+    if (options.playChapter) chapter.emplace(options, report);
+    int64_t frames = battleAsked || chapter ? MaxFrames : FramesToRun(options);
     // Wall time is the host's report only; game logic reads the engine's clock.
     auto wallStart = std::chrono::steady_clock::now();
     for (; result.frames < frames && result.battleError.empty() && !battleEnded; ++result.frames)
@@ -337,6 +341,16 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         loadAudioOnce();
         startBattleOnce();
         checkEntry();
+        if (chapter)
+        {
+            chapter->Frame(result.configurationLoaded);
+            // Without content or a configuration there is nothing to play.
+            if (chapter->Done() || !content.Result().started || (configurationTried && !result.configurationLoaded))
+            {
+                ++result.frames;
+                break;
+            }
+        }
         if (battleDone())
         {
             ++result.frames;
@@ -352,7 +366,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         }
         WaitForNextFrame(options.frameTime);
     }
-    if (Battle::LevelPlayController* battle = RunningBattle())
+    if (Battle::LevelPlayController* battle = battleAsked ? RunningBattle() : nullptr)
     {
         result.battlePlayed = battleEnded;
         // An ended battle shows its results popup; the host lets its sequence
@@ -388,6 +402,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
         }
     }
     if (audioToReport) report(AudioNotStartedText);
+    if (chapter) result.chapterFailed = !chapter->Finish(result.configurationLoaded);
     analyticsAds.Finish();
     progress.Finish(runtime, options.frameTime);
     result.clockSynchronized = Kelvo::NetworkDateTime::Synchronized();

@@ -36,6 +36,7 @@ struct HostRunResult
     int32_t quitExitCode = 0;
     bool battlePlayed = false;        // --battle: the battle ran its frames or seconds
     std::string battleError;          // --battle: the line saying why it could not be played
+    bool chapterFailed = false;       // --play-chapter: no configuration, or an error was logged
 };
 
 // The --battle result line and the lines for a battle that cannot be played.

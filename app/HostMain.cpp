@@ -128,13 +128,15 @@ int RunHost(const std::vector<std::string>& args, const HostConsole& console)
     // Timers, rewards and the player's name all read this clock, so say which one ran.
     if (!run.clockSynchronized) console.out(options->timeServer.empty() ? DeviceClockText : ClockNotSyncedText);
     if (run.quitRequested) console.out(Engine::Format(QuitText, run.quitExitCode));
-    console.out(Engine::Format(RanText, run.frames, Seconds(run.gameSeconds), Seconds(run.wallSeconds)));
+    // A chapter run has told its own length: its lines repeat for a seed.
+    if (!options->playChapter)
+        console.out(Engine::Format(RanText, run.frames, Seconds(run.gameSeconds), Seconds(run.wallSeconds)));
     if (!settingsSaved)
     {
         console.err(SettingsNotSavedError);
         return 1;
     }
-    if (noContent || !run.battleError.empty()) return 1;
+    if (noContent || !run.battleError.empty() || run.chapterFailed) return 1;
     return run.quitRequested ? run.quitExitCode : 0;
 }
 

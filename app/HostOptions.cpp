@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "ContentSync.h"
@@ -81,6 +82,15 @@ std::string HostUsage()
            "                     finds it finished and plays the level without lessons); --frames /\n"
            "                     --seconds count as with --battle (default: until the battle ends, at\n"
            "                     most " + Engine::Numbers::Fixed(TutorialDefaultSeconds, 0) + " game seconds)\n"
+           "  --play-chapter D   play the first chapter's questline of difficulty D (Normal, Nightmare or\n"
+           "                     Hell, or 0, 1, 2) from the progress in --data-dir: the questlines its\n"
+           "                     unlock rules require first, then each of its levels not yet completed,\n"
+           "                     entered in order as the world map does (the battle tutorial included)\n"
+           "                     and played by a scripted player (each ready card dragged to its aim,\n"
+           "                     every skip window taken); before each level one item per equipment\n"
+           "                     slot is equipped and the talent points are spent; one line per level;\n"
+           "                     the run stops at a lost level; exit 1 when an error was logged\n"
+           "  --levels N         with --play-chapter: enter at most N levels in this run\n"
            "  --ads P            the ad provider: none (no video to show, the default), completed,\n"
            "                     skipped (closed before the reward) or failed\n"
            "  --watch-ad TYPE    once the ads service has started, ask for a rewarded video of TYPE\n"
@@ -258,6 +268,29 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         {
             o.tutorial = true;
         }
+        else if (a == "--play-chapter")
+        {
+            if (!value(v))
+                return std::nullopt;
+            o.playChapter = Ravik::ParseEnum<ProgressDifficulty>(v);
+            if (!o.playChapter || !Ravik::IsDefined(*o.playChapter))
+            {
+                error = "--play-chapter takes Normal, Nightmare or Hell (or 0, 1, 2), not '" + v + "'";
+                return std::nullopt;
+            }
+        }
+        else if (a == "--levels")
+        {
+            if (!value(v))
+                return std::nullopt;
+            const auto count = Engine::Numbers::ParseInt64(v);
+            if (!count || *count < 1 || *count > std::numeric_limits<int32_t>::max())
+            {
+                error = "--levels takes a count of levels >= 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.chapterLevels = *count;
+        }
         else if (a == "--ads")
         {
             if (!value(v))
@@ -299,6 +332,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.playChapter && (o.tutorial || !o.battle.empty()))
+    {
+        error = "--play-chapter enters its levels itself and takes no --battle or --tutorial";
+        return std::nullopt;
+    }
+    if (o.chapterLevels >= 0 && !o.playChapter)
+    {
+        error = "--levels counts the levels of --play-chapter";
+        return std::nullopt;
     }
     if (o.tutorial)
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/enums/AdType.h"
+#include "config/enums/ProgressDifficulty.h"
 
 namespace Ravik::Host
 {
@@ -73,6 +74,11 @@ struct HostOptions
     // tutorial is unfinished, its lessons played by the host (battle holds
     // the first level's id).
     bool tutorial = false;
+    // --play-chapter: the first chapter's questline of this difficulty played
+    // level by level by the scripted player (the lower questlines first while
+    // it is locked); --levels caps the levels entered in this run (-1: all).
+    std::optional<ProgressDifficulty> playChapter;
+    int64_t chapterLevels = -1;
     AdsProvider ads = AdsProvider::None;
     // A rewarded video of this type asked for once the ads service has started.
     std::optional<AdType> watchAd;

@@ -77,7 +77,7 @@ std::string SelectedTowerName()
 } // namespace
 
 HostProgress::HostProgress(const HostOptions& options, std::function<void(std::string_view)> report)
-    : report(std::move(report))
+    : report(std::move(report)), hideName(options.playChapter.has_value())
 {
     ProgressServicesImpl::Install();
     AWS::CloudSettings::Reset();
@@ -156,7 +156,7 @@ void HostProgress::PullThenPush()
 void HostProgress::Report()
 {
     using General = Progress::General;
-    report(Engine::Format(ProgressLine, Progress::Name(), General::Level(), General::Gold(), General::Gems(),
+    report(Engine::Format(ProgressLine, hideName ? std::string(ChapterPlayerName) : Progress::Name(), General::Level(), General::Gold(), General::Gems(),
                           General::Stamina(), General::StaminaMax(), Progress::Items::ItemsCount()));
     report(Engine::Format(CampaignLine, Progress::Quests::GetLevelsComplete(), Progress::Unlocks::ChaptersUnlockedCount(),
                           Progress::DailyRewards::NewRewardAvailable() ? "ready" : "none"));

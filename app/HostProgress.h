@@ -25,6 +25,10 @@ class HostProgress
 {
   public:
     static constexpr const char* ProgressLine = "ravik: progress: {0}, level {1}, gold {2}, gems {3}, stamina {4}/{5}, items held: {6}\n";
+    // The name the progress line shows in a chapter run: the new player's own
+    // name is made from the clock, and a chapter run prints the same lines for
+    // the same seed.
+    static constexpr const char* ChapterPlayerName = "(player)";
     static constexpr const char* CampaignLine =
         "ravik: campaign: levels completed: {0}, chapters unlocked: {1}, daily reward: {2}\n";
     static constexpr const char* RewardsLine =
@@ -62,6 +66,7 @@ class HostProgress
     std::function<void(std::string_view)> report;
     bool push = false;
     bool started = false;
+    bool hideName = false;
     // Cloud requests of the start whose answer has not come yet.
     int waiting = 0;
 };

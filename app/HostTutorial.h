@@ -5,10 +5,7 @@
 // release that did not cast is tried again. It tells the lessons played and
 // whether the step was marked.
 
-#include <cstdint>
-#include <string>
-
-#include "platform/math/Vector2.h"
+#include "battle/flow/autoplay/TutorialLessonPlayer.h"
 
 namespace Ravik::Host
 {
@@ -25,25 +22,7 @@ inline constexpr const char* TutorialNotMarkedText = "not marked (the next entry
 inline constexpr const char* TutorialFinishedAlreadyText =
     "finished already: the first level played as any other, without lessons";
 
-class HostTutorialPlayer
-{
-  public:
-    // After each frame: the next step of the gesture of the lesson waiting.
-    void Frame();
-    int32_t LessonsPlayed() const { return played; }
-    // The script ran in this battle (the step was not finished at the entry).
-    bool Ran() const { return ran; }
-
-  private:
-    static constexpr int32_t Moves = 6;
-    // Frames a release is given to cast before the gesture is tried again.
-    static constexpr int32_t CastFrames = 30;
-
-    int32_t step = -1;
-    int32_t waited = 0;
-    int32_t played = 0;
-    bool ran = false;
-    Engine::Vector2 from, to;
-};
+// The host plays the lessons as the chapter run does.
+using HostTutorialPlayer = Battle::TutorialLessonPlayer;
 
 } // namespace Ravik::Host

@@ -88,7 +88,9 @@ Engine::Routine StrikeProjectile::coCappedHit(Engine::Handle<BattleMonster> mons
     // A maxTargets of 0 strikes nobody (the content tool refuses such skills).
     if (!skill() || hitCount >= skill()->maxTargets()) co_return;
     ++hitCount;
-    if (auto* source = FindPartComponent<Engine::AudioSource>(GetObject(), sound))
+    // A template may carry the sound's source without a clip (no audio in
+    // this build of the content): nothing to play, nothing to warn about.
+    if (auto* source = FindPartComponent<Engine::AudioSource>(GetObject(), sound); source && source->Clip())
         source->PlayOneShot(source->Clip(), volume);
     co_await Engine::WaitSeconds(delay);
     Strike(monster.Get());

@@ -1,16 +1,16 @@
-#include "HostTutorial.h"
+#include "battle/flow/autoplay/TutorialLessonPlayer.h"
 
 #include "battle/flow/cards/SkillCardItem.h"
 #include "battle/flow/tutorial/BattleTutorialController.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/PointerInput.h"
 
-namespace Ravik::Host
+namespace Ravik::Battle
 {
 
 namespace
 {
-using Tutorial = Battle::BattleTutorialController;
+using Tutorial = BattleTutorialController;
 
 // The lesson a script state holds time for; false in any other state.
 bool LessonWaiting(int32_t state, Tutorial::Lesson& lesson)
@@ -26,11 +26,16 @@ bool LessonWaiting(int32_t state, Tutorial::Lesson& lesson)
 }
 } // namespace
 
-void HostTutorialPlayer::Frame()
+void TutorialLessonPlayer::Frame()
 {
     const Engine::Runtime* runtime = Engine::Runtime::Current();
-    const Tutorial* script = runtime ? runtime->FindComponentOfType<Tutorial>(true) : nullptr;
-    if (!script || !script->Enabled()) return;
+    if (const Tutorial* script = runtime ? runtime->FindComponentOfType<Tutorial>(true) : nullptr) Frame(*script);
+}
+
+void TutorialLessonPlayer::Frame(const BattleTutorialController& tutorial)
+{
+    const Tutorial* script = &tutorial;
+    if (!script->Enabled()) return;
     ran = true;
     played = 0;
     for (size_t i = 0; i < Tutorial::LessonCount; ++i)
@@ -39,7 +44,7 @@ void HostTutorialPlayer::Frame()
     const bool waiting = LessonWaiting(script->State(), lesson) && !script->Casted(lesson);
     if (step < 0)
     {
-        const Battle::SkillCardItem* card = script->targetCard.Get();
+        const SkillCardItem* card = script->targetCard.Get();
         if (!waiting || !card || !card->AcceptsTouches() || !card->Root() || !script->HandEndScreenPoint(to)) return;
         from = Tutorial::ScreenCentre(*card->Root());
         Engine::PointerInput::Press(from);
@@ -63,4 +68,4 @@ void HostTutorialPlayer::Frame()
     if (!waiting || ++waited >= CastFrames) step = -1;
 }
 
-} // namespace Ravik::Host
+} // namespace Ravik::Battle
