@@ -70,7 +70,7 @@ void HeightMeshGenerator::Generator::Update(float length, Engine::Mesh* mesh)
     mesh->SetTriangles(triangles);
 }
 
-void HeightMeshGenerator::OnCreate()
+void HeightMeshGenerator::OnFirstFrame()
 {
     Engine::Object* at = mf.empty() ? GetObject() : GetObject()->Find(mf);
     filter = Engine::Handle<Engine::MeshFilter>(at ? at->GetComponent<Engine::MeshFilter>() : nullptr);

@@ -54,7 +54,7 @@ class HeightMeshGenerator : public Engine::Component
 
     Engine::MeshFilter* Filter() const { return filter.Get(); }
 
-    void OnCreate() override;
+    void OnFirstFrame() override;
     void OnFrame() override;
 
     KELVO_RECORD(HeightMeshGenerator, KELVO_FIELD(height), KELVO_FIELD(mf), KELVO_FIELD(generate),

@@ -16,7 +16,14 @@ void MaterialFrameAnimator::OnFirstFrame()
     textures.clear();
     for (const std::string& name : frames)
         textures.push_back(std::make_shared<const Engine::Texture>(Engine::Texture{name}));
-    if (textures.empty()) Engine::Log::Error(Engine::Format(NoFramesText, GetObject()->Name()));
+    if (textures.empty())
+    {
+        Engine::Log::Error(Engine::Format(NoFramesText, GetObject()->Name()));
+        return;
+    }
+    // The frame `index` names is the one shown from the start.
+    index = 0;
+    if (material) material->SetTexture(mat_field_name_id, textures.front());
 }
 
 void MaterialFrameAnimator::OnFrame()
@@ -31,7 +38,7 @@ void MaterialFrameAnimator::OnFrame()
     if (material) material->SetTexture(mat_field_name_id, textures[size_t(frame)]);
 }
 
-void UVOffsetAnimate::OnCreate()
+void UVOffsetAnimate::OnFirstFrame()
 {
     if (!mat.empty()) material = Engine::Material::Shared(mat);
 }

@@ -67,7 +67,7 @@ class UVOffsetAnimate : public Engine::Component
 
     const std::shared_ptr<Engine::Material>& Material() const { return material; }
 
-    void OnCreate() override;
+    void OnFirstFrame() override;
     void OnFrame() override;
 
     KELVO_RECORD(UVOffsetAnimate, KELVO_FIELD(mat), KELVO_FIELD(speed), KELVO_FIELD(timeScaled))

@@ -4,7 +4,7 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
 
-void Rotate::OnCreate()
+void Rotate::OnFirstFrame()
 {
     target = Engine::Handle<Engine::Object>(transform.empty() ? GetObject() : GetObject()->Find(transform));
 }

@@ -25,7 +25,7 @@ class Rotate : public Engine::Component
     Engine::Vector3 rotationSpeed;
     bool unscaledDeltaTime = false;
 
-    void OnCreate() override;
+    void OnFirstFrame() override;
     void OnFrame() override;
 
     KELVO_RECORD(Rotate, KELVO_FIELD(transform), KELVO_FIELD(rotationSpeed), KELVO_FIELD(unscaledDeltaTime))
