@@ -48,6 +48,14 @@ template <class T> class LoadedInMemory
         return made;
     }
 
+    // From now on `object` is the one shared under its name (a loaded asset's).
+    static void Share(const std::shared_ptr<T>& object)
+    {
+        State& s = S();
+        std::lock_guard lock(s.mutex);
+        s.byName.insert_or_assign(object->name, object);
+    }
+
   protected:
     LoadedInMemory() { Enter(); }
     LoadedInMemory(const LoadedInMemory&) { Enter(); }
