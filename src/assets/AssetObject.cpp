@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/json/JSON.h"
+#include "platform/render/Shader.h"
 
 namespace Kelvo::AssetSystem
 {
@@ -119,6 +120,37 @@ void AssetObject::Destroy()
 {
     destroyed = true;
     records.clear();
+}
+
+std::shared_ptr<Engine::Material> Material::EngineMaterial()
+{
+    if (IsDestroyed()) return nullptr;
+    if (material) return material;
+    std::shared_ptr<MaterialAssetData> data = Record<MaterialAssetData>();
+    if (!data) return nullptr;
+    material = std::make_shared<Engine::Material>(Name());
+    for (const auto& entry : data->floats)
+        material->SetFloat(Engine::Shader::PropertyToID(entry.name), entry.value);
+    for (const auto& entry : data->textures)
+        material->SetTexture(Engine::Shader::PropertyToID(entry.name),
+                             std::make_shared<const Engine::Texture>(Engine::Texture{entry.texture}));
+    material->SetMainTextureOffset(data->mainTextureOffset);
+    Engine::Material::Share(material);
+    return material;
+}
+
+std::shared_ptr<Engine::Mesh> Mesh::EngineMesh()
+{
+    if (IsDestroyed()) return nullptr;
+    if (mesh) return mesh;
+    std::shared_ptr<MeshAssetData> data = Record<MeshAssetData>();
+    if (!data) return nullptr;
+    mesh = std::make_shared<Engine::Mesh>(Name());
+    mesh->SetVertices(data->vertices);
+    mesh->SetUVs(data->uv);
+    mesh->SetTriangles(data->triangles);
+    Engine::Mesh::Share(mesh);
+    return mesh;
 }
 
 void AssetObject::RegisterKind(std::string typeName, Factory factory)

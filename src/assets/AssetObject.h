@@ -27,7 +27,10 @@
 
 #include "foundation/content/ContentRecords.h"
 #include "foundation/json/Record.h"
+#include "foundation/json/EngineRecords.h"
 #include "platform/content/BundleAsset.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 namespace Kelvo::AssetSystem
 {
@@ -108,14 +111,76 @@ KELVO_ASSET_KIND(SpriteAtlas)
 KELVO_ASSET_KIND(AudioClip)
 KELVO_ASSET_KIND(AnimationClip)
 KELVO_ASSET_KIND(Font)
-KELVO_ASSET_KIND(Material)
-KELVO_ASSET_KIND(Mesh)
 KELVO_ASSET_KIND(PhysicMaterial)
 KELVO_ASSET_KIND(VideoClip)
 KELVO_ASSET_KIND(TemplateObject)
 KELVO_ASSET_KIND(SceneAsset)
 
 #undef KELVO_ASSET_KIND
+
+// A material asset's JSON: {"assetType":"Material", "floats":[{"name","value"}],
+// "textures":[{"name","texture"}], "mainTextureOffset":{"x","y"}}; property
+// names are shader property names, textures go by name.
+struct MaterialAssetData
+{
+    struct Float
+    {
+        std::string name;
+        float value = 0;
+        KELVO_RECORD(Float, KELVO_FIELD(name), KELVO_FIELD(value))
+    };
+    struct TextureEntry
+    {
+        std::string name;
+        std::string texture;
+        KELVO_RECORD(TextureEntry, KELVO_FIELD(name), KELVO_FIELD(texture))
+    };
+    std::string assetType;
+    std::vector<Float> floats;
+    std::vector<TextureEntry> textures;
+    Engine::Vector2 mainTextureOffset;
+    KELVO_RECORD(MaterialAssetData, KELVO_FIELD(assetType), KELVO_FIELD(floats), KELVO_FIELD(textures),
+                 KELVO_FIELD(mainTextureOffset))
+};
+
+// A mesh asset's JSON: {"assetType":"Mesh", "vertices":[{"x","y","z"}],
+// "uv":[{"x","y"}], "triangles":[indices]}.
+struct MeshAssetData
+{
+    std::string assetType;
+    std::vector<Engine::Vector3> vertices;
+    std::vector<Engine::Vector2> uv;
+    std::vector<int32_t> triangles;
+    KELVO_RECORD(MeshAssetData, KELVO_FIELD(assetType), KELVO_FIELD(vertices), KELVO_FIELD(uv),
+                 KELVO_FIELD(triangles))
+};
+
+// Material and mesh assets carry their engine records, read from the asset's
+// text on first use and named as the asset; while the asset is loaded its
+// record is the one shared under that name, so renderers that name it draw it.
+class Material : public AssetObject
+{
+  public:
+    static constexpr const char* AssetTypeName = "Material";
+    const char* TypeName() const override { return AssetTypeName; }
+    // Null (after the mapping's error line) when the text is no material.
+    std::shared_ptr<Engine::Material> EngineMaterial();
+
+  private:
+    std::shared_ptr<Engine::Material> material;
+};
+
+class Mesh : public AssetObject
+{
+  public:
+    static constexpr const char* AssetTypeName = "Mesh";
+    const char* TypeName() const override { return AssetTypeName; }
+    // Null (after the mapping's error line) when the text is no mesh.
+    std::shared_ptr<Engine::Mesh> EngineMesh();
+
+  private:
+    std::shared_ptr<Engine::Mesh> mesh;
+};
 
 using AssetObjectPtr = std::shared_ptr<AssetObject>;
 

@@ -7,6 +7,7 @@
 #include "assets/net/ServerProviderLocal.h"
 #include "assets/net/WebHelper.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Shader.h"
 #include "platform/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -86,6 +87,43 @@ TEST_F(FacadeTest, LoadsByNameGiveTheSameObjectWithoutReopening)
     ASSERT_TRUE(sprites[3]);
     EXPECT_EQ(sprites[3]->LocalId(), 21300006);
     EXPECT_EQ(Assets::LoadWithSubAssets("icons").front(), texture);
+}
+
+TEST_F(FacadeTest, MaterialAndMeshAssetsCarryTheirRecordsSharedUnderTheirNames)
+{
+    AddBundle({"looks",
+               {{"Maelon/Looks/lava.json",
+                 R"({"assetType":"Material","floats":[{"name":"_Glow","value":2}],)"
+                 R"("textures":[{"name":"_MainTex","texture":"lava_albedo"}],"mainTextureOffset":{"x":0.5,"y":0}})"},
+                {"Maelon/Looks/quad.json",
+                 R"({"assetType":"Mesh","vertices":[{"x":0,"y":0,"z":0},{"x":1,"y":0,"z":0},{"x":0,"y":0,"z":1}],)"
+                 R"("uv":[{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1}],"triangles":[1,0,2]})"},
+                {"Maelon/Looks/odd.json", R"({"assetType":"Material","floats":"many"})"}}});
+    auto lava = Assets::Load<Kelvo::AssetSystem::Material>("lava");
+    ASSERT_TRUE(lava);
+    std::shared_ptr<Engine::Material> material = lava->EngineMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->name, "lava");
+    EXPECT_EQ(material->GetFloat(Engine::Shader::PropertyToID("_Glow")), 2);
+    EXPECT_EQ(material->GetTexture(Engine::Shader::PropertyToID("_MainTex"))->name, "lava_albedo");
+    EXPECT_EQ(material->MainTextureOffset(), Engine::Vector2(0.5f, 0));
+    EXPECT_EQ(lava->EngineMaterial(), material);
+    EXPECT_EQ(Engine::Material::Shared("lava"), material) << "renderers naming it draw the asset's";
+    const auto listed = Engine::Material::All();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), material), listed.end());
+
+    auto quad = Assets::Load<Kelvo::AssetSystem::Mesh>("quad");
+    ASSERT_TRUE(quad && quad->EngineMesh());
+    EXPECT_EQ(quad->EngineMesh()->Vertices().size(), 3u);
+    EXPECT_EQ(quad->EngineMesh()->UVs()[2], Engine::Vector2(0, 1));
+    EXPECT_EQ(quad->EngineMesh()->Triangles(), (std::vector<int32_t>{1, 0, 2}));
+    EXPECT_EQ(Engine::Mesh::Shared("quad"), quad->EngineMesh());
+
+    log.Clear();
+    auto odd = Assets::Load<Kelvo::AssetSystem::Material>("odd");
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->EngineMaterial());
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
 }
 
 TEST_F(FacadeTest, AnAssetOfAnotherTypeLogsTheRecordsMessage)

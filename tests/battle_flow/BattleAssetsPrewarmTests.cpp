@@ -238,6 +238,7 @@ TEST_F(BattleAssetsPrewarmWalk, NothingIsWalkedForMissingRecordsOrUnusedRows)
 #include "battle/flow/level/LevelWaveController.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
+#include "battle/flow/prewarm/ResourceToGPULoader.h"
 #include "battle_flow/support/FlowFixture.h"
 
 namespace
@@ -292,6 +293,214 @@ TEST_F(BattleAssetsPrewarmInBattle, NoTemplateIsFirstMadeAfterTheLevelStarts)
         EXPECT_EQ(AllMade(), atStart) << quest;
         Quit();
     }
+}
+
+TEST_F(BattleAssetsPrewarmInBattle, TheSetupWarmsUpTheGraphicsBeforeTheStartAndTheLoaderOutlivesTheBattleScene)
+{
+    auto warmUps = [this]
+    {
+        return std::ranges::count_if(log.Texts(Engine::LogLevel::Message), [](const std::string& line)
+                                     { return line.starts_with("ResourceToGPULoader.PushAllLoadedObjects() find."); });
+    };
+    Engine::Random::InitState(1);
+    play->QuestStart(*Quest("C01D01L01"));
+    ASSERT_TRUE(FrameUntil([] { return Battle() != nullptr; }));
+    long atStart = -1;
+    const auto snapshot = Battle()->onLevelStart.Add([&] { atStart = warmUps(); });
+    ASSERT_TRUE(FrameUntil(Started));
+    Battle()->onLevelStart.Remove(snapshot);
+    EXPECT_EQ(atStart, 1);
+    Engine::Handle<ResourceToGPULoader> loader(ResourceToGPULoader::Instance());
+    ASSERT_TRUE(loader);
+    const int64_t renders = loader->camera->RenderCount();
+    EXPECT_GT(renders, 0) << "the sample's materials are drawn";
+    Quit();
+
+    ASSERT_TRUE(loader) << "the battle scene's unload keeps it";
+    Enter("C01D01L01");
+    EXPECT_EQ(ResourceToGPULoader::Instance(), loader.Get());
+    EXPECT_EQ(warmUps(), 2);
+    EXPECT_GT(loader->camera->RenderCount(), renders);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+    Quit();
+}
+
+} // namespace
+
+// The graphics warm-up: every material and mesh in memory drawn in batches by
+// the persistent loader's hidden camera.
+#include <regex>
+#include <set>
+
+#include "battle/flow/decoration/DecorationComponents.h"
+#include "battle/flow/prewarm/ResourceToGPULoader.h"
+#include "foundation/content/BuiltinResourceFolder.h"
+#include "foundation/content/EngineComponents.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+
+// What one warm-up object shows at a render.
+struct Shown
+{
+    bool enabled;
+    std::string material, mesh;
+    bool operator==(const Shown&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Shown& s)
+{
+    return out << (s.enabled ? "on " : "off ") << s.material << "/" << s.mesh;
+}
+using Batch = std::vector<Shown>;
+
+struct BattleAssetsPrewarmGraphics : ::testing::Test
+{
+    Engine::Runtime runtime;
+    Engine::LogCapture log;
+    std::vector<Batch> batches;
+    Engine::ListenerId listening = 0;
+
+    void SetUp() override
+    {
+        Engine::BuiltinResources::Clear();
+        Kelvo::Content::RegisterEngineComponents();
+        Ravik::Battle::RegisterDecorationComponents();
+        Kelvo::Content::BuiltinResourceFolder::Install(RavikTest::SourceDir() / "content" /
+                                                       Kelvo::Content::BuiltinResourceFolder::FolderName);
+        runtime.Start();
+        listening = Engine::Camera::Rendered().Add(
+            [this](const Engine::Camera&)
+            {
+                Batch batch;
+                for (const auto& item : ResourceToGPULoader::Instance()->renderItems)
+                    batch.push_back({item.renderer->Enabled(), item.renderer->SharedMaterial()->name,
+                                     item.filter->SharedMesh()->name});
+                batches.push_back(batch);
+            });
+    }
+    void TearDown() override
+    {
+        Engine::Camera::Rendered().Remove(listening);
+        Engine::BuiltinResources::Clear();
+    }
+    template <class T> static std::vector<std::shared_ptr<T>> Named(const std::string& prefix, int count)
+    {
+        std::vector<std::shared_ptr<T>> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(std::make_shared<T>(prefix + std::to_string(i)));
+        return made;
+    }
+};
+
+TEST_F(BattleAssetsPrewarmGraphics, TwentyMaterialsAndFiveMeshesRenderInThreeBatchesOfEight)
+{
+    ResourceToGPULoader* loader = ResourceToGPULoader::Instance();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetObject()->GetScene(), runtime.PersistentScene()) << "kept across scene loads";
+    EXPECT_EQ(ResourceToGPULoader::Instance(), loader);
+    const std::string material = loader->defaultMaterial->name, mesh = loader->defaultMesh->name;
+    EXPECT_FALSE(loader->camera->Enabled());
+
+    const auto materials = Named<Engine::Material>("m", 20);
+    const auto meshes = Named<Engine::Mesh>("x", 5);
+    loader->LoadAssets(std::vector<Engine::MaterialPtr>(materials.begin(), materials.end()), meshes);
+
+    ASSERT_EQ(batches.size(), 3u);
+    ASSERT_EQ(loader->renderItems.size(), 8u);
+    for (size_t pass = 0; pass < 3; ++pass)
+        for (size_t item = 0; item < 8; ++item)
+        {
+            const size_t i = pass * 8 + item;
+            const Shown expected = i < 20 ? Shown{true, "m" + std::to_string(i), i < 5 ? "x" + std::to_string(i) : mesh}
+                                          : Shown{false, material, mesh};
+            EXPECT_EQ(batches[pass][item], expected) << "object " << i;
+        }
+    // Everything back to the defaults and switched off, the copies beside the template's object.
+    EXPECT_FALSE(loader->camera->Enabled());
+    for (const auto& item : loader->renderItems)
+    {
+        EXPECT_EQ((Shown{item.renderer->Enabled(), item.renderer->SharedMaterial()->name, item.filter->SharedMesh()->name}),
+                  (Shown{false, material, mesh}));
+        EXPECT_EQ(item.renderer->GetObject()->Parent(), loader->GetObject());
+        EXPECT_EQ(item.renderer->GetObject()->LocalPosition(), Engine::Vector3());
+    }
+
+    // Materials alone: one item, one render each; meshes alone keep the default material.
+    batches.clear();
+    loader->LoadMaterials({materials[0], materials[1]});
+    ASSERT_EQ(batches.size(), 2u);
+    for (size_t render = 0; render < 2; ++render)
+    {
+        EXPECT_EQ(batches[render][0], (Shown{true, "m" + std::to_string(render), mesh}));
+        EXPECT_FALSE(batches[render][1].enabled);
+    }
+    batches.clear();
+    loader->LoadMeshes({meshes[0]});
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0][0], (Shown{true, material, "x0"}));
+    EXPECT_FALSE(batches[0][1].enabled);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(BattleAssetsPrewarmGraphics, TheWholeWarmUpDropsInternalNamesAndLogsItsTimesWithinTheFrame)
+{
+    ResourceToGPULoader::Instance();
+    std::vector<std::shared_ptr<Engine::Material>> materials;
+    for (const char* name : {"rock", "UI/Default", "Stencil Write", "water"})
+        materials.push_back(std::make_shared<Engine::Material>(name));
+    std::vector<std::shared_ptr<Engine::Mesh>> meshes;
+    for (const char* name : {"strip", "Shared UI Mesh", "Label 3", "gear"})
+        meshes.push_back(std::make_shared<Engine::Mesh>(name));
+    const size_t materialsFound = Engine::Material::All().size(), meshesFound = Engine::Mesh::All().size();
+    runtime.Step(0.25);
+    log.Clear();
+
+    ResourceToGPULoader::PushAllLoadedObjects();
+
+    std::set<std::string> drawn;
+    size_t objects = 0;
+    for (const Batch& batch : batches)
+        for (const Shown& shown : batch)
+            if (shown.enabled)
+            {
+                ++objects;
+                drawn.insert(shown.material);
+                drawn.insert(shown.mesh);
+            }
+    for (const char* name : {"rock", "water", "strip", "gear"})
+        EXPECT_TRUE(drawn.count(name)) << name;
+    for (const char* name : {"UI/Default", "Stencil Write", "Shared UI Mesh", "Label 3"})
+        EXPECT_FALSE(drawn.count(name)) << name;
+
+    const std::vector<std::string> lines = log.Texts(Engine::LogLevel::Message);
+    ASSERT_EQ(lines.size(), 2u);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(lines[0], found,
+                                 std::regex(R"(ResourceToGPULoader\.PushAllLoadedObjects\(\) find\.materials\[(\d+)\|(\d+)\]\.meshes\[(\d+)\|(\d+)\] time\[0\.00 ms\])")))
+        << lines[0];
+    EXPECT_EQ(std::stoul(found[2]), materialsFound);
+    EXPECT_EQ(std::stoul(found[4]), meshesFound);
+    EXPECT_LE(std::stoul(found[1]), materialsFound - 2);
+    EXPECT_LE(std::stoul(found[3]), meshesFound - 2);
+    EXPECT_EQ(objects, std::max(std::stoul(found[1]), std::stoul(found[3]))) << "each kept object drawn once";
+    EXPECT_EQ(lines[1], Engine::Format(ResourceToGPULoader::RenderText, "0.00"));
+}
+
+TEST_F(BattleAssetsPrewarmGraphics, WithoutItsTemplateTheWarmUpSaysSoAndDrawsNothing)
+{
+    Engine::BuiltinResources::Clear();
+    EXPECT_EQ(ResourceToGPULoader::Instance(), nullptr);
+    ResourceToGPULoader::PushAllLoadedObjects();
+    EXPECT_TRUE(batches.empty());
+    const std::string missing = Engine::Format(ResourceToGPULoader::MissingText,
+                                               std::string("template ") + std::string(ResourceToGPULoader::TemplateName));
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), (Names{missing, missing}));
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Message).size(), 2u) << "both lines still say what was found and done";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "foundation/content/ObjectTreeData.h"
 #include "foundation/json/VersionHolder.h"
+#include "platform/engine/Runtime.h"
 #include "platform/content/ContentPath.h"
 #include "platform/content/ContentSource.h"
 
@@ -19,6 +21,20 @@ std::set<std::string, std::less<>>& BuiltinResourceFolder::Answered()
 {
     static std::set<std::string, std::less<>> names;
     return names;
+}
+
+Engine::Object* BuiltinResourceFolder::LoadTemplate(std::string_view name)
+{
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime)
+        return nullptr;
+    const std::string key = std::string(FolderName) + "/" + std::string(name);
+    if (Engine::Object* found = runtime->FindTemplate(key))
+        return found;
+    std::optional<std::string> text = Engine::BuiltinResources::LoadText(name);
+    if (!text)
+        return nullptr;
+    return ObjectTreeData::RegisterTemplate(*runtime, key, *text, key + ".json");
 }
 
 void BuiltinResourceFolder::Install(std::filesystem::path folder)

@@ -20,6 +20,11 @@
 #include "foundation/content/ContentRecords.h"
 #include "platform/storage/BuiltinResources.h"
 
+namespace Engine
+{
+class Object;
+}
+
 namespace Kelvo::Content
 {
 
@@ -31,6 +36,13 @@ public:
     // Makes the folder the provider of missing built-in resources ("VersionHolder"
     // is read as its record; the other record types register themselves).
     static void Install(std::filesystem::path folder);
+
+    // A built-in object template: the resource "{name}.json" read as an object
+    // tree and registered in the current runtime under "Resources/{name}" (the
+    // same template on every later call of that runtime). Null when there is
+    // no runtime or no such resource, or (after the tree's error line) when it
+    // is no object tree.
+    static Engine::Object* LoadTemplate(std::string_view name);
 
     // Records named `name` are read as T.
     template <class T>

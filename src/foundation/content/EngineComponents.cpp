@@ -14,6 +14,7 @@
 #include "platform/physics/TriggerLayerRules.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -39,6 +40,12 @@ KELVO_EXTERNAL_RECORD(Engine::Renderer,
                       Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
                       Property("materials", &Engine::Renderer::MaterialNames, &Engine::Renderer::SetMaterialNames),
                       Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
+KELVO_EXTERNAL_RECORD(Engine::MeshRenderer,
+                      Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
+                      Property("materials", &Engine::Renderer::MaterialNames, &Engine::Renderer::SetMaterialNames),
+                      Property("shadowCasting", &Engine::Renderer::ShadowCasting, &Engine::Renderer::SetShadowCasting))
+KELVO_EXTERNAL_RECORD(Engine::MeshFilter,
+                      Property("mesh", &Engine::MeshFilter::MeshName, &Engine::MeshFilter::SetMeshName))
 KELVO_EXTERNAL_RECORD(Engine::SpriteRenderer,
                       Property("color", &Engine::SpriteRenderer::GetColor, &Engine::SpriteRenderer::SetColor),
                       Property("localBounds", &Engine::Renderer::LocalBounds, &Engine::Renderer::SetLocalBounds),
@@ -60,7 +67,8 @@ KELVO_EXTERNAL_RECORD(Engine::Camera,
                       Property("orthographic", &Engine::Camera::Orthographic, &Engine::Camera::SetOrthographic),
                       Property("orthographicSize", &Engine::Camera::OrthographicSize,
                                &Engine::Camera::SetOrthographicSize),
-                      Property("pixelSize", &Engine::Camera::PixelSize, &Engine::Camera::SetPixelSize))
+                      Property("pixelSize", &Engine::Camera::PixelSize, &Engine::Camera::SetPixelSize),
+                      Property("cullingMask", &Engine::Camera::CullingMask, &Engine::Camera::SetCullingMask))
 KELVO_EXTERNAL_RECORD(Engine::Light,
                       Property("intensity", &Engine::Light::Intensity, &Engine::Light::SetIntensity),
                       Property("color", &Engine::Light::GetColor, &Engine::Light::SetColor))
@@ -213,6 +221,8 @@ void RegisterEngineComponents()
     // Rendering and cameras.
     RecordFields::RegisterComponent<Renderer>("Renderer");
     RecordFields::RegisterComponent<SpriteRenderer>("SpriteRenderer");
+    RecordFields::RegisterComponent<MeshRenderer>("MeshRenderer");
+    RecordFields::RegisterComponent<MeshFilter>("MeshFilter");
     RecordFields::RegisterComponent<LineRenderer>("LineRenderer");
     RecordFields::RegisterComponent<Camera>("Camera");
     RecordFields::RegisterComponent<Light>("Light");

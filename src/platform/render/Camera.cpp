@@ -125,6 +125,18 @@ std::vector<Camera*> Camera::All()
     return out;
 }
 
+void Camera::Render()
+{
+    ++renderCount;
+    Rendered().Raise(*this);
+}
+
+Event<const Camera&>& Camera::Rendered()
+{
+    static Event<const Camera&> rendered;
+    return rendered;
+}
+
 void Camera::OnCreate()
 {
     Registry().push_back(Handle<Camera>(this));

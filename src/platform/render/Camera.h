@@ -5,9 +5,11 @@
 // switched on and off through its component's enabled flag. Nothing is drawn:
 // the stack and the flags are state that tests read.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/math/Color.h"
 #include "platform/math/Ray.h"
@@ -93,6 +95,16 @@ class Camera : public Component
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
 
+    // The layers the camera sees, bit i for layer i (every layer by default).
+    int32_t CullingMask() const { return cullingMask; }
+    void SetCullingMask(int32_t value) { cullingMask = value; }
+    // Renders once at once, outside the frame's own drawing (a warm-up's
+    // batch): nothing is drawn headless; the call is counted and announced
+    // through Rendered, whose listeners may read what the scene shows then.
+    void Render();
+    int64_t RenderCount() const { return renderCount; }
+    static Event<const Camera&>& Rendered();
+
     // Live (not template) cameras of the current runtime in creation order.
     static std::vector<Camera*> All();
 
@@ -115,6 +127,8 @@ class Camera : public Component
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Vector2 pixelSize{1920.0f, 1080.0f};
+    int32_t cullingMask = -1;
+    int64_t renderCount = 0;
 };
 
 } // namespace Engine

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector4.h"
+#include "platform/render/LoadedInMemory.h"
 
 namespace Engine
 {
@@ -79,25 +81,35 @@ class MaterialPropertyBlock
     FloatEntry& FloatAt(size_t i) { return i < InlineFloats ? inlineFloats[i] : moreFloats[i - InlineFloats]; }
 };
 
-// A material as content: its name and, headless, only its float properties
-// (by Shader::PropertyToID id). Shared materials are const; a component that
-// animates a property draws through its own copy (Instantiate), so the shared
-// one stays as the content gave it.
-struct Material
+// A material as content: its name and, headless, its float and texture
+// properties (by Shader::PropertyToID id) and the main texture's offset.
+// Renderers hold shared materials as const; a component that animates a
+// property of one renderer draws through its own copy (Instantiate), while the
+// decoration scripts that animate a shared material on purpose (a flip-book,
+// a scrolling texture) write to the one object its name loads (Shared). Every
+// live material can be listed (All), as the graphics warm-up needs.
+struct Material : public std::enable_shared_from_this<Material>, public LoadedInMemory<Material>
 {
     explicit Material(std::string name = {}) : name(std::move(name)) {}
 
     std::string name;
 
-    void SetFloat(int32_t id, float value) { floats.SetFloat(id, value); }
+    void SetFloat(int32_t id, float value) { properties.SetFloat(id, value); }
     // 0 for a float never set.
-    float GetFloat(int32_t id) const { return floats.GetFloat(id); }
-    bool HasFloat(int32_t id) const { return floats.HasFloat(id); }
+    float GetFloat(int32_t id) const { return properties.GetFloat(id); }
+    bool HasFloat(int32_t id) const { return properties.HasFloat(id); }
+    void SetTexture(int32_t id, TexturePtr value) { properties.SetTexture(id, std::move(value)); }
+    // Null for a texture never set.
+    TexturePtr GetTexture(int32_t id) const { return properties.GetTexture(id); }
+    bool HasTexture(int32_t id) const { return properties.HasTexture(id); }
+    Vector2 MainTextureOffset() const { return mainTextureOffset; }
+    void SetMainTextureOffset(Vector2 value) { mainTextureOffset = value; }
     // A copy of its own, with the same name and properties.
     static std::shared_ptr<Material> Instantiate(const Material& source) { return std::make_shared<Material>(source); }
 
   private:
-    MaterialPropertyBlock floats;
+    MaterialPropertyBlock properties;
+    Vector2 mainTextureOffset;
 };
 using MaterialPtr = std::shared_ptr<const Material>;
 

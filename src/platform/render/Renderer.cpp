@@ -109,11 +109,17 @@ std::vector<std::string> Renderer::MaterialNames() const
     return names;
 }
 
+void Renderer::SetSharedMaterial(MaterialPtr value)
+{
+    sharedMaterials.clear();
+    if (value) sharedMaterials.push_back(std::move(value));
+}
+
 void Renderer::SetMaterialNames(std::vector<std::string> names)
 {
     sharedMaterials.clear();
     for (auto& n : names)
-        sharedMaterials.push_back(std::make_shared<const Material>(Material{std::move(n)}));
+        sharedMaterials.push_back(Material::Shared(n));
 }
 
 } // namespace Engine

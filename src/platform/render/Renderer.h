@@ -43,7 +43,11 @@ class Renderer : public Component
     // swaps its lists while it dies).
     void SetSharedMaterials(const std::vector<MaterialPtr>& value) { sharedMaterials = value; }
     void SetSharedMaterials(std::vector<MaterialPtr>&& value) { sharedMaterials = std::move(value); }
-    // The list by material names, as content data gives it.
+    // The first material (null without one), and the list of just that one.
+    MaterialPtr SharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front(); }
+    void SetSharedMaterial(MaterialPtr value);
+    // The list by material names, as content data gives it: each name is the
+    // one shared material of that name (Material::Shared).
     std::vector<std::string> MaterialNames() const;
     void SetMaterialNames(std::vector<std::string> names);
     // The block is copied in and out, as each renderer keeps its own.
@@ -58,6 +62,14 @@ class Renderer : public Component
     std::vector<MaterialPtr> sharedMaterials;
     MaterialPropertyBlock propertyBlock;
     ShadowCastingMode shadowCasting = ShadowCastingMode::On;
+};
+
+// A renderer that draws the mesh of the mesh filter on its object.
+class MeshRenderer : public Renderer
+{
+  public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer&) = default;
 };
 
 // A flat sprite in the world (shadows, rings): a tint over the renderer's state.

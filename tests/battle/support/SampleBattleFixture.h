@@ -1,7 +1,7 @@
 #pragma once
 // The sample content as the host has it: every bundle of content/BundleLayout.json
 // built from the content folder (asset guids from the meta files) into the
-// device's bundle cache, the root settings of content/Resources, record
+// device's bundle cache, the root settings and built-in templates of content/Resources, record
 // references and templates by name loaded through the asset system, and the
 // sample configuration.
 
@@ -17,6 +17,7 @@
 #include "battle/support/SampleBundles.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/RecordRef.h"
+#include "foundation/content/BuiltinResourceFolder.h"
 #include "foundation/services/ContentLoader.h"
 #include "foundation/services/LL.h"
 #include "foundation/services/LanguageSettings.h"
@@ -34,6 +35,8 @@ struct SampleBattleFixture : BattleFixture
         Kelvo::Localization::LanguageSettings::Reset();
         Kelvo::Localization::LL::Unload();
         Engine::BuiltinResources::Clear();
+        // The built-in templates (the graphics warm-up's) as the host has them.
+        Kelvo::Content::BuiltinResourceFolder::Install(ContentDir() / Kelvo::Content::BuiltinResourceFolder::FolderName);
         Ravik::RootSettings::Reset();
         auto root = std::make_shared<Ravik::RootSettings>();
         root->configuration.guid = SampleBundles::ConfigurationGuid(ContentDir());

@@ -36,6 +36,7 @@
 #include "config/battle/AIBehaviours.h"
 #include "config/battle/Skill.h"
 #include "config/levels/Level.h"
+#include "foundation/content/BuiltinResourceFolder.h"
 #include "foundation/content/FoundationComponents.h"
 #include "foundation/json/Deserializer.h"
 #include "platform/Log.h"
@@ -119,6 +120,8 @@ struct TowersFixture : ::testing::Test
                 texts[path.substr(0, path.size() - 5)] = BattleTest::ContentText(path);
             }
         auto installed = BattleTest::TemplateLoader::Install(std::move(texts));
+        // The built-in templates (the setup's graphics warm-up) as the host has them.
+        Kelvo::Content::BuiltinResourceFolder::Install(content / Kelvo::Content::BuiltinResourceFolder::FolderName);
         Kelvo::Content::RegisterFoundationComponents();
         Ravik::Battle::RegisterComponents();
         Ravik::Battle::Abilities::RegisterComponents();

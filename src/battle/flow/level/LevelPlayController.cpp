@@ -11,6 +11,7 @@
 #include "battle/flow/level/PlayController.h"
 #include "battle/flow/level/PlayerDamageController.h"
 #include "battle/flow/prewarm/BattleAssetsPrewarm.h"
+#include "battle/flow/prewarm/ResourceToGPULoader.h"
 #include "battle/flow/results/CanvasPlaySkipTimeToNextWave.h"
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
@@ -337,6 +338,7 @@ void LevelPlayController::InitializeBattleComplete()
     BattleAssetsPrewarm::PrewarmMonster(player.Get().get());
     if (const std::shared_ptr<Data::Tower>& towers = tower.Get())
         BattleAssetsPrewarm::PrewarmMonster(towers->towerMonster.Get().get());
+    ResourceToGPULoader::PushAllLoadedObjects();
     TimeManager::ResetToDefultMaxTimeScale();
     // The battle starts at its running speed; from then on the slow-time
     // controller (when the scene has one) eases the scale toward it each frame.
