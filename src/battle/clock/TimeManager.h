@@ -95,10 +95,12 @@ class TimeManager final : public Engine::Component
     template <auto Id, auto Handler, class T> static void Subscribe(Engine::Event<float>& tick, T& owner)
     {
         const Engine::ListenerId mine = tick.NextId();
-        owner.*Id = tick.Add([weak = Engine::Handle<T>(&owner), mine](float value) {
-            T* self = weak.Get();
-            if (self && self->*Id == mine) (self->*Handler)(value);
-        });
+        owner.*Id = tick.Add(
+            [weak = Engine::Handle<T>(&owner), mine](float value)
+            {
+                T* self = weak.Get();
+                if (self && self->*Id == mine) (self->*Handler)(value);
+            });
     }
 
     // Physics steps per second of unscaled time at a scale of 1 or less.

@@ -89,8 +89,10 @@ void BattleMonster::Initialize(const BMInit& init)
 
     if (transform())
     {
-        TimeManager::Subscribe<&BattleMonster::effectTick, &BattleMonster::OnEffectsUpdate>(TimeManager::OnUpdateEffects, *this);
-        TimeManager::Subscribe<&BattleMonster::frameTick, &BattleMonster::OnUpdate>(TimeManager::OnUpdate, *this);
+        TimeManager::Subscribe<&BattleMonster::effectTick, &BattleMonster::OnEffectsUpdate>(
+            TimeManager::OnUpdateEffects, *this);
+        TimeManager::Subscribe<&BattleMonster::frameTick, &BattleMonster::OnUpdate>(TimeManager::OnUpdate,
+                                                                                    *this);
         ticking = true;
     }
 

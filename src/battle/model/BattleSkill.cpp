@@ -81,7 +81,8 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
         }
     }
     if (HasScenePresence())
-        TimeManager::Subscribe<&BattleSkill::cooldownTick, &BattleSkill::UpdateSkillCooldown>(TimeManager::OnUpdate, *this);
+        TimeManager::Subscribe<&BattleSkill::cooldownTick, &BattleSkill::UpdateSkillCooldown>(
+            TimeManager::OnUpdate, *this);
 }
 
 BattleSkill::~BattleSkill()
@@ -403,7 +404,8 @@ void ForEachEffect(const std::vector<std::shared_ptr<BattleEffect>>& effects, Ba
     // nothing once as many effects were put on at that depth before.
     static std::vector<std::unique_ptr<std::vector<std::shared_ptr<BattleEffect>>>> copies;
     static size_t depth = 0;
-    if (depth == copies.size()) copies.push_back(std::make_unique<std::vector<std::shared_ptr<BattleEffect>>>());
+    if (depth == copies.size())
+        copies.push_back(std::make_unique<std::vector<std::shared_ptr<BattleEffect>>>());
     std::vector<std::shared_ptr<BattleEffect>>& list = *copies[depth];
     list.assign(effects.begin(), effects.end());
     struct Leave

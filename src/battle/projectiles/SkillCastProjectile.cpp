@@ -123,7 +123,8 @@ void SkillCastProjectile::OnActivate()
 {
     inProgress = false;
     if (!effectTick)
-        TimeManager::Subscribe<&SkillCastProjectile::effectTick, &SkillCastProjectile::EffectsUpdate>(TimeManager::OnUpdateEffects, *this);
+        TimeManager::Subscribe<&SkillCastProjectile::effectTick, &SkillCastProjectile::EffectsUpdate>(
+            TimeManager::OnUpdateEffects, *this);
 }
 
 void SkillCastProjectile::OnLateFrame() { lastPosition = GetObject()->Position(); }

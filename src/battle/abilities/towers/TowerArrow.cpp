@@ -96,7 +96,8 @@ bool TowerArrowBase::StartFlight()
     if (problem)
     {
         const Data::Skill* d = Definition();
-        Engine::Log::Error(Engine::Format(problem, ClassName(), d ? d->id : std::string(), RocketMoveSpeed()));
+        Engine::Log::Error(
+            Engine::Format(problem, ClassName(), d ? d->id : std::string(), RocketMoveSpeed()));
         return false;
     }
     TurnRoot();
