@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -132,12 +133,19 @@ template <typename... Args> class Event
         std::vector<std::shared_ptr<Listener>> spare;
         size_t depth = 0;
         // A box no copy of the event shares is emptied (its function's state
-        // goes now, as it would with the box) and kept.
-        void Recycle(std::shared_ptr<Listener>& fn)
+        // goes now, as it would with the box) and kept; when keeping it takes
+        // memory that is not there, it goes (this runs where nothing may throw).
+        void Recycle(std::shared_ptr<Listener>& fn) noexcept
         {
             if (!fn || fn.use_count() != 1) return;
             *fn = nullptr;
-            spare.push_back(std::move(fn));
+            try
+            {
+                spare.push_back(std::move(fn));
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
         }
     };
     // Leaves the depth and drops the captured references, also when a listener
