@@ -30,7 +30,7 @@ BattleUnitNumbersUI::BattleUnitNumbersUI(const BattleUnitNumbersUI& other)
       txtMiss(other.txtMiss), sample(other.sample), modeConfigurations(other.modeConfigurations),
       damageCriticalFormat(other.damageCriticalFormat)
 {
-    animationsInProgress.reserve(8);
+    animationsInProgress.reserve(LabelsMade);
 }
 
 void BattleUnitNumbersUI::OnCreate()
@@ -42,7 +42,9 @@ void BattleUnitNumbersUI::FindSample()
 {
     if (sampleLooked) return;
     sampleLooked = true;
-    animationsInProgress.reserve(8);
+    animationsInProgress.reserve(LabelsMade);
+    spareAnimations.reserve(LabelsMade);
+    stackPool.reserve(LabelsMade);
     Engine::Object* sampleObject = sample.empty() ? nullptr : GetObject()->Find(sample);
     BattleUnitNumbersUIItem* item = sampleObject ? sampleObject->GetComponent<BattleUnitNumbersUIItem>() : nullptr;
     if (!item)
@@ -52,6 +54,13 @@ void BattleUnitNumbersUI::FindSample()
     }
     sampleItem = item;
     Return(item);
+    for (int32_t i = 1; i < LabelsMade; ++i)
+        Return(GetObject()
+                   ->GetRuntime()
+                   .Instantiate(*item->GetObject(), GetObject())
+                   ->GetComponent<BattleUnitNumbersUIItem>());
+    for (int32_t i = 0; i < LabelsMade; ++i)
+        spareAnimations.push_back(std::make_unique<Running>());
 }
 
 BattleUnitNumbersUIItem* BattleUnitNumbersUI::Take()

@@ -121,6 +121,75 @@ TEST(EventTest, RaisingAllocatesNothingInSteadyStateAtEveryDepth)
     EXPECT_EQ(made, 0);
 }
 
+// Pooled shots and units subscribe at every activation and leave at every
+// return: once boxes were given back, adding listeners whose state fits
+// std::function's own room allocates nothing, and a recycled box never keeps
+// the state of the listener that had it, nor is taken from a copy sharing it.
+TEST(EventTest, ListenersThatComeAndGoReuseTheBoxesOfThoseThatLeft)
+{
+    struct Tally
+    {
+        Event<int>* event;
+        int sum = 0;
+        ListenerId self = 0;
+    };
+    Event<int> event;
+    Tally tally{&event};
+    std::vector<ListenerId> ids;
+    ids.reserve(8);
+    auto comeAndGo = [&]
+    {
+        for (int i = 0; i < 8; ++i)
+            ids.push_back(event.Add([t = &tally, i](int v) { t->sum += v * i; }));
+        // One leaves inside the raise: its box comes back once the raise is over.
+        tally.self = event.Add(
+            [t = &tally](int)
+            {
+                t->sum += 100;
+                t->event->Remove(t->self);
+            });
+        event.Raise(1);
+        for (ListenerId id : ids)
+            event.Remove(id);
+        ids.clear();
+    };
+    comeAndGo();
+    long made = 0;
+    {
+        TestSupport::Allocations::Counter count;
+        comeAndGo();
+        comeAndGo();
+        made = count.Count();
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(tally.sum, 3 * (28 + 100));
+    EXPECT_TRUE(event.Empty());
+
+    struct Witness
+    {
+        bool* gone;
+        ~Witness() { *gone = true; }
+    };
+    bool gone = false;
+    auto witness = std::make_shared<Witness>(Witness{&gone});
+    gone = false;
+    const ListenerId held = event.Add([witness](int) {});
+    witness.reset();
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(event.Remove(held));
+    EXPECT_TRUE(gone) << "a listener's state goes with its removal, not with its box";
+
+    // A box shared with a copy of the event stays the copy's.
+    int copied = 0;
+    const ListenerId shared = event.Add([c = &copied](int v) { *c += v; });
+    const Event<int> copy = event;
+    event.Remove(shared);
+    const ListenerId next = event.NextId();
+    EXPECT_EQ(event.Add([](int) {}), next);
+    copy.Raise(5);
+    EXPECT_EQ(copied, 5);
+}
+
 TEST(EventTest, AListenerMayDestroyItsEventAndAThrowLeavesTheEventUsable)
 {
     auto owned = std::make_unique<Event<>>();
