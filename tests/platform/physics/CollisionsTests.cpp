@@ -7,6 +7,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "StepTable.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Collisions.h"
 #include "platform/physics/RigidBody.h"
@@ -17,7 +18,7 @@ using namespace Engine;
 namespace
 {
 
-using Journal = std::vector<std::string>;
+using PhysicsTest::Journal;
 
 // Writes each collision it hears as "tag+other" / "tag-other" and keeps the
 // last enter's contact.
@@ -78,23 +79,9 @@ class CollisionsTest : public ::testing::Test
         o->AddComponent<CollisionLog>(journal, name);
         return o;
     }
-    void Physics() { runtime.Step(0.02); }
-    struct Step
-    {
-        const char* what;
-        std::function<void()> change;
-        Journal calls;
-    };
-    template <size_t N> void Play(const Step (&steps)[N])
-    {
-        for (const Step& step : steps)
-        {
-            journal->clear();
-            step.change();
-            Physics();
-            EXPECT_EQ(*journal, step.calls) << step.what;
-        }
-    }
+    void Physics() { PhysicsTest::Physics(runtime); }
+    using Step = PhysicsTest::Step;
+    template <size_t N> void Play(const Step (&steps)[N]) { PhysicsTest::Play(runtime, *journal, steps); }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "StepTable.h"
 #include "platform/physics/TriggerContacts.h"
 #include "platform/physics/TriggerLayerRules.h"
 
@@ -20,7 +21,7 @@ using namespace Engine;
 namespace
 {
 
-using Journal = std::vector<std::string>;
+using PhysicsTest::Journal;
 
 // Writes each contact (and each frame pass) it sees as "tag+other" / "tag-other".
 class ContactLog : public Component
@@ -56,25 +57,9 @@ class TriggerContactsTest : public ::testing::Test
         o->AddComponent<ContactLog>(journal, name);
         return c;
     }
-    void Physics() { runtime.Step(0.02); }
-
-    // Each change, one physics step after it, and the calls that step makes.
-    struct Step
-    {
-        const char* what;
-        std::function<void()> change;
-        Journal calls;
-    };
-    template <size_t N> void Play(const Step (&steps)[N])
-    {
-        for (const Step& step : steps)
-        {
-            journal->clear();
-            step.change();
-            Physics();
-            EXPECT_EQ(*journal, step.calls) << step.what;
-        }
-    }
+    void Physics() { PhysicsTest::Physics(runtime); }
+    using Step = PhysicsTest::Step;
+    template <size_t N> void Play(const Step (&steps)[N]) { PhysicsTest::Play(runtime, *journal, steps); }
 };
 
 } // namespace
