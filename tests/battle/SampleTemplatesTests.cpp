@@ -129,7 +129,7 @@ TEST_F(SampleTemplates, TheUnitTemplateWalksAndShowsNumbers)
     auto* numbers = unit->GetObject()->GetComponentInChildren<BattleUnitNumbersUI>();
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(numbers->modeConfigurations.size(), 5u);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade);
+    EXPECT_EQ(numbers->IdleLabelCount(), 1);
     numbers->Show(12, BattleUnitNumbersUI::Mode::Damage, 0);
     EXPECT_EQ(numbers->AnimationsInProgress(), 1);
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Warning).empty()) << log.Texts(Engine::LogLevel::Warning)[0];

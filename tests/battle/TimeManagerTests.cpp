@@ -248,9 +248,9 @@ TEST_F(TimeManagerTest, ATickNeverCallsAnOwnerDestroyedOrUnsubscribedEarlierInTh
         TimeManager::OnUpdate.Remove(left.tick);
         left.tick = 0;
     }));
-    TimeManager::Subscribe<&Doomed::tick, &Doomed::OnTick>(TimeManager::OnUpdate, *doomed);
-    TimeManager::Subscribe<&Ticking::tick, &Ticking::OnTick>(TimeManager::OnUpdate, left);
-    TimeManager::Subscribe<&Ticking::tick, &Ticking::OnTick>(TimeManager::OnUpdate, stays);
+    TimeManager::Subscribe(TimeManager::OnUpdate, *doomed, &Doomed::tick, &Doomed::OnTick);
+    TimeManager::Subscribe(TimeManager::OnUpdate, left, &Ticking::tick, &Ticking::OnTick);
+    TimeManager::Subscribe(TimeManager::OnUpdate, stays, &Ticking::tick, &Ticking::OnTick);
     runtime->Step(0.1);
     runtime->Step(0.1);
     EXPECT_EQ(Doomed::calls, 0);

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 
 #include "battle/ai/AIMonsterSearch.h"
 #include "battle/ai/BattleUnitAIHelper.h"
@@ -113,8 +112,7 @@ template <class K> void Register(AI::Step<K> update, AI::Step<K> initialize = {}
 // --- Bosses ---
 
 // The float parameter marking a boss entrance waiting for the unit's lane.
-// Made once: the helper looks its values up by text, every frame.
-const std::string EntrancePending = "boss_entrance_pending";
+constexpr const char* EntrancePending = "boss_entrance_pending";
 
 bool Alive(const BattleUnit& unit)
 {

@@ -55,14 +55,9 @@ struct LaneIndex
                 if (it == lanes.end()) it = lanes.insert(lanes.end(), {on, {}});
                 it->second.push_back({on->GetDistanceOnLane(unit->transform()->Position()), i, unit});
             }
-            // Nearest first, ties in the bodies' order: the order a stable sort
-            // by distance gives, without the buffer it takes every frame.
             for (auto& [l, entries] : lanes)
-                std::sort(entries.begin(), entries.end(),
-                          [](const Entry& a, const Entry& b) {
-                              return a.distance < b.distance ||
-                                     (!(b.distance < a.distance) && a.bodyIndex < b.bodyIndex);
-                          });
+                std::stable_sort(entries.begin(), entries.end(),
+                                 [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
         }
         for (const auto& [l, entries] : lanes)
             if (l == lane) return &entries;

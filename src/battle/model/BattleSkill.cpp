@@ -81,8 +81,8 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
         }
     }
     if (HasScenePresence())
-        TimeManager::Subscribe<&BattleSkill::cooldownTick, &BattleSkill::UpdateSkillCooldown>(
-            TimeManager::OnUpdate, *this);
+        TimeManager::Subscribe(TimeManager::OnUpdate, *this, &BattleSkill::cooldownTick,
+                               &BattleSkill::UpdateSkillCooldown);
 }
 
 BattleSkill::~BattleSkill()
@@ -398,26 +398,8 @@ void ForEachEffect(const std::vector<std::shared_ptr<BattleEffect>>& effects, Ba
                    Test&& test, Act&& act)
 {
     if (!unit) return;
-    // A copy: an effect may end the unit's life and with it change what holds
-    // the list. Each nesting depth (an effect putting on effects again) copies
-    // into a buffer of its own, kept with its capacity, so that a hit allocates
-    // nothing once as many effects were put on at that depth before.
-    static std::vector<std::unique_ptr<std::vector<std::shared_ptr<BattleEffect>>>> copies;
-    static size_t depth = 0;
-    if (depth == copies.size())
-        copies.push_back(std::make_unique<std::vector<std::shared_ptr<BattleEffect>>>());
-    std::vector<std::shared_ptr<BattleEffect>>& list = *copies[depth];
-    list.assign(effects.begin(), effects.end());
-    struct Leave
-    {
-        std::vector<std::shared_ptr<BattleEffect>>& list;
-        ~Leave()
-        {
-            list.clear();
-            --depth;
-        }
-    } leave{list};
-    ++depth;
+    // A copy: an effect may end the unit's life and with it change what holds the list.
+    const auto list = effects;
     for (const auto& effect : list)
         if (test(*effect) && effect->IsValidTarget(unit)) act(*effect, *unit);
 }

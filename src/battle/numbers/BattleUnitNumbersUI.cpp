@@ -30,7 +30,7 @@ BattleUnitNumbersUI::BattleUnitNumbersUI(const BattleUnitNumbersUI& other)
       txtMiss(other.txtMiss), sample(other.sample), modeConfigurations(other.modeConfigurations),
       damageCriticalFormat(other.damageCriticalFormat)
 {
-    animationsInProgress.reserve(LabelsMade);
+    animationsInProgress.reserve(8);
 }
 
 void BattleUnitNumbersUI::OnCreate()
@@ -42,9 +42,7 @@ void BattleUnitNumbersUI::FindSample()
 {
     if (sampleLooked) return;
     sampleLooked = true;
-    animationsInProgress.reserve(LabelsMade);
-    spareAnimations.reserve(LabelsMade);
-    stackPool.reserve(LabelsMade);
+    animationsInProgress.reserve(8);
     Engine::Object* sampleObject = sample.empty() ? nullptr : GetObject()->Find(sample);
     BattleUnitNumbersUIItem* item = sampleObject ? sampleObject->GetComponent<BattleUnitNumbersUIItem>() : nullptr;
     if (!item)
@@ -54,13 +52,6 @@ void BattleUnitNumbersUI::FindSample()
     }
     sampleItem = item;
     Return(item);
-    for (int32_t i = 1; i < LabelsMade; ++i)
-        Return(GetObject()
-                   ->GetRuntime()
-                   .Instantiate(*item->GetObject(), GetObject())
-                   ->GetComponent<BattleUnitNumbersUIItem>());
-    for (int32_t i = 0; i < LabelsMade; ++i)
-        spareAnimations.push_back(std::make_unique<Running>());
 }
 
 BattleUnitNumbersUIItem* BattleUnitNumbersUI::Take()

@@ -73,11 +73,6 @@ class BattleUnitNumbersUI : public Engine::Component
     void SetRadius(float value) { radius = value; }
     Engine::Object* trans() const { return GetObject(); }
 
-    // Labels (the sample and its copies) a unit is made with, and running
-    // records kept for them: the numbers one unit shows at once in a busy
-    // battle, so that its hits make none.
-    static constexpr int32_t LabelsMade = 8;
-
     // What a test or the HUD reads: idle labels and running animations.
     int32_t IdleLabelCount()
     {

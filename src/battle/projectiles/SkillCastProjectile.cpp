@@ -123,8 +123,8 @@ void SkillCastProjectile::OnActivate()
 {
     inProgress = false;
     if (!effectTick)
-        TimeManager::Subscribe<&SkillCastProjectile::effectTick, &SkillCastProjectile::EffectsUpdate>(
-            TimeManager::OnUpdateEffects, *this);
+        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &SkillCastProjectile::effectTick,
+                               &SkillCastProjectile::EffectsUpdate);
 }
 
 void SkillCastProjectile::OnLateFrame() { lastPosition = GetObject()->Position(); }

@@ -12,12 +12,6 @@
 // the next one, leaving the outer list alone. The buffers outlive
 // the event while a raise runs, so a listener may even destroy its event.
 //
-// Listeners come and go all battle long (a shot subscribes at each launch):
-// the boxes of listeners that left are kept and refilled by later adds, so an
-// add allocates nothing once as many listeners have left as come back, when
-// the function's state fits std::function's own room (at most two pointers,
-// trivially copyable).
-//
 // The capture holds plain pointers (the battle's clock raises hundreds of
 // listeners every frame): a listener removed, cleared or destroyed with its
 // event while a raise runs is kept alive beside the buffers until the
@@ -26,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -47,30 +40,18 @@ template <typename... Args> class Event
     {
         if (!listener) return 0;
         ListenerId id = ++lastId;
-        std::shared_ptr<Listener> box;
-        if (captures && !captures->spare.empty())
-        {
-            box = std::move(captures->spare.back());
-            captures->spare.pop_back();
-            *box = std::move(listener);
-        }
-        else
-            box = std::make_shared<Listener>(std::move(listener));
-        listeners.push_back({id, std::move(box)});
+        listeners.push_back({id, std::make_shared<Listener>(std::move(listener))});
         Prepare();
         return id;
     }
-    // The id the next Add will issue, for a listener that must know its own.
-    ListenerId NextId() const { return lastId + 1; }
     // Removes one listener; unknown ids (and 0) are ignored. Returns whether it was there.
     bool Remove(ListenerId id)
     {
         for (auto it = listeners.begin(); it != listeners.end(); ++it)
             if (it->id == id)
             {
-                std::shared_ptr<Listener> fn = std::move(it->fn);
+                Retire(it->fn);
                 listeners.erase(it);
-                Retire(fn);
                 return true;
             }
         return false;
@@ -111,10 +92,7 @@ template <typename... Args> class Event
         Prepare();
         return *this;
     }
-    ~Event()
-    {
-        if (captures && captures->depth > 0) RetireAll();
-    }
+    ~Event() { RetireAll(); }
 
   private:
     struct Entry
@@ -129,24 +107,7 @@ template <typename... Args> class Event
     {
         std::vector<std::unique_ptr<Buffer>> buffers;
         std::vector<std::shared_ptr<Listener>> retired;
-        // Emptied boxes of listeners gone, for the next adds.
-        std::vector<std::shared_ptr<Listener>> spare;
         size_t depth = 0;
-        // A box no copy of the event shares is emptied (its function's state
-        // goes now, as it would with the box) and kept; when keeping it takes
-        // memory that is not there, it goes (this runs where nothing may throw).
-        void Recycle(std::shared_ptr<Listener>& fn) noexcept
-        {
-            if (!fn || fn.use_count() != 1) return;
-            *fn = nullptr;
-            try
-            {
-                spare.push_back(std::move(fn));
-            }
-            catch (const std::bad_alloc&)
-            {
-            }
-        }
     };
     // Leaves the depth and drops the captured references, also when a listener
     // throws; the outermost raise lets the retired listeners go.
@@ -158,12 +119,7 @@ template <typename... Args> class Event
         ~DepthGuard()
         {
             captured.clear();
-            if (--state.depth == 0)
-            {
-                for (auto& fn : state.retired)
-                    state.Recycle(fn);
-                state.retired.clear();
-            }
+            if (--state.depth == 0) state.retired.clear();
         }
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
@@ -188,16 +144,13 @@ template <typename... Args> class Event
     // captured it are over.
     void Retire(std::shared_ptr<Listener>& fn)
     {
-        if (!captures) return;
-        if (captures->depth > 0)
-            captures->retired.push_back(std::move(fn));
-        else
-            captures->Recycle(fn);
+        if (captures && captures->depth > 0) captures->retired.push_back(std::move(fn));
     }
     void RetireAll()
     {
-        for (auto& entry : listeners)
-            Retire(entry.fn);
+        if (captures && captures->depth > 0)
+            for (auto& entry : listeners)
+                Retire(entry.fn);
         listeners.clear();
     }
 

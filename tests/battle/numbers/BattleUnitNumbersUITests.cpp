@@ -114,20 +114,16 @@ TEST_F(FloatingNumbers, TextsRoundMidpointsToEvenAndSignPositivesOnRequest)
 TEST_F(FloatingNumbers, EachNumberBorrowsALabelUntilItsAnimationEnds)
 {
     Configure(false);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade)
-        << "the sample and its copies, made with the unit";
-    EXPECT_EQ(numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).size(),
-              size_t(BattleUnitNumbersUI::LabelsMade));
+    EXPECT_EQ(numbers->IdleLabelCount(), 1) << "the sample is the first pooled label";
     numbers->Show(1, Mode::Damage, 0);
     numbers->Show(2, Mode::DamageCrit, 0);
     numbers->Show(3, Mode::Heal, 0);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade - 3);
+    EXPECT_EQ(numbers->IdleLabelCount(), 0);
     EXPECT_EQ(numbers->AnimationsInProgress(), 3);
     EXPECT_EQ(ShownTexts().size(), 3u);
     runtime.Step(0.1);
     runtime.Step(0.25);
-    // The last label pooled is the first taken.
-    auto* first = numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).back();
+    auto* first = numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).front();
     EXPECT_GT(first->transform()->LocalPosition().y, 0) << "rises along its curve";
     EXPECT_LT(first->group()->Alpha(), 1);
     const float x = first->transform()->LocalPosition().x;
@@ -135,7 +131,7 @@ TEST_F(FloatingNumbers, EachNumberBorrowsALabelUntilItsAnimationEnds)
     EXPECT_LE(x, 1);
     runtime.Step(0.3);
     EXPECT_EQ(numbers->AnimationsInProgress(), 0);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade);
+    EXPECT_EQ(numbers->IdleLabelCount(), 3);
     EXPECT_TRUE(ShownTexts().empty());
 }
 
@@ -147,12 +143,11 @@ TEST_F(FloatingNumbers, DeactivationReturnsTheLabelsHidden)
     runtime.Step(0.1);
     unit->SetActive(false);
     EXPECT_EQ(numbers->AnimationsInProgress(), 0);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade);
+    EXPECT_EQ(numbers->IdleLabelCount(), 2);
     unit->SetActive(true);
     EXPECT_TRUE(ShownTexts().empty());
     runtime.Step(1);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade)
-        << "stopped tweens return nothing twice";
+    EXPECT_EQ(numbers->IdleLabelCount(), 2) << "stopped tweens return nothing twice";
 }
 
 TEST_F(FloatingNumbers, ADoubleReturnIsRefusedAndAMissingModeShowsNothing)
@@ -162,14 +157,14 @@ TEST_F(FloatingNumbers, ADoubleReturnIsRefusedAndAMissingModeShowsNothing)
     numbers->modeConfigurations.pop_back(); // no Miss
     numbers->Show(0, Mode::Miss, 0);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "BattleUnitNumbersUI.Show(4) mode has NO configuration!"));
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade);
+    EXPECT_EQ(numbers->IdleLabelCount(), 1);
     auto* sample = numbers->GetObject()->Find("Label")->GetComponent<BattleUnitNumbersUIItem>();
     numbers->Show(1, Mode::Damage, 0);
     unit->SetActive(false);
     EXPECT_EQ(log.Count("BattleNumbersDisplay label already contained!"), 0u);
     numbers->Return(sample);
     EXPECT_EQ(log.Count("BattleNumbersDisplay label already contained!"), 1u);
-    EXPECT_EQ(numbers->IdleLabelCount(), BattleUnitNumbersUI::LabelsMade);
+    EXPECT_EQ(numbers->IdleLabelCount(), 1);
 }
 
 } // namespace

@@ -90,14 +90,14 @@ bool TowerArrowBase::StartFlight()
     penetrated = 0;
     if (Engine::Collider* c = coll3D()) c->SetEnabled(true);
     SetActive(rootNode.Get(), true);
+    const Data::Skill* d = Definition();
+    const std::string id = d ? d->id : std::string();
     const char* problem = nullptr;
     if (RocketMoveSpeed() <= 0) problem = NoSpeedText;
     else if (direction.SqrMagnitude() == 0) problem = NoDirectionText;
     if (problem)
     {
-        const Data::Skill* d = Definition();
-        Engine::Log::Error(
-            Engine::Format(problem, ClassName(), d ? d->id : std::string(), RocketMoveSpeed()));
+        Engine::Log::Error(Engine::Format(problem, ClassName(), id, RocketMoveSpeed()));
         return false;
     }
     TurnRoot();
