@@ -10,6 +10,7 @@
 #include "battle/projectiles/SkillCastProjectileCollisions.h"
 #include "config/battle/Skill.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
@@ -137,12 +138,14 @@ Engine::Routine TowerArcShotBase::coFly()
     const float heightScale = Engine::Math::Lerp(0.25f, 1, depth > 0 ? Engine::Math::Clamp01(distance / depth) : 1);
     float elapsed = 0;
     Engine::Object* node = Movable();
+    // Found once: the walk down the caster's skin costs more than the rest of a frame's flight.
+    const Engine::Handle<Engine::Object> spawnBone(SpawnBone(caster));
     while (elapsed < duration)
     {
         elapsed = std::min(elapsed + static_cast<float>(Engine::Time::DeltaTime()), duration);
         Engine::ParticleSystem* fire = fireParticles.Get();
         if (fire && fire->IsEmitting())
-            if (Engine::Object* bone = SpawnBone(caster))
+            if (Engine::Object* bone = spawnBone.Get())
             {
                 fire->GetObject()->SetPosition(bone->Position());
                 fire->GetObject()->SetRotation(bone->Rotation());
