@@ -386,7 +386,9 @@ Engine::Routine SkillCastProjectile::coMoveToTarget()
 Engine::Routine SkillCastProjectile::coMoveToDirection()
 {
     float step = 0;
-    float time = RocketLifeSpan();
+    // A negative life span counts as none: the shot flies to its point by its
+    // speed, never a step backwards along its direction.
+    float time = std::max(0.0f, RocketLifeSpan());
     co_await Engine::NextPhysicsStep();
     const float speed = RocketMoveSpeed();
     if (time != 0)

@@ -192,10 +192,12 @@ TEST_F(Projectiles, PointAndDirectionFlights)
         std::optional<Data::SynergyMode> doubled = std::nullopt;
     };
     // Life span 2 at speed 5 flies 10 along the launch direction, whatever the point;
-    // life span 0 arrives exactly at the point after 3 / 5 s; half slowed it takes twice as long.
+    // life span 0 arrives exactly at the point after 3 / 5 s, and so does a negative one;
+    // half slowed it takes twice as long.
     // The flights read the skill's speed and life span through the caster's synergies.
     const Case cases[] = {{2, 0, 100, Vector3(0, 0, 10)},
                           {0, 0, 30, Vector3(0, 0, 3)},
+                          {-2, 0, 30, Vector3(0, 0, 3)},
                           {0, 0.5f, 60, Vector3(0, 0, 3)},
                           {0, 0, 15, Vector3(0, 0, 3), Data::SynergyMode::SkillMoveSpeed},
                           {1, 0, 100, Vector3(0, 0, 10), Data::SynergyMode::SkillDuration}};
