@@ -263,7 +263,7 @@ HostRunResult RunFrameLoop(const HostOptions& options, std::function<void(std::s
     bool battleEnded = false;
     const Data::Chapter::Questline::QuestLevel* quest = nullptr;
     BattleCore::BattleDigest digest;
-    HostTutorialPlayer tutorialPlayer;
+    Battle::TutorialLessonPlayer tutorialPlayer;
     bool tutorialFinishedAtEntry = false;
     BattleProgressLine progressLine(options.battle, options.frames, options.seconds);
     auto battleWallStart = std::chrono::steady_clock::now();

@@ -22,7 +22,4 @@ inline constexpr const char* TutorialNotMarkedText = "not marked (the next entry
 inline constexpr const char* TutorialFinishedAlreadyText =
     "finished already: the first level played as any other, without lessons";
 
-// The host plays the lessons as the chapter run does.
-using HostTutorialPlayer = Battle::TutorialLessonPlayer;
-
 } // namespace Ravik::Host
