@@ -41,6 +41,9 @@
 // one quiet core, and read the context lines it prints first (build type and
 // flags, commit, load average):
 //   scripts/build && taskset -c 3 build/bench/battle/bench_battle
+// RAVIK_BENCH_ALLOCATION_STACKS=1 prints, after each run, the call stacks of
+// the allocations it counted, most frequent first, as addresses in the
+// program: resolve them with addr2line -f -C -i -e build/bench/battle/bench_battle.
 // Instruction counts for before/after comparisons on a busy machine:
 //   valgrind --tool=callgrind --toggle-collect='Engine::Runtime::Step*'
 //     build/bench/battle/bench_battle --benchmark_filter='BattleFrames/200'
@@ -48,6 +51,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -287,6 +291,48 @@ std::shared_ptr<Data::Monster> PlayerDefinition()
     return player;
 }
 
+// The call stacks of counted allocations, when RAVIK_BENCH_ALLOCATION_STACKS
+// is 1, printed and forgotten by Print.
+class AllocationStacks
+{
+  public:
+    static void Start()
+    {
+        const char* on = std::getenv("RAVIK_BENCH_ALLOCATION_STACKS");
+        if (on && std::string(on) == "1") TestSupport::Allocations::onCounted = &Record;
+    }
+    static void Print(const char* run)
+    {
+        TestSupport::Allocations::onCounted = nullptr;
+        if (Stacks().empty()) return;
+        std::vector<std::pair<long, const std::vector<void*>*>> byCount;
+        for (const auto& [stack, count] : Stacks())
+            byCount.emplace_back(count, &stack);
+        std::stable_sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::fprintf(stderr, "allocation stacks of %s:\n", run);
+        for (const auto& [count, stack] : byCount)
+        {
+            std::fprintf(stderr, "%ld allocations at\n", count);
+            backtrace_symbols_fd(stack->data(), static_cast<int>(stack->size()), 2);
+        }
+        Stacks().clear();
+    }
+
+  private:
+    static std::map<std::vector<void*>, long>& Stacks()
+    {
+        static std::map<std::vector<void*>, long> stacks;
+        return stacks;
+    }
+    static void Record()
+    {
+        void* frames[24];
+        const int depth = backtrace(frames, 24);
+        // Past this function and the allocator's own.
+        ++Stacks()[std::vector<void*>(frames + std::min(depth, 3), frames + depth)];
+    }
+};
+
 // FNV-1a over the battle's state: every unit of bodies with its team, HP,
 // mana, slot counts and position, then the kills, the monsters that reached
 // their lane's end and the frame of the last death.
@@ -464,9 +510,11 @@ struct Battle
         for (; frame < frames && frame < FirstSecondFrames; ++frame)
             runtime->Step(FrameTime);
         TestSupport::Allocations::Counter counter;
+        AllocationStacks::Start();
         for (; frame < frames; ++frame)
             runtime->Step(FrameTime);
         steadyAllocations = counter.Count();
+        AllocationStacks::Print("a battle's frames");
         runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         runtime->SetPhysicsObserver(nullptr, nullptr);
     }
@@ -664,12 +712,14 @@ struct SampleGame
         int64_t frames = 0;
         const int64_t madeAtStart = PoolsMade();
         TestSupport::Allocations::Counter counter;
+        AllocationStacks::Start();
         do
         {
             game.runtime->Step(FrameTime);
             ++frames;
         } while (!level->Win() && level->Time() < LevelMaxSeconds);
         allocationsPerFrame = double(counter.Count()) / double(frames);
+        AllocationStacks::Print("a level");
         poolGrowth = PoolsMade() - madeAtStart;
         const double seconds = level->Time();
         killed = level->Killed();

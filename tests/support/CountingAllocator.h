@@ -21,6 +21,9 @@ inline thread_local bool counting = false;
 inline thread_local long count = 0;
 // Allocations left before the next one on this thread fails (once); negative: none fails.
 inline thread_local long beforeFailure = -1;
+// Called for every allocation counted, with counting off meanwhile (what it
+// allocates itself is not counted): a bench tells where its allocations come from.
+inline thread_local void (*onCounted)() = nullptr;
 
 inline void* Allocate(std::size_t bytes, std::size_t alignment)
 {
@@ -30,7 +33,16 @@ inline void* Allocate(std::size_t bytes, std::size_t alignment)
         throw std::bad_alloc();
     }
     if (beforeFailure > 0) --beforeFailure;
-    if (counting) ++count;
+    if (counting)
+    {
+        ++count;
+        if (onCounted)
+        {
+            counting = false;
+            onCounted();
+            counting = true;
+        }
+    }
     bytes = bytes == 0 ? 1 : bytes;
     void* p = alignment <= alignof(std::max_align_t)
                   ? std::malloc(bytes)
