@@ -227,8 +227,9 @@ namespace Drag = FlowTest::CardDrag;
 TEST_F(AreaShapes, SampleCardsAimWithTheirShapesAndStrikeWhatTheyMarked)
 {
     NoEvasion();
-    // Circles on the ground: the frost's and the meteor's falls, the anvil.
-    for (const char* id : {AbilitiesTest::FrostCard, AbilitiesTest::MeteorCard, AbilitiesTest::AnvilCard})
+    // Circles on the ground: the frost's, the meteor's and the fireball's falls, the anvil.
+    for (const char* id :
+         {AbilitiesTest::FrostCard, AbilitiesTest::MeteorCard, AbilitiesTest::AnvilCard, AbilitiesTest::FireballCard})
     {
         std::vector<BattleUnit*> units = Watched({{2.5f, 0, 12}, {3, 0, 12.5f}});
         BattleUnit* away = Watched({{-7.5f, 0, 25}})[0];
@@ -306,22 +307,19 @@ TEST_F(AreaShapes, SampleCardsAimWithTheirShapesAndStrikeWhatTheyMarked)
     Frame();
     EXPECT_GT(tower->Brain()->AttackSpeed(), speed);
 
-    // The smite: its sphere shows while held, but there is nothing to cast on.
-    std::vector<std::pair<SkillCardItem*, bool>> releases;
-    Engine::Subscription released(SkillCardItem::OnCardDeselected,
-                                  SkillCardItem::OnCardDeselected.Add([&](SkillCardItem* c, bool casted)
-                                                                      { releases.emplace_back(c, casted); }));
+    // The smite: its sphere shows at the aim on the ground, and its fall
+    // strikes one foe under it, never two.
+    std::vector<BattleUnit*> pair = Watched({{-7.5f, 0, 18}, {-7.5f, 0, 18.5f}});
+    const Engine::Vector2 onPair = Drag::WorldPoint(Vector3(-7.5f, 0, 18.25f));
     card = Deal(AbilitiesTest::SmiteCard);
-    Drag::PickAndDrag(*card, Drag::WorldPoint(middle->Trans()->Position()));
-    auto* sphere = Aiming<Orlut_Monster>();
-    ASSERT_NE(sphere, nullptr);
-    EXPECT_FALSE(middle->IsTargeted());
-    const size_t before = Hits(middle);
-    Drag::Release(Drag::WorldPoint(middle->Trans()->Position()));
-    EXPECT_EQ(releases, (std::vector<std::pair<SkillCardItem*, bool>>{{card, false}}));
-    EXPECT_EQ(Aiming<Orlut_Monster>(), nullptr) << "the cancel puts the sphere away";
-    Seconds(1);
-    EXPECT_EQ(Hits(middle), before);
+    ASSERT_NE(card, nullptr);
+    Drag::PickAndDrag(*card, onPair);
+    ASSERT_NE(Aiming<Orlut_Monster>(), nullptr);
+    Drag::Release(onPair);
+    EXPECT_EQ(Aiming<Orlut_Monster>(), nullptr) << "the cast puts the sphere away";
+    ASSERT_TRUE(FrameUntil([&] { return Hits(pair[0]) + Hits(pair[1]) > 0; }, 300));
+    Seconds(2);
+    EXPECT_EQ(Hits(pair[0]) + Hits(pair[1]), 1u);
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error)[0];
 }
 

@@ -41,7 +41,7 @@ namespace Drag = FlowTest::CardDrag;
 constexpr const char* HealSelf = "46fc57a8-5bb7-46f6-b0a9-5c74aaa98fad";
 constexpr const char* RageTower = "5f3a9c2e-7b41-4d8e-a6c3-2e9b1d4f7a58";
 constexpr const char* FrostGroundPoint = "1b8eee36-fdd8-4ca9-bf6c-232aa30e9e94";
-constexpr const char* FireballMonster = "3324be8b-caa3-4766-818a-752d884799bb";
+constexpr const char* Fireball = "3324be8b-caa3-4766-818a-752d884799bb";
 
 struct CardAimFixture : FlowTest::CardsFixture
 {
@@ -88,14 +88,14 @@ struct CardAim : CardAimFixture
         CardAimFixture::TearDown();
     }
     // A ready card of the skill in the hand, once the player can pay for it.
-    SkillCardItem* Deal(const char* id)
+    SkillCardItem* Deal(const char* id) { return Deal(DeckSkill(id)); }
+    SkillCardItem* Deal(const std::shared_ptr<Data::Skill>& definition)
     {
         if (Provider()->Enabled()) Provider()->SetEnabled(false);
-        BattleCore::BattleSkill* skill =
-            Player()->CreateOrReturnBattleSkill(DeckSkill(id), BattleCore::SkillType::Active);
+        BattleCore::BattleSkill* skill = Player()->CreateOrReturnBattleSkill(definition, BattleCore::SkillType::Active);
         sceneCards->PlaceCard(skill, 0, 1);
         SkillCardItem* card = sceneCards->Card(sceneCards->CardsCount() - 1);
-        EXPECT_TRUE(FrameUntil([card] { return card->AcceptsTouches(); })) << id;
+        EXPECT_TRUE(FrameUntil([card] { return card->AcceptsTouches(); })) << definition->id;
         return card;
     }
     static BattleCore::LaneController* LaneAt(size_t index)
@@ -386,16 +386,21 @@ TEST_F(CardAim, AReleaseWithNothingToCastOnCancelsAndTheCardStaysInPlay)
     stray->SetLayer(Engine::Layers::NameToLayer("LaneSkillTargeting"));
     stray->SetPosition(Engine::Vector3(0, 0, -6));
     stray->AddComponent<Engine::Collider>()->SetLocalBounds({Engine::Vector3(), Engine::Vector3(10, 0.1f, 1)});
+    // Content can hold no card aimed at a monster (the content tool refuses
+    // one), but the aim still has no layer for it: such a release cancels.
+    auto monsterAimed = std::make_shared<Data::Skill>(*DeckSkill(Fireball));
+    monsterAimed->id += "-monster-aimed";
+    monsterAimed->targetingRavik = ::SkillTargetingRavik::Monster;
     const struct
     {
         const char* name;
-        const char* skill;
+        std::shared_ptr<Data::Skill> skill;
         Engine::Vector2 at;
     } releasesOver[] = {
-        {"off the field", HealSelf, Drag::WorldPoint(Engine::Vector3(0, 0, -10))},
-        {"a cast-blocking area", HealSelf, Drag::WorldPoint(Engine::Vector3(0, 0, 29))},
-        {"a surface on no lane", RageTower, Drag::WorldPoint(Engine::Vector3(0, 0, -6))},
-        {"the field with a monster card", FireballMonster, Drag::FieldPoint()},
+        {"off the field", DeckSkill(HealSelf), Drag::WorldPoint(Engine::Vector3(0, 0, -10))},
+        {"a cast-blocking area", DeckSkill(HealSelf), Drag::WorldPoint(Engine::Vector3(0, 0, 29))},
+        {"a surface on no lane", DeckSkill(RageTower), Drag::WorldPoint(Engine::Vector3(0, 0, -6))},
+        {"the field with a monster card", monsterAimed, Drag::FieldPoint()},
     };
     for (const auto& release : releasesOver)
     {

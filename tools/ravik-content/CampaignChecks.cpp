@@ -6,6 +6,8 @@
 
 #include "battle/flow/tutorial/BattleTutorialController.h"
 #include "config/battle/SkillSet.h"
+#include "config/battle/SkillTargetingRavik.h"
+#include "config/enums/ItemType.h"
 #include "config/enums/UnlockSourceType.h"
 #include "config/levels/Chapter.h"
 #include "foundation/json/JSONClass.h"
@@ -37,6 +39,8 @@ constexpr const char* NotQuestIdText = "not a quest id C{chapter}D{difficulty}L{
 constexpr const char* NoChapterText = "quests.questline has no chapter {0}";
 constexpr const char* NoQuestlineText = "chapter {0} ({1}) has no questline of difficulty {2}";
 constexpr const char* NoQuestText = "the questline of difficulty {0} of {1} has {2} level(s)";
+constexpr const char* MonsterAimText = "the card of [{0}] is aimed at a monster ({1}), which no card can be: it would "
+                                       "only ever cancel; aim it at Self, Tower, GroundPoint, Lane or Battlefield";
 
 std::string Guid(const JSONNodePtr& ref) { return Text(Member(ref, "guid")); }
 
@@ -126,6 +130,35 @@ void CheckUnlockSources(const std::map<std::string, JSONNodePtr>& trees, const s
                  Engine::Format(NoLevelText, source, reason, Text(Member(rules[i], "targetValue"))));
     }
 }
+// A skill the player holds as a card must be aimable: the aim of a card has
+// no layer for a monster, so such a card is dealt and only ever cancels.
+void CheckCardAim(const std::map<std::string, JSONNodePtr>& trees, const std::string& where, const JSONNodePtr& ref,
+                  const CheckFail& fail)
+{
+    const std::string skillPath = AssetPath(Guid(ref), ResourceType::Skill);
+    const JSONNodePtr* skill = FindTree(trees, skillPath);
+    if (!skill) return; // the reference checks report a missing skill
+    if (Number(Member(*skill, "targetingRavik")) == static_cast<double>(::SkillTargetingRavik::Monster))
+        fail(where, Engine::Format(MonsterAimText, skillPath, static_cast<int>(::SkillTargetingRavik::Monster)));
+}
+
+// The cards a player can hold: a deck's items, the skill cards and the card
+// items (skill materials) that rewards and shops give.
+void CheckCardAims(const std::map<std::string, JSONNodePtr>& trees, const std::string& path, const JSONNodePtr& tree,
+                   const CheckFail& fail)
+{
+    if (path.starts_with(ResourceManager::Path(ResourceType::SkillSet) + "/"))
+    {
+        const JSONNodePtr items = Member(tree, "items");
+        for (int i = 0; i < Count(items); ++i)
+            CheckCardAim(trees, path + ": items[" + std::to_string(i) + "].skill", Member(items[i], "skill"), fail);
+    }
+    else if (path.starts_with(ResourceManager::Path(ResourceType::SkillCard) + "/"))
+        CheckCardAim(trees, path + ": skill", Member(tree, "skill"), fail);
+    else if (path.starts_with(ResourceManager::Path(ResourceType::Item) + "/") &&
+             Number(Member(tree, "type")) == static_cast<double>(Data::ItemType::SkillMaterial))
+        CheckCardAim(trees, path + ": skill", Member(tree, "skill"), fail);
+}
 } // namespace
 
 void CheckCampaign(const std::map<std::string, JSONNodePtr>& trees, const CheckFail& fail)
@@ -135,6 +168,7 @@ void CheckCampaign(const std::map<std::string, JSONNodePtr>& trees, const CheckF
     {
         if (path.ends_with(SceneSuffix)) FindTutorials(trees, path, Member(tree, "objects"), "", fail);
         if (path.starts_with(configurationsFolder)) CheckUnlockSources(trees, path, tree, fail);
+        CheckCardAims(trees, path, tree, fail);
     }
 }
 

@@ -43,6 +43,7 @@ inline constexpr const char* AnvilCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e05";
 inline constexpr const char* FireLineCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e06";     // Orlut_AlongTheLine
 inline constexpr const char* MendCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e07";         // Orlut_Self
 inline constexpr const char* SmiteCard = "0e6f1d2a-4b7c-4c8d-9a1e-5f2b3c4d6e08";        // Orlut_Monster
+inline constexpr const char* FireballCard = "3324be8b-caa3-4766-818a-752d884799bb";     // Orlut_Area
 inline constexpr const char* ChainCard = "cb074036-3b92-4aed-b533-c8a355b900d1";        // Orlut_AreaPreSelectTargets
 inline constexpr const char* FrostCard = "1b8eee36-fdd8-4ca9-bf6c-232aa30e9e94";        // Orlut_Area
 inline constexpr const char* RageCard = "5f3a9c2e-7b41-4d8e-a6c3-2e9b1d4f7a58";         // Orlut_Tower

@@ -1139,6 +1139,25 @@ TEST_F(ToolFixture, RefusesNumbersTheBattleCannotRunWith)
         ExpectRefused(c);
 }
 
+// A card's aim has no layer for a monster: such a card, wherever the player
+// can hold it, would only ever cancel.
+TEST_F(ToolFixture, RefusesCardsAimedAtAMonster)
+{
+    constexpr const char* Fireball = "Maelon/Data/Skills/3324be8b-caa3-4766-818a-752d884799bb.json";
+    const std::string refused =
+        std::string(": the card of [") + Fireball + "] is aimed at a monster (4), which no card can be";
+    const Refusal cases[] = {
+        {Fireball, "\"targetingRavik\": 2", "\"targetingRavik\": 4",
+         "Maelon/Data/SkillCards/c23c9ea3-6efa-4520-9616-5b2ed6a1fa10.json: skill" + refused},
+        {Fireball, "\"targetingRavik\": 2", "\"targetingRavik\": 4",
+         "Maelon/Data/Items/a5164bbd-a214-5c08-be84-dd0b1e8cea8f.json: skill" + refused},
+        {Fireball, "\"targetingRavik\": 2", "\"targetingRavik\": 4",
+         "Maelon/Data/SkillSets/a38cfa38-74e7-4c46-b1b0-a437735be305.json: items[4].skill" + refused},
+    };
+    for (const Refusal& c : cases)
+        ExpectRefused(c);
+}
+
 // The tutorial deck must hold and deal its lesson cards in order, and an
 // unlock rule's source must name a quest level of the chapters.
 TEST_F(ToolFixture, RefusesATutorialDeckOutOfOrderAndUnlockSourcesThatNameNoLevel)
