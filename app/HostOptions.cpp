@@ -338,6 +338,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         error = "--play-chapter enters its levels itself and takes no --battle or --tutorial";
         return std::nullopt;
     }
+    if (o.playChapter && (o.frames >= 0 || o.seconds >= 0))
+    {
+        // Each level is played to its end; a count of frames would be silently dropped.
+        error = "--play-chapter plays each level to its end and takes no --frames or --seconds (--levels N bounds "
+                "the run)";
+        return std::nullopt;
+    }
     if (o.chapterLevels >= 0 && !o.playChapter)
     {
         error = "--levels counts the levels of --play-chapter";

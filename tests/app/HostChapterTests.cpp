@@ -115,6 +115,12 @@ TEST(HostChapter, ADifficultyTheChapterHasNotIsAnOptionError)
     std::string error;
     EXPECT_FALSE(Ravik::Host::ParseHostOptions({"--levels", "2"}, error));
     EXPECT_FALSE(Ravik::Host::ParseHostOptions({"--play-chapter", "Hell", "--battle", "C01D03L01"}, error));
+    for (const char* count : {"--frames", "--seconds"})
+    {
+        error.clear();
+        EXPECT_FALSE(Ravik::Host::ParseHostOptions({"--play-chapter", "Hell", count, "30"}, error)) << count;
+        EXPECT_TRUE(Has(error, "takes no --frames or --seconds")) << error;
+    }
     const auto o = Ravik::Host::ParseHostOptions({"--play-chapter", "2", "--levels", "3"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->playChapter, Ravik::ProgressDifficulty::Hell);
