@@ -113,6 +113,9 @@ TEST_F(FirstChapter, EachQuestlineIsPlayedInOrderAfterTheOnesItsUnlockRulesRequi
             for (const auto& level : results)
                 EXPECT_EQ(level.outcome, Outcome::Won) << level.questId;
             EXPECT_TRUE(Ravik::Progress::Tutorial::IsFinished(Ravik::TutorialStep::BattleTutorial));
+            // The starting gold buys the first talent point, spent before the first level.
+            EXPECT_GE(results.front().talentPoints, 1);
+            EXPECT_EQ(Ravik::Progress::Talents::TalentPointsLeft(), 0);
         }
         else
         {

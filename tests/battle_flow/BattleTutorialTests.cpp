@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/cards/SkillCardsProvider.h"
 #include "battle/flow/cards/SlowTimeController.h"
 #include "battle/flow/hud/BattleTutorialHPDamage.h"
 #include "battle/flow/level/LevelWaveController.h"
@@ -271,6 +272,40 @@ TEST_F(BattleTutorial, ALossLeavesTheStepUnfinishedAndTheNextEntryRepeatsTheLess
     EXPECT_FALSE(Script()->Casted(Lesson::Boulder));
     EXPECT_FLOAT_EQ(TimeManager::TimeScale(), Frozen);
     Quit();
+}
+
+// A new player may buy the cards talent with the starting gold before the
+// first battle: its extra card waits for the tutorial's end, as the
+// configuration's starting cards do, so the lessons still come in order.
+TEST_F(BattleTutorial, TheStartingCardsTalentWaitsForTheTutorialsEnd)
+{
+    using Talents = Ravik::Progress::Talents;
+    constexpr const char* CardsTalent = "talent_cards";
+    Talents::TalentBuyPoint();
+    Talents::TalentAddPoints(CardsTalent, 1);
+    ASSERT_EQ(Talents::GetTalentLevel(CardsTalent), 1);
+    LevelPlayController* battle = EnterFirstLevel();
+    ASSERT_NE(battle, nullptr);
+    auto* provider = Ravik::Battle::SkillCardsProvider::Current();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->startingCards, 0);
+    ASSERT_TRUE(PlayLesson(Lesson::Boulder, 5));
+    ASSERT_TRUE(PlayLesson(Lesson::Meteor, 8));
+    ASSERT_TRUE(PlayLesson(Lesson::Frenzy, 11));
+    ASSERT_TRUE(PlayLesson(Lesson::Lightning, 16));
+    ASSERT_TRUE(FrameUntil([&] { return battle->completed; }, 20000));
+    ASSERT_TRUE(battle->victory);
+    Leave();
+    Restart();
+    ASSERT_TRUE(Step::IsFinished(TutorialStep::BattleTutorial));
+
+    // Afterwards the talent's card comes on top of the configuration's five.
+    ASSERT_NE(Enter("C01D01L01"), nullptr);
+    provider = Ravik::Battle::SkillCardsProvider::Current();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->startingCards, 6);
+    Quit();
+    EXPECT_EQ(log.Count(Tutorial::TargetNotFoundText), 0);
 }
 
 TEST_F(BattleTutorial, WithoutItsTargetTheLightningLessonLogsAndStillWaitsForTheCast)

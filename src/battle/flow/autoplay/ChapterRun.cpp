@@ -1,5 +1,6 @@
 #include "battle/flow/autoplay/ChapterRun.h"
 
+
 #include <vector>
 
 #include "battle/flow/level/LevelPlayController.h"
@@ -113,13 +114,28 @@ void ChapterRun::PrepareAsPlayer()
         }
     }
     using Talents = Progress::Talents;
+    // A talent takes points while it is unlocked and below its top level.
+    const auto open = [](const Talents::Talent* talent)
+    { return talent && talent->level < talent->MaxLevel() && Progress::Unlocks::IsTalentUnlocked(talent->id); };
+    // Points are bought with the gold held, as many as the open talents can
+    // take (a free point would otherwise be bought forever).
+    int32_t room = 0;
+    for (int32_t i = 0; i < Talents::TalentsCount(); ++i)
+        if (const Talents::Talent* talent = Talents::GetTalentAtIndex(i); open(talent))
+            room += talent->MaxLevel() - talent->level;
+    while (Talents::TalentPointsLeft() < room && Talents::HasMoneyForNextTalentPoint())
+    {
+        const int32_t before = Talents::TalentPointsLeft();
+        Talents::TalentBuyPoint();
+        if (Talents::TalentPointsLeft() == before) break;
+    }
     for (bool spent = true; spent && Talents::TalentPointsLeft() > 0;)
     {
         spent = false;
         for (int32_t i = 0; i < Talents::TalentsCount() && Talents::TalentPointsLeft() > 0; ++i)
         {
             const Talents::Talent* talent = Talents::GetTalentAtIndex(i);
-            if (!talent || talent->level >= talent->MaxLevel()) continue;
+            if (!open(talent)) continue;
             const int32_t before = talent->level;
             Talents::TalentAddPoints(talent->id, 1);
             spent = spent || talent->level > before;

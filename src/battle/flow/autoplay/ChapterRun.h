@@ -5,8 +5,8 @@
 // (the unlock rules decide), then every level of its own questline, in the
 // content's order, each level not yet completed in the progress. Before each
 // entry it does what a player does in the hub: the decks filled, one item
-// per equipment slot equipped and the talent points left spent, through the
-// progress operations. Each level is entered through the main scene's level
+// per equipment slot equipped, talent points bought with the gold held and
+// spent, through the progress operations. Each level is entered through the main scene's level
 // entry (PlayController) and played by a ScriptedPlayer; once it ends, the
 // results popup runs its sequence, the level is left, and its result is
 // handed to the caller after the save the leave writes. The run stops at a
@@ -89,8 +89,9 @@ class ChapterRun
     // nothing left (or the difficulty stays locked: Locked()).
     const Quest* NextQuest();
     // What the hub's screens let a player do before a battle: decks filled,
-    // an empty equipment slot given an unequipped item of its kind, the talent
-    // points left spent one at a time over the talents in their order.
+    // an empty equipment slot given an unequipped item of its kind, talent
+    // points bought with the gold held while the unlocked talents can take
+    // them, and the points left spent one at a time over those talents in order.
     static void PrepareAsPlayer();
 
   private:

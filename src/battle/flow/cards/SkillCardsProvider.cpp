@@ -111,7 +111,12 @@ void SkillCardsProvider::ReadTalents()
         const int32_t level = Progress::Talents::GetTalentLevel(entry.id);
         if (talent->target == Data::TalentTarget::ChanceInstantCardDropOnCast)
             instantCardDropChance = talent->GetValue(level);
-        else if (talent->target == Data::TalentTarget::StartingCards)
+        // The battle tutorial deals its lesson cards in their order itself: a
+        // card dealt before them would put its lessons out of order and leave
+        // it waiting for a target that never comes. The configuration's own
+        // starting cards wait for the tutorial's end in the same way.
+        else if (talent->target == Data::TalentTarget::StartingCards &&
+                 Progress::Tutorial::IsFinished(TutorialStep::BattleTutorial))
             startingCards = static_cast<int32_t>(talent->GetValue(level));
     }
 }
