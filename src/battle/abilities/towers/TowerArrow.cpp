@@ -90,14 +90,13 @@ bool TowerArrowBase::StartFlight()
     penetrated = 0;
     if (Engine::Collider* c = coll3D()) c->SetEnabled(true);
     SetActive(rootNode.Get(), true);
-    const Data::Skill* d = Definition();
-    const std::string id = d ? d->id : std::string();
     const char* problem = nullptr;
     if (RocketMoveSpeed() <= 0) problem = NoSpeedText;
     else if (direction.SqrMagnitude() == 0) problem = NoDirectionText;
     if (problem)
     {
-        Engine::Log::Error(Engine::Format(problem, ClassName(), id, RocketMoveSpeed()));
+        const Data::Skill* d = Definition();
+        Engine::Log::Error(Engine::Format(problem, ClassName(), d ? d->id : std::string(), RocketMoveSpeed()));
         return false;
     }
     TurnRoot();
@@ -280,7 +279,7 @@ void Orlun_TowerMasterArrow::OnCreate()
     TowerArrowBase::OnCreate();
     Engine::Object& self = *GetObject();
     arrowRenderer = TowerShot::At<Engine::Renderer>(self, rendererArrow);
-    sound = TowerShot::At<Engine::AudioSource>(self, sfx);
+    sound = TowerShot::Sound(self, sfx);
     glow = TowerShot::Child(self, canvasGlow);
     trail = TowerShot::Child(self, trailQuad);
     quadParticles = particlesQuad.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesQuad);
@@ -387,6 +386,14 @@ BattleSkill* Orlun_TowerMasterArrow::SlaveSkill()
     if (!slaveDefinition || slaveDefinitionId != slaveArrowSkillID)
     {
         slaveDefinitionId = slaveArrowSkillID;
+        // The caster keeps the skill its first follow-up made: a pooled arrow
+        // launching for the first time takes it there, without a load.
+        if (BattleSkill* held = caster->SkillByID(slaveArrowSkillID);
+            held && held->Info() && !held->Info()->rocketCastEffect.empty())
+        {
+            slaveDefinition = held->Info();
+            return held;
+        }
         slaveDefinition = Kelvo::ResourceManager::Load<Data::Skill>(slaveArrowSkillID, Kelvo::ResourceType::Skill);
         if (!slaveDefinition || slaveDefinition->rocketCastEffect.empty())
         {
