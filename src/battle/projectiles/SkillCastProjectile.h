@@ -205,6 +205,11 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     Kelvo::JSON::JSONValue current;
     ParameterFields parameterFields;
     bool parametersCollected = false;
+    // The definition's own values of parameterFields, in their order, and
+    // the definition they were read from (held, so its address is not reused).
+    std::vector<Kelvo::JSON::JSONValue> parameterDefaults;
+    std::shared_ptr<const Data::Skill> parametersSource;
+    bool parametersRead = false;
     Engine::ListenerId effectTick = 0;
     Engine::ListenerId casterDeath = 0;
     Engine::Handle<BattleMonster> deathCaster;
