@@ -67,7 +67,7 @@ void TowerArcShotBase::OnCreate()
     fireParticles = particlesFire.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesFire);
     landingParticles =
         particlesLanding.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesLanding);
-    sound = TowerShot::At<Engine::AudioSource>(self, sfx);
+    sound = TowerShot::Sound(self, sfx);
     clipsImpact = TowerShot::Clips(audioClipsImpact);
 }
 
