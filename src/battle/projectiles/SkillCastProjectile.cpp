@@ -116,6 +116,8 @@ void SkillCastProjectile::OnCreate()
 {
     collider = GetComponent<Engine::Collider>();
     inProgress = false;
+    // Made with the shot (in its pool's warm-up), not at its first launch.
+    CollectParameters();
     GetObject()->SetActive(false);
 }
 
@@ -170,13 +172,16 @@ void SkillCastProjectile::ComputeOrigin()
     }
 }
 
+void SkillCastProjectile::CollectParameters()
+{
+    if (parametersCollected) return;
+    DeclareParameters(parameterFields);
+    parametersCollected = true;
+}
+
 void SkillCastProjectile::InjectParameters()
 {
-    if (!parametersCollected)
-    {
-        DeclareParameters(parameterFields);
-        parametersCollected = true;
-    }
+    CollectParameters();
     if (parameterFields.empty()) return;
     const Data::Skill* d = Definition();
     if (!parametersRead || parametersSource.get() != d)

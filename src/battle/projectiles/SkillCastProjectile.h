@@ -188,6 +188,8 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     void Begin(BattleSkill& skill);
     void ComputeOrigin();
     void InjectParameters();
+    // The class's parameter list, declared once.
+    void CollectParameters();
     void Place(Data::RocketType type, bool pointLaunch);
     void ParentUnder(BattleMonster* unit);
     void FinishLaunch();
