@@ -1,5 +1,6 @@
 #include "battle/numbers/BattleUnitNumbersUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/services/LL.h"
@@ -91,6 +92,35 @@ BattleUnitNumbersUIItem* BattleUnitNumbersUI::TakeSpare()
         if (item) return item;
     }
     return nullptr;
+}
+
+int32_t BattleUnitNumbersUI::SpareLabelsFor(int32_t units)
+{
+    constexpr int32_t UnitsUnderFire = 32;
+    constexpr int32_t LabelsEach = 4;
+    return std::clamp(units, 0, UnitsUnderFire) * LabelsEach;
+}
+
+void BattleUnitNumbersUI::ShelveExtraLabels()
+{
+    Engine::Object* shelf = spares->shelf.Get();
+    if (!shelf) return;
+    BattleUnitNumbersUIItem* own = sampleItem.Get();
+    size_t kept = 0;
+    for (size_t i = 0; i < stackPool.size(); ++i)
+    {
+        BattleUnitNumbersUIItem* item = stackPool[i].Get();
+        if (!item) continue;
+        if (item == own)
+        {
+            stackPool[kept++] = stackPool[i];
+            continue;
+        }
+        item->inStack = false;
+        item->GetObject()->SetParent(shelf, false);
+        spares->labels.push_back(stackPool[i]);
+    }
+    stackPool.resize(kept);
 }
 
 void BattleUnitNumbersUI::WarmSpareLabels(int32_t count)
@@ -226,17 +256,20 @@ void BattleUnitNumbersUI::Finished(Running* running)
 void BattleUnitNumbersUI::OnDeactivate()
 {
     // Stopped where they stand, and the labels go back hidden: a unit reused
-    // from its pool would otherwise lose them for good, still shown.
-    auto running = std::move(animationsInProgress);
-    animationsInProgress.clear();
-    for (auto& r : running)
+    // from its pool would otherwise lose them for good, still shown. The list
+    // keeps its room for the unit's next life; each record leaves it before
+    // its tween is stopped, so nothing finishes it twice.
+    for (size_t i = 0; i < animationsInProgress.size(); ++i)
     {
+        std::unique_ptr<Running> r = std::move(animationsInProgress[i]);
         r->tween.Kill(false);
         Return(r->item.Get());
         r->item = {};
         r->tween = {};
         spares->records.push_back(std::move(r));
     }
+    animationsInProgress.clear();
+    ShelveExtraLabels();
 }
 
 } // namespace BattleCore

@@ -10,7 +10,8 @@
 // A battle makes its units' spare labels before it starts (WarmSpareLabels),
 // on a shelf of their own beside the units: a unit showing more numbers at
 // once than it ever did takes one from there into its own pool instead of
-// copying its sample mid-battle, and the units stay as small as they were
+// copying its sample mid-battle, and gives back all but its sample when it
+// leaves the battle (deactivated), so the units stay as small as they were
 // made. The copies of one component (the units of one template) share one
 // shelf and its records of running numbers.
 
@@ -86,6 +87,9 @@ class BattleUnitNumbersUI : public Engine::Component
     // `count` spares waiting on their shelf, each with its record of a running
     // number. Nothing without a sample.
     void WarmSpareLabels(int32_t count);
+    // The spares a battle of that many units warms: four labels for each of
+    // the units under fire at once, counted as at most 32.
+    static int32_t SpareLabelsFor(int32_t units);
     int32_t SpareLabelCount() const { return static_cast<int32_t>(spares->labels.size()); }
 
     // What a test or the HUD reads: idle labels and running animations.
@@ -135,6 +139,8 @@ class BattleUnitNumbersUI : public Engine::Component
         std::vector<std::unique_ptr<Running>> records;
     };
     BattleUnitNumbersUIItem* TakeSpare();
+    // The idle labels but the sample back onto the family's shelf, if it has one.
+    void ShelveExtraLabels();
 
     Engine::Handle<BattleUnitNumbersUIItem> sampleItem;
     bool sampleLooked = false;

@@ -193,6 +193,22 @@ TEST_F(FloatingNumbers, SpareLabelsMadeBeforehandJoinTheUnitThatNeedsThemAndServ
     EXPECT_EQ(copy->IdleLabelCount(), 2);
     for (auto* item : numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true))
         EXPECT_FLOAT_EQ(item->transform()->LocalPosition().y, 2) << "each ran its curve to the end";
+
+    // Leaving the battle, a unit keeps its sample and shelves the rest, the
+    // label it was showing too.
+    copy->Show(6, Mode::Damage, 0);
+    numbers->Show(7, Mode::Damage, 0);
+    unit->SetActive(false);
+    EXPECT_EQ(numbers->IdleLabelCount(), 1);
+    EXPECT_EQ(numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).size(), 1u);
+    EXPECT_EQ(numbers->SpareLabelCount(), 2);
+    unit->SetActive(true);
+    EXPECT_EQ(labelsMade(), beforeShow + 1);
+    EXPECT_TRUE(ShownTexts().empty());
+    for (float v : {1.0f, 2.0f, 3.0f})
+        numbers->Show(v, Mode::Damage, 0);
+    EXPECT_EQ(labelsMade(), beforeShow + 1) << "the shelved labels serve again";
+    EXPECT_EQ(ShownTexts().size(), 3u);
 }
 
 TEST_F(FloatingNumbers, ADoubleReturnIsRefusedAndAMissingModeShowsNothing)
