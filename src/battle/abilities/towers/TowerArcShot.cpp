@@ -189,6 +189,8 @@ void Orlun_MortarBall::RegisterParameters() { ArcParameters::Register(ComponentN
 void Orlun_MortarBall::OnCreate()
 {
     TowerArcShotBase::OnCreate();
+    // As much room as the relay keeps for the monsters under one landing.
+    listed.reserve(BattleCore::SkillCastProjectileCollisions::TargetsReserved);
     Engine::Object& self = *GetObject();
     renderer = TowerShot::At<Engine::Renderer>(self, rendererBall);
     trail = TowerShot::Child(self, trailQuad);
