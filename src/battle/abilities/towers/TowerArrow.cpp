@@ -80,8 +80,15 @@ void TowerArrowBase::OnCreate()
     SkillCastProjectile::OnCreate();
     rootNode = TowerShot::Child(*GetObject(), root);
     impactPool.clear();
-    if (auto* first = TowerShot::At<Engine::ParticleSystem>(*GetObject(), particlesImpact); first && !particlesImpact.empty())
-        impactPool.emplace_back(first);
+    auto* first = particlesImpact.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(*GetObject(), particlesImpact);
+    if (!first) return;
+    impactPool.emplace_back(first);
+    // Made with the (pooled) arrow, not at its first busy flight: the impacts
+    // of the monsters a penetrating arrow passes, playing at once.
+    if (GetObject()->IsTemplate()) return;
+    for (size_t i = impactPool.size(); i < ImpactsMade; ++i)
+        if (Engine::Object* copy = Engine::Instantiate(*first->GetObject(), GetObject()))
+            impactPool.emplace_back(copy->GetComponent<Engine::ParticleSystem>());
 }
 
 bool TowerArrowBase::StartFlight()
