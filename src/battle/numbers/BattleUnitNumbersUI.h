@@ -84,8 +84,9 @@ class BattleUnitNumbersUI : public Engine::Component
 
     // Copies of the sample made now for this component's family (itself and
     // every copy of the component it was copied from, and of those), up to
-    // `count` spares waiting on their shelf, each with its record of a running
-    // number. Nothing without a sample.
+    // `count` spares waiting on their shelf, and records for the numbers of
+    // twice as many labels (the spares and as many units' own). Nothing
+    // without a sample.
     void WarmSpareLabels(int32_t count);
     // The spares a battle of that many units warms: four labels for each of
     // the units under fire at once, counted as at most 32.
