@@ -162,6 +162,25 @@ TEST_F(Skills, AProjectileLessAutoSelfCastPutsTheNonCollisionEffectsOnTheCasterW
     EXPECT_EQ(caster.EffectsPassiveCount(), 0);
 }
 
+TEST_F(Skills, EveryEffectOfALongListIsPutOnAndOff)
+{
+    // Around the length a hit copies in place; longer lists take a copy of their own.
+    for (int count : {8, 9, 20})
+    {
+        std::vector<Data::Effect> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(*Row(EffectType::Passive, PT::Power, 1));
+        BattleMonster& caster = Headless(Definition({{PT::Power, 1}}));
+        BattleMonster& other = Headless(Definition({{PT::Power, 1}}));
+        BattleSkill skill(SkillDef("s", SkillTargeting::AutoSelf, SkillTarget::All, rows), &caster);
+        skill.PutOn_NoneCollisionBasedEffects(&other, 7);
+        EXPECT_EQ(other.EffectsPassiveCount(), count) << count;
+        EXPECT_FLOAT_EQ(other.Power(), 1.0f + count) << count;
+        skill.PutOff_NoneCollisionBasedEffects(&other, 7);
+        EXPECT_EQ(other.EffectsPassiveCount(), 0) << count;
+    }
+}
+
 namespace
 {
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "battle/ai/AIMonsterSearch.h"
 #include "battle/ai/BattleUnitAIHelper.h"
@@ -112,7 +113,8 @@ template <class K> void Register(AI::Step<K> update, AI::Step<K> initialize = {}
 // --- Bosses ---
 
 // The float parameter marking a boss entrance waiting for the unit's lane.
-constexpr const char* EntrancePending = "boss_entrance_pending";
+// Text made once: every boss looks it up by text in every update.
+const std::string EntrancePending = "boss_entrance_pending";
 
 bool Alive(const BattleUnit& unit)
 {

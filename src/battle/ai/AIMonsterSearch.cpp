@@ -55,9 +55,17 @@ struct LaneIndex
                 if (it == lanes.end()) it = lanes.insert(lanes.end(), {on, {}});
                 it->second.push_back({on->GetDistanceOnLane(unit->transform()->Position()), i, unit});
             }
+            // Nearest first, ties in the bodies' order (the order entries
+            // were added in): what a stable sort by distance gives, in place,
+            // without the buffer a stable sort takes every frame.
             for (auto& [l, entries] : lanes)
-                std::stable_sort(entries.begin(), entries.end(),
-                                 [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
+                std::sort(entries.begin(), entries.end(),
+                          [](const Entry& a, const Entry& b)
+                          {
+                              if (a.distance < b.distance) return true;
+                              if (b.distance < a.distance) return false;
+                              return a.bodyIndex < b.bodyIndex;
+                          });
         }
         for (const auto& [l, entries] : lanes)
             if (l == lane) return &entries;

@@ -1,6 +1,7 @@
 #include "battle/model/BattleSkill.h"
 
 #include <algorithm>
+#include <array>
 
 #include "battle/clock/TimeManager.h"
 #include "battle/model/BattleEffect.h"
@@ -398,10 +399,23 @@ void ForEachEffect(const std::vector<std::shared_ptr<BattleEffect>>& effects, Ba
                    Test&& test, Act&& act)
 {
     if (!unit) return;
-    // A copy: an effect may end the unit's life and with it change what holds the list.
-    const auto list = effects;
-    for (const auto& effect : list)
-        if (test(*effect) && effect->IsValidTarget(unit)) act(*effect, *unit);
+    // A copy: an effect may end the unit's life and with it change what holds
+    // the list. A skill has a handful of effects, and every hit walks them:
+    // the copy stays on the stack unless the list is longer than that.
+    constexpr size_t OnStack = 8;
+    const size_t n = effects.size();
+    std::array<std::shared_ptr<BattleEffect>, OnStack> inPlace;
+    std::vector<std::shared_ptr<BattleEffect>> spilled;
+    std::shared_ptr<BattleEffect>* list = inPlace.data();
+    if (n <= OnStack)
+        std::copy(effects.begin(), effects.end(), inPlace.begin());
+    else
+    {
+        spilled = effects;
+        list = spilled.data();
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (test(*list[i]) && list[i]->IsValidTarget(unit)) act(*list[i], *unit);
 }
 } // namespace
 

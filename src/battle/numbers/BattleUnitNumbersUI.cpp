@@ -1,5 +1,6 @@
 #include "battle/numbers/BattleUnitNumbersUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/services/LL.h"
@@ -28,9 +29,9 @@ float RoundToEven(float value, int32_t digits)
 BattleUnitNumbersUI::BattleUnitNumbersUI(const BattleUnitNumbersUI& other)
     : Component(other), radius(other.radius), addPlusToPositiveNumbers(other.addPlusToPositiveNumbers),
       txtMiss(other.txtMiss), sample(other.sample), modeConfigurations(other.modeConfigurations),
-      damageCriticalFormat(other.damageCriticalFormat)
+      damageCriticalFormat(other.damageCriticalFormat), spares(other.spares)
 {
-    animationsInProgress.reserve(8);
+    animationsInProgress.reserve(InitialCapacity);
 }
 
 void BattleUnitNumbersUI::OnCreate()
@@ -42,7 +43,8 @@ void BattleUnitNumbersUI::FindSample()
 {
     if (sampleLooked) return;
     sampleLooked = true;
-    animationsInProgress.reserve(8);
+    animationsInProgress.reserve(InitialCapacity);
+    stackPool.reserve(InitialCapacity);
     Engine::Object* sampleObject = sample.empty() ? nullptr : GetObject()->Find(sample);
     BattleUnitNumbersUIItem* item = sampleObject ? sampleObject->GetComponent<BattleUnitNumbersUIItem>() : nullptr;
     if (!item)
@@ -66,12 +68,92 @@ BattleUnitNumbersUIItem* BattleUnitNumbersUI::Take()
         if (Engine::Canvas* c = item->canvas()) c->SetEnabled(true);
         return item;
     }
-    BattleUnitNumbersUIItem* original = sampleItem.Get();
-    if (!original) return nullptr;
-    Engine::Object* copy = GetObject()->GetRuntime().Instantiate(*original->GetObject(), GetObject());
-    BattleUnitNumbersUIItem* item = copy->GetComponent<BattleUnitNumbersUIItem>();
+    BattleUnitNumbersUIItem* item = TakeSpare();
+    if (item)
+        item->GetObject()->SetParent(GetObject(), false);
+    else
+    {
+        BattleUnitNumbersUIItem* original = sampleItem.Get();
+        if (!original) return nullptr;
+        Engine::Object* copy = GetObject()->GetRuntime().Instantiate(*original->GetObject(), GetObject());
+        item = copy->GetComponent<BattleUnitNumbersUIItem>();
+    }
     if (item && item->canvas()) item->canvas()->SetEnabled(true);
     return item;
+}
+
+BattleUnitNumbersUIItem* BattleUnitNumbersUI::TakeSpare()
+{
+    auto& labels = spares->labels;
+    while (!labels.empty())
+    {
+        BattleUnitNumbersUIItem* item = labels.back().Get();
+        labels.pop_back();
+        if (item) return item;
+    }
+    return nullptr;
+}
+
+int32_t BattleUnitNumbersUI::SpareLabelsFor(int32_t units)
+{
+    constexpr int32_t UnitsUnderFire = 32;
+    constexpr int32_t LabelsEach = 4;
+    return std::clamp(units, 0, UnitsUnderFire) * LabelsEach;
+}
+
+void BattleUnitNumbersUI::ShelveExtraLabels()
+{
+    Engine::Object* shelf = spares->shelf.Get();
+    if (!shelf) return;
+    BattleUnitNumbersUIItem* own = sampleItem.Get();
+    size_t kept = 0;
+    for (size_t i = 0; i < stackPool.size(); ++i)
+    {
+        BattleUnitNumbersUIItem* item = stackPool[i].Get();
+        if (!item) continue;
+        if (item == own)
+        {
+            stackPool[kept++] = stackPool[i];
+            continue;
+        }
+        item->inStack = false;
+        item->GetObject()->SetParent(shelf, false);
+        spares->labels.push_back(stackPool[i]);
+    }
+    stackPool.resize(kept);
+}
+
+void BattleUnitNumbersUI::WarmSpareLabels(int32_t count)
+{
+    FindSample();
+    BattleUnitNumbersUIItem* original = sampleItem.Get();
+    if (!original || count <= 0) return;
+    Engine::Runtime& runtime = GetObject()->GetRuntime();
+    Engine::Object* shelf = spares->shelf.Get();
+    if (!shelf)
+    {
+        // Off: the spares take no part in the frame until a unit takes one.
+        shelf = runtime.CreateObject(ShelfName);
+        shelf->SetActive(false);
+        spares->shelf = Engine::Handle<Engine::Object>(shelf);
+        spares->labels.clear();
+    }
+    auto& labels = spares->labels;
+    std::erase_if(labels, [](const auto& h) { return !h; });
+    labels.reserve(static_cast<size_t>(count));
+    while (static_cast<int32_t>(labels.size()) < count)
+    {
+        Engine::Object* copy = runtime.Instantiate(*original->GetObject(), shelf);
+        BattleUnitNumbersUIItem* item = copy ? copy->GetComponent<BattleUnitNumbersUIItem>() : nullptr;
+        if (!item) return;
+        item->inStack = false;
+        if (Engine::Canvas* canvas = item->canvas()) canvas->SetEnabled(false);
+        labels.emplace_back(item);
+    }
+    // Records for the numbers of the spares and of as many units' own labels.
+    spares->records.reserve(2 * labels.size());
+    while (spares->records.size() < 2 * labels.size())
+        spares->records.push_back(std::make_unique<Running>());
 }
 
 void BattleUnitNumbersUI::Return(BattleUnitNumbersUIItem* item)
@@ -126,12 +208,12 @@ void BattleUnitNumbersUI::Show(float value, Mode mode, int32_t roundDigits)
     }
     const float x = radius * Engine::Random::Range(config->offsetXMin, config->offsetXMax);
     std::unique_ptr<Running> record;
-    if (spareAnimations.empty())
+    if (spares->records.empty())
         record = std::make_unique<Running>();
     else
     {
-        record = std::move(spareAnimations.back());
-        spareAnimations.pop_back();
+        record = std::move(spares->records.back());
+        spares->records.pop_back();
     }
     Running* running = record.get();
     running->item = Engine::Handle<BattleUnitNumbersUIItem>(item);
@@ -166,7 +248,7 @@ void BattleUnitNumbersUI::Finished(Running* running)
             Return(done->item.Get());
             done->item = {};
             done->tween = {};
-            spareAnimations.push_back(std::move(done));
+            spares->records.push_back(std::move(done));
             return;
         }
 }
@@ -174,17 +256,20 @@ void BattleUnitNumbersUI::Finished(Running* running)
 void BattleUnitNumbersUI::OnDeactivate()
 {
     // Stopped where they stand, and the labels go back hidden: a unit reused
-    // from its pool would otherwise lose them for good, still shown.
-    auto running = std::move(animationsInProgress);
-    animationsInProgress.clear();
-    for (auto& r : running)
+    // from its pool would otherwise lose them for good, still shown. The list
+    // keeps its room for the unit's next life; each record leaves it before
+    // its tween is stopped, so nothing finishes it twice.
+    for (size_t i = 0; i < animationsInProgress.size(); ++i)
     {
+        std::unique_ptr<Running> r = std::move(animationsInProgress[i]);
         r->tween.Kill(false);
         Return(r->item.Get());
         r->item = {};
         r->tween = {};
-        spareAnimations.push_back(std::move(r));
+        spares->records.push_back(std::move(r));
     }
+    animationsInProgress.clear();
+    ShelveExtraLabels();
 }
 
 } // namespace BattleCore

@@ -6,6 +6,14 @@
 //
 // `sample` names the label template child (a path below this object); it is
 // also the first pooled label. Every mode that is shown needs a configuration.
+//
+// A battle makes its units' spare labels before it starts (WarmSpareLabels),
+// on a shelf of their own beside the units: a unit showing more numbers at
+// once than it ever did takes one from there into its own pool instead of
+// copying its sample mid-battle, and gives back all but its sample when it
+// leaves the battle (deactivated), so the units stay as small as they were
+// made. The copies of one component (the units of one template) share one
+// shelf and its records of running numbers.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +64,7 @@ class BattleUnitNumbersUI : public Engine::Component
     static constexpr const char* NoConfigurationText = "BattleUnitNumbersUI.Show({0}) mode has NO configuration!";
     static constexpr const char* NoSampleText = "BattleUnitNumbersUI sample [{0}] NOT found!";
     static constexpr const char* PlusText = "+";
+    static constexpr const char* ShelfName = "BattleUnitNumbersUI spare labels";
 
     BattleUnitNumbersUI() = default;
     BattleUnitNumbersUI(const BattleUnitNumbersUI& other);
@@ -72,6 +81,17 @@ class BattleUnitNumbersUI : public Engine::Component
     void Show(float value, Mode mode, int32_t roundDigits);
     void SetRadius(float value) { radius = value; }
     Engine::Object* trans() const { return GetObject(); }
+
+    // Copies of the sample made now for this component's family (itself and
+    // every copy of the component it was copied from, and of those), up to
+    // `count` spares waiting on their shelf, and records for the numbers of
+    // twice as many labels (the spares and as many units' own). Nothing
+    // without a sample.
+    void WarmSpareLabels(int32_t count);
+    // The spares a battle of that many units warms: four labels for each of
+    // the units under fire at once, counted as at most 32.
+    static int32_t SpareLabelsFor(int32_t units);
+    int32_t SpareLabelCount() const { return static_cast<int32_t>(spares->labels.size()); }
 
     // What a test or the HUD reads: idle labels and running animations.
     int32_t IdleLabelCount()
@@ -109,11 +129,25 @@ class BattleUnitNumbersUI : public Engine::Component
     BattleUnitNumbersUIItem* Take();
     const ModeConfiguration* Configuration(Mode mode) const;
 
+    // Room for the numbers a unit shows at once, made with it.
+    static constexpr size_t InitialCapacity = 8;
+    // The family's spare labels, their shelf (an inactive root object) and
+    // the records of numbers not running.
+    struct Spares
+    {
+        Engine::Handle<Engine::Object> shelf;
+        std::vector<Engine::Handle<BattleUnitNumbersUIItem>> labels;
+        std::vector<std::unique_ptr<Running>> records;
+    };
+    BattleUnitNumbersUIItem* TakeSpare();
+    // The idle labels but the sample back onto the family's shelf, if it has one.
+    void ShelveExtraLabels();
+
     Engine::Handle<BattleUnitNumbersUIItem> sampleItem;
     bool sampleLooked = false;
     std::vector<Engine::Handle<BattleUnitNumbersUIItem>> stackPool;
     std::vector<std::unique_ptr<Running>> animationsInProgress;
-    std::vector<std::unique_ptr<Running>> spareAnimations;
+    std::shared_ptr<Spares> spares = std::make_shared<Spares>();
 
     KELVO_RECORD(BattleUnitNumbersUI, KELVO_FIELD(radius), KELVO_FIELD(addPlusToPositiveNumbers),
                  KELVO_FIELD(txtMiss), KELVO_FIELD(sample), KELVO_FIELD(modeConfigurations),

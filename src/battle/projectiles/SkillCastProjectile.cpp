@@ -116,6 +116,8 @@ void SkillCastProjectile::OnCreate()
 {
     collider = GetComponent<Engine::Collider>();
     inProgress = false;
+    // Made with the shot (in its pool's warm-up), not at its first launch.
+    CollectParameters();
     GetObject()->SetActive(false);
 }
 
@@ -170,31 +172,53 @@ void SkillCastProjectile::ComputeOrigin()
     }
 }
 
+void SkillCastProjectile::CollectParameters()
+{
+    if (parametersCollected) return;
+    DeclareParameters(parameterFields);
+    parametersCollected = true;
+}
+
 void SkillCastProjectile::InjectParameters()
 {
-    if (!parametersCollected)
-    {
-        DeclareParameters(parameterFields);
-        parametersCollected = true;
-    }
+    CollectParameters();
     if (parameterFields.empty()) return;
     const Data::Skill* d = Definition();
-    const Kelvo::JSON::JSONClassPtr values = d ? d->RocketCustomValues() : nullptr;
-    BattleMonster* caster = launchSkill->Caster();
-    for (ParameterField& f : parameterFields)
+    if (!parametersRead || parametersSource.get() != d)
     {
-        // A missing member gives the kind's zero: false, 0, or empty text, as
-        // the skill's GetRocketParamValue reads it.
-        std::string text;
-        if (values)
-            if (Kelvo::JSON::JSONNodePtr node = values->GetIfPresent(f.name)) text = node->AsString();
-        current.Set(f.type, text);
+        // Read once per definition: a pooled shot launches the same skill
+        // again and again, and copies these instead of parsing its text.
+        parametersSource = launchSkill ? launchSkill->Info() : nullptr;
+        parametersRead = true;
+        parameterDefaults.assign(parameterFields.size(), Kelvo::JSON::JSONValue());
+        const Kelvo::JSON::JSONClassPtr values = d ? d->RocketCustomValues() : nullptr;
+        for (size_t i = 0; i < parameterFields.size(); ++i)
+        {
+            // A missing member gives the kind's zero: false, 0, or empty
+            // text, as the skill's GetRocketParamValue reads it.
+            std::string text;
+            if (values)
+                if (Kelvo::JSON::JSONNodePtr node = values->GetIfPresent(parameterFields[i].name))
+                    text = node->AsString();
+            parameterDefaults[i].Set(parameterFields[i].type, text);
+        }
+    }
+    BattleMonster* caster = launchSkill->Caster();
+    for (size_t i = 0; i < parameterFields.size(); ++i)
+    {
+        ParameterField& f = parameterFields[i];
+        current = parameterDefaults[i];
         if (caster) caster->EffectSynergyzed(current, Data::SynergyMode::SkillParameter, launchSkill->ID(), f.name);
         std::visit(
             [&](auto* field)
             {
                 using T = std::remove_pointer_t<decltype(field)>;
-                if constexpr (std::is_same_v<T, std::string>) *field = current.AsString();
+                // Text in place: the field keeps its room from the launch before.
+                if constexpr (std::is_same_v<T, std::string>)
+                {
+                    if (current.Type() == ValueType::String && current.RowValue()) field->assign(*current.RowValue());
+                    else *field = current.AsString();
+                }
                 else if constexpr (std::is_same_v<T, bool>) *field = current.AsBoolean();
                 else if constexpr (std::is_same_v<T, int32_t>) *field = current.AsInt();
                 else *field = current.AsFloat();

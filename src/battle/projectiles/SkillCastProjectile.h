@@ -188,6 +188,8 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     void Begin(BattleSkill& skill);
     void ComputeOrigin();
     void InjectParameters();
+    // The class's parameter list, declared once.
+    void CollectParameters();
     void Place(Data::RocketType type, bool pointLaunch);
     void ParentUnder(BattleMonster* unit);
     void FinishLaunch();
@@ -205,6 +207,11 @@ class SkillCastProjectile : public Engine::Component, public PoolMember
     Kelvo::JSON::JSONValue current;
     ParameterFields parameterFields;
     bool parametersCollected = false;
+    // The definition's own values of parameterFields, in their order, and
+    // the definition they were read from (held, so its address is not reused).
+    std::vector<Kelvo::JSON::JSONValue> parameterDefaults;
+    std::shared_ptr<const Data::Skill> parametersSource;
+    bool parametersRead = false;
     Engine::ListenerId effectTick = 0;
     Engine::ListenerId casterDeath = 0;
     Engine::Handle<BattleMonster> deathCaster;

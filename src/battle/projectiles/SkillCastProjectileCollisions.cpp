@@ -24,6 +24,8 @@ SkillCastProjectileCollisions::~SkillCastProjectileCollisions()
 void SkillCastProjectileCollisions::OnCreate()
 {
     SetEnabled(false);
+    // Room for the monsters one launch usually touches, made with the pooled shot.
+    targets.reserve(TargetsReserved);
     disposals = BattleUnit::OnAnyDispozed.Add([this](BattleUnit* unit) { UnitGone(unit); });
 }
 

@@ -39,6 +39,7 @@ class SkillCastProjectileCollisions : public Engine::Component
     ~SkillCastProjectileCollisions() override;
 
     std::vector<BattleMonster*> targets;
+    static constexpr size_t TargetsReserved = 16;
     std::vector<SkillCastProjectile*> rockets;
     BattleSkill* skill = nullptr;
     SkillCastProjectile* proj = nullptr;

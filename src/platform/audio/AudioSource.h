@@ -62,6 +62,9 @@ class AudioSource : public Component
     // A null clip logs a warning and plays nothing.
     void PlayOneShot(std::shared_ptr<AudioClip> clipToPlay, float volumeScale = 1);
     const std::vector<OneShot>& OneShots() const { return oneShots; }
+    // Room for that many one-shots at once, made now: a pooled source then
+    // plays them without allocating.
+    void ReserveOneShots(size_t count) { oneShots.reserve(count); }
     // Times Play started the main clip (tests tell a restart from a continued playback).
     int32_t PlayCount() const { return playCount; }
 

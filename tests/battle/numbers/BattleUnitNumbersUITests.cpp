@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
@@ -148,6 +149,66 @@ TEST_F(FloatingNumbers, DeactivationReturnsTheLabelsHidden)
     EXPECT_TRUE(ShownTexts().empty());
     runtime.Step(1);
     EXPECT_EQ(numbers->IdleLabelCount(), 2) << "stopped tweens return nothing twice";
+}
+
+TEST_F(FloatingNumbers, SpareLabelsMadeBeforehandJoinTheUnitThatNeedsThemAndServeEveryCopy)
+{
+    Configure(false);
+    numbers->WarmSpareLabels(2);
+    numbers->WarmSpareLabels(2);
+    Engine::Object* shelf = nullptr;
+    for (Engine::Scene* scene : {runtime.ActiveScene(), runtime.PersistentScene()})
+        for (Engine::Object* root : scene ? scene->Roots() : std::vector<Engine::Object*>())
+            if (root->Name() == BattleUnitNumbersUI::ShelfName) shelf = root;
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_FALSE(shelf->ActiveInHierarchy());
+    EXPECT_EQ(numbers->SpareLabelCount(), 2) << "warming tops up to the count";
+    EXPECT_EQ(shelf->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).size(), 2u);
+    EXPECT_TRUE(ShownTexts().empty()) << "spares wait off the unit, hidden";
+
+    // A copy of the unit (as its pool makes them) takes from the same shelf.
+    Engine::Object* other = runtime.Instantiate(*unit);
+    auto labelsMade = [&]
+    {
+        size_t n = 0;
+        for (Engine::Object* root : {unit, other, shelf})
+            n += root->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).size();
+        return n;
+    };
+    auto* copy = other->GetComponentInChildren<BattleUnitNumbersUI>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->SpareLabelCount(), 2);
+    const size_t beforeShow = labelsMade();
+    for (float v : {1.0f, 2.0f, 3.0f})
+        numbers->Show(v, Mode::Damage, 0);
+    copy->Show(4, Mode::Damage, 0);
+    copy->Show(5, Mode::Damage, 0);
+    EXPECT_EQ(numbers->AnimationsInProgress(), 3);
+    EXPECT_EQ(copy->AnimationsInProgress(), 2);
+    EXPECT_EQ(labelsMade(), beforeShow + 1) << "the spares first, then a copy of the sample";
+    EXPECT_EQ(numbers->SpareLabelCount(), 0);
+    EXPECT_EQ(ShownTexts().size(), 3u) << "the labels taken are the unit's own";
+    runtime.Step(0.6);
+    EXPECT_EQ(numbers->IdleLabelCount(), 3);
+    EXPECT_EQ(copy->IdleLabelCount(), 2);
+    for (auto* item : numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true))
+        EXPECT_FLOAT_EQ(item->transform()->LocalPosition().y, 2) << "each ran its curve to the end";
+
+    // Leaving the battle, a unit keeps its sample and shelves the rest, the
+    // label it was showing too.
+    copy->Show(6, Mode::Damage, 0);
+    numbers->Show(7, Mode::Damage, 0);
+    unit->SetActive(false);
+    EXPECT_EQ(numbers->IdleLabelCount(), 1);
+    EXPECT_EQ(numbers->GetObject()->GetComponentsInChildren<BattleUnitNumbersUIItem>(true).size(), 1u);
+    EXPECT_EQ(numbers->SpareLabelCount(), 2);
+    unit->SetActive(true);
+    EXPECT_EQ(labelsMade(), beforeShow + 1);
+    EXPECT_TRUE(ShownTexts().empty());
+    for (float v : {1.0f, 2.0f, 3.0f})
+        numbers->Show(v, Mode::Damage, 0);
+    EXPECT_EQ(labelsMade(), beforeShow + 1) << "the shelved labels serve again";
+    EXPECT_EQ(ShownTexts().size(), 3u);
 }
 
 TEST_F(FloatingNumbers, ADoubleReturnIsRefusedAndAMissingModeShowsNothing)

@@ -437,6 +437,7 @@ TEST_F(Projectiles, ParametersComeFromTheDefinitionOnEveryLaunch)
     ASSERT_EQ(Take(), shot);
     shot->LaunchPoint(full, Vector3());
     EXPECT_EQ(shot->count, 3) << "synergy gone: the definition's value again";
+    EXPECT_EQ(shot->label, "fire");
 
     shot->SetProjectileParameterValue("count", int32_t{9});
     EXPECT_EQ(shot->count, 9);

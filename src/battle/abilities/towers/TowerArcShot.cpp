@@ -67,7 +67,7 @@ void TowerArcShotBase::OnCreate()
     fireParticles = particlesFire.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesFire);
     landingParticles =
         particlesLanding.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesLanding);
-    sound = TowerShot::At<Engine::AudioSource>(self, sfx);
+    sound = TowerShot::Sound(self, sfx);
     clipsImpact = TowerShot::Clips(audioClipsImpact);
 }
 
@@ -189,6 +189,8 @@ void Orlun_MortarBall::RegisterParameters() { ArcParameters::Register(ComponentN
 void Orlun_MortarBall::OnCreate()
 {
     TowerArcShotBase::OnCreate();
+    // As much room as the relay keeps for the monsters under one landing.
+    listed.reserve(BattleCore::SkillCastProjectileCollisions::TargetsReserved);
     Engine::Object& self = *GetObject();
     renderer = TowerShot::At<Engine::Renderer>(self, rendererBall);
     trail = TowerShot::Child(self, trailQuad);

@@ -80,8 +80,15 @@ void TowerArrowBase::OnCreate()
     SkillCastProjectile::OnCreate();
     rootNode = TowerShot::Child(*GetObject(), root);
     impactPool.clear();
-    if (auto* first = TowerShot::At<Engine::ParticleSystem>(*GetObject(), particlesImpact); first && !particlesImpact.empty())
-        impactPool.emplace_back(first);
+    auto* first = particlesImpact.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(*GetObject(), particlesImpact);
+    if (!first) return;
+    impactPool.emplace_back(first);
+    // Made with the (pooled) arrow, not at its first busy flight: the impacts
+    // of the monsters a penetrating arrow passes, playing at once.
+    if (GetObject()->IsTemplate()) return;
+    for (size_t i = impactPool.size(); i < ImpactsMade; ++i)
+        if (Engine::Object* copy = Engine::Instantiate(*first->GetObject(), GetObject()))
+            impactPool.emplace_back(copy->GetComponent<Engine::ParticleSystem>());
 }
 
 bool TowerArrowBase::StartFlight()
@@ -90,14 +97,13 @@ bool TowerArrowBase::StartFlight()
     penetrated = 0;
     if (Engine::Collider* c = coll3D()) c->SetEnabled(true);
     SetActive(rootNode.Get(), true);
-    const Data::Skill* d = Definition();
-    const std::string id = d ? d->id : std::string();
     const char* problem = nullptr;
     if (RocketMoveSpeed() <= 0) problem = NoSpeedText;
     else if (direction.SqrMagnitude() == 0) problem = NoDirectionText;
     if (problem)
     {
-        Engine::Log::Error(Engine::Format(problem, ClassName(), id, RocketMoveSpeed()));
+        const Data::Skill* d = Definition();
+        Engine::Log::Error(Engine::Format(problem, ClassName(), d ? d->id : std::string(), RocketMoveSpeed()));
         return false;
     }
     TurnRoot();
@@ -280,7 +286,7 @@ void Orlun_TowerMasterArrow::OnCreate()
     TowerArrowBase::OnCreate();
     Engine::Object& self = *GetObject();
     arrowRenderer = TowerShot::At<Engine::Renderer>(self, rendererArrow);
-    sound = TowerShot::At<Engine::AudioSource>(self, sfx);
+    sound = TowerShot::Sound(self, sfx);
     glow = TowerShot::Child(self, canvasGlow);
     trail = TowerShot::Child(self, trailQuad);
     quadParticles = particlesQuad.empty() ? nullptr : TowerShot::At<Engine::ParticleSystem>(self, particlesQuad);
@@ -387,6 +393,14 @@ BattleSkill* Orlun_TowerMasterArrow::SlaveSkill()
     if (!slaveDefinition || slaveDefinitionId != slaveArrowSkillID)
     {
         slaveDefinitionId = slaveArrowSkillID;
+        // The caster keeps the skill its first follow-up made: a pooled arrow
+        // launching for the first time takes it there, without a load.
+        if (BattleSkill* held = caster->SkillByID(slaveArrowSkillID);
+            held && held->Info() && !held->Info()->rocketCastEffect.empty())
+        {
+            slaveDefinition = held->Info();
+            return held;
+        }
         slaveDefinition = Kelvo::ResourceManager::Load<Data::Skill>(slaveArrowSkillID, Kelvo::ResourceType::Skill);
         if (!slaveDefinition || slaveDefinition->rocketCastEffect.empty())
         {

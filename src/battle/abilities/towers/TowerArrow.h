@@ -114,6 +114,7 @@ class TowerArrowBase : public BattleCore::SkillCastProjectile
     bool Outside() const;
 
     std::vector<Engine::Handle<Engine::ParticleSystem>> impactPool;
+    static constexpr size_t ImpactsMade = 3;
     bool flying = false;
     float flown = 0;
     bool waitingForParticles = false;

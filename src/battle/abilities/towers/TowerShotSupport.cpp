@@ -35,6 +35,14 @@ BattleCore::LaneController* LaneOf(const BattleCore::BattleMonster* unit)
     return body ? body->GetLaneController() : nullptr;
 }
 
+Engine::AudioSource* Sound(Engine::Object& root, const std::string& path)
+{
+    constexpr size_t OneShotsAtOnce = 4;
+    Engine::AudioSource* source = At<Engine::AudioSource>(root, path);
+    if (source) source->ReserveOneShots(OneShotsAtOnce);
+    return source;
+}
+
 std::vector<std::shared_ptr<Engine::AudioClip>> Clips(const std::vector<std::string>& names)
 {
     std::vector<std::shared_ptr<Engine::AudioClip>> clips;

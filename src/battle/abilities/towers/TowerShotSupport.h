@@ -41,6 +41,9 @@ void Hit(BattleCore::BattleSkill& skill, BattleCore::BattleMonster& monster, flo
 // The lane the unit walks or stands on; none off the lanes.
 BattleCore::LaneController* LaneOf(const BattleCore::BattleMonster* unit);
 
+// The shot's sound source at that path (as At), with room for the one-shots
+// a launch plays at once: a shot and the impacts of a volley.
+Engine::AudioSource* Sound(Engine::Object& root, const std::string& path);
 // Clips by name, made once per template instance.
 std::vector<std::shared_ptr<Engine::AudioClip>> Clips(const std::vector<std::string>& names);
 // One clip drawn uniformly from the engine's random; nothing for an empty

@@ -22,6 +22,7 @@
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/pools/ObjectPoolSkillEffectProjectile.h"
 #include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
+#include "battle/numbers/BattleUnitNumbersUI.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/Configuration.h"
 #include "config/RootSettings.h"
@@ -351,6 +352,10 @@ void LevelPlayController::WarmPools(int32_t units, const std::map<std::string, i
     std::vector<BattleCore::BattleUnit*> taken;
     for (int32_t i = 0; i < units; ++i)
         if (BattleCore::BattleUnit* unit = BattleCore::ObjectPoolBattleUnit::Pool()) taken.push_back(unit);
+    // Spare floating-number labels, kept off the units until one needs them.
+    if (!taken.empty())
+        if (BattleCore::BattleUnitNumbersUI* numbers = taken.front()->NumbersUI())
+            numbers->WarmSpareLabels(BattleCore::BattleUnitNumbersUI::SpareLabelsFor(units));
     for (BattleCore::BattleUnit* unit : taken)
         BattleCore::ObjectPoolBattleUnit::Push(unit);
     for (const auto& [name, count] : skins)
