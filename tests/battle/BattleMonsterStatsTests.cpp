@@ -291,6 +291,7 @@ TEST_F(StatsTest, RememberedStatsEqualFreshOnesAfterEveryKindOfChange)
     auto move = wear(moveRow);
     auto power = wear(powerRow);
     std::shared_ptr<BattleCore::BattleEffectSlot> slow, silence, resist, stun;
+    std::shared_ptr<BattleCore::BattleEffect> spare;
 
     struct Change
     {
@@ -319,6 +320,17 @@ TEST_F(StatsTest, RememberedStatsEqualFreshOnesAfterEveryKindOfChange)
         {"an effect's value injected (its level)",
          [&] { move->effect->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Set, 0.75f); }},
         {"the injections reset", [&] { move->effect->ResetInjections(); }},
+        {"an effect no slot holds injected",
+         [&] {
+             spare = Make(Row(EffectType::Passive, PT::MoveSpeed_, 0.1f), caster.get(), caster->SkillMain());
+             spare->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Set, 0.4f);
+         }},
+        {"that effect worn, then injected again",
+         [&] {
+             unit.AttachPassiveEffect(std::make_shared<BattleCore::BattleEffectSlot>(&unit, spare, 0.0f, 0, true));
+             (void)DerivedStats(unit);
+             spare->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Multiply, 2);
+         }},
         {"a synergy row's value", [&] { synergy->synergies[0].SetValue(Data::SynergyItem::BoxedValue(3.0f)); }},
         {"the caster's synergy slot disabled", [&] { caster->SetSlotEnabled(*synergySlot, false); }},
         {"the caster's synergy slot enabled", [&] { caster->SetSlotEnabled(*synergySlot, true); }},
