@@ -95,6 +95,9 @@ TEST_F(StatsTest, SlowAndItsResistanceScaleTheMoveSpeedAndStunStopsIt)
     Buff(unit, PT::Slow_, 0.5f);
     Buff(unit, PT::ResistSlow_, 0.5f);
     EXPECT_FLOAT_EQ(unit.MoveSpeed(), 0.75f * unslowed);
+    // The walk animation's pace: the speed over the definition's.
+    EXPECT_FLOAT_EQ(unit.MoveSpeedFactor(), 0.75f * unslowed / 4);
+    EXPECT_EQ(Headless(Definition({{PT::HP, 1}})).MoveSpeedFactor(), 1.0f) << "without a move speed of its own";
 
     auto stun = Buff(unit, PT::Stun, 1, EffectType::PassiveTemporal);
     EXPECT_TRUE(unit.IsStunned());
@@ -234,10 +237,11 @@ namespace
 // Every derived stat the unit remembers, as bits.
 std::vector<uint32_t> DerivedStats(const BattleMonster& unit)
 {
-    const float values[] = {unit.HPMaxFloat(),  unit.ManaMaxFloat(), unit.Power(),          unit.PowerTower(),
-                            unit.PowerSkill(),  unit.ManaDamage(),   unit.HPRegen(),        unit.HPRegenMax(),
-                            unit.ManaRegen(),   unit.AttackSpeed(),  unit.MoveSpeed(),      unit.DamageOverTime(),
-                            unit.IsStunned() ? 1.0f : 0.0f};
+    // The factor before the speed it divides, which it reads.
+    const float values[] = {unit.HPMaxFloat(),     unit.ManaMaxFloat(), unit.Power(),          unit.PowerTower(),
+                            unit.PowerSkill(),     unit.ManaDamage(),   unit.HPRegen(),        unit.HPRegenMax(),
+                            unit.ManaRegen(),      unit.AttackSpeed(),  unit.MoveSpeedFactor(), unit.MoveSpeed(),
+                            unit.DamageOverTime(), unit.IsStunned() ? 1.0f : 0.0f};
     std::vector<uint32_t> bits;
     for (float v : values)
         bits.push_back(std::bit_cast<uint32_t>(v));

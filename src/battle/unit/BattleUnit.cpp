@@ -1140,9 +1140,7 @@ float BattleUnit::Radius() const { return Definition() ? Definition()->radius : 
 
 float BattleUnit::MoveSpeedFactor() const
 {
-    if (!brain) return 1;
-    const float base = brain->ValBase(Data::PropertyType::MoveSpeed, Data::PropertyValueType::All);
-    return base != 0 ? brain->MoveSpeed() / base : 1;
+    return brain ? brain->MoveSpeedFactor() : 1;
 }
 
 float BattleUnit::AttackSpeed() const { return brain ? brain->AttackSpeed() : 1; }
