@@ -338,9 +338,12 @@ TEST_F(StatsTest, RememberedStatsEqualFreshOnesAfterEveryKindOfChange)
         {"a synergy row's value", [&] { synergy->synergies[0].SetValue(Data::SynergyItem::BoxedValue(3.0f)); }},
         {"the caster's synergy slot disabled", [&] { caster->SetSlotEnabled(*synergySlot, false); }},
         {"the caster's synergy slot enabled", [&] { caster->SetSlotEnabled(*synergySlot, true); }},
+        {"the caster's effects all taken off", [&] { caster->DetachAllEffects(); }},
+        {"the caster's synergy worn again", [&] { synergySlot = Attach(*caster, synergy); }},
         {"the skill let go of its effect", [&] { move->effect->ForgetParentSkill(); }},
         {"the caster gone", [&] { caster.reset(); }},
         {"another definition", [&] { unit.SetInfo(Definition({{PT::HP, 40}, {PT::MoveSpeed, 3}})); }},
+        {"every effect taken off", [&] { unit.DetachAllEffects(); }},
     };
     std::vector<uint32_t> before = DerivedStats(unit);
     int moved = 0;
