@@ -95,6 +95,9 @@ TEST_F(StatsTest, SlowAndItsResistanceScaleTheMoveSpeedAndStunStopsIt)
     Buff(unit, PT::Slow_, 0.5f);
     Buff(unit, PT::ResistSlow_, 0.5f);
     EXPECT_FLOAT_EQ(unit.MoveSpeed(), 0.75f * unslowed);
+    // The walk animation's pace: the speed over the definition's.
+    EXPECT_FLOAT_EQ(unit.MoveSpeedFactor(), 0.75f * unslowed / 4);
+    EXPECT_EQ(Headless(Definition({{PT::HP, 1}})).MoveSpeedFactor(), 1.0f) << "without a move speed of its own";
 
     auto stun = Buff(unit, PT::Stun, 1, EffectType::PassiveTemporal);
     EXPECT_TRUE(unit.IsStunned());
@@ -234,10 +237,11 @@ namespace
 // Every derived stat the unit remembers, as bits.
 std::vector<uint32_t> DerivedStats(const BattleMonster& unit)
 {
-    const float values[] = {unit.HPMaxFloat(),  unit.ManaMaxFloat(), unit.Power(),          unit.PowerTower(),
-                            unit.PowerSkill(),  unit.ManaDamage(),   unit.HPRegen(),        unit.HPRegenMax(),
-                            unit.ManaRegen(),   unit.AttackSpeed(),  unit.MoveSpeed(),      unit.DamageOverTime(),
-                            unit.IsStunned() ? 1.0f : 0.0f};
+    // The factor before the speed it divides, which it reads.
+    const float values[] = {unit.HPMaxFloat(),     unit.ManaMaxFloat(), unit.Power(),          unit.PowerTower(),
+                            unit.PowerSkill(),     unit.ManaDamage(),   unit.HPRegen(),        unit.HPRegenMax(),
+                            unit.ManaRegen(),      unit.AttackSpeed(),  unit.MoveSpeedFactor(), unit.MoveSpeed(),
+                            unit.DamageOverTime(), unit.IsStunned() ? 1.0f : 0.0f};
     std::vector<uint32_t> bits;
     for (float v : values)
         bits.push_back(std::bit_cast<uint32_t>(v));
@@ -291,6 +295,7 @@ TEST_F(StatsTest, RememberedStatsEqualFreshOnesAfterEveryKindOfChange)
     auto move = wear(moveRow);
     auto power = wear(powerRow);
     std::shared_ptr<BattleCore::BattleEffectSlot> slow, silence, resist, stun;
+    std::shared_ptr<BattleCore::BattleEffect> spare;
 
     struct Change
     {
@@ -319,12 +324,26 @@ TEST_F(StatsTest, RememberedStatsEqualFreshOnesAfterEveryKindOfChange)
         {"an effect's value injected (its level)",
          [&] { move->effect->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Set, 0.75f); }},
         {"the injections reset", [&] { move->effect->ResetInjections(); }},
+        {"an effect no slot holds injected",
+         [&] {
+             spare = Make(Row(EffectType::Passive, PT::MoveSpeed_, 0.1f), caster.get(), caster->SkillMain());
+             spare->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Set, 0.4f);
+         }},
+        {"that effect worn, then injected again",
+         [&] {
+             unit.AttachPassiveEffect(std::make_shared<BattleCore::BattleEffectSlot>(&unit, spare, 0.0f, 0, true));
+             (void)DerivedStats(unit);
+             spare->Inject(Data::EffectFloatField::Value, Data::EffectFieldMode::Multiply, 2);
+         }},
         {"a synergy row's value", [&] { synergy->synergies[0].SetValue(Data::SynergyItem::BoxedValue(3.0f)); }},
         {"the caster's synergy slot disabled", [&] { caster->SetSlotEnabled(*synergySlot, false); }},
         {"the caster's synergy slot enabled", [&] { caster->SetSlotEnabled(*synergySlot, true); }},
+        {"the caster's effects all taken off", [&] { caster->DetachAllEffects(); }},
+        {"the caster's synergy worn again", [&] { synergySlot = Attach(*caster, synergy); }},
         {"the skill let go of its effect", [&] { move->effect->ForgetParentSkill(); }},
         {"the caster gone", [&] { caster.reset(); }},
         {"another definition", [&] { unit.SetInfo(Definition({{PT::HP, 40}, {PT::MoveSpeed, 3}})); }},
+        {"every effect taken off", [&] { unit.DetachAllEffects(); }},
     };
     std::vector<uint32_t> before = DerivedStats(unit);
     int moved = 0;

@@ -70,14 +70,18 @@ void BattleEffect::ForgetParentSkill()
     parentSkill = nullptr;
     // Without its skill the effect's numbers are no longer synergised, which
     // changes them only while the caster has synergies.
-    if (const BattleMonster* from = Caster(); from && from->HasSynergySlots())
-        BattleMonster::StatInputsChangedEverywhere();
+    if (const BattleMonster* from = Caster(); from && from->HasSynergySlots()) NumbersChanged();
 }
 
 void BattleEffect::SetCaster(BattleMonster* value)
 {
     caster = value;
-    BattleMonster::StatInputsChangedEverywhere();
+    NumbersChanged();
+}
+
+void BattleEffect::NumbersChanged() const
+{
+    if (worn) BattleMonster::StatInputsChangedEverywhere();
 }
 
 void BattleEffect::SetConditionalEffect(std::shared_ptr<BattleEffect> child)
@@ -241,7 +245,7 @@ void BattleEffect::Inject(EffectFloatField field, EffectFieldMode mode, float v)
         break;
     }
     // The effect's numbers moved: stats that sum it must be computed again.
-    BattleMonster::StatInputsChangedEverywhere();
+    NumbersChanged();
 }
 
 void BattleEffect::ResetInjections()

@@ -151,6 +151,9 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
                       const HitInfo* conditionalHit) const;
 
     void Inject(Data::EffectFloatField field, Data::EffectFieldMode mode, float v);
+    // A slot holds (or held) this effect: from then on its numbers count in
+    // stat reads. Called by the slot.
+    void MarkWorn() { worn = true; }
     void ResetInjections();
     void ResetInjectionField(Data::EffectFloatField field);
 
@@ -166,6 +169,9 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
 
   private:
     float Synergyzed(float base, Data::SynergyMode mode, size_t memo) const;
+    // Stats sum effects only through slots, so an effect no slot ever held
+    // (a tower shot's damage, injected on every hit) moves no remembered stat.
+    void NumbersChanged() const;
 
     BattleSkill* parentSkill;
     std::shared_ptr<const Data::Effect> info;
@@ -180,6 +186,7 @@ class BattleEffect : public std::enable_shared_from_this<BattleEffect>
     HitInfo* conditionalHitInfo = nullptr;
     BattleEffect* conditionalParent = nullptr;
     bool isConditional = false;
+    bool worn = false;
     // One remembered synergy read per synergised number (value, duration and
     // the two chances are read on every hit and tick).
     mutable std::array<SynergyMemo, 4> memos;

@@ -11,6 +11,7 @@ BattleEffectSlot::BattleEffectSlot(BattleMonster* target, std::shared_ptr<Battle
       property(this->effect ? this->effect->property() : Data::PropertyType::None), timeLeft(timeLeft),
       castId(castId), enabled(enabled)
 {
+    if (this->effect) this->effect->MarkWorn();
 }
 
 } // namespace BattleCore

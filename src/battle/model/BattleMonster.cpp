@@ -368,8 +368,13 @@ void BattleMonster::DetachAllEffects()
             }
         }
     }
-    synergySlots.clear();
-    SynergySlotsChanged();
+    // Each synergy slot that went told already; a unit without any (most of
+    // them, every one that dies or reaches a tower) leaves every stat as it was.
+    if (!synergySlots.empty())
+    {
+        synergySlots.clear();
+        SynergySlotsChanged();
+    }
 }
 
 int32_t BattleMonster::EffectStackByIDCount(std::string_view effectId) const

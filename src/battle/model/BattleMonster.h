@@ -349,6 +349,9 @@ class BattleMonster : public Engine::Trackable, public IMovable
     float ManaRegen() const;
     float AttackSpeed() const;
     float MoveSpeed() const;
+    // MoveSpeed over the definition's move speed (1 without one): how fast the
+    // walk animation plays.
+    float MoveSpeedFactor() const;
     // What the unit's navigation moves and turns it by.
     float Speed() const override { return MoveSpeed(); }
     float AngularSpeed() const override { return definition ? definition->angularSpeed : 0; }
@@ -523,6 +526,7 @@ class BattleMonster : public Engine::Trackable, public IMovable
         ManaRegen,
         AttackSpeed,
         MoveSpeed,
+        MoveSpeedFactor,
         DamageOverTime,
         IsStunned,
         Count

@@ -397,6 +397,17 @@ float BattleMonster::MoveSpeed() const
     });
 }
 
+float BattleMonster::MoveSpeedFactor() const
+{
+    return Remember(Remembered::MoveSpeedFactor, [this] {
+        const float speed = MoveSpeed();
+        const float base = ValBase(PT::MoveSpeed, All);
+        // Kept only while the speed it divides is.
+        const bool keep = (statMemo.filled & (1u << static_cast<size_t>(Remembered::MoveSpeed))) != 0;
+        return Fresh{base != 0 ? speed / base : 1, keep};
+    });
+}
+
 namespace
 {
 // (1 + neg x) x pos x, the form of the stats that are only a modifier.

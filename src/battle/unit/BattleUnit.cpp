@@ -1036,7 +1036,7 @@ void BattleUnit::OnFirstFrame()
 
 void BattleUnit::OnFrame()
 {
-    if (BattleUnitNumbersUI* numbers = NumbersUI()) FaceWorld(numbers->GetObject());
+    if (BattleUnitNumbersUI* numbers = NumbersUI()) FaceWorld(numbers->GetObject(), FaceWorldLocal());
     if (!brain || !brain->IsAlive()) return;
     if (queuedAction.type == QueuedActionType::Move && !LockedPosition())
     {
@@ -1050,30 +1050,34 @@ void BattleUnit::OnFrame()
 void BattleUnit::OnLateFrame()
 {
     if (!brain) return;
+    // The parts are found below the unit, so turning one leaves the unit's rotation as it was.
+    const Engine::Quaternion& local = FaceWorldLocal();
     for (Engine::Object* t : {TransformCameraOriented(), TransformEffectsBottom(), TransformEffectsTop()})
-        if (t) FaceWorld(t);
+        if (t) FaceWorld(t, local);
     brain->Update();
 }
 
-void BattleUnit::FaceWorld(Engine::Object* part)
+const Engine::Quaternion& BattleUnit::FaceWorldLocal()
 {
-    Engine::Object* self = GetObject();
-    if (part->Parent() != self)
-    {
-        part->SetRotation(Engine::Quaternion::Identity());
-        return;
-    }
     // Four parts per unit per frame, and a walking unit rarely turns: the local
     // rotation that cancels the unit's is worked out once per change of the
     // unit's rotation (the same expression SetRotation evaluates, so the same bits).
-    const Engine::Quaternion rotation = self->Rotation();
+    const Engine::Quaternion rotation = GetObject()->Rotation();
     if (!faceWorldValid || std::memcmp(&rotation, &faceWorldFrom, sizeof rotation) != 0)
     {
         faceWorldFrom = rotation;
         faceWorldLocal = Engine::Quaternion::Inverse(rotation) * Engine::Quaternion::Identity();
         faceWorldValid = true;
     }
-    part->SetLocalRotation(faceWorldLocal);
+    return faceWorldLocal;
+}
+
+void BattleUnit::FaceWorld(Engine::Object* part, const Engine::Quaternion& local)
+{
+    if (part->Parent() != GetObject())
+        part->SetRotation(Engine::Quaternion::Identity());
+    else
+        part->SetLocalRotation(local);
 }
 
 // --- Reads ---
@@ -1136,9 +1140,7 @@ float BattleUnit::Radius() const { return Definition() ? Definition()->radius : 
 
 float BattleUnit::MoveSpeedFactor() const
 {
-    if (!brain) return 1;
-    const float base = brain->ValBase(Data::PropertyType::MoveSpeed, Data::PropertyValueType::All);
-    return base != 0 ? brain->MoveSpeed() / base : 1;
+    return brain ? brain->MoveSpeedFactor() : 1;
 }
 
 float BattleUnit::AttackSpeed() const { return brain ? brain->AttackSpeed() : 1; }

@@ -295,8 +295,11 @@ class BattleUnit : public Engine::Component, public PoolMember, public ISkin3DIn
                  KELVO_FIELD(monsterID), KELVO_FIELD(team))
 
   private:
-    // Keeps a camera-facing part (directly below the unit: cheaply) at a world rotation of identity.
-    void FaceWorld(Engine::Object* part);
+    // Keeps a camera-facing part (directly below the unit: cheaply) at a world rotation of identity;
+    // local is FaceWorldLocal() of this frame's rotation (read once for all the parts).
+    void FaceWorld(Engine::Object* part, const Engine::Quaternion& local);
+    // The local rotation that cancels the unit's current rotation.
+    const Engine::Quaternion& FaceWorldLocal();
     // Brain handlers.
     void OnDeath();
     void OnDamaged(HitInfo* hit);

@@ -95,8 +95,11 @@ void NavAgent::OnFrame()
     const Vector3 direction = toEnd / distance;
     desiredVelocity = direction * speed;
     velocity = desiredVelocity;
-    object->SetPosition(position + direction * step);
-    corners.front() = object->Position();
+    const Vector3 next = position + direction * step;
+    object->SetPosition(next);
+    // A root's world position is the one just set; below a parent it is read
+    // back, as the parent's transform rounds it.
+    corners.front() = object->Parent() ? object->Position() : next;
     if (updateRotation) object->SetRotation(Quaternion::LookRotation(direction));
 }
 

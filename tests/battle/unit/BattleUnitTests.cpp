@@ -543,4 +543,27 @@ TEST_F(Units, SetLaneReadsTheCurrentLevel)
     LevelController::SetCurrent(nullptr);
 }
 
+// The effect anchors and the camera-facing part keep a world rotation of
+// identity however the unit turns, frame after frame.
+TEST_F(Units, CameraFacingPartsKeepTheirWorldRotationWhileTheUnitTurns)
+{
+    BattleUnit* unit = ObjectPoolBattleUnit::Pool();
+    ASSERT_NE(unit, nullptr);
+    unit->Initialize(Monster(), Data::TeamMember::Monsters, 1, nullptr, nullptr, 0);
+    std::vector<Engine::Object*> parts;
+    for (Engine::Object* part :
+         {unit->TransformCameraOriented(), unit->TransformEffectsBottom(), unit->TransformEffectsTop()})
+        if (part) parts.push_back(part);
+    ASSERT_FALSE(parts.empty());
+    for (float yaw : {90.0f, 90.0f, -35.0f, 180.0f})
+    {
+        unit->GetObject()->SetRotation(Engine::Quaternion::Euler(0, yaw, 0));
+        Step();
+        ASSERT_GT(Engine::Quaternion::Angle(unit->GetObject()->Rotation(), Engine::Quaternion::Identity()), 1.0f);
+        for (Engine::Object* part : parts)
+            EXPECT_LT(Engine::Quaternion::Angle(part->Rotation(), Engine::Quaternion::Identity()), 0.01f)
+                << part->Name() << " at a yaw of " << yaw;
+    }
+}
+
 } // namespace

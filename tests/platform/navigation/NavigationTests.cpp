@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/math/Quaternion.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSurface.h"
 
@@ -109,5 +111,33 @@ TEST(Navigation, AVelocityWrittenInAFrameMovesTheAgentInThatFrameWhicheverStepsF
         runtime.Step(0.5);
         EXPECT_NEAR(Vector3::Distance(agent->GetObject()->Position(), before), 1.0f, 1e-4f) << writerFirst;
         EXPECT_NEAR(agent->Velocity().Magnitude(), 2.0f, 1e-5f);
+    }
+}
+
+// The path's first corner is where the agent stands after each step, bit for
+// bit, whether the agent is a root or below a moved, turned and scaled parent.
+TEST(Navigation, ThePathStartsWhereTheAgentStandsUnderAnyParent)
+{
+    for (bool parented : {false, true})
+    {
+        Walk walk({{-10, -10, 10, 10}});
+        Object* unit = walk.agent->GetObject();
+        if (parented)
+        {
+            Object* holder = walk.runtime.CreateObject("Holder");
+            holder->SetPosition(Vector3(0.3f, 0, 0.1f));
+            holder->SetRotation(Quaternion::Euler(0, 37, 0));
+            holder->SetLocalScale(Vector3(1.7f, 1, 1.7f));
+            unit->SetParent(holder);
+        }
+        ASSERT_TRUE(walk.agent->SetDestination(Vector3(4, 0, 0.5f)));
+        for (int i = 0; i < 3; ++i)
+        {
+            walk.runtime.Step(0.25);
+            const Vector3 at = unit->Position();
+            const Vector3 first = walk.agent->PathCorners().front();
+            EXPECT_EQ(first.x, at.x) << (parented ? "below a parent" : "a root") << ", step " << i;
+            EXPECT_EQ(first.z, at.z) << (parented ? "below a parent" : "a root") << ", step " << i;
+        }
     }
 }
