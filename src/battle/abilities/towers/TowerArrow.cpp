@@ -8,6 +8,7 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/pools/ShotFollowUps.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/battle/Skill.h"
@@ -268,7 +269,25 @@ Orlun_TowerMasterArrow::Orlun_TowerMasterArrow(const Orlun_TowerMasterArrow& oth
 {
 }
 
-void Orlun_TowerMasterArrow::RegisterParameters() { MasterParameters::Register(ComponentName, MasterTable()); }
+void Orlun_TowerMasterArrow::RegisterParameters()
+{
+    MasterParameters::Register(ComponentName, MasterTable());
+    // A split shot fans out 2 x its count, each multi-shot volley one arrow.
+    BattleCore::ShotFollowUps::Register(ComponentName, [](const Kelvo::JSON::JSONClass* parameters)
+    {
+        auto count = [parameters](const char* key)
+        {
+            const Kelvo::JSON::JSONNodePtr value = parameters ? parameters->GetIfPresent(key) : nullptr;
+            return value && value->Type() == Kelvo::JSON::NodeType::Number ? std::max(value->AsInt(), 0) : 0;
+        };
+        BattleCore::ShotFollowUps::Release release;
+        if (const Kelvo::JSON::JSONNodePtr id = parameters ? parameters->GetIfPresent(TowerShotNames::SlaveArrowSkillKey) : nullptr;
+            id && id->Type() == Kelvo::JSON::NodeType::String)
+            release.skillID = id->AsString();
+        release.perLaunch = 2 * count(TowerShotNames::SplitShotKey) + count(TowerShotNames::MultiShotKey);
+        return release;
+    });
+}
 
 void Orlun_TowerMasterArrow::DeclareParameters(ParameterFields& fields)
 {

@@ -16,6 +16,7 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
@@ -312,6 +313,7 @@ void LevelPlayController::InitializeBattleComplete()
         cards->SetSkills(skillSet.Get());
     }
     LevelWaveController* director = Waves();
+    BattleAssetsPrewarm::Counted counted;
     if (const std::shared_ptr<Data::Level>& toPlay = level.Get(); director && toPlay)
     {
         director->SetLevel(toPlay);
@@ -328,6 +330,7 @@ void LevelPlayController::InitializeBattleComplete()
                 {
                     units += wave.monstersCountPerSet[i];
                     skins[sets[i].monster->skinTemplate] += wave.monstersCountPerSet[i];
+                    counted.rolled.emplace_back(sets[i].monster.Get().get(), wave.monstersCountPerSet[i]);
                 }
         }
         WarmPools(units, skins);
@@ -338,6 +341,19 @@ void LevelPlayController::InitializeBattleComplete()
     BattleAssetsPrewarm::PrewarmMonster(player.Get().get());
     if (const std::shared_ptr<Data::Tower>& towers = tower.Get())
         BattleAssetsPrewarm::PrewarmMonster(towers->towerMonster.Get().get());
+    // And as many shots and effect visuals as can be out at once.
+    if (const BattleCore::PlayerController* base = playerController.Get(); base && base->unit) ++counted.others;
+    for (const BattleCore::LaneController* lane : levelController->lanes)
+    {
+        const BattleCore::TowerController* guard = TowerOf(*lane);
+        const BattleCore::BattleMonster* brain = guard && guard->Unit() ? guard->Unit()->Brain() : nullptr;
+        if (!brain) continue;
+        ++counted.others;
+        if (const BattleCore::BattleSkill* main = brain->SkillMain())
+            counted.towers.push_back({main->Info().get(), main->CooldownFull(), brain->AttackSpeed()});
+    }
+    counted.field = levelController->Bounds();
+    BattleAssetsPrewarm::PrewarmCounted(counted);
     ResourceToGPULoader::PushAllLoadedObjects();
     TimeManager::ResetToDefultMaxTimeScale();
     // The battle starts at its running speed; from then on the slow-time
