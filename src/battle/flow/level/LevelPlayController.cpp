@@ -209,6 +209,15 @@ std::string LevelPlayController::MissingForBattle() const
     return {};
 }
 
+std::vector<BattleCore::BattleMonster*> LevelPlayController::TowerMonsters() const
+{
+    std::vector<BattleCore::BattleMonster*> towers;
+    for (const BattleCore::LaneController* lane : levelController->lanes)
+        if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
+            towers.push_back(guard->Unit()->Brain());
+    return towers;
+}
+
 BattleCore::TowerController* LevelPlayController::TowerOf(const BattleCore::LaneController& lane) const
 {
     Engine::Scene* scene = GetObject()->GetScene();
@@ -232,10 +241,7 @@ bool LevelPlayController::InitializeBattleSetup(bool applyProgress)
     if (!InitializeBattleStart()) return false;
     // The progression effects go onto the player's and the towers' monsters
     // here, once they exist.
-    std::vector<BattleCore::BattleMonster*> towers;
-    for (const BattleCore::LaneController* lane : levelController->lanes)
-        if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
-            towers.push_back(guard->Unit()->Brain());
+    const std::vector<BattleCore::BattleMonster*> towers = TowerMonsters();
     const BattleCore::PlayerController* base = playerController.Get();
     BattleCore::BattleMonster* playerMonster = base && base->unit ? base->unit->Brain() : nullptr;
     if (applyProgress)
@@ -343,13 +349,10 @@ void LevelPlayController::InitializeBattleComplete()
         BattleAssetsPrewarm::PrewarmMonster(towers->towerMonster.Get().get());
     // And as many shots and effect visuals as can be out at once.
     if (const BattleCore::PlayerController* base = playerController.Get(); base && base->unit) ++counted.others;
-    for (const BattleCore::LaneController* lane : levelController->lanes)
+    for (const BattleCore::BattleMonster* brain : TowerMonsters())
     {
-        const BattleCore::TowerController* guard = TowerOf(*lane);
-        const BattleCore::BattleMonster* brain = guard && guard->Unit() ? guard->Unit()->Brain() : nullptr;
-        if (!brain) continue;
         ++counted.others;
-        if (const BattleCore::BattleSkill* main = brain->SkillMain())
+        if (const BattleCore::BattleSkill* main = brain ? brain->SkillMain() : nullptr)
             counted.towers.push_back({main->Info().get(), main->CooldownFull(), brain->AttackSpeed()});
     }
     counted.field = levelController->Bounds();
