@@ -63,9 +63,9 @@ struct BattleAssetsPrewarmWalk : ::testing::Test
             R"({"id":"echo","rocketType":4,"rocketCastEffect":"cast_echo","effects":[{"type":9,"skillID":"echo","rocket":"fx_echo"}]})";
         texts["Maelon/Data/Monsters/imp"] =
             R"({"id":"imp","skinTemplate":"skin_imp","skillsPassive":[{"guid":"summoning","localId":1,"isMainAsset":true}]})";
-        // A bolt's follow-up: once across the field at 10 per second.
+        // A bolt's follow-up.
         texts["Maelon/Data/Skills/sparks"] =
-            R"({"id":"sparks","rocketType":4,"rocketCastEffect":"spark","rocketMoveSpeed":10})";
+            R"({"id":"sparks","castRange":5,"rocketType":4,"rocketCastEffect":"spark","rocketMoveSpeed":10})";
         loader = BattleTest::TemplateLoader::Install(std::move(texts));
         auto summoning = std::make_shared<Data::Skill>();
         summoning->id = "summoning";
@@ -249,16 +249,18 @@ TEST(BattleAssetsPrewarmSizing, ShotsOutCountEveryLaunchWithinOneShotsTime)
 
 TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEverythingOutAtOnce)
 {
-    // Bolts out 2.5 s, fired every 1 / 2 s: six of one tower's out at once.
-    // Each launch releases three sparks, each out once across a 6 x 8 field
-    // at 10 per second (1 s), after the bolt's 2.5 s: eight launches' worth.
+    // Bolts out 2.5 s, fired every 0.5 s: six of one tower's out at once.
+    // Each launch releases three sparks within 1 s at attack speed 1 (0.5 s
+    // at 2), each flying its cast range of 5 and once across a 6 x 8 field
+    // at 10 per second (1.5 s): five launches' worth.
     constexpr const char* Volley = "TestVolley";
     struct Registered
     {
         Registered()
         {
-            BattleCore::ShotFollowUps::Register(Volley, [](const Kelvo::JSON::JSONClass*)
-                                                { return BattleCore::ShotFollowUps::Release{"sparks", 3}; });
+            BattleCore::ShotFollowUps::Register(Volley,
+                                                [](const Kelvo::JSON::JSONClass*, const BattleCore::SkillCastProjectile*)
+                                                { return BattleCore::ShotFollowUps::Release{"sparks", 3, 1}; });
         }
         ~Registered() { BattleCore::ShotFollowUps::Unregister(Volley); }
     } registered;
@@ -280,7 +282,7 @@ TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEve
     auto imp = std::make_shared<Data::Monster>();
 
     BattleAssetsPrewarm::Counted battle;
-    battle.towers = {{bolt.get(), 1, 2}, {bolt.get(), 1, 2}, {bolt.get(), 0, 2}, {nullptr, 1, 1}};
+    battle.towers = {{bolt.get(), 0.5f, 2}, {bolt.get(), 0.5f, 2}, {bolt.get(), 0, 2}, {nullptr, 1, 1}};
     battle.rolled = {{goblin.get(), 3}, {imp.get(), 5}, {goblin.get(), 2}};
     battle.others = 3;
     battle.field = Engine::Bounds::FromCenterSize({}, {6, 2, 8});
@@ -292,15 +294,15 @@ TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEve
     ASSERT_NE(shots, nullptr);
     // Two firing towers; one without a cooldown adds nothing.
     EXPECT_EQ(shots->StoredCount("bolt"), 2 * 6);
-    EXPECT_EQ(shots->StoredCount("spark"), 2 * 8 * 3);
+    EXPECT_EQ(shots->StoredCount("spark"), 2 * 5 * 3);
     auto* visuals = BattleCore::ObjectPoolSkillEffectProjectile::Existing();
     EXPECT_EQ(visuals->StoredCount("fx_ward"), 5) << "one on each goblin";
     EXPECT_EQ(visuals->StoredCount("fx_burn"), 20) << "at most every unit (13), already more";
-    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 48 + 5 + 20);
+    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 30 + 5 + 20);
 
     // The same battle again: everything is there already.
     BattleAssetsPrewarm::PrewarmCounted(battle);
-    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 48 + 5 + 20);
+    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 30 + 5 + 20);
 }
 
 } // namespace

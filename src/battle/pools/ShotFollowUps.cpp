@@ -20,11 +20,11 @@ void ShotFollowUps::Register(const std::string& className, Rule rule) { Rules()[
 
 void ShotFollowUps::Unregister(const std::string& className) { Rules().erase(className); }
 
-ShotFollowUps::Release ShotFollowUps::Of(const Data::Skill& skill)
+ShotFollowUps::Release ShotFollowUps::Of(const Data::Skill& skill, const SkillCastProjectile* shot)
 {
     auto it = Rules().find(skill.rocketCastEffectType);
     if (it == Rules().end() || !it->second) return {};
-    return it->second(skill.RocketCustomValues().get());
+    return it->second(skill.RocketCustomValues().get(), shot);
 }
 
 } // namespace BattleCore

@@ -272,8 +272,10 @@ Orlun_TowerMasterArrow::Orlun_TowerMasterArrow(const Orlun_TowerMasterArrow& oth
 void Orlun_TowerMasterArrow::RegisterParameters()
 {
     MasterParameters::Register(ComponentName, MasterTable());
-    // A split shot fans out 2 x its count, each multi-shot volley one arrow.
-    BattleCore::ShotFollowUps::Register(ComponentName, [](const Kelvo::JSON::JSONClass* parameters)
+    // A split shot fans out 2 x its count in one volley, each multi-shot
+    // volley one arrow; the volleys are arrowFireCycleDelay apart.
+    BattleCore::ShotFollowUps::Register(ComponentName, [](const Kelvo::JSON::JSONClass* parameters,
+                                                          const BattleCore::SkillCastProjectile* shot)
     {
         auto count = [parameters](const char* key)
         {
@@ -284,7 +286,11 @@ void Orlun_TowerMasterArrow::RegisterParameters()
         if (const Kelvo::JSON::JSONNodePtr id = parameters ? parameters->GetIfPresent(TowerShotNames::SlaveArrowSkillKey) : nullptr;
             id && id->Type() == Kelvo::JSON::NodeType::String)
             release.skillID = id->AsString();
-        release.perLaunch = 2 * count(TowerShotNames::SplitShotKey) + count(TowerShotNames::MultiShotKey);
+        const int32_t split = count(TowerShotNames::SplitShotKey), multi = count(TowerShotNames::MultiShotKey);
+        release.perLaunch = 2 * split + multi;
+        // Both kinds start one delay after the flight: the last is the multi-shot's.
+        if (const auto* master = dynamic_cast<const Orlun_TowerMasterArrow*>(shot))
+            release.spread = static_cast<float>(std::max(multi - 1, 0)) * std::max(master->arrowFireCycleDelay, 0.0f);
         return release;
     });
 }

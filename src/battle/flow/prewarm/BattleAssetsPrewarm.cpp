@@ -148,12 +148,14 @@ class Wanted
     std::map<std::string, size_t> index;
 };
 
-// Seconds a shot of the skill is out of its pool: its life span, or the way
-// `reach` at its speed; 0 for one that does not fly.
-float ShotSeconds(const Data::Skill& skill, float reach)
+// Seconds a shot of the skill is out of its pool: its life span, or its cast
+// range and then once `across` the field at its speed (a straight shot that
+// passes or misses its target ends on leaving the field); 0 for one that
+// does not fly.
+float ShotSeconds(const Data::Skill& skill, float across)
 {
     if (skill.rocketLifeSpan > 0) return skill.rocketLifeSpan;
-    return skill.rocketMoveSpeed > 0 ? reach / skill.rocketMoveSpeed : 0;
+    return skill.rocketMoveSpeed > 0 ? (std::max(skill.castRange, 0.0f) + across) / skill.rocketMoveSpeed : 0;
 }
 
 const std::string& CastTemplate(const Data::Skill& skill)
@@ -232,20 +234,30 @@ void BattleAssetsPrewarm::PrewarmCounted(const Counted& battle)
     Carriers carriers(units);
     for (const Tower& tower : battle.towers)
     {
-        if (!tower.skill || tower.attackSpeed <= 0) continue;
+        if (!tower.skill) continue;
         const Data::Skill& main = *tower.skill;
-        const float cycle = tower.cooldown / tower.attackSpeed;
-        const float out = ShotSeconds(main, main.castRange + across);
-        shots.Add(CastTemplate(main), ShotsOut(out, cycle));
+        // The cooldown runs in battle time whatever the attack speed, which
+        // only slows the cast: launches are at least a cooldown apart.
+        const float cycle = tower.cooldown;
+        const float out = ShotSeconds(main, across);
+        const std::string& shot = CastTemplate(main);
+        shots.Add(shot, ShotsOut(out, cycle));
         std::set<const void*> entered;
         carriers.Skill(&main, 1, entered);
-        const BattleCore::ShotFollowUps::Release release = BattleCore::ShotFollowUps::Of(main);
+        const BattleCore::SkillCastProjectile* copy =
+            shot.empty() ? nullptr : BattleCore::ObjectPoolSkillCastProjectile::Instance()->StoredCopy(shot);
+        const BattleCore::ShotFollowUps::Release release = BattleCore::ShotFollowUps::Of(main, copy);
         if (release.perLaunch <= 0 || release.skillID.empty()) continue;
         const auto followUp = Kelvo::ResourceManager::Load<Data::Skill>(release.skillID, Kelvo::ResourceType::Skill);
         if (!followUp) continue;
-        // Released while the main shot is out; each then flies on its own.
+        // A launch's follow-ups are released within its spread (at the
+        // tower's attack speed), and never after the main shot is gone; each
+        // then flies on its own.
+        const float spread = release.spread >= 0 && tower.attackSpeed > 0
+                                 ? std::min(release.spread / tower.attackSpeed, out)
+                                 : out;
         shots.Add(CastTemplate(*followUp),
-                  int64_t(ShotsOut(out + ShotSeconds(*followUp, across), cycle)) * release.perLaunch);
+                  int64_t(ShotsOut(spread + ShotSeconds(*followUp, across), cycle)) * release.perLaunch);
         carriers.Skill(followUp.get(), 1, entered);
     }
     for (const auto& [monster, count] : battle.rolled)

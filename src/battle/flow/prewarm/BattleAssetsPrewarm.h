@@ -49,6 +49,7 @@ class BattleAssetsPrewarm
         const Data::Skill* skill = nullptr;
         // After the tower's cooldown reduction.
         float cooldown = 0;
+        // Spaces the follow-ups a shot releases.
         float attackSpeed = 1;
     };
     // What the counted warm-up sizes the pools by.
@@ -63,11 +64,12 @@ class BattleAssetsPrewarm
         Engine::Bounds field;
     };
     // Tops the shot and effect-visual pools up to what can be out at once:
-    // - a tower shot flies rocketLifeSpan seconds, or, without one, its cast
-    //   range and once across the field (the box's diagonal) at
-    //   rocketMoveSpeed; the tower fires it every cooldown / attack speed;
-    // - its follow-ups (ShotFollowUps) are released while the shot flies and
-    //   each flies its own life span, or once across the field;
+    // - a tower shot is out rocketLifeSpan seconds, or, without one, flies its
+    //   cast range and once across the field (the box's diagonal) at
+    //   rocketMoveSpeed; the tower launches one at most every cooldown;
+    // - its follow-ups (ShotFollowUps) are released within their spread over
+    //   the attack speed (at most while the shot is out) and each is out as
+    //   long as its own skill says, by the same rule;
     // - an effect row with a visual shows it once per unit carrying it: on
     //   its casters when it targets itself, else on any unit of the battle.
     // Pools are shared, so the counts of all towers and rows add up. Towers
