@@ -272,7 +272,7 @@ TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEve
     Data::Effect burn = Visual("fx_burn");
     burn.target = Data::SkillTarget::Hostile;
     bolt->effects = {burn};
-    // A monster that wards itself; another skill's ward names the same visual.
+    // A monster that wards itself, rolled in two waves.
     auto ward = std::make_shared<Data::Skill>();
     Data::Effect self = Visual("fx_ward");
     self.target = Data::SkillTarget::Self;
