@@ -65,7 +65,7 @@ struct BattleAssetsPrewarmWalk : ::testing::Test
             R"({"id":"imp","skinTemplate":"skin_imp","skillsPassive":[{"guid":"summoning","localId":1,"isMainAsset":true}]})";
         // A bolt's follow-up.
         texts["Maelon/Data/Skills/sparks"] =
-            R"({"id":"sparks","castRange":5,"rocketType":4,"rocketCastEffect":"spark","rocketMoveSpeed":10})";
+            R"({"id":"sparks","rocketType":4,"rocketCastEffect":"spark","rocketLifeSpan":1.2})";
         loader = BattleTest::TemplateLoader::Install(std::move(texts));
         auto summoning = std::make_shared<Data::Skill>();
         summoning->id = "summoning";
@@ -249,10 +249,10 @@ TEST(BattleAssetsPrewarmSizing, ShotsOutCountEveryLaunchWithinOneShotsTime)
 
 TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEverythingOutAtOnce)
 {
-    // Bolts out 2.5 s, fired every 0.5 s: six of one tower's out at once.
-    // Each launch releases three sparks within 1 s at attack speed 1 (0.5 s
-    // at 2), each flying its cast range of 5 and once across a 6 x 8 field
-    // at 10 per second (1.5 s): five launches' worth.
+    // Bolts fly their cast range of 4 and once across a 6 x 8 field at 5 per
+    // second (2.8 s), fired every 0.5 s: six of one tower's out at once. Each
+    // launch releases three sparks within 1 s at attack speed 1 (0.5 s at
+    // 2), each out 1.2 s: four launches' worth.
     constexpr const char* Volley = "TestVolley";
     struct Registered
     {
@@ -268,7 +268,8 @@ TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEve
     bolt->rocketType = Data::RocketType::OnPoint;
     bolt->rocketCastEffect = "bolt";
     bolt->rocketCastEffectType = Volley;
-    bolt->rocketLifeSpan = 2.5f;
+    bolt->castRange = 4;
+    bolt->rocketMoveSpeed = 5;
     Data::Effect burn = Visual("fx_burn");
     burn.target = Data::SkillTarget::Hostile;
     bolt->effects = {burn};
@@ -294,15 +295,15 @@ TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEve
     ASSERT_NE(shots, nullptr);
     // Two firing towers; one without a cooldown adds nothing.
     EXPECT_EQ(shots->StoredCount("bolt"), 2 * 6);
-    EXPECT_EQ(shots->StoredCount("spark"), 2 * 5 * 3);
+    EXPECT_EQ(shots->StoredCount("spark"), 2 * 4 * 3);
     auto* visuals = BattleCore::ObjectPoolSkillEffectProjectile::Existing();
     EXPECT_EQ(visuals->StoredCount("fx_ward"), 5) << "one on each goblin";
     EXPECT_EQ(visuals->StoredCount("fx_burn"), 20) << "at most every unit (13), already more";
-    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 30 + 5 + 20);
+    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 24 + 5 + 20);
 
     // The same battle again: everything is there already.
     BattleAssetsPrewarm::PrewarmCounted(battle);
-    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 30 + 5 + 20);
+    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 24 + 5 + 20);
 }
 
 } // namespace

@@ -148,14 +148,12 @@ class Wanted
     std::map<std::string, size_t> index;
 };
 
-// Seconds a shot of the skill is out of its pool: its life span, or its cast
-// range and then once `across` the field at its speed (a straight shot that
-// passes or misses its target ends on leaving the field); 0 for one that
-// does not fly.
-float ShotSeconds(const Data::Skill& skill, float across)
+// Seconds a shot of the skill is out of its pool: its life span, or the
+// time to fly `reach` at its speed; 0 for one that does not fly.
+float ShotSeconds(const Data::Skill& skill, float reach)
 {
     if (skill.rocketLifeSpan > 0) return skill.rocketLifeSpan;
-    return skill.rocketMoveSpeed > 0 ? (std::max(skill.castRange, 0.0f) + across) / skill.rocketMoveSpeed : 0;
+    return skill.rocketMoveSpeed > 0 ? reach / skill.rocketMoveSpeed : 0;
 }
 
 const std::string& CastTemplate(const Data::Skill& skill)
@@ -239,7 +237,10 @@ void BattleAssetsPrewarm::PrewarmCounted(const Counted& battle)
         // The cooldown runs in battle time whatever the attack speed, which
         // only slows the cast: launches are at least a cooldown apart.
         const float cycle = tower.cooldown;
-        const float out = ShotSeconds(main, across);
+        // A straight shot flies its cast range to its target, then, passing
+        // or missing it, ends on leaving the field: within once across it.
+        const float reach = std::max(main.castRange, 0.0f) + across;
+        const float out = ShotSeconds(main, reach);
         const std::string& shot = CastTemplate(main);
         shots.Add(shot, ShotsOut(out, cycle));
         std::set<const void*> entered;
@@ -252,12 +253,12 @@ void BattleAssetsPrewarm::PrewarmCounted(const Counted& battle)
         if (!followUp) continue;
         // A launch's follow-ups are released within its spread (at the
         // tower's attack speed), and never after the main shot is gone; each
-        // then flies on its own.
+        // starts where the main shot did and flies no farther than it could.
         const float spread = release.spread >= 0 && tower.attackSpeed > 0
                                  ? std::min(release.spread / tower.attackSpeed, out)
                                  : out;
         shots.Add(CastTemplate(*followUp),
-                  int64_t(ShotsOut(spread + ShotSeconds(*followUp, across), cycle)) * release.perLaunch);
+                  int64_t(ShotsOut(spread + ShotSeconds(*followUp, reach), cycle)) * release.perLaunch);
         carriers.Skill(followUp.get(), 1, entered);
     }
     for (const auto& [monster, count] : battle.rolled)

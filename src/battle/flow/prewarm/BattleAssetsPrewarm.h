@@ -68,8 +68,8 @@ class BattleAssetsPrewarm
     //   cast range and once across the field (the box's diagonal) at
     //   rocketMoveSpeed; the tower launches one at most every cooldown;
     // - its follow-ups (ShotFollowUps) are released within their spread over
-    //   the attack speed (at most while the shot is out) and each is out as
-    //   long as its own skill says, by the same rule;
+    //   the attack speed (at most while the shot is out) and each is out its
+    //   own life span, or flies as far as the shot could at its own speed;
     // - an effect row with a visual shows it once per unit carrying it: on
     //   its casters when it targets itself, else on any unit of the battle.
     // Pools are shared, so the counts of all towers and rows add up. Towers
