@@ -29,8 +29,8 @@
 // monster spawned and gone) by its battle scene's LevelPlayController, from
 // the scene's load to its unload: sim_s_per_wall_s (game seconds per wall
 // second) and battles_per_s; poolGrowth, the objects the battle pools made
-// after the level started (the setup's prewarm makes one of every template
-// before, so these are further copies of templates in use at once).
+// after the level started (0: the setup's prewarm makes one of every
+// template and as many copies as the content lets be out at once).
 //
 // Goals: 200 monsters within 50 us per frame; 1,000 within 5x the time of
 // 200; no allocation per frame in the steady state. Every run of one size

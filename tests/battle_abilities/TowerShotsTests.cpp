@@ -15,6 +15,7 @@
 #include "battle/abilities/towers/TowerArrow.h"
 #include "battle/clock/TimeManager.h"
 #include "battle/model/BattleEffect.h"
+#include "battle/pools/ShotFollowUps.h"
 #include "battle/projectiles/ProjectileParameterAttribute.h"
 #include "battle/projectiles/SkillCastProjectile.h"
 #include "battle/support/BattleFixture.h"
@@ -554,6 +555,38 @@ TEST(TowerShotParameters, EachClassDeclaresItsParametersOnceAndTextReadsEmptyBot
         EXPECT_EQ(BattleCore::ProjectileParameterAttribute::CollectAttributeNamesForType(cls),
                   (std::vector<std::string>{"damageAmplifier", "height", "enableQuadVFX"}))
             << cls;
+}
+
+// What the setup sizes the follow-up pool by: as many arrows as the volleys
+// above release per launch, over the volleys' spread.
+TEST(TowerShotParameters, AMasterArrowReleasesEveryVolleysArrowsWithinItsVolleysSpread)
+{
+    Ravik::Battle::Abilities::RegisterComponents();
+    Orlun_TowerMasterArrow shot;
+    shot.arrowFireCycleDelay = 0.5f;
+    struct Case
+    {
+        const char* parameters;
+        int32_t perLaunch;
+        float spread;
+    };
+    for (const Case& c : std::vector<Case>{{R"("addSplitShotArrows":1)", 2, 0},
+                                           {R"("addSplitShotArrows":2)", 8, 0.5f},
+                                           {R"("addSplitShotArrows":1,"addMultishotArrows":2)", 4, 0.5f},
+                                           {R"("addSplitShotArrows":2,"addMultishotArrows":3)", 11, 1},
+                                           {R"("addSplitShotArrows":"2","addMultishotArrows":-1)", 0, 0},
+                                           {"", 0, 0}})
+    {
+        Data::Skill skill;
+        skill.rocketCastEffectType = Orlun_TowerMasterArrow::ComponentName;
+        skill.rocketCustomParams =
+            std::string(R"({"slaveArrowSkillID":"slave")") + (c.parameters[0] ? "," : "") + c.parameters + "}";
+        const BattleCore::ShotFollowUps::Release release = BattleCore::ShotFollowUps::Of(skill, &shot);
+        EXPECT_EQ(release.skillID, "slave") << c.parameters;
+        EXPECT_EQ(release.perLaunch, c.perLaunch) << c.parameters;
+        EXPECT_FLOAT_EQ(release.spread, c.spread) << c.parameters;
+        EXPECT_LT(BattleCore::ShotFollowUps::Of(skill, nullptr).spread, 0) << "no template, no known delay";
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
 #include "battle/pools/ObjectPoolSkillEffectProjectile.h"
 #include "battle/pools/ObjectPoolSkillTargetingProjectile.h"
+#include "battle/pools/ShotFollowUps.h"
 #include "battle/support/TemplateLoader.h"
 #include "config/levels/LevelMutation.h"
 #include "platform/Log.h"
@@ -54,14 +55,17 @@ struct BattleAssetsPrewarmWalk : ::testing::Test
         };
         add("MonsterSkins", "BattleUnitSkin3D", {"skin_goblin", "skin_imp", "skin_unused"});
         add("Projectiles_SkillTargeting", "SkillTargetingProjectile", {"aim"});
-        add("Projectiles_SkillCast", "SkillCastProjectile", {"cast", "cast_echo", "cast_unused"});
+        add("Projectiles_SkillCast", "SkillCastProjectile", {"cast", "cast_echo", "cast_unused", "bolt", "spark"});
         add("Projectiles_Effect", "EffectProjectile",
-            {"fx_stats", "fx_item", "fx_item_cond", "fx_echo", "fx_summon", "fx_off"});
+            {"fx_stats", "fx_item", "fx_item_cond", "fx_echo", "fx_summon", "fx_off", "fx_ward", "fx_burn"});
         // A skill that casts itself, and a monster whose passive skill summons its own kind.
         texts["Maelon/Data/Skills/echo"] =
             R"({"id":"echo","rocketType":4,"rocketCastEffect":"cast_echo","effects":[{"type":9,"skillID":"echo","rocket":"fx_echo"}]})";
         texts["Maelon/Data/Monsters/imp"] =
             R"({"id":"imp","skinTemplate":"skin_imp","skillsPassive":[{"guid":"summoning","localId":1,"isMainAsset":true}]})";
+        // A bolt's follow-up.
+        texts["Maelon/Data/Skills/sparks"] =
+            R"({"id":"sparks","rocketType":4,"rocketCastEffect":"spark","rocketLifeSpan":1.2})";
         loader = BattleTest::TemplateLoader::Install(std::move(texts));
         auto summoning = std::make_shared<Data::Skill>();
         summoning->id = "summoning";
@@ -231,6 +235,77 @@ TEST_F(BattleAssetsPrewarmWalk, NothingIsWalkedForMissingRecordsOrUnusedRows)
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }
 
+TEST(BattleAssetsPrewarmSizing, ShotsOutCountEveryLaunchWithinOneShotsTime)
+{
+    struct Case
+    {
+        float seconds, cycle;
+        int32_t out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.4f, 0.5f, 1}, {2.5f, 0.5f, 6}, {2.4f, 0.5f, 5}, {0, 1, 1}, {3, 0, 0}, {3, -1, 0}})
+        EXPECT_EQ(BattleAssetsPrewarm::ShotsOut(c.seconds, c.cycle), c.out) << c.seconds << " / " << c.cycle;
+}
+
+TEST_F(BattleAssetsPrewarmWalk, TheCountedWarmUpKeepsEnoughShotsAndVisualsForEverythingOutAtOnce)
+{
+    // Bolts fly their cast range of 4 and once across a 6 x 8 field at 5 per
+    // second (2.8 s), fired every 0.5 s: six of one tower's out at once. Each
+    // launch releases three sparks within 1 s at attack speed 1 (0.5 s at
+    // 2), each out 1.2 s: four launches' worth.
+    constexpr const char* Volley = "TestVolley";
+    struct Registered
+    {
+        Registered()
+        {
+            BattleCore::ShotFollowUps::Register(Volley,
+                                                [](const Kelvo::JSON::JSONClass*, const BattleCore::SkillCastProjectile*)
+                                                { return BattleCore::ShotFollowUps::Release{"sparks", 3, 1}; });
+        }
+        ~Registered() { BattleCore::ShotFollowUps::Unregister(Volley); }
+    } registered;
+    auto bolt = std::make_shared<Data::Skill>();
+    bolt->rocketType = Data::RocketType::OnPoint;
+    bolt->rocketCastEffect = "bolt";
+    bolt->rocketCastEffectType = Volley;
+    bolt->castRange = 4;
+    bolt->rocketMoveSpeed = 5;
+    Data::Effect burn = Visual("fx_burn");
+    burn.target = Data::SkillTarget::Hostile;
+    bolt->effects = {burn};
+    // A monster that wards itself, rolled in two waves.
+    auto ward = std::make_shared<Data::Skill>();
+    Data::Effect self = Visual("fx_ward");
+    self.target = Data::SkillTarget::Self;
+    ward->effects = {self};
+    auto goblin = std::make_shared<Data::Monster>();
+    goblin->skillsPassive.emplace_back(ward);
+    auto imp = std::make_shared<Data::Monster>();
+
+    BattleAssetsPrewarm::Counted battle;
+    battle.towers = {{bolt.get(), 0.5f, 2}, {bolt.get(), 0.5f, 2}, {bolt.get(), 0, 2}, {nullptr, 1, 1}};
+    battle.rolled = {{goblin.get(), 3}, {imp.get(), 5}, {goblin.get(), 2}};
+    battle.others = 3;
+    battle.field = Engine::Bounds::FromCenterSize({}, {6, 2, 8});
+    // Already pooled beyond what is asked: kept as it is.
+    BattleCore::ObjectPoolSkillEffectProjectile::Instance()->Preload("fx_burn", 20);
+    BattleAssetsPrewarm::PrewarmCounted(battle);
+
+    auto* shots = BattleCore::ObjectPoolSkillCastProjectile::Existing();
+    ASSERT_NE(shots, nullptr);
+    // Two firing towers; one without a cooldown adds nothing.
+    EXPECT_EQ(shots->StoredCount("bolt"), 2 * 6);
+    EXPECT_EQ(shots->StoredCount("spark"), 2 * 4 * 3);
+    auto* visuals = BattleCore::ObjectPoolSkillEffectProjectile::Existing();
+    EXPECT_EQ(visuals->StoredCount("fx_ward"), 5) << "one on each goblin";
+    EXPECT_EQ(visuals->StoredCount("fx_burn"), 20) << "at most every unit (13), already more";
+    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 24 + 5 + 20);
+
+    // The same battle again: everything is there already.
+    BattleAssetsPrewarm::PrewarmCounted(battle);
+    EXPECT_EQ(shots->CreatedCount() + visuals->CreatedCount(), 12 + 24 + 5 + 20);
+}
+
 } // namespace
 
 // The sample quests' setups prewarm their level, deck, player and towers: no
@@ -246,10 +321,12 @@ namespace
 
 struct BattleAssetsPrewarmInBattle : FlowTest::FlowFixture
 {
-    using Made = std::map<std::string, Names>;
+    // Per pool, the templates it made copies of and how many copies in all.
+    using Made = std::map<std::string, std::pair<Names, int64_t>>;
     template <class Pool> static void Add(Made& made, const char* pool)
     {
-        made[pool] = Pool::Existing() ? Pool::Existing()->CreatedNames() : Names{};
+        made[pool] = Pool::Existing() ? std::pair(Pool::Existing()->CreatedNames(), Pool::Existing()->CreatedCount())
+                                      : std::pair(Names{}, int64_t(0));
     }
     static Made AllMade()
     {
@@ -264,7 +341,9 @@ struct BattleAssetsPrewarmInBattle : FlowTest::FlowFixture
     }
 };
 
-TEST_F(BattleAssetsPrewarmInBattle, NoTemplateIsFirstMadeAfterTheLevelStarts)
+// Neither a first copy nor a further one: the counts cover the shots, follow-ups
+// and visuals out at once.
+TEST_F(BattleAssetsPrewarmInBattle, NoPoolMakesAnyObjectAfterTheLevelStarts)
 {
     for (const auto& [quest, seconds] : std::vector<std::pair<std::string, double>>{{"C01D01L01", 90}, {"C01D02L03", 60}})
     {
@@ -280,11 +359,11 @@ TEST_F(BattleAssetsPrewarmInBattle, NoTemplateIsFirstMadeAfterTheLevelStarts)
         {
             if (item.used && item.skill->rocketType != Data::RocketType::None)
             {
-                EXPECT_TRUE(std::ranges::count(atStart["cast"], item.skill->rocketCastEffect))
+                EXPECT_TRUE(std::ranges::count(atStart["cast"].first, item.skill->rocketCastEffect))
                     << item.skill->rocketCastEffect;
             }
         }
-        EXPECT_FALSE(atStart["skins"].empty());
+        EXPECT_FALSE(atStart["skins"].first.empty());
         Ravik::Battle::LevelWaveController* waves = Battle()->Waves();
         // Up to the first quest's victory and past it, or through the second's first minute.
         for (int frame = 0; frame < seconds * 60 && !Battle()->completed; ++frame)

@@ -56,6 +56,16 @@ template <class Derived, class T> class BattleObjectPool : public Engine::Compon
         return it == storage.end() ? 0 : static_cast<int32_t>(it->second.size());
     }
 
+    // A stored copy of the template, left in the pool (null when none is stored).
+    const T* StoredCopy(std::string_view name) const
+    {
+        auto it = storage.find(std::string(name));
+        if (it == storage.end()) return nullptr;
+        for (const Engine::Handle<T>& stored : it->second)
+            if (const T* object = stored.Get(); object && !object->IsDestroying()) return object;
+        return nullptr;
+    }
+
     // The template names this pool has made an object of, sorted: a battle
     // warmed up before it starts adds none while it runs.
     std::vector<std::string> CreatedNames() const { return {created.begin(), created.end()}; }

@@ -1,6 +1,9 @@
 #include "battle/abilities/towers/TowerArrow.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "battle/abilities/towers/ProjectileParameters.h"
 #include "battle/abilities/towers/TowerShotSupport.h"
@@ -8,6 +11,7 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolSkillCastProjectile.h"
+#include "battle/pools/ShotFollowUps.h"
 #include "battle/skin/BattleUnitSkin3D.h"
 #include "battle/unit/BattleUnit.h"
 #include "config/battle/Skill.h"
@@ -274,7 +278,37 @@ Orlun_TowerMasterArrow::Orlun_TowerMasterArrow(const Orlun_TowerMasterArrow& oth
 {
 }
 
-void Orlun_TowerMasterArrow::RegisterParameters() { MasterParameters::Register(ComponentName, MasterTable()); }
+void Orlun_TowerMasterArrow::RegisterParameters()
+{
+    MasterParameters::Register(ComponentName, MasterTable());
+    // n split shots fire n volleys of 2n fanned arrows, m multi-shots m
+    // volleys of one; both kinds' volleys are arrowFireCycleDelay apart.
+    BattleCore::ShotFollowUps::Register(ComponentName, [](const Kelvo::JSON::JSONClass* parameters,
+                                                          const BattleCore::SkillCastProjectile* shot)
+    {
+        auto count = [parameters](const char* key)
+        {
+            const Kelvo::JSON::JSONNodePtr value = parameters ? parameters->GetIfPresent(key) : nullptr;
+            return value && value->Type() == Kelvo::JSON::NodeType::Number ? std::max(value->AsInt(), 0) : 0;
+        };
+        BattleCore::ShotFollowUps::Release release;
+        const Kelvo::JSON::JSONNodePtr id =
+            parameters ? parameters->GetIfPresent(TowerShotNames::SlaveArrowSkillKey) : nullptr;
+        if (id && id->Type() == Kelvo::JSON::NodeType::String) release.skillID = id->AsString();
+        // Capped only so that the square below cannot overflow.
+        const int64_t split = std::min(count(TowerShotNames::SplitShotKey), 1 << 20);
+        const int64_t multi = count(TowerShotNames::MultiShotKey);
+        release.perLaunch = static_cast<int32_t>(std::min<int64_t>(2 * split * split + multi, INT32_MAX));
+        // Both kinds start one delay after the flight; without the template
+        // the delay is unknown.
+        const auto* master = dynamic_cast<const Orlun_TowerMasterArrow*>(shot);
+        const int64_t volleys = std::max(split, multi);
+        release.spread =
+            master ? static_cast<float>(std::max<int64_t>(volleys - 1, 0)) * std::max(master->arrowFireCycleDelay, 0.0f)
+                   : -1;
+        return release;
+    });
+}
 
 void Orlun_TowerMasterArrow::DeclareParameters(ParameterFields& fields)
 {

@@ -16,6 +16,7 @@
 #include "battle/lanes/BattleScene.h"
 #include "battle/model/BattleEffect.h"
 #include "battle/model/BattleMonster.h"
+#include "battle/model/BattleSkill.h"
 #include "battle/pools/ObjectPoolBattleUnit.h"
 #include "battle/pools/ObjectPoolMonsterSkin.h"
 #include "battle/pools/ObjectPoolMonsterSpawnEffect.h"
@@ -209,6 +210,15 @@ std::string LevelPlayController::MissingForBattle() const
     return {};
 }
 
+std::vector<BattleCore::BattleMonster*> LevelPlayController::TowerMonsters() const
+{
+    std::vector<BattleCore::BattleMonster*> towers;
+    for (const BattleCore::LaneController* lane : levelController->lanes)
+        if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
+            towers.push_back(guard->Unit()->Brain());
+    return towers;
+}
+
 BattleCore::TowerController* LevelPlayController::TowerOf(const BattleCore::LaneController& lane) const
 {
     Engine::Scene* scene = GetObject()->GetScene();
@@ -232,10 +242,7 @@ bool LevelPlayController::InitializeBattleSetup(bool applyProgress)
     if (!InitializeBattleStart()) return false;
     // The progression effects go onto the player's and the towers' monsters
     // here, once they exist.
-    std::vector<BattleCore::BattleMonster*> towers;
-    for (const BattleCore::LaneController* lane : levelController->lanes)
-        if (BattleCore::TowerController* guard = TowerOf(*lane); guard && guard->Unit())
-            towers.push_back(guard->Unit()->Brain());
+    const std::vector<BattleCore::BattleMonster*> towers = TowerMonsters();
     const BattleCore::PlayerController* base = playerController.Get();
     BattleCore::BattleMonster* playerMonster = base && base->unit ? base->unit->Brain() : nullptr;
     if (applyProgress)
@@ -313,6 +320,7 @@ void LevelPlayController::InitializeBattleComplete()
         cards->SetSkills(skillSet.Get());
     }
     LevelWaveController* director = Waves();
+    BattleAssetsPrewarm::Counted counted;
     if (const std::shared_ptr<Data::Level>& toPlay = level.Get(); director && toPlay)
     {
         director->SetLevel(toPlay);
@@ -329,6 +337,7 @@ void LevelPlayController::InitializeBattleComplete()
                 {
                     units += wave.monstersCountPerSet[i];
                     skins[sets[i].monster->skinTemplate] += wave.monstersCountPerSet[i];
+                    counted.rolled.emplace_back(sets[i].monster.Get().get(), wave.monstersCountPerSet[i]);
                 }
         }
         WarmPools(units, skins);
@@ -339,6 +348,16 @@ void LevelPlayController::InitializeBattleComplete()
     BattleAssetsPrewarm::PrewarmMonster(player.Get().get());
     if (const std::shared_ptr<Data::Tower>& towers = tower.Get())
         BattleAssetsPrewarm::PrewarmMonster(towers->towerMonster.Get().get());
+    // And as many shots and effect visuals as can be out at once.
+    if (const BattleCore::PlayerController* base = playerController.Get(); base && base->unit) ++counted.others;
+    for (const BattleCore::BattleMonster* brain : TowerMonsters())
+    {
+        ++counted.others;
+        if (const BattleCore::BattleSkill* main = brain ? brain->SkillMain() : nullptr)
+            counted.towers.push_back({main->Info().get(), main->CooldownFull(), brain->AttackSpeed()});
+    }
+    counted.field = levelController->Bounds();
+    BattleAssetsPrewarm::PrewarmCounted(counted);
     ResourceToGPULoader::PushAllLoadedObjects();
     TimeManager::ResetToDefultMaxTimeScale();
     // The battle starts at its running speed; from then on the slow-time

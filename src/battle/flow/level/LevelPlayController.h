@@ -277,6 +277,8 @@ class LevelPlayController : public Engine::Component
     std::string MissingForBattle() const;
     // The tower object guarding the lane; none when the scene has none.
     BattleCore::TowerController* TowerOf(const BattleCore::LaneController& lane) const;
+    // The tower units' monsters, in lane order (lanes without a tower unit left out).
+    std::vector<BattleCore::BattleMonster*> TowerMonsters() const;
 
     // The level controller's wave director; none without one.
     LevelWaveController* Waves() const;
