@@ -17,7 +17,8 @@
 // and the same share of the reference's one thread, which does nothing but the
 // transfers and their files, the CPU time of all of each side's threads, and
 // the share of each side's wall time the emulator's process spent on the CPU
-// (near 100 %, its one Python thread sets the pace rather than the client).
+// (near 100 %: its one Python thread, not the client, sets the pace; a side
+// that leaves it waiting, or takes the CPU it would run on, shows less).
 // Each round is printed, then the median of the rounds, which the counters give
 // too (a round on a busy shared disk says little alone). The time Google
 // Benchmark shows is the host's sync.
