@@ -6,15 +6,19 @@
 // alternating.
 //
 // Both sides read the same objects in the same order (the latest version file,
-// then that version's manifest, then the bundles) and write the same files the
-// same way: each bundle into a file beside the cache, renamed into the cache's
-// layout, neither synced to the disk.
+// then that version's manifest, then the bundles it lists, taken from it), keep
+// the manifest, and write each bundle into a file beside the cache, renamed
+// into the cache's layout, nothing synced to the disk. The host also checks
+// each bundle (digest, checksum, archive); the reference checks nothing.
 //
 // Reported: MB/s (10^6 bytes of bundle files per second) of each, their ratio
 // (host / reference, the goal being at least 1), the share of the sync's wall
 // time the host's main thread spent on the CPU (the goal being at most 0.1)
 // and the same share of the reference's one thread, which does nothing but the
-// transfers and their files, and the CPU time of all of each side's threads.
+// transfers and their files, the CPU time of all of each side's threads, and
+// the share of each side's wall time the emulator's process spent on the CPU
+// (near 100 %: its one Python thread, not the client, sets the pace; a side
+// that leaves it waiting, or takes the CPU it would run on, shows less).
 // Each round is printed, then the median of the rounds, which the counters give
 // too (a round on a busy shared disk says little alone). The time Google
 // Benchmark shows is the host's sync.
@@ -103,6 +107,39 @@ double ProcessCpu()
     return Cpu(CLOCK_PROCESS_CPUTIME_ID);
 }
 
+// The CPU time the emulator's process (all its threads) has used, in seconds, at
+// the clock's tick; 0 when it cannot be read.
+double EmulatorCpu(pid_t pid)
+{
+    std::FILE* in = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!in) return 0;
+    char line[1024] = {};
+    const size_t got = std::fread(line, 1, sizeof line - 1, in);
+    std::fclose(in);
+    // The fields after the command's closing parenthesis, from the state on:
+    // user and system time are the 12th and 13th of them.
+    const char* rest = std::strrchr(line, ')');
+    unsigned long long user = 0, system = 0;
+    if (!got || !rest ||
+        std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return 0;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Writes `text` to `file` through a file beside it, so the file is whole or absent.
+bool WriteWhole(const fs::path& file, const std::string& text)
+{
+    const fs::path part = file.string() + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    ok = std::fclose(out) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::rename(part, file, ec);
+    if (!ok || ec) fs::remove(part, ec);
+    return ok && !ec;
+}
+
 // The emulator with one version of content in it, uploaded once per program.
 struct Content
 {
@@ -110,8 +147,6 @@ struct Content
     std::string error;
     std::string versionKey;              // the latest version file
     std::string manifestKey;             // that version's manifest
-    std::vector<std::string> bundleKeys; // object keys, in manifest order
-    std::vector<fs::path> cachePaths;    // where the cache keeps each, under its folder
     uint64_t bundleBytes = 0;            // sum of the bundle files' sizes
 
     Content()
@@ -165,7 +200,6 @@ struct Content
                 error = "could not upload " + key;
                 return;
             }
-            bundleKeys.push_back(key);
             bundleBytes += bytes->size();
         }
         versionKey = AS::Utils::RemotePlatformFolderPath(AS::BundlesSource::Server, true) + "/" +
@@ -174,13 +208,6 @@ struct Content
         if (!moto.PutObject(Bucket, manifestKey, manifest->ToString()) ||
             !moto.PutObject(Bucket, versionKey, std::to_string(ContentVersion)))
             error = "could not upload the manifest";
-        cachePaths = [&]
-        {
-            std::vector<fs::path> paths;
-            for (const auto& bundle : manifest->bundles)
-                paths.push_back(fs::path(bundle->name) / bundle->Hash128().ToText() / "__data");
-            return paths;
-        }();
     }
 
     std::string Root() const { return moto.Endpoint() + "/" + Bucket; }
@@ -221,6 +248,7 @@ struct Round
     double wall = 0;
     double mainCpu = 0;
     double processCpu = 0;
+    double emulatorCpu = 0;
     std::string error;
 };
 
@@ -242,6 +270,7 @@ Round HostSync(const Content& content)
 
     const double cpu = ThreadCpu();
     const double allCpu = ProcessCpu();
+    const double emulatorCpu = EmulatorCpu(content.moto.Pid());
     const double start = Now();
     Ravik::Host::ContentSync sync(options, runtime, [](std::string_view) {}, false);
     while (!sync.Completed())
@@ -252,6 +281,7 @@ Round HostSync(const Content& content)
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
     round.processCpu = ProcessCpu() - allCpu;
+    round.emulatorCpu = EmulatorCpu(content.moto.Pid()) - emulatorCpu;
 
     auto result = sync.Result();
     if (!result.manifestObtained || result.timedOut || !result.failedBundles.empty())
@@ -291,6 +321,7 @@ Round ReferenceFetch(const Content& content, int parallel)
     Round round;
     const double cpu = ThreadCpu();
     const double allCpu = ProcessCpu();
+    const double emulatorCpu = EmulatorCpu(content.moto.Pid());
     const double start = Now();
     CURLM* multi = curl_multi_init();
     int active = 0;
@@ -352,26 +383,45 @@ Round ReferenceFetch(const Content& content, int parallel)
     add(content.versionKey, 0, false);
     run([&](Transfer& t)
         { if (t.body != std::to_string(ContentVersion)) round.error = "the reference read another version"; });
+    // What to fetch, and where each object goes, the manifest says, as it
+    // says it to the host; it is kept beside the cache, whole or not at all.
+    std::vector<std::string> objects;
+    std::vector<fs::path> targets;
     add(content.manifestKey, 0, false);
-    run([&](Transfer& t)
-        { if (t.body.empty()) round.error = "the reference read no manifest"; });
-    size_t next = 0;
-    while (active < parallel && next < content.bundleKeys.size())
-        add(content.bundleKeys[next], next, true), ++next;
     run(
         [&](Transfer& t)
         {
-            const fs::path target = cache / content.cachePaths[t.index];
+            auto manifest = AS::Manifest::FromText(t.body, content.manifestKey);
+            if (!manifest || manifest->bundles.empty() || !WriteWhole(cache / "manifest.json", t.body))
+            {
+                round.error = "the reference read or kept no manifest";
+                return;
+            }
+            for (const auto& bundle : manifest->bundles)
+            {
+                objects.push_back(
+                    AS::Utils::RemoteBundlePath(AS::BundlesSource::Server, bundle->name, bundle->version, true));
+                targets.push_back(cache / bundle->name / bundle->Hash128().ToText() / "__data");
+            }
+        });
+    size_t next = 0;
+    while (active < parallel && next < objects.size())
+        add(objects[next], next, true), ++next;
+    run(
+        [&](Transfer& t)
+        {
+            const fs::path& target = targets[t.index];
             std::error_code ec;
             fs::create_directories(target.parent_path(), ec);
             fs::rename(incoming / std::to_string(t.index), target, ec);
             if (ec) round.error = "the reference could not move a bundle into place";
-            if (next < content.bundleKeys.size()) add(content.bundleKeys[next], next, true), ++next;
+            if (next < objects.size()) add(objects[next], next, true), ++next;
         });
     curl_multi_cleanup(multi);
     round.wall = Now() - start;
     round.mainCpu = ThreadCpu() - cpu;
     round.processCpu = ProcessCpu() - allCpu;
+    round.emulatorCpu = EmulatorCpu(content.moto.Pid()) - emulatorCpu;
     return round;
 }
 
@@ -395,7 +445,8 @@ void BundleSync(benchmark::State& state)
     const int parallel = AS::Settings().concurrentDownloads;
     const double megabytes = static_cast<double>(content.bundleBytes) / 1e6;
 
-    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares, hostCpu, referenceCpu;
+    std::vector<double> hostRates, referenceRates, ratios, shares, referenceShares, hostCpu, referenceCpu,
+        emulatorShares, referenceEmulatorShares;
     for (auto _ : state)
     {
         const size_t rounds = ratios.size();
@@ -424,18 +475,22 @@ void BundleSync(benchmark::State& state)
         referenceShares.push_back(reference.mainCpu / reference.wall);
         hostCpu.push_back(host.processCpu);
         referenceCpu.push_back(reference.processCpu);
+        emulatorShares.push_back(host.emulatorCpu / host.wall);
+        referenceEmulatorShares.push_back(reference.emulatorCpu / reference.wall);
         std::fprintf(stderr,
                      "round %zu: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% (reference "
-                     "%.1f %%), CPU %.3f s (reference %.3f s)\n",
+                     "%.1f %%), CPU %.3f s (reference %.3f s), emulator %.0f %% (reference %.0f %%)\n",
                      rounds + 1, hostRates.back(), referenceRates.back(), ratios.back(), 100.0 * shares.back(),
-                     100.0 * referenceShares.back(), hostCpu.back(), referenceCpu.back());
+                     100.0 * referenceShares.back(), hostCpu.back(), referenceCpu.back(),
+                     100.0 * emulatorShares.back(), 100.0 * referenceEmulatorShares.back());
     }
     if (ratios.empty()) return;
     std::fprintf(stderr,
                  "median of %zu rounds: host %.1f MB/s, reference %.1f MB/s, ratio %.2f, main thread %.1f %% "
-                 "(reference %.1f %%), CPU %.3f s (reference %.3f s)\n",
+                 "(reference %.1f %%), CPU %.3f s (reference %.3f s), emulator %.0f %% (reference %.0f %%)\n",
                  ratios.size(), Median(hostRates), Median(referenceRates), Median(ratios), 100.0 * Median(shares),
-                 100.0 * Median(referenceShares), Median(hostCpu), Median(referenceCpu));
+                 100.0 * Median(referenceShares), Median(hostCpu), Median(referenceCpu),
+                 100.0 * Median(emulatorShares), 100.0 * Median(referenceEmulatorShares));
     state.counters["host_MB/s"] = Median(hostRates);
     state.counters["reference_MB/s"] = Median(referenceRates);
     state.counters["ratio"] = Median(ratios);
@@ -443,6 +498,8 @@ void BundleSync(benchmark::State& state)
     state.counters["reference_share"] = Median(referenceShares);
     state.counters["host_cpu_s"] = Median(hostCpu);
     state.counters["reference_cpu_s"] = Median(referenceCpu);
+    state.counters["emulator_share"] = Median(emulatorShares);
+    state.counters["reference_emulator_share"] = Median(referenceEmulatorShares);
     state.SetBytesProcessed(static_cast<int64_t>(content.bundleBytes * ratios.size()));
 }
 

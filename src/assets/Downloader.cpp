@@ -124,13 +124,7 @@ void Downloader::DownloadProgress::Attempt()
     // the check, so the main thread only hands the transfer over and back.
     auto item = std::make_shared<Networking::UWRItem>(
         [address = address](Networking::UWRItem::RequestContinuation deliver)
-        {
-            // Hashed as it arrives, so the check after the last byte reads
-            // nothing again.
-            auto request = Engine::HttpRequest::Get(address);
-            request->SetDigestBody(true);
-            Utils::PrepareRequestAsync(std::move(request), std::move(deliver));
-        });
+        { Utils::PrepareRequestAsync(Engine::HttpRequest::Get(address), std::move(deliver)); });
     tracker = Networking::WebHelper::UWR(
         item,
         [self, incoming](const std::shared_ptr<Networking::UWRItem>& done)
@@ -168,8 +162,7 @@ void Downloader::DownloadProgress::Open(std::optional<Downloaded> downloaded)
             return checked;
         }
         const auto& body = downloaded->request->ResponseBody();
-        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256,
-                                                             downloaded->request->ResponseDigests(), keep);
+        checked.open = Engine::BundleFile::TryOpenFromMemory(body, expected, path, sha256, keep);
         if (!checked.open.bundle) return checked;
         // Moved into the cache here too: its folders and the move are file-system
         // calls the frame loop need not wait for.

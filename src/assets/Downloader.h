@@ -10,8 +10,8 @@
 // it is transferred into memory through the web request runner (signed when
 // the content comes from the server). The bundle is then checked against the
 // SHA-256 the manifest lists (when it lists one) and opened with its CRC on a
-// worker thread; a transfer's digests are taken as its bytes arrive, so only a
-// version read from the cache is hashed there. A checked transfer is written
+// worker thread, which reads and hashes it once; the network thread, which
+// drives every transfer, only gathers the bytes. A checked transfer is written
 // and moved into the cache on the worker too, and the result comes back
 // through the main-thread dispatcher. A failed check or open removes that
 // cached version and the download is attempted again, 4 attempts in all. A

@@ -66,6 +66,8 @@ public:
     // Why it is not running: skipped, not installed, or did not start.
     const std::string& SkipReason() const { return skipReason; }
     int Port() const { return port; }
+    // The emulator's process (-1 when it is not running).
+    pid_t Pid() const { return pid; }
     // "http://127.0.0.1:<port>"
     std::string Endpoint() const;
     static constexpr const char* Region = "us-east-1";

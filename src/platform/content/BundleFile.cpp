@@ -43,14 +43,12 @@ BundleFile::OpenResult BundleFile::TryOpen(const std::filesystem::path& file, st
 
 BundleFile::OpenResult BundleFile::TryOpenFromMemory(std::span<const uint8_t> bytes, std::optional<uint32_t> expectedCrc,
                                                      std::string_view origin,
-                                                     const std::optional<std::string>& expectedSha256,
-                                                     const std::optional<ContentDigests>& known, bool keepEntries)
+                                                     const std::optional<std::string>& expectedSha256, bool keepEntries)
 {
-    const bool taken = known && known->size == bytes.size();
-    const Sha256Digest digest = taken ? known->sha256 : Sha256(bytes);
+    const Sha256Digest digest = Sha256(bytes);
     if (expectedSha256 && HexText(digest) != *expectedSha256)
         return {nullptr, Format(DigestMismatchText, origin), true};
-    const uint32_t actualCrc = taken ? known->crc : Crc32(bytes);
+    const uint32_t actualCrc = Crc32(bytes);
     if (expectedCrc && *expectedCrc != actualCrc)
         return {nullptr, Format(CrcMismatchText, origin, CrcText(*expectedCrc), CrcText(actualCrc))};
 

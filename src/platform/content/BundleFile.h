@@ -91,15 +91,12 @@ public:
     static OpenResult TryOpen(const std::filesystem::path& file, std::optional<uint32_t> expectedCrc,
                               const std::optional<std::string>& expectedSha256 = std::nullopt);
     // The bytes are only read: what the bundle holds is copied out of them.
-    // `known` are the bytes' digests taken as they arrived (a download's); they
-    // stand for hashing the bytes again when their size is the bytes' size.
     // Without `keepEntries` every check is made the same but the entries are
     // not kept: the bundle comes back unloaded, for a caller that only needs
     // to know the bytes are sound.
     static OpenResult TryOpenFromMemory(std::span<const uint8_t> bytes, std::optional<uint32_t> expectedCrc,
                                         std::string_view origin,
                                         const std::optional<std::string>& expectedSha256 = std::nullopt,
-                                        const std::optional<ContentDigests>& known = std::nullopt,
                                         bool keepEntries = true);
 
 private:

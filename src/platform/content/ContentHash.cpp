@@ -114,7 +114,6 @@ Sha256Digest FinishSha256(void* context, const char* owner)
 }
 
 constexpr const char* HasherName = "ContentHasher";
-constexpr const char* DigesterName = "ContentDigester";
 } // namespace
 
 ContentHasher::ContentHasher() : context(NewSha256(HasherName))
@@ -139,39 +138,6 @@ void ContentHasher::Add(std::string_view text)
 Hash128 ContentHasher::Finish()
 {
     return Hash128::Of(FinishSha256(context, HasherName));
-}
-
-ContentDigester::ContentDigester() : context(NewSha256(DigesterName))
-{
-}
-
-ContentDigester::~ContentDigester()
-{
-    EVP_MD_CTX_free(Sha256Context(context));
-}
-
-void ContentDigester::Reset()
-{
-    RestartSha256(context, DigesterName);
-    crc = 0;
-    size = 0;
-}
-
-void ContentDigester::Add(std::span<const uint8_t> data)
-{
-    if (data.empty())
-        return;
-    AddSha256(context, data);
-    crc = Crc32(data, crc);
-    size += data.size();
-}
-
-ContentDigests ContentDigester::Finish()
-{
-    ContentDigests digests{FinishSha256(context, DigesterName), crc, size};
-    crc = 0;
-    size = 0;
-    return digests;
 }
 
 Sha256Digest Sha256(std::span<const uint8_t> data)

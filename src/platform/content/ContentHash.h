@@ -68,35 +68,6 @@ private:
 // can be checked piece by piece.
 uint32_t Crc32(std::span<const uint8_t> data, uint32_t previous = 0);
 
-// The full SHA-256 and the CRC32 of one run of bytes, and how many there were.
-struct ContentDigests
-{
-    Sha256Digest sha256{};
-    uint32_t crc = 0;
-    uint64_t size = 0;
-};
-
-// Both digests of a body taken piece by piece as it arrives, so a check after
-// the last piece need not read the bytes again.
-class ContentDigester
-{
-public:
-    ContentDigester();
-    ~ContentDigester();
-    ContentDigester(const ContentDigester&) = delete;
-    ContentDigester& operator=(const ContentDigester&) = delete;
-
-    void Add(std::span<const uint8_t> data);
-    // The digests of everything added since the start or the last Reset.
-    ContentDigests Finish();
-    void Reset();
-
-private:
-    void* context; // the SHA-256 context
-    uint32_t crc = 0;
-    uint64_t size = 0;
-};
-
 // The full SHA-256 of the bytes; its first 128 bits are the content hash.
 Sha256Digest Sha256(std::span<const uint8_t> data);
 // Lowercase hexadecimal digits of the bytes.

@@ -108,9 +108,6 @@ struct HttpTransfer
     std::string statusLine;
     std::vector<HttpHeader> responseHeaders;
     std::vector<std::uint8_t> body;
-    // Digests the body as it arrives, when the request asks for it.
-    std::unique_ptr<ContentDigester> digester;
-    std::optional<ContentDigests> digests;
     HttpResult result = HttpResult::InProgress;
     std::string error;
     // Read by the main thread for progress while the transfer runs.
@@ -259,10 +256,6 @@ struct HttpTransfer
             self->body.insert(self->body.end(), reinterpret_cast<std::uint8_t*>(data),
                               reinterpret_cast<std::uint8_t*>(data) + length);
         }
-        // Hashed while the piece is still in the cache, on this thread, which
-        // otherwise mostly waits for the sockets.
-        if (self->digester)
-            self->digester->Add({reinterpret_cast<const std::uint8_t*>(data), length});
         self->received.fetch_add(length, std::memory_order_relaxed);
         return length;
     }
@@ -298,19 +291,7 @@ struct HttpTransfer
             error = localError;
         }
         else
-        {
             result = HttpResult::Success;
-            // Without them the caller hashes the body itself; this thread must not throw.
-            if (digester)
-                try
-                {
-                    digests = digester->Finish();
-                }
-                catch (const std::exception&)
-                {
-                    digests.reset();
-                }
-        }
         if (result != HttpResult::Success)
             DiscardFile();
         if (easy)
@@ -359,8 +340,6 @@ struct HttpTransfer
         statusLine.clear();
         responseHeaders.clear();
         body.clear();
-        if (digester)
-            digester->Reset();
         bodyStarted = false;
         received.store(0, std::memory_order_relaxed);
         announced.store(0, std::memory_order_relaxed);
@@ -552,7 +531,6 @@ struct HttpClient::Impl
         request.statusLine = std::move(transfer.statusLine);
         request.responseHeaders = std::move(transfer.responseHeaders);
         request.responseBody = std::move(transfer.body);
-        request.responseDigests = transfer.digests;
         request.downloadedBytes = transfer.received.load(std::memory_order_relaxed);
         request.expectedBytes = transfer.announced.load(std::memory_order_relaxed);
         request.result = transfer.result;
@@ -682,8 +660,6 @@ bool HttpClient::Send(std::shared_ptr<HttpRequest> request, Completion completio
     t->currentUrl = address;
     t->maxRedirects = settings.maxRedirects;
     t->sendsBody = request->method == HttpMethod::Post;
-    if (request->digestBody)
-        t->digester = std::make_unique<ContentDigester>();
     t->SetHeaders(true);
 
     impl->inFlight.push_back(std::move(entry));

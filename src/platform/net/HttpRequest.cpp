@@ -108,16 +108,6 @@ void HttpRequest::SetDownloadFile(std::filesystem::path path)
     downloadFile = std::move(path);
 }
 
-void HttpRequest::SetDigestBody(bool value)
-{
-    if (sent)
-    {
-        Log::Error(Format(ChangeAfterSendError, url));
-        return;
-    }
-    digestBody = value;
-}
-
 std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) const
 {
     for (auto it = responseHeaders.rbegin(); it != responseHeaders.rend(); ++it)

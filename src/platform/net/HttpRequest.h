@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/ContentHash.h"
 
 namespace Engine
 {
@@ -91,12 +90,6 @@ public:
     void SetDownloadFile(std::filesystem::path path);
     const std::filesystem::path& DownloadFile() const { return downloadFile; }
 
-    // Has the client take the SHA-256 and CRC32 of the response body as it
-    // arrives, so a caller that checks a large body need not read it again.
-    // Ignored (with an error logged) once sent.
-    void SetDigestBody(bool value);
-    bool DigestsBody() const { return digestBody; }
-
     // Whether the request has been handed to a client.
     bool IsSent() const { return sent; }
     bool IsDone() const { return done; }
@@ -108,8 +101,6 @@ public:
     std::optional<std::string> ResponseHeader(std::string_view name) const;
     const std::vector<std::uint8_t>& ResponseBody() const { return responseBody; }
     std::string ResponseText() const;
-    // The body's digests when they were asked for and the request succeeded.
-    const std::optional<ContentDigests>& ResponseDigests() const { return responseDigests; }
     // Empty unless the request failed.
     const std::string& Error() const { return error; }
     // 0 to 1: the share of the response body received (0 while its length is
@@ -129,7 +120,6 @@ private:
     std::vector<HttpHeader> requestHeaders;
     std::vector<std::uint8_t> body;
     std::filesystem::path downloadFile;
-    bool digestBody = false;
 
     bool sent = false;
     bool done = false;
@@ -138,7 +128,6 @@ private:
     std::string statusLine;
     std::vector<HttpHeader> responseHeaders;
     std::vector<std::uint8_t> responseBody;
-    std::optional<ContentDigests> responseDigests;
     std::string error;
     std::uint64_t downloadedBytes = 0;
     std::uint64_t expectedBytes = 0;

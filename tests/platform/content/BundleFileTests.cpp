@@ -156,10 +156,10 @@ TEST(BundleFile, ChangedBytesFailTheCrcCheckAtOpen)
     ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.Texts(LogLevel::Error)[0].find("is damaged"), std::string::npos) << log.Texts(LogLevel::Error)[0];
     // So it does when the entries are only checked, not kept.
-    auto checkedOnly = BundleFile::TryOpenFromMemory(changed, std::nullopt, "checked", std::nullopt, std::nullopt, false);
+    auto checkedOnly = BundleFile::TryOpenFromMemory(changed, std::nullopt, "checked", std::nullopt, false);
     EXPECT_FALSE(checkedOnly.bundle);
     EXPECT_NE(checkedOnly.error.find("is damaged"), std::string::npos) << checkedOnly.error;
-    auto sound = BundleFile::TryOpenFromMemory(bytes, crc, "checked", std::nullopt, std::nullopt, false);
+    auto sound = BundleFile::TryOpenFromMemory(bytes, crc, "checked", std::nullopt, false);
     ASSERT_TRUE(sound.bundle) << sound.error;
     EXPECT_FALSE(sound.bundle->IsLoaded());
     EXPECT_EQ(sound.bundle->ContentHash(), Hash128::Of(bytes));
@@ -193,7 +193,7 @@ TEST(BundleFile, RefusesCraftedEntriesAndNames)
         ASSERT_FALSE(bytes.empty());
         EXPECT_FALSE(BundleFile::OpenFromMemory(bytes, std::nullopt, "crafted")) << c.entries.back() << " " << c.name;
         EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
-        EXPECT_FALSE(BundleFile::TryOpenFromMemory(bytes, std::nullopt, "crafted", std::nullopt, std::nullopt, false).bundle);
+        EXPECT_FALSE(BundleFile::TryOpenFromMemory(bytes, std::nullopt, "crafted", std::nullopt, false).bundle);
     }
     // An entry that declares a size its data cannot have is refused before reading.
     {
@@ -239,34 +239,6 @@ TEST(BundleFile, AnExpectedSha256IsCheckedBeforeTheCrcAndGivesTheContentHash)
     auto crcRefused = BundleFile::TryOpen(file, Crc32(bytes) ^ 1);
     EXPECT_FALSE(crcRefused.bundle);
     EXPECT_FALSE(crcRefused.digestMismatch);
-}
-
-TEST(BundleFile, DigestsTakenAsTheBytesArrivedAreWhatTheChecksMeet)
-{
-    auto bytes = SampleBundle();
-    const std::string digest = Sha256Text(bytes);
-    auto digestsOf = [](const std::vector<uint8_t>& of, size_t size)
-    { return ContentDigests{Sha256(of), Crc32(of), size}; };
-
-    auto opened = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", digest, digestsOf(bytes, bytes.size()));
-    ASSERT_TRUE(opened.bundle) << opened.error;
-    EXPECT_EQ(opened.bundle->ContentHash(), Hash128::Of(bytes));
-    EXPECT_EQ(opened.bundle->Crc(), Crc32(bytes));
-
-    // Digests of other bytes of the same size are refused as the bytes would be.
-    const std::vector<uint8_t> other(bytes.size(), 0x5a);
-    auto digestRefused = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", digest, digestsOf(other, bytes.size()));
-    EXPECT_FALSE(digestRefused.bundle);
-    EXPECT_TRUE(digestRefused.digestMismatch);
-    EXPECT_EQ(digestRefused.error, Format(BundleFile::DigestMismatchText, "download"));
-    auto crcRefused = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", std::nullopt,
-                                                    ContentDigests{Sha256(bytes), Crc32(other), bytes.size()});
-    EXPECT_FALSE(crcRefused.bundle);
-    EXPECT_FALSE(crcRefused.digestMismatch);
-
-    // Digests of a body of another size do not stand for these bytes: they are hashed again.
-    auto rehashed = BundleFile::TryOpenFromMemory(bytes, Crc32(bytes), "download", digest, digestsOf(other, other.size() + 1));
-    EXPECT_TRUE(rehashed.bundle) << rehashed.error;
 }
 
 TEST(BundleFile, MissingOrNonArchiveFileIsReportedNotCrashedOn)

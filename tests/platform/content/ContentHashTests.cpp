@@ -38,28 +38,6 @@ TEST(ContentHash, Crc32IsZlibs)
     EXPECT_EQ(Crc32(std::span(whole).subspan(4), Crc32(std::span(whole).first(4))), 0xCBF43926u);
 }
 
-TEST(ContentHash, TheDigesterGivesTheWholeBodysDigestsFromItsPiecesAndStartsAfreshAfterwards)
-{
-    std::vector<uint8_t> body(100000);
-    for (size_t i = 0; i < body.size(); ++i)
-        body[i] = static_cast<uint8_t>(i * 7 + i / 251);
-    ContentDigester digester;
-    digester.Add(Bytes("left over from a redirect"));
-    digester.Reset();
-    for (size_t at = 0, piece = 1; at < body.size(); at += piece, piece = piece * 3 + 1)
-        digester.Add(std::span(body).subspan(at, std::min(piece, body.size() - at)));
-    const ContentDigests digests = digester.Finish();
-    EXPECT_EQ(digests.sha256, Sha256(body));
-    EXPECT_EQ(digests.crc, Crc32(body));
-    EXPECT_EQ(digests.size, body.size());
-
-    digester.Add(Bytes("abc"));
-    const ContentDigests next = digester.Finish();
-    EXPECT_EQ(next.sha256, Sha256(Bytes("abc")));
-    EXPECT_EQ(next.crc, Crc32(Bytes("abc")));
-    EXPECT_EQ(next.size, 3u);
-}
-
 TEST(ContentPath, OnlyRelativePathsThatStayInsideAreSafe)
 {
     struct Case

@@ -282,45 +282,6 @@ TEST_F(HttpClientTest, DownloadToFileReplacesTheTargetOnlyOnSuccess)
     EXPECT_NE(unwritable->Error().find("no-such-folder"), std::string::npos);
 }
 
-TEST_F(HttpClientTest, BodyDigestsAreTakenAsTheBodyArrivesForSuccessesThatAskForThem)
-{
-    RavikTest::TempDir dir;
-    std::string large(700000, '\0');
-    for (size_t i = 0; i < large.size(); ++i)
-        large[i] = static_cast<char>(i * 31 + i / 997);
-    const std::vector<std::uint8_t> bytes(large.begin(), large.end());
-    server.Set("/bundle", Reply(200, large));
-    server.Set("/missing", Reply(404, "not here"));
-
-    auto inMemory = HttpRequest::Get(server.Url("/bundle"));
-    auto toFile = HttpRequest::Get(server.Url("/bundle"));
-    toFile->SetDownloadFile(dir.Path() / "bundle.bin");
-    auto failed = HttpRequest::Get(server.Url("/missing"));
-    auto unasked = HttpRequest::Get(server.Url("/bundle"));
-    for (const auto& request : {inMemory, toFile, failed})
-        request->SetDigestBody(true);
-    for (const auto& request : {inMemory, toFile, failed, unasked})
-        client.Send(request, Record());
-    RunToEnd(4);
-
-    for (const auto& request : {inMemory, toFile})
-    {
-        ASSERT_EQ(request->Result(), HttpResult::Success);
-        ASSERT_TRUE(request->ResponseDigests());
-        EXPECT_EQ(request->ResponseDigests()->sha256, Sha256(bytes));
-        EXPECT_EQ(request->ResponseDigests()->crc, Crc32(bytes));
-        EXPECT_EQ(request->ResponseDigests()->size, bytes.size());
-    }
-    EXPECT_EQ(ReadFile(dir.Path() / "bundle.bin"), large);
-    EXPECT_EQ(failed->Result(), HttpResult::ProtocolError);
-    EXPECT_FALSE(failed->ResponseDigests());
-    EXPECT_EQ(unasked->Result(), HttpResult::Success);
-    EXPECT_FALSE(unasked->ResponseDigests());
-    LogCapture log;
-    failed->SetDigestBody(false); // sent: the setting is frozen
-    EXPECT_EQ(log.Entries().size(), 1u);
-}
-
 TEST_F(HttpClientTest, FileAddressesReadLocalFiles)
 {
     RavikTest::TempDir dir;
