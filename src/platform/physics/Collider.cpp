@@ -22,6 +22,8 @@ void Collider::OnCreate()
     Physics::Track(this);
 }
 
+void Collider::OnActivate() { GetObject()->GetRuntime().Contacts().Wake(*this); }
+
 Collider::Shape Collider::WorldShape() const
 {
     Shape shape;
