@@ -328,8 +328,9 @@ void TriggerContacts::Settle(Entry& self)
     old.assign(fresh.begin(), fresh.end());
 }
 
-void TriggerContacts::IndexTriggers()
+void TriggerContacts::IndexTriggers(uint32_t layers)
 {
+    indexedLayers = layers;
     grid.Build(liveTriggers.size(), [&](size_t slot) {
         const Box& box = colliders[liveTriggers[slot]].box;
         return std::pair{box.lo, box.hi};
@@ -354,7 +355,9 @@ void TriggerContacts::IndexTriggers()
             ++changedCount;
         }
     }
-    for (int layer = 0; layer < 32; ++layer)
+    for (uint32_t wantedLayers = layers; wantedLayers != 0; wantedLayers &= wantedLayers - 1)
+    {
+        const int layer = std::countr_zero(wantedLayers);
         for (uint32_t rest = triggerLayers; rest != 0; rest &= rest - 1)
         {
             const int from = std::countr_zero(rest);
@@ -362,6 +365,7 @@ void TriggerContacts::IndexTriggers()
             for (size_t w = 0; w < words; ++w)
                 layerSlots[size_t(layer) * words + w] |= byLayer[size_t(from) * words + w];
         }
+    }
 }
 
 void TriggerContacts::Step()
@@ -417,6 +421,7 @@ void TriggerContacts::Step()
     colliders.resize(kept);
 
     liveTriggers.clear();
+    uint32_t measuredLayers = 0;
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Entry& entry = colliders[i];
@@ -430,6 +435,7 @@ void TriggerContacts::Step()
             entry.changed = true;
         }
         if (!measured) continue;
+        measuredLayers |= uint32_t{1} << layer;
         entry.now = entry.object->LastMove();
         const bool sameShape = entry.cached && entry.shapeVersion == entry.self->ShapeVersion();
         if (entry.trigger)
@@ -451,7 +457,7 @@ void TriggerContacts::Step()
     }
     std::sort(changedTriggers.begin(), changedTriggers.end());
     const bool triggersChanged = everything || !changedTriggers.empty();
-    if (triggersChanged || !indexed) IndexTriggers();
+    if (triggersChanged || !indexed || (measuredLayers & ~indexedLayers) != 0) IndexTriggers(measuredLayers);
     indexed = true;
 
     // A collider whose shape and state stay as they were keeps its contacts

@@ -156,8 +156,9 @@ class TriggerContacts
     // begun, and keeps fresh.
     void Settle(Entry& self);
     void Note(const Entry& self, const Touch& touch, std::vector<Contact>& into) const;
-    // The slot sets of this step, and the grid, after the live triggers changed.
-    void IndexTriggers();
+    // The slot sets of this step, and the grid, after the live triggers
+    // changed; the layer sets for the measured colliders' layers only.
+    void IndexTriggers(uint32_t layers);
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -192,6 +193,8 @@ class TriggerContacts
     // A layer pair changed since the last step: every collider is measured.
     bool layersChanged = false;
     bool indexed = false;
+    // The layers whose slot sets the last index made.
+    uint32_t indexedLayers = 0;
 };
 
 } // namespace Engine

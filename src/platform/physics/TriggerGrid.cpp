@@ -37,15 +37,15 @@ void TriggerGrid::Axis::Spread(size_t words)
 {
     for (int level = 1; level < levels; ++level)
     {
+        // Bands 0 .. bands - 2 half of this level, their words one run: the
+        // union of two runs of the level below, half a band's run apart.
         const int half = 1 << (level - 1);
-        for (int band = 0; band + 2 * half <= bands; ++band)
-        {
-            uint64_t* to = sets.data() + (size_t(level * bands + band)) * words;
-            const uint64_t* low = sets.data() + (size_t((level - 1) * bands + band)) * words;
-            const uint64_t* high = low + size_t(half) * words;
-            for (size_t w = 0; w < words; ++w)
-                to[w] = low[w] | high[w];
-        }
+        const size_t count = size_t(bands - 2 * half + 1) * words;
+        uint64_t* to = sets.data() + size_t(level * bands) * words;
+        const uint64_t* low = sets.data() + size_t((level - 1) * bands) * words;
+        const uint64_t* high = low + size_t(half) * words;
+        for (size_t i = 0; i < count; ++i)
+            to[i] = low[i] | high[i];
     }
 }
 

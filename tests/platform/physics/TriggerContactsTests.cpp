@@ -475,6 +475,27 @@ TEST_F(TriggerContactsTest, AColliderLongOffEntersOnItsFirstStepBackAndOneDestro
     EXPECT_EQ(runtime.Contacts().Count(), 1);
 }
 
+TEST_F(TriggerContactsTest, ABodyOnALayerNoBodyHadBeforeEntersAStillVolume)
+{
+    // Only the body's layer is new: the volume and the layers' table stay.
+    Collider* volume = Body<Collider>("volume", Vector3(), true);
+    volume->SetLocalBounds(Bounds{Vector3(), Vector3(2, 1, 2)});
+    SphereCollider* walker = Body("walker", Vector3(1, 0, 0), false, 0.25f);
+    walker->GetObject()->SetLayer(Layers::NameToLayer("Monster"));
+    Physics();
+    journal->clear();
+    SphereCollider* shot = Body("shot", Vector3(-1, 0, 0), false, 0.25f);
+    shot->GetObject()->SetLayer(Layers::NameToLayer("Rocket"));
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume+shot", "shot+volume"}));
+    journal->clear();
+    // A body moved to another layer the volume meets stays in contact.
+    walker->GetObject()->SetLayer(Layers::NameToLayer("SkillCastBlocking"));
+    Physics();
+    EXPECT_TRUE(journal->empty());
+    EXPECT_EQ(runtime.Contacts().Count(), 2);
+}
+
 TEST_F(TriggerContactsTest, ATriggerDestroyedOrABodySwitchedOffInACallbackOrAVolumeBackInPlayAtOnce)
 {
     // Two still bodies in a volume; a third walks in, and its enter destroys
