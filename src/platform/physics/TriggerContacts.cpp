@@ -238,8 +238,15 @@ bool TriggerContacts::Unchanged(Entry& self)
     const Vector3 m(margin, margin, margin);
     const Box box{self.box.lo + d - m, self.box.hi + d + m};
     const Vector3 a = self.shape.a + d, b = self.shape.b + d;
+    Collider::Shape carried = self.shape;
+    carried.a = a;
+    carried.b = b;
     // Each trigger near it must give, for sure, what the kept contacts say:
-    // apart, or an end well inside a box. The others are apart.
+    // apart, or touching (an end well inside a box; a round trigger's
+    // segment nearer than the radii less the doubt). The others are apart.
+    // The carried ends are within `margin` of the ends taken anew on each
+    // axis, so the segments' distance within twice that.
+    const float roundDoubt = 3 * margin;
     Near(self, &box);
     size_t k = 0;
     bool sure = true;
@@ -252,10 +259,23 @@ bool TriggerContacts::Unchanged(Entry& self)
         auto inside = [&](Vector3 p) {
             return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z;
         };
-        // A round trigger, or an end close to a box's side, takes the exact test.
-        const bool touches = trigger.shape.box && (inside(a) || inside(b));
         const bool had = k < self.touching.size() && self.touching[k].rank == trigger.rank &&
                          self.touching[k].triggerLife == trigger.life;
+        if (!trigger.shape.box)
+        {
+            const float gap = std::sqrt(Collider::SegmentDistanceSqr(trigger.shape, carried));
+            const float reach = trigger.shape.radius + carried.radius;
+            if (gap > reach + roundDoubt && !had) return;
+            if (gap < reach - roundDoubt && had)
+            {
+                ++k;
+                return;
+            }
+            sure = false;
+            return;
+        }
+        // An end close to a box's side takes the exact test.
+        const bool touches = inside(a) || inside(b);
         if (!touches || !had)
             sure = false;
         else

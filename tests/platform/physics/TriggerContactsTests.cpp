@@ -448,6 +448,40 @@ TEST_P(RoamingContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAnd
     }
 }
 
+TEST_F(TriggerContactsTest, ABodyCreepingOutOfAndIntoARoundTriggerCrossesItsEdgeAtTheExactStep)
+{
+    // Far from the origin (wide roundings), in steps much smaller than them:
+    // the contact ends and begins again at the step the exact test says.
+    for (bool capsule : {false, true})
+    {
+        journal->clear();
+        Collider* shell = capsule ? static_cast<Collider*>(Body<CapsuleCollider>("shell", Vector3(40, 0, 40), true, 1))
+                                  : Body("shell", Vector3(40, 0, 40), true, 1);
+        SphereCollider* walker = Body("walker", Vector3(41.45f, 0.3f, 40), false, 0.5f);
+        Physics();
+        ASSERT_EQ(*journal, (Journal{"shell+walker", "walker+shell"}));
+        for (float step : {0.0005f, -0.0005f})
+            for (int i = 0; i < 200; ++i)
+            {
+                journal->clear();
+                const bool before = runtime.Contacts().Count() == 1;
+                walker->GetObject()->SetPosition(walker->GetObject()->Position() + Vector3(step, 0, 0));
+                const bool now = Collider::Overlaps(shell->WorldShape(), walker->WorldShape());
+                Physics();
+                ASSERT_EQ(runtime.Contacts().Count(), now ? 1 : 0) << capsule << " " << step << " " << i;
+                if (before != now)
+                {
+                    const Journal calls = now ? Journal{"shell+walker", "walker+shell"}
+                                              : Journal{"shell-walker", "walker-shell"};
+                    EXPECT_EQ(*journal, calls);
+                }
+            }
+        Destroy(shell->GetObject());
+        Destroy(walker->GetObject());
+        Physics();
+    }
+}
+
 TEST_F(TriggerContactsTest, AColliderLongOffEntersOnItsFirstStepBackAndOneDestroyedWhileOffLeavesNoTrace)
 {
     // Pooled shots: off for many steps (moved while off), then back on inside
