@@ -245,15 +245,9 @@ bool TriggerContacts::Unchanged(Entry& self)
     const Vector3 m(margin, margin, margin);
     const Box box{self.box.lo + d - m, self.box.hi + d + m};
     const Vector3 a = self.shape.a + d, b = self.shape.b + d;
-    Collider::Shape carried = self.shape;
-    carried.a = a;
-    carried.b = b;
     // Each trigger near it must give, for sure, what the kept contacts say:
     // apart, or touching (an end well inside a box; a round trigger's
     // segment nearer than the radii less the doubt). The others are apart.
-    // The carried ends are within `margin` of the ends taken anew on each
-    // axis, so the segments' distance within twice that.
-    const float roundDoubt = 3 * margin;
     Near(self, &box);
     size_t k = 0;
     bool sure = true;
@@ -270,6 +264,14 @@ bool TriggerContacts::Unchanged(Entry& self)
                          self.touching[k].triggerLife == trigger.life;
         if (!trigger.shape.box)
         {
+            // The carried ends are within `margin` of the ends taken anew on
+            // each axis, so the segments' distance within twice that.
+            const float roundDoubt = 3 * margin;
+            Collider::Shape carried;
+            carried.box = false;
+            carried.a = a;
+            carried.b = b;
+            carried.radius = self.shape.radius;
             const float gap = std::sqrt(Collider::SegmentDistanceSqr(trigger.shape, carried));
             const float reach = trigger.shape.radius + carried.radius;
             if (gap > reach + roundDoubt && !had) return;
@@ -458,11 +460,11 @@ void TriggerContacts::Step()
     colliders.resize(kept);
 
     liveTriggers.clear();
-    uint32_t measuredLayers = 0;
+    // Layers a collider is newly measured on (state changes set `changed`).
+    uint32_t newLayers = 0;
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Entry& entry = colliders[i];
-        if (entry.dormant) continue;
         entry.slot = NoSlot;
         const int layer = entry.layer;
         const bool measured = InTable(layer) && entry.on && (entry.trigger || (wanted >> layer & 1u) != 0);
@@ -472,7 +474,7 @@ void TriggerContacts::Step()
             entry.changed = true;
         }
         if (!measured) continue;
-        measuredLayers |= uint32_t{1} << layer;
+        if (entry.changed) newLayers |= uint32_t{1} << layer;
         entry.now = entry.object->LastMove();
         const bool sameShape = entry.cached && entry.shapeVersion == entry.self->ShapeVersion();
         if (entry.trigger)
@@ -494,7 +496,8 @@ void TriggerContacts::Step()
     }
     std::sort(changedTriggers.begin(), changedTriggers.end());
     const bool triggersChanged = everything || !changedTriggers.empty();
-    if (triggersChanged || !indexed || (measuredLayers & ~indexedLayers) != 0) IndexTriggers(measuredLayers);
+    const uint32_t layers = indexedLayers | newLayers;
+    if (triggersChanged || !indexed || layers != indexedLayers) IndexTriggers(layers);
     indexed = true;
 
     // A collider whose shape and state stay as they were keeps its contacts
@@ -503,7 +506,6 @@ void TriggerContacts::Step()
     begun.clear();
     for (Entry& entry : colliders)
     {
-        if (entry.dormant) continue;
         const bool exact = everything || entry.changed;
         const bool moved = entry.moved;
         entry.changed = entry.moved = false;

@@ -115,7 +115,8 @@ class TriggerContacts
         // Its place among this step's live triggers (bit of the slot sets).
         size_t slot = NoSlot;
         // Off at the last step and still off, with no contact and nothing
-        // changed: the steps pass it by until Wake.
+        // changed: the steps pass it by until Wake (it is not measured, so
+        // only the first pass over the colliders needs to know).
         bool dormant = false;
         // Its current contacts with triggers created before it (every
         // trigger, for a collider that is not one), in rank order: each
@@ -157,7 +158,7 @@ class TriggerContacts
     void Settle(Entry& self);
     void Note(const Entry& self, const Touch& touch, std::vector<Contact>& into) const;
     // The slot sets of this step, and the grid, after the live triggers
-    // changed; the layer sets for the measured colliders' layers only.
+    // changed; the layer sets only for the layers colliders were measured on.
     void IndexTriggers(uint32_t layers);
 
     std::array<uint32_t, 32> meets = AllLayers();
@@ -193,7 +194,8 @@ class TriggerContacts
     // A layer pair changed since the last step: every collider is measured.
     bool layersChanged = false;
     bool indexed = false;
-    // The layers whose slot sets the last index made.
+    // The layers whose slot sets the index makes: every layer a collider
+    // has been measured on.
     uint32_t indexedLayers = 0;
 };
 
