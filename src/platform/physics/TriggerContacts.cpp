@@ -367,9 +367,48 @@ void TriggerContacts::Settle(Entry& self)
     old.assign(fresh.begin(), fresh.end());
 }
 
-void TriggerContacts::IndexTriggers(uint32_t layers)
+bool TriggerContacts::SameSlots() const
 {
+    if (slotKeys.size() != liveTriggers.size()) return false;
+    for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+    {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        if (slotKeys[slot].rank != trigger.rank || slotKeys[slot].layer != trigger.layer) return false;
+    }
+    return true;
+}
+
+void TriggerContacts::IndexTriggers(uint32_t layers, bool everything)
+{
+    // The same triggers in the same slots on the same layers: only the boxes
+    // that moved move in the grid, and the layer sets stay.
+    if (!everything && layers == indexedLayers && SameSlots())
+    {
+        dirty.assign(dirty.size(), 0);
+        changedCount = 0;
+        bool moved = false;
+        for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+        {
+            const Entry& trigger = colliders[liveTriggers[slot]];
+            if (!trigger.changed) continue;
+            dirty[slot / 64] |= uint64_t{1} << (slot % 64);
+            ++changedCount;
+            Box& placed = slotKeys[slot].placed;
+            if (SameBits(placed, trigger.box)) continue;
+            grid.Move(slot, {placed.lo, placed.hi}, {trigger.box.lo, trigger.box.hi});
+            placed = trigger.box;
+            moved = true;
+        }
+        if (moved) grid.Refresh();
+        return;
+    }
     indexedLayers = layers;
+    slotKeys.clear();
+    for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+    {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        slotKeys.push_back({trigger.rank, trigger.layer, trigger.box});
+    }
     grid.Build(liveTriggers.size(), [&](size_t slot) {
         const Box& box = colliders[liveTriggers[slot]].box;
         return std::pair{box.lo, box.hi};
@@ -497,7 +536,7 @@ void TriggerContacts::Step()
     std::sort(changedTriggers.begin(), changedTriggers.end());
     const bool triggersChanged = everything || !changedTriggers.empty();
     const uint32_t layers = indexedLayers | newLayers;
-    if (triggersChanged || !indexed || layers != indexedLayers) IndexTriggers(layers);
+    if (triggersChanged || !indexed || layers != indexedLayers) IndexTriggers(layers, everything || !indexed);
     indexed = true;
 
     // A collider whose shape and state stay as they were keeps its contacts

@@ -33,6 +33,34 @@ void TriggerGrid::Axis::Place(size_t word, uint64_t bit, float lo, float hi, boo
         sets[size_t(band) * words + word] |= bit;
 }
 
+void TriggerGrid::Axis::Unplace(size_t word, uint64_t bit, float lo, float hi, bool everywhere, size_t words)
+{
+    if (everywhere)
+    {
+        sets[size_t(levels * bands) * words + word] &= ~bit;
+        return;
+    }
+    for (int band = BandOf(std::min(lo, hi)), to = BandOf(std::max(lo, hi)); band <= to; ++band)
+        sets[size_t(band) * words + word] &= ~bit;
+}
+
+void TriggerGrid::Move(size_t slot, std::pair<Vector3, Vector3> from, std::pair<Vector3, Vector3> to)
+{
+    const size_t word = slot / 64;
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    const bool wasEverywhere = !Finite(from.first, from.second), everywhere = !Finite(to.first, to.second);
+    x.Unplace(word, bit, from.first.x, from.second.x, wasEverywhere, words);
+    z.Unplace(word, bit, from.first.z, from.second.z, wasEverywhere, words);
+    x.Place(word, bit, to.first.x, to.second.x, everywhere, words);
+    z.Place(word, bit, to.first.z, to.second.z, everywhere, words);
+}
+
+void TriggerGrid::Refresh()
+{
+    x.Spread(words);
+    z.Spread(words);
+}
+
 void TriggerGrid::Axis::Spread(size_t words)
 {
     for (int level = 1; level < levels; ++level)
