@@ -262,33 +262,30 @@ bool TriggerContacts::Unchanged(Entry& self)
         };
         const bool had = k < self.touching.size() && self.touching[k].rank == trigger.rank &&
                          self.touching[k].triggerLife == trigger.life;
-        if (!trigger.shape.box)
+        if (trigger.shape.box)
         {
-            // The carried ends are within `margin` of the ends taken anew on
-            // each axis, so the segments' distance within twice that.
-            const float roundDoubt = 3 * margin;
-            Collider::Shape carried;
-            carried.box = false;
-            carried.a = a;
-            carried.b = b;
-            carried.radius = self.shape.radius;
-            const float gap = std::sqrt(Collider::SegmentDistanceSqr(trigger.shape, carried));
-            const float reach = trigger.shape.radius + carried.radius;
-            if (gap > reach + roundDoubt && !had) return;
-            if (gap < reach - roundDoubt && had)
-            {
+            // An end close to a box's side takes the exact test.
+            if (!had || !(inside(a) || inside(b)))
+                sure = false;
+            else
                 ++k;
-                return;
-            }
-            sure = false;
             return;
         }
-        // An end close to a box's side takes the exact test.
-        const bool touches = inside(a) || inside(b);
-        if (!touches || !had)
-            sure = false;
-        else
+        // The carried ends are within `margin` of the ends taken anew on each
+        // axis, so the segments' distance within twice that.
+        const float roundDoubt = 3 * margin;
+        Collider::Shape carried;
+        carried.box = false;
+        carried.a = a;
+        carried.b = b;
+        carried.radius = self.shape.radius;
+        const float gap = std::sqrt(Collider::SegmentDistanceSqr(trigger.shape, carried));
+        const float reach = trigger.shape.radius + carried.radius;
+        if (gap > reach + roundDoubt && !had) return;
+        if (gap < reach - roundDoubt && had)
             ++k;
+        else
+            sure = false;
     });
     if (!sure || k != self.touching.size()) return false;
     self.reach = box;
@@ -457,6 +454,9 @@ void TriggerContacts::Step()
     // is read once.
     size_t kept = 0;
     uint32_t wanted = 0;
+    // Layers a collider may be newly measured on: its state changed, or it
+    // is measured again.
+    uint32_t newLayers = 0;
     // Now and then the dormant ones are checked for being gone too.
     const bool sweep = ++sinceSweep >= SweepEvery;
     if (sweep) sinceSweep = 0;
@@ -483,6 +483,7 @@ void TriggerContacts::Step()
         if (on != entry.on || trigger != entry.trigger || layer != entry.layer || c->Life() != entry.life)
         {
             entry.changed = true;
+            if (InTable(layer)) newLayers |= uint32_t{1} << layer;
             if (trigger || entry.trigger) changedTriggers.push_back(entry.rank);
             entry.on = on;
             entry.trigger = trigger;
@@ -499,8 +500,6 @@ void TriggerContacts::Step()
     colliders.resize(kept);
 
     liveTriggers.clear();
-    // Layers a collider is newly measured on (state changes set `changed`).
-    uint32_t newLayers = 0;
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Entry& entry = colliders[i];
@@ -511,9 +510,9 @@ void TriggerContacts::Step()
         {
             entry.measured = measured;
             entry.changed = true;
+            if (measured) newLayers |= uint32_t{1} << layer;
         }
         if (!measured) continue;
-        if (entry.changed) newLayers |= uint32_t{1} << layer;
         entry.now = entry.object->LastMove();
         const bool sameShape = entry.cached && entry.shapeVersion == entry.self->ShapeVersion();
         if (entry.trigger)
