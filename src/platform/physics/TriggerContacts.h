@@ -17,11 +17,12 @@
 // again before the next step).
 //
 // Cost: the contacts are what measuring every pair would give, found with
-// less work. A collider that stays off with nothing left to settle (a pooled
-// shot between launches) is passed by until it is activated again. Only the triggers near a collider are tried (a grid over the
+// less work. Only the triggers near a collider are tried (a grid over the
 // triggers' boxes, see TriggerGrid.h), after the layer table; a collider that
 // stayed keeps its contacts with the triggers that stayed too and is measured
-// again only against the triggers that moved or changed.
+// again only against the triggers that moved or changed. A collider that
+// stays off with nothing left to settle (a pooled shot between launches) is
+// passed by until it is activated again.
 //
 // Layers: a table of which layer pairs meet (symmetric; every pair by default)
 // decides whether a trigger is measured against a collider at all, so that a

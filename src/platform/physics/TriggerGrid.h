@@ -32,9 +32,9 @@ class TriggerGrid
     // Starts over with slots 0..count-1; boxOf(slot) gives a pair of the
     // slot's lowest and highest corner.
     template <typename BoxOf> void Build(size_t count, BoxOf&& boxOf);
-    // Moves one slot from the bands of the box it was placed with to those of
-    // lo..hi, the bands staying where Build put them (a box beyond them is in
-    // the edge bands). Refresh follows the moves.
+    // Moves one slot from the bands of the box it was placed with (from) to
+    // those of its new box (to), the bands staying where Build put them (a
+    // box beyond them is in the edge bands). Refresh follows the moves.
     void Move(size_t slot, std::pair<Vector3, Vector3> from, std::pair<Vector3, Vector3> to);
     void Refresh();
     // Words of a slot set: (count + 63) / 64, at least 1.
