@@ -22,8 +22,6 @@ void Collider::OnCreate()
     Physics::Track(this);
 }
 
-void Collider::OnActivate() { GetObject()->GetRuntime().Contacts().Wake(*this); }
-
 Collider::Shape Collider::WorldShape() const
 {
     Shape shape;

@@ -46,9 +46,6 @@ class Collider : public Component
 
     // Joins the runtime's contact search; a derived OnCreate calls it first.
     void OnCreate() override;
-    // Tells the contact search to look at the collider again (it passes by
-    // colliders that stay off, such as pooled shots).
-    void OnActivate() override;
     // Each deactivation ends the collider's contacts, even when it is active
     // again by the next contact step (a pooled object back in play at once).
     void OnDeactivate() override { ++life; }
@@ -77,10 +74,7 @@ class Collider : public Component
     void ShapeChanged() { ++shapeVersion; }
 
   private:
-    friend class TriggerContacts;
     uint64_t shapeVersion = 0;
-    // The collider's rank in its runtime's contact search.
-    uint64_t contactRank = 0;
     Bounds localBounds{Vector3(), Vector3(0.5f, 0.5f, 0.5f)};
     bool isTrigger = false;
     uint64_t life = 0;

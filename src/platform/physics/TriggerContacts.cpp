@@ -42,18 +42,9 @@ void TriggerContacts::Register(Collider* collider)
     Entry entry;
     entry.collider = Handle<Collider>(collider);
     entry.rank = ++nextRank;
-    collider->contactRank = entry.rank;
     // Room for the usual few contacts, so that none is allocated in play.
     entry.touching.reserve(4);
     colliders.push_back(std::move(entry));
-}
-
-void TriggerContacts::Wake(const Collider& collider)
-{
-    // In rank order: the collider's entry, if it is still there.
-    auto it = std::lower_bound(colliders.begin(), colliders.end(), collider.contactRank,
-                               [](const Entry& e, uint64_t rank) { return e.rank < rank; });
-    if (it != colliders.end() && it->rank == collider.contactRank) it->dormant = false;
 }
 
 namespace
@@ -457,18 +448,9 @@ void TriggerContacts::Step()
     // Layers a collider may be newly measured on: its state changed, or it
     // is measured again.
     uint32_t newLayers = 0;
-    // Now and then the dormant ones are checked for being gone too.
-    const bool sweep = ++sinceSweep >= SweepEvery;
-    if (sweep) sinceSweep = 0;
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Entry& entry = colliders[i];
-        if (entry.dormant && (!sweep || entry.collider.Get()))
-        {
-            if (kept != i) colliders[kept] = std::move(entry);
-            ++kept;
-            continue;
-        }
         const Collider* c = entry.collider.Get();
         if (!c)
         {
@@ -490,8 +472,6 @@ void TriggerContacts::Step()
             entry.layer = layer;
             entry.life = c->Life();
         }
-        // Off then and now, with nothing to settle: passed by from now on.
-        if (!on && !entry.changed && !entry.measured && entry.touching.empty()) entry.dormant = true;
         // The layers some active trigger meets: only their colliders are measured.
         if (trigger && on && InTable(layer)) wanted |= meets[size_t(layer)];
         if (kept != i) colliders[kept] = std::move(entry);

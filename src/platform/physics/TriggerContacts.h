@@ -20,9 +20,7 @@
 // less work. Only the triggers near a collider are tried (a grid over the
 // triggers' boxes, see TriggerGrid.h), after the layer table; a collider that
 // stayed keeps its contacts with the triggers that stayed too and is measured
-// again only against the triggers that moved or changed. A collider that
-// stays off with nothing left to settle (a pooled shot between launches) is
-// passed by until it is activated again.
+// again only against the triggers that moved or changed.
 //
 // Layers: a table of which layer pairs meet (symmetric; every pair by default)
 // decides whether a trigger is measured against a collider at all, so that a
@@ -47,8 +45,6 @@ class TriggerContacts
 {
   public:
     void Register(Collider* collider);
-    // The collider is active again: the steps look at it once more.
-    void Wake(const Collider& collider);
     void Step();
     // Current contacts (for tests and diagnostics).
     int32_t Count() const { return static_cast<int32_t>(contactCount); }
@@ -115,10 +111,6 @@ class TriggerContacts
         bool changed = true, moved = false;
         // Its place among this step's live triggers (bit of the slot sets).
         size_t slot = NoSlot;
-        // Off at the last step and still off, with no contact and nothing
-        // changed: the steps pass it by until Wake (it is not measured, so
-        // only the first pass over the colliders needs to know).
-        bool dormant = false;
         // Its current contacts with triggers created before it (every
         // trigger, for a collider that is not one), in rank order: each
         // contact is kept by exactly one of its two colliders.
@@ -202,9 +194,6 @@ class TriggerContacts
     // add or destroy components); deliveries stack their lists on the end.
     std::vector<Handle<Component>> receivers;
     uint64_t nextRank = 0;
-    // Steps since the dormant colliders were last checked for being gone.
-    uint32_t sinceSweep = 0;
-    static constexpr uint32_t SweepEvery = 64;
     // A layer pair changed since the last step: every collider is measured.
     bool layersChanged = false;
     bool indexed = false;
