@@ -112,7 +112,12 @@ bool Collider::Overlaps(const Shape& first, const Shape& second)
     if (first.box) return SegmentBoxSqr(second.a, second.b, first.bounds) <= second.radius * second.radius;
     if (second.box) return SegmentBoxSqr(first.a, first.b, second.bounds) <= first.radius * first.radius;
     const float reach = first.radius + second.radius;
-    return SegmentSegmentSqr(first.a, first.b, second.a, second.b) <= reach * reach;
+    return SegmentDistanceSqr(first, second) <= reach * reach;
+}
+
+float Collider::SegmentDistanceSqr(const Shape& first, const Shape& second)
+{
+    return SegmentSegmentSqr(first.a, first.b, second.a, second.b);
 }
 
 Collider::Shape SphereCollider::WorldShape() const

@@ -66,6 +66,9 @@ class Collider : public Component
     uint64_t ShapeVersion() const { return shapeVersion; }
     // Whether two shapes touch or overlap.
     static bool Overlaps(const Shape& first, const Shape& second);
+    // The squared distance between the segments of two round shapes: they
+    // overlap when it is at most the square of their radii's sum.
+    static float SegmentDistanceSqr(const Shape& first, const Shape& second);
 
   protected:
     void ShapeChanged() { ++shapeVersion; }

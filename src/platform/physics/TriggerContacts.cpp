@@ -194,6 +194,13 @@ void TriggerContacts::Near(const Entry& self, const Box* box)
 
 bool TriggerContacts::TriggerChanged(uint64_t rank) const
 {
+    // Usually a handful: a walk up to the first not below it.
+    if (changedTriggers.size() <= ChangedWithoutGrid)
+    {
+        for (uint64_t changed : changedTriggers)
+            if (changed >= rank) return changed == rank;
+        return false;
+    }
     return std::binary_search(changedTriggers.begin(), changedTriggers.end(), rank);
 }
 
@@ -230,7 +237,8 @@ bool TriggerContacts::Unchanged(Entry& self)
     const Box box{self.box.lo + d - m, self.box.hi + d + m};
     const Vector3 a = self.shape.a + d, b = self.shape.b + d;
     // Each trigger near it must give, for sure, what the kept contacts say:
-    // apart, or an end well inside a box. The others are apart.
+    // apart, or touching (an end well inside a box; a round trigger's
+    // segment nearer than the radii less the doubt). The others are apart.
     Near(self, &box);
     size_t k = 0;
     bool sure = true;
@@ -243,14 +251,32 @@ bool TriggerContacts::Unchanged(Entry& self)
         auto inside = [&](Vector3 p) {
             return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z;
         };
-        // A round trigger, or an end close to a box's side, takes the exact test.
-        const bool touches = trigger.shape.box && (inside(a) || inside(b));
         const bool had = k < self.touching.size() && self.touching[k].rank == trigger.rank &&
                          self.touching[k].triggerLife == trigger.life;
-        if (!touches || !had)
-            sure = false;
-        else
+        if (trigger.shape.box)
+        {
+            // An end close to a box's side takes the exact test.
+            if (!had || !(inside(a) || inside(b)))
+                sure = false;
+            else
+                ++k;
+            return;
+        }
+        // The carried ends are within `margin` of the ends taken anew on each
+        // axis, so the segments' distance within twice that.
+        const float roundDoubt = 3 * margin;
+        Collider::Shape carried;
+        carried.box = false;
+        carried.a = a;
+        carried.b = b;
+        carried.radius = self.shape.radius;
+        const float gap = std::sqrt(Collider::SegmentDistanceSqr(trigger.shape, carried));
+        const float reach = trigger.shape.radius + carried.radius;
+        if (gap > reach + roundDoubt && !had) return;
+        if (gap < reach - roundDoubt && had)
             ++k;
+        else
+            sure = false;
     });
     if (!sure || k != self.touching.size()) return false;
     self.reach = box;
@@ -264,9 +290,19 @@ bool TriggerContacts::MeasureAgainstChanged(Entry& self)
     for (const Touch& touch : self.touching)
         dropped |= TriggerChanged(touch.rank);
     // The changed triggers of its layers; few, unless many changed at once.
-    Near(self, changedCount > ChangedWithoutGrid ? &self.reach : nullptr);
-    for (size_t w = 0; w < near.size(); ++w)
-        near[w] &= dirty[w];
+    if (near.size() == 1 && changedCount <= ChangedWithoutGrid)
+    {
+        // The usual case, up to 64 triggers, as Near gives it without a box.
+        uint64_t bits = layerSlots[size_t(self.layer)] & dirty[0];
+        if (self.slot != NoSlot) bits &= (uint64_t{1} << self.slot) - 1;
+        near[0] = bits;
+    }
+    else
+    {
+        Near(self, changedCount > ChangedWithoutGrid ? &self.reach : nullptr);
+        for (size_t w = 0; w < near.size(); ++w)
+            near[w] &= dirty[w];
+    }
     bool any = dropped;
     ForEachSlot(near, [&](size_t slot) {
         if (Apart(colliders[liveTriggers[slot]].box, self.reach))
@@ -319,8 +355,48 @@ void TriggerContacts::Settle(Entry& self)
     old.assign(fresh.begin(), fresh.end());
 }
 
-void TriggerContacts::IndexTriggers()
+bool TriggerContacts::SameSlots() const
 {
+    if (slotKeys.size() != liveTriggers.size()) return false;
+    for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+    {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        if (slotKeys[slot].rank != trigger.rank || slotKeys[slot].layer != trigger.layer) return false;
+    }
+    return true;
+}
+
+void TriggerContacts::IndexTriggers(uint32_t layers, bool everything)
+{
+    // The same triggers in the same slots on the same layers: only the boxes
+    // that moved move in the grid, and the layer sets stay.
+    if (!everything && layers == indexedLayers && SameSlots())
+    {
+        dirty.assign(dirty.size(), 0);
+        changedCount = 0;
+        bool moved = false;
+        for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+        {
+            const Entry& trigger = colliders[liveTriggers[slot]];
+            if (!trigger.changed) continue;
+            dirty[slot / 64] |= uint64_t{1} << (slot % 64);
+            ++changedCount;
+            Box& placed = slotKeys[slot].placed;
+            if (SameBits(placed, trigger.box)) continue;
+            grid.Move(slot, {placed.lo, placed.hi}, {trigger.box.lo, trigger.box.hi});
+            placed = trigger.box;
+            moved = true;
+        }
+        if (moved) grid.Refresh();
+        return;
+    }
+    indexedLayers = layers;
+    slotKeys.clear();
+    for (size_t slot = 0; slot < liveTriggers.size(); ++slot)
+    {
+        const Entry& trigger = colliders[liveTriggers[slot]];
+        slotKeys.push_back({trigger.rank, trigger.layer, trigger.box});
+    }
     grid.Build(liveTriggers.size(), [&](size_t slot) {
         const Box& box = colliders[liveTriggers[slot]].box;
         return std::pair{box.lo, box.hi};
@@ -345,7 +421,9 @@ void TriggerContacts::IndexTriggers()
             ++changedCount;
         }
     }
-    for (int layer = 0; layer < 32; ++layer)
+    for (uint32_t wantedLayers = layers; wantedLayers != 0; wantedLayers &= wantedLayers - 1)
+    {
+        const int layer = std::countr_zero(wantedLayers);
         for (uint32_t rest = triggerLayers; rest != 0; rest &= rest - 1)
         {
             const int from = std::countr_zero(rest);
@@ -353,6 +431,7 @@ void TriggerContacts::IndexTriggers()
             for (size_t w = 0; w < words; ++w)
                 layerSlots[size_t(layer) * words + w] |= byLayer[size_t(from) * words + w];
         }
+    }
 }
 
 void TriggerContacts::Step()
@@ -366,6 +445,9 @@ void TriggerContacts::Step()
     // is read once.
     size_t kept = 0;
     uint32_t wanted = 0;
+    // Layers a collider may be newly measured on: its state changed, or it
+    // is measured again.
+    uint32_t newLayers = 0;
     for (size_t i = 0; i < colliders.size(); ++i)
     {
         Entry& entry = colliders[i];
@@ -383,6 +465,7 @@ void TriggerContacts::Step()
         if (on != entry.on || trigger != entry.trigger || layer != entry.layer || c->Life() != entry.life)
         {
             entry.changed = true;
+            if (InTable(layer)) newLayers |= uint32_t{1} << layer;
             if (trigger || entry.trigger) changedTriggers.push_back(entry.rank);
             entry.on = on;
             entry.trigger = trigger;
@@ -407,6 +490,7 @@ void TriggerContacts::Step()
         {
             entry.measured = measured;
             entry.changed = true;
+            if (measured) newLayers |= uint32_t{1} << layer;
         }
         if (!measured) continue;
         entry.now = entry.object->LastMove();
@@ -430,7 +514,8 @@ void TriggerContacts::Step()
     }
     std::sort(changedTriggers.begin(), changedTriggers.end());
     const bool triggersChanged = everything || !changedTriggers.empty();
-    if (triggersChanged || !indexed) IndexTriggers();
+    const uint32_t layers = indexedLayers | newLayers;
+    if (triggersChanged || !indexed || layers != indexedLayers) IndexTriggers(layers, everything || !indexed);
     indexed = true;
 
     // A collider whose shape and state stay as they were keeps its contacts

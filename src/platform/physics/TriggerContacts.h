@@ -150,8 +150,13 @@ class TriggerContacts
     // begun, and keeps fresh.
     void Settle(Entry& self);
     void Note(const Entry& self, const Touch& touch, std::vector<Contact>& into) const;
-    // The slot sets of this step, and the grid, after the live triggers changed.
-    void IndexTriggers();
+    // The slot sets of this step, and the grid, after the live triggers
+    // changed (made afresh with `everything`, or when the slots changed); the
+    // layer sets only for the layers colliders were measured on.
+    void IndexTriggers(uint32_t layers, bool everything);
+    // The live triggers are those of the last index, slot by slot, on the
+    // same layers.
+    bool SameSlots() const;
 
     std::array<uint32_t, 32> meets = AllLayers();
     static constexpr std::array<uint32_t, 32> AllLayers()
@@ -173,6 +178,15 @@ class TriggerContacts
     size_t changedCount = 0;
     static constexpr size_t ChangedWithoutGrid = 8;
     std::vector<uint64_t> changedTriggers; // ranks, ascending
+    // Per slot of the last index: its trigger, layer and the box it is in
+    // the grid with.
+    struct SlotKey
+    {
+        uint64_t rank = 0;
+        int layer = 0;
+        Box placed;
+    };
+    std::vector<SlotKey> slotKeys;
     // Scratch of each step, kept so a steady battle allocates nothing here.
     std::vector<Touch> fresh;
     std::vector<Contact> ended, begun;
@@ -183,6 +197,9 @@ class TriggerContacts
     // A layer pair changed since the last step: every collider is measured.
     bool layersChanged = false;
     bool indexed = false;
+    // The layers whose slot sets the index makes: every layer a collider
+    // has been measured on.
+    uint32_t indexedLayers = 0;
 };
 
 } // namespace Engine

@@ -32,6 +32,11 @@ class TriggerGrid
     // Starts over with slots 0..count-1; boxOf(slot) gives a pair of the
     // slot's lowest and highest corner.
     template <typename BoxOf> void Build(size_t count, BoxOf&& boxOf);
+    // Moves one slot from the bands of the box it was placed with (from) to
+    // those of its new box (to), the bands staying where Build put them (a
+    // box beyond them is in the edge bands). Refresh follows the moves.
+    void Move(size_t slot, std::pair<Vector3, Vector3> from, std::pair<Vector3, Vector3> to);
+    void Refresh();
     // Words of a slot set: (count + 63) / 64, at least 1.
     size_t WordCount() const { return words; }
     // Writes into `into` (WordCount() words) the slots whose box may meet lo..hi.
@@ -62,6 +67,8 @@ class TriggerGrid
         // Puts the slot (its bit of one word) in the bands lo..hi (either
         // order: a box turned inside out is still found), or everywhere.
         void Place(size_t word, uint64_t bit, float lo, float hi, bool everywhere, size_t words);
+        // Takes it out of the bands Place put it in with lo..hi.
+        void Unplace(size_t word, uint64_t bit, float lo, float hi, bool everywhere, size_t words);
         // Fills the levels above the first, once every slot is placed.
         void Spread(size_t words);
         // Where, in sets, the two sets of the bands of lo..hi (either order) lie.

@@ -327,7 +327,8 @@ class AllPairs
         return pairs;
     }
     // The calls a step owes between two sets: the exits, then the enters,
-    // each in pair order, the earlier collider's object told first.
+    // each in pair order, the earlier collider's object told first. A pair
+    // that ends because one of its colliders is off ends silently.
     Journal Calls(const std::set<std::pair<size_t, size_t>>& before,
                   const std::set<std::pair<size_t, size_t>>& after) const
     {
@@ -335,7 +336,8 @@ class AllPairs
         auto add = [&](const std::set<std::pair<size_t, size_t>>& from, const std::set<std::pair<size_t, size_t>>& without,
                        const char* sign) {
             for (const auto& [i, k] : from)
-                if (!without.count({i, k}))
+                if (!without.count({i, k}) &&
+                    (*sign == '+' || (colliders[i]->IsActiveAndEnabled() && colliders[k]->IsActiveAndEnabled())))
                 {
                     const std::string& a = colliders[i]->GetObject()->Name();
                     const std::string& b = colliders[k]->GetObject()->Name();
@@ -369,6 +371,8 @@ TEST_P(RoamingContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAnd
     // step some of each move a little (along the kept shape) or jump across
     // the field, turn, or change size, and a few or many triggers move at once
     // (the still bodies try the changed triggers one by one or through the grid).
+    // Some of each are switched off for a while and back on, as pooled shots
+    // are, some moved while off.
     const int walker = Layers::NameToLayer("Monster"), volumeLayer = Layers::NameToLayer("LaneTrigger");
     runtime.Contacts().SetLayerMeetsOnly(volumeLayer, uint32_t{1} << walker);
     std::mt19937 random(7);
@@ -410,6 +414,11 @@ TEST_P(RoamingContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAnd
             Object* o = triggers[random() % triggers.size()]->GetObject();
             o->SetPosition(random() % 4 == 0 ? somewhere() : o->Position() + Vector3(uniform(-1, 1), 0, uniform(-1, 1)));
         }
+        if (step % 3 == 0)
+        {
+            Object* o = triggers[random() % triggers.size()]->GetObject();
+            o->SetActive(!o->ActiveSelf());
+        }
         for (Collider* body : bodies)
         {
             Object* o = body->GetObject();
@@ -419,6 +428,12 @@ TEST_P(RoamingContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAnd
             case 1: o->SetLocalRotation(Quaternion::Euler(0, uniform(0, 90), 0)); break;
             case 2:
                 if (auto* sphere = dynamic_cast<SphereCollider*>(body)) sphere->SetRadius(uniform(0.2f, 1.5f));
+                break;
+            case 3:
+                if (random() % 4 == 0) o->SetActive(!o->ActiveSelf());
+                break;
+            case 4:
+                if (random() % 4 == 0) body->SetEnabled(!body->Enabled());
                 break;
             default:
                 if (random() % 2) o->SetPosition(o->Position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f)));
@@ -431,6 +446,88 @@ TEST_P(RoamingContactsTest, ContactsAreThoseOfEveryPairMeasuredAfreshAsBodiesAnd
         ASSERT_EQ(runtime.Contacts().Count(), int32_t(after.size())) << "step " << step;
         before = after;
     }
+}
+
+TEST_F(TriggerContactsTest, ABodyCreepingOutOfAndIntoARoundTriggerCrossesItsEdgeAtTheExactStep)
+{
+    // Far from the origin (wide roundings), in steps much smaller than them:
+    // the contact ends and begins again at the step the exact test says.
+    for (bool capsule : {false, true})
+    {
+        journal->clear();
+        Collider* shell = capsule ? static_cast<Collider*>(Body<CapsuleCollider>("shell", Vector3(40, 0, 40), true, 1))
+                                  : Body("shell", Vector3(40, 0, 40), true, 1);
+        SphereCollider* walker = Body("walker", Vector3(41.45f, 0.3f, 40), false, 0.5f);
+        Physics();
+        ASSERT_EQ(*journal, (Journal{"shell+walker", "walker+shell"}));
+        for (float step : {0.0005f, -0.0005f})
+            for (int i = 0; i < 200; ++i)
+            {
+                journal->clear();
+                const bool before = runtime.Contacts().Count() == 1;
+                walker->GetObject()->SetPosition(walker->GetObject()->Position() + Vector3(step, 0, 0));
+                const bool now = Collider::Overlaps(shell->WorldShape(), walker->WorldShape());
+                Physics();
+                ASSERT_EQ(runtime.Contacts().Count(), now ? 1 : 0) << capsule << " " << step << " " << i;
+                if (before != now)
+                {
+                    const Journal calls = now ? Journal{"shell+walker", "walker+shell"}
+                                              : Journal{"shell-walker", "walker-shell"};
+                    EXPECT_EQ(*journal, calls);
+                }
+            }
+        Destroy(shell->GetObject());
+        Destroy(walker->GetObject());
+        Physics();
+    }
+}
+
+TEST_F(TriggerContactsTest, AColliderLongOffEntersOnItsFirstStepBackAndOneDestroyedWhileOffLeavesNoTrace)
+{
+    // Pooled shots: off for many steps (moved while off), then back on inside
+    // a volume, or destroyed while still off.
+    Collider* volume = Body<Collider>("volume", Vector3(), true);
+    volume->SetLocalBounds(Bounds{Vector3(), Vector3(2, 1, 2)});
+    SphereCollider* shot = Body("shot", Vector3(9, 0, 0), true, 0.25f);
+    SphereCollider* spare = Body("spare", Vector3(9, 0, 0), true, 0.25f);
+    shot->GetObject()->SetActive(false);
+    spare->GetObject()->SetActive(false);
+    for (int step = 0; step < 150; ++step)
+        Physics();
+    shot->GetObject()->SetPosition(Vector3(0.5f, 0, 0));
+    spare->GetObject()->SetPosition(Vector3(-0.5f, 0, 0));
+    for (int step = 0; step < 70; ++step)
+        Physics();
+    Destroy(spare->GetObject());
+    EXPECT_TRUE(journal->empty());
+    shot->GetObject()->SetActive(true);
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume+shot", "shot+volume"}));
+    EXPECT_EQ(runtime.Contacts().Count(), 1);
+    for (int step = 0; step < 70; ++step)
+        Physics();
+    EXPECT_EQ(runtime.Contacts().Count(), 1);
+}
+
+TEST_F(TriggerContactsTest, ABodyOnALayerNoBodyHadBeforeEntersAStillVolume)
+{
+    // Only the body's layer is new: the volume and the layers' table stay.
+    Collider* volume = Body<Collider>("volume", Vector3(), true);
+    volume->SetLocalBounds(Bounds{Vector3(), Vector3(2, 1, 2)});
+    SphereCollider* walker = Body("walker", Vector3(1, 0, 0), false, 0.25f);
+    walker->GetObject()->SetLayer(Layers::NameToLayer("Monster"));
+    Physics();
+    journal->clear();
+    SphereCollider* shot = Body("shot", Vector3(-1, 0, 0), false, 0.25f);
+    shot->GetObject()->SetLayer(Layers::NameToLayer("Rocket"));
+    Physics();
+    EXPECT_EQ(*journal, (Journal{"volume+shot", "shot+volume"}));
+    journal->clear();
+    // A body moved to another layer the volume meets stays in contact.
+    walker->GetObject()->SetLayer(Layers::NameToLayer("SkillCastBlocking"));
+    Physics();
+    EXPECT_TRUE(journal->empty());
+    EXPECT_EQ(runtime.Contacts().Count(), 2);
 }
 
 TEST_F(TriggerContactsTest, ATriggerDestroyedOrABodySwitchedOffInACallbackOrAVolumeBackInPlayAtOnce)

@@ -27,7 +27,7 @@ bool Meet(const Box& a, const Box& b)
 
 } // namespace
 
-TEST(TriggerGrid, GathersEveryTriggerWhoseBoxMeetsTheQueryWhateverItsShape)
+TEST(TriggerGrid, GathersEveryTriggerWhoseBoxMeetsTheQueryWhateverItsShapeOrWhereverItMoved)
 {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     // Slots of one grid, past one word: a row of small boxes along x, then odd ones.
@@ -41,6 +41,21 @@ TEST(TriggerGrid, GathersEveryTriggerWhoseBoxMeetsTheQueryWhateverItsShape)
     TriggerGrid grid;
     grid.Build(triggers.size(), [&](size_t slot) { return triggers[slot]; });
     ASSERT_EQ(grid.WordCount(), 2u);
+    // Moved after the build, as triggers that fly: within the bands, beyond
+    // them, from and to boxes that are not finite; the others stay.
+    const std::pair<size_t, Box> moves[] = {
+        {3, {Vector3(40, 0, 0), Vector3(40.5f, 0, 0.5f)}},
+        {40, {Vector3(200, 0, 300), Vector3(201, 0, 301)}},
+        {66, {Vector3(2, 0, 0), Vector3(2.2f, 0, 0.2f)}},
+        {68, {Vector3(20.1f, 0, 1.5f), Vector3(20.2f, 0, 1.55f)}},
+        {10, {Vector3(10, 0, -inf), Vector3(10.5f, 0, 0.5f)}},
+    };
+    for (const auto& [slot, to] : moves)
+    {
+        grid.Move(slot, triggers[slot], to);
+        triggers[slot] = to;
+    }
+    grid.Refresh();
 
     const Box queries[] = {
         {Vector3(12.2f, 0, 0.1f), Vector3(12.4f, 0, 0.2f)}, // inside one box
@@ -61,10 +76,12 @@ TEST(TriggerGrid, GathersEveryTriggerWhoseBoxMeetsTheQueryWhateverItsShape)
             EXPECT_TRUE(gathered || !Meet(triggers[slot], query))
                 << "slot " << slot << " for query at " << query.first.x << "," << query.first.z;
         }
-        // And not every slot: the grid does narrow the search.
+        // And not every slot: the grid does narrow the search, also for the
+        // slots moved away.
         if (std::isfinite(query.first.x) && std::isfinite(query.first.z) && std::isfinite(query.second.x))
         {
             EXPECT_FALSE(found[0] >> 20 & 1u) << "query at " << query.first.x;
+            EXPECT_FALSE(found[0] >> 3 & 1u) << "query at " << query.first.x;
         }
         // No bit past the last slot.
         EXPECT_EQ(found[1] >> (triggers.size() - 64), 0u);
