@@ -123,8 +123,8 @@ void SkillCastProjectile::OnActivate()
 {
     inProgress = false;
     if (!effectTick)
-        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &SkillCastProjectile::effectTick,
-                               &SkillCastProjectile::EffectsUpdate);
+        TimeManager::Subscribe<&SkillCastProjectile::effectTick, &SkillCastProjectile::EffectsUpdate>(
+            TimeManager::OnUpdateEffects, *this);
 }
 
 void SkillCastProjectile::OnLateFrame() { lastPosition = GetObject()->Position(); }
