@@ -328,8 +328,9 @@ class AllocationStacks
     {
         void* frames[24];
         const int depth = backtrace(frames, 24);
-        // Past this function and the allocator's own.
-        ++Stacks()[std::vector<void*>(frames + std::min(depth, 3), frames + depth)];
+        // Past this function and operator new (the counting allocator is
+        // inlined into it): the first frame kept is the allocating caller.
+        ++Stacks()[std::vector<void*>(frames + std::min(depth, 2), frames + depth)];
     }
 };
 

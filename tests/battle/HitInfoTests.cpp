@@ -8,6 +8,8 @@
 #include "battle/model/BattleMonster.h"
 #include "battle/model/HitInfo.h"
 #include "platform/Log.h"
+#define RAVIK_ALLOCATIONS_COUNTER_ONLY
+#include "support/CountingAllocator.h"
 
 using BattleCore::HitInfo;
 
@@ -63,5 +65,28 @@ TEST(HitInfoPool, RecordsHandedOutInAnyOrderAllComeBack)
         EXPECT_NE(std::find(out.begin(), out.end(), again.back()), out.end());
     }
     for (HitInfo* hit : again)
+        hit->Dispose();
+}
+
+// Hits in flight keep growing as a battle fills up: the records are made in
+// blocks as large as all made before, so handing out a few hundred more than
+// the pool holds costs a few allocations per block, not one per record.
+TEST(HitInfoPool, GrowingPastThePoolAllocatesInBlocks)
+{
+    const size_t more = HitInfo::PoolCount() + 256;
+    std::vector<HitInfo*> out;
+    out.reserve(more);
+    long made = 0;
+    {
+        TestSupport::Allocations::Counter count;
+        for (size_t i = 0; i < more; ++i)
+            out.push_back(HitInfo::Create(nullptr, nullptr, float(i)));
+        made = count.Count();
+    }
+    EXPECT_LE(made * 16, static_cast<long>(more));
+    EXPECT_EQ(std::unique(out.begin(), out.end()) - out.begin(), static_cast<long>(more)) << "every record distinct";
+    for (size_t i = 0; i < more; ++i)
+        EXPECT_EQ(out[i]->valueFinal, float(i));
+    for (HitInfo* hit : out)
         hit->Dispose();
 }

@@ -9,6 +9,7 @@
 
 #include "battle/support/BattleFixture.h"
 #include "platform/engine/Time.h"
+#include "support/CountingAllocator.h"
 
 using BattleCore::TimeManager;
 using namespace BattleTest;
@@ -248,13 +249,39 @@ TEST_F(TimeManagerTest, ATickNeverCallsAnOwnerDestroyedOrUnsubscribedEarlierInTh
         TimeManager::OnUpdate.Remove(left.tick);
         left.tick = 0;
     }));
-    TimeManager::Subscribe(TimeManager::OnUpdate, *doomed, &Doomed::tick, &Doomed::OnTick);
-    TimeManager::Subscribe(TimeManager::OnUpdate, left, &Ticking::tick, &Ticking::OnTick);
-    TimeManager::Subscribe(TimeManager::OnUpdate, stays, &Ticking::tick, &Ticking::OnTick);
+    TimeManager::Subscribe<&Doomed::tick, &Doomed::OnTick>(TimeManager::OnUpdate, *doomed);
+    TimeManager::Subscribe<&Ticking::tick, &Ticking::OnTick>(TimeManager::OnUpdate, left);
+    TimeManager::Subscribe<&Ticking::tick, &Ticking::OnTick>(TimeManager::OnUpdate, stays);
     runtime->Step(0.1);
     runtime->Step(0.1);
     EXPECT_EQ(Doomed::calls, 0);
     EXPECT_EQ(left.calls, 0);
     EXPECT_EQ(stays.calls, 2);
     TimeManager::OnUpdate.Remove(stays.tick);
+}
+
+// A pooled shot subscribes at every launch and leaves at every return: the
+// listener's own state fits the tick's function, so a subscription costs no
+// more than the tick's box for it, and each one still calls its owner.
+TEST_F(TimeManagerTest, AnOwnerSubscribingAgainAndAgainCostsOneBoxEachTime)
+{
+    Engine::Event<float> tick;
+    Ticking owner;
+    auto cycle = [&]
+    {
+        TimeManager::Subscribe<&Ticking::tick, &Ticking::OnTick>(tick, owner);
+        tick.Raise(0.1f);
+        tick.Remove(owner.tick);
+        tick.Raise(0.1f);
+    };
+    cycle();
+    long made = 0;
+    {
+        TestSupport::Allocations::Counter count;
+        for (int i = 0; i < 10; ++i)
+            cycle();
+        made = count.Count();
+    }
+    EXPECT_LE(made, 10);
+    EXPECT_EQ(owner.calls, 11);
 }

@@ -16,7 +16,6 @@
 // process ran before it.
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -84,20 +83,23 @@ class TimeManager final : public Engine::Component
     static inline Engine::Event<float> OnUpdate;
     static inline Engine::Event<float> OnUpdateEffects;
 
-    // Subscribes owner's handler to a tick and stores the listener in owner.*id.
-    // The handler runs only while the owner exists and still holds that
-    // listener: an owner that unsubscribes or is destroyed while the tick is
-    // being raised (a unit disposed by an earlier listener of the same tick)
-    // is not called for the rest of that raise.
-    template <class T>
-    static void Subscribe(Engine::Event<float>& tick, T& owner, Engine::ListenerId T::*id, void (T::*handler)(float))
+    // Subscribes owner's Handler to a tick and stores the listener in
+    // owner.*Id. The handler runs only while the owner exists and still holds
+    // that listener: an owner that unsubscribes or is destroyed while the tick
+    // is being raised (a unit disposed by an earlier listener of the same
+    // tick) is not called for the rest of that raise. The listener holds two
+    // words (the owner's handle and its own id), which the tick's function
+    // keeps in place: pooled shots subscribe at every launch without
+    // allocating.
+    template <auto Id, auto Handler, class T> static void Subscribe(Engine::Event<float>& tick, T& owner)
     {
-        auto own = std::make_shared<Engine::ListenerId>(0);
-        *own = tick.Add([weak = Engine::Handle<T>(&owner), own, id, handler](float value) {
-            T* self = weak.Get();
-            if (self && self->*id == *own) (self->*handler)(value);
-        });
-        owner.*id = *own;
+        const Engine::ListenerId mine = tick.NextId();
+        owner.*Id = tick.Add(
+            [weak = Engine::Handle<T>(&owner), mine](float value)
+            {
+                T* self = weak.Get();
+                if (self && self->*Id == mine) (self->*Handler)(value);
+            });
     }
 
     // Physics steps per second of unscaled time at a scale of 1 or less.

@@ -89,9 +89,9 @@ void BattleMonster::Initialize(const BMInit& init)
 
     if (transform())
     {
-        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &BattleMonster::effectTick,
-                               &BattleMonster::OnEffectsUpdate);
-        TimeManager::Subscribe(TimeManager::OnUpdate, *this, &BattleMonster::frameTick, &BattleMonster::OnUpdate);
+        TimeManager::Subscribe<&BattleMonster::effectTick, &BattleMonster::OnEffectsUpdate>(
+            TimeManager::OnUpdateEffects, *this);
+        TimeManager::Subscribe<&BattleMonster::frameTick, &BattleMonster::OnUpdate>(TimeManager::OnUpdate, *this);
         ticking = true;
     }
 

@@ -82,8 +82,8 @@ BattleSkill::BattleSkill(std::shared_ptr<const Data::Skill> definition, BattleMo
         }
     }
     if (HasScenePresence())
-        TimeManager::Subscribe(TimeManager::OnUpdate, *this, &BattleSkill::cooldownTick,
-                               &BattleSkill::UpdateSkillCooldown);
+        TimeManager::Subscribe<&BattleSkill::cooldownTick, &BattleSkill::UpdateSkillCooldown>(
+            TimeManager::OnUpdate, *this);
 }
 
 BattleSkill::~BattleSkill()

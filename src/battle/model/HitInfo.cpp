@@ -5,19 +5,32 @@
 namespace BattleCore
 {
 
-// Every record ever made is owned here; the free stack and the handed-out list
-// point into it. A record knows whether it is free and where it sits in the
-// handed-out list, so neither list is ever searched.
+// Every record ever made is owned here, in blocks each as large as all the
+// records made before it (a battle whose hits in flight keep growing
+// allocates ever more rarely); the free stack and the handed-out list point
+// into them and have room for every record made. A record knows whether it
+// is free and where it sits in the handed-out list, so neither list is ever
+// searched.
 struct HitInfo::Pool
 {
-    std::vector<std::unique_ptr<HitInfo>> owned;
+    std::vector<std::unique_ptr<HitInfo[]>> blocks;
+    size_t made = 0;
     std::vector<HitInfo*> instancesPool;
     std::vector<HitInfo*> instancesUsed;
 
-    Pool()
+    void Grow()
     {
-        instancesPool.reserve(InitialCapacity);
-        instancesUsed.reserve(InitialCapacity);
+        const size_t count = made == 0 ? InitialCapacity : made;
+        blocks.push_back(std::unique_ptr<HitInfo[]>(new HitInfo[count]));
+        made += count;
+        instancesPool.reserve(made);
+        instancesUsed.reserve(made);
+        HitInfo* block = blocks.back().get();
+        for (size_t i = count; i-- > 0;)
+        {
+            block[i].inPool = true;
+            instancesPool.push_back(block + i);
+        }
     }
 };
 
@@ -30,17 +43,9 @@ HitInfo::Pool& HitInfo::GetPool()
 HitInfo* HitInfo::Create(BattleEffect* effect, BattleMonster* target, float value, std::string tag)
 {
     Pool& pool = GetPool();
-    HitInfo* record = nullptr;
-    if (pool.instancesPool.empty())
-    {
-        pool.owned.push_back(std::unique_ptr<HitInfo>(new HitInfo()));
-        record = pool.owned.back().get();
-    }
-    else
-    {
-        record = pool.instancesPool.back();
-        pool.instancesPool.pop_back();
-    }
+    if (pool.instancesPool.empty()) pool.Grow();
+    HitInfo* record = pool.instancesPool.back();
+    pool.instancesPool.pop_back();
     record->inPool = false;
     record->effect = effect;
     record->target = target;

@@ -20,8 +20,8 @@ void EffectProjectile::PutOn(BattleEffect* shown, BattleMonster* unit)
     targetUnit = unit;
     on = true;
     Unsubscribe();
-    TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &EffectProjectile::tick,
-                           &EffectProjectile::OnEffectUpdate);
+    TimeManager::Subscribe<&EffectProjectile::tick, &EffectProjectile::OnEffectUpdate>(
+        TimeManager::OnUpdateEffects, *this);
     Place();
     Engine::Object* self = GetObject();
     self->SetLocalRotation(Engine::Quaternion::Identity());

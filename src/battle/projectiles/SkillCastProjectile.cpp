@@ -125,8 +125,8 @@ void SkillCastProjectile::OnActivate()
 {
     inProgress = false;
     if (!effectTick)
-        TimeManager::Subscribe(TimeManager::OnUpdateEffects, *this, &SkillCastProjectile::effectTick,
-                               &SkillCastProjectile::EffectsUpdate);
+        TimeManager::Subscribe<&SkillCastProjectile::effectTick, &SkillCastProjectile::EffectsUpdate>(
+            TimeManager::OnUpdateEffects, *this);
 }
 
 void SkillCastProjectile::OnLateFrame() { lastPosition = GetObject()->Position(); }

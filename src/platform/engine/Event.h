@@ -44,6 +44,8 @@ template <typename... Args> class Event
         Prepare();
         return id;
     }
+    // The id the next Add issues, for a listener that must know its own.
+    ListenerId NextId() const { return lastId + 1; }
     // Removes one listener; unknown ids (and 0) are ignored. Returns whether it was there.
     bool Remove(ListenerId id)
     {

@@ -1,6 +1,8 @@
 #include "platform/engine/Routine.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <exception>
 
 #include "platform/Log.h"
@@ -26,6 +28,10 @@ struct FreeBlock
     FreeBlock* next;
 };
 thread_local std::array<FreeBlock*, FrameClasses> freeFrames{};
+// Frames of a size are made in blocks, each as large as all those made of it
+// before: a battle keeping ever more routines alive allocates ever more rarely.
+constexpr std::size_t FirstFrameBlock = 4;
+thread_local std::array<std::size_t, FrameClasses> framesMade{};
 
 std::size_t FrameClass(std::size_t bytes) { return (bytes + FrameStep - 1) / FrameStep - 1; }
 } // namespace
@@ -36,12 +42,18 @@ void* AllocateFrame(std::size_t bytes)
 {
     const std::size_t c = FrameClass(bytes);
     if (c >= FrameClasses) return ::operator new(bytes);
-    if (FreeBlock* f = freeFrames[c])
+    if (!freeFrames[c])
     {
-        freeFrames[c] = f->next;
-        return f;
+        const std::size_t size = (c + 1) * FrameStep;
+        const std::size_t count = std::max(FirstFrameBlock, framesMade[c]);
+        auto* block = static_cast<std::byte*>(::operator new(size * count));
+        framesMade[c] += count;
+        for (std::size_t i = count; i-- > 0;)
+            FreeFrame(block + i * size, size);
     }
-    return ::operator new((c + 1) * FrameStep);
+    FreeBlock* f = freeFrames[c];
+    freeFrames[c] = f->next;
+    return f;
 }
 
 void FreeFrame(void* frame, std::size_t bytes) noexcept

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
@@ -189,6 +190,30 @@ TEST_F(RoutineTest, ARoutineStartedAfterOthersEndedAllocatesNothingAndRunsAsNew)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "scaled done"), 1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "after child"), 1);
     EXPECT_FALSE(scaled.IsRunning());
+}
+
+// A battle that keeps ever more routines alive at once: frames of one size
+// come from blocks as large as all made of it before, not one allocation each.
+TEST(RoutineFrames, FramesBeyondTheFreeListComeInGrowingBlocks)
+{
+    constexpr std::size_t Bytes = 1000;
+    std::vector<void*> frames;
+    frames.reserve(256);
+    long made = 0;
+    {
+        TestSupport::Allocations::Counter count;
+        for (int i = 0; i < 256; ++i)
+            frames.push_back(Detail::AllocateFrame(Bytes));
+        made = count.Count();
+    }
+    EXPECT_LE(made, 8);
+    std::vector<void*> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_GE(static_cast<char*>(sorted[i]) - static_cast<char*>(sorted[i - 1]), static_cast<long>(Bytes))
+            << "frames never overlap";
+    for (void* frame : frames)
+        Detail::FreeFrame(frame, Bytes);
 }
 
 TEST_F(RoutineTest, ConditionsAndFailures)
