@@ -2,9 +2,9 @@
 // What one launch of a projectile class releases besides itself: further shots
 // of another skill (a master arrow's split and multi-shot arrows), read from
 // the launching skill's projectile parameters and the shot's template. The
-// classes that release any
-// register their rule by class name when the battle registers its components;
-// the battle's set-up sizes the follow-ups' pool from it before the fight.
+// classes that release any register their rule by class name when the battle
+// registers its components; the battle's set-up sizes the follow-ups' pool
+// from it before the fight.
 
 #include <cstdint>
 #include <functional>

@@ -290,19 +290,9 @@ bool TriggerContacts::MeasureAgainstChanged(Entry& self)
     for (const Touch& touch : self.touching)
         dropped |= TriggerChanged(touch.rank);
     // The changed triggers of its layers; few, unless many changed at once.
-    if (near.size() == 1 && changedCount <= ChangedWithoutGrid)
-    {
-        // The usual case, up to 64 triggers, as Near gives it without a box.
-        uint64_t bits = layerSlots[size_t(self.layer)] & dirty[0];
-        if (self.slot != NoSlot) bits &= (uint64_t{1} << self.slot) - 1;
-        near[0] = bits;
-    }
-    else
-    {
-        Near(self, changedCount > ChangedWithoutGrid ? &self.reach : nullptr);
-        for (size_t w = 0; w < near.size(); ++w)
-            near[w] &= dirty[w];
-    }
+    Near(self, changedCount > ChangedWithoutGrid ? &self.reach : nullptr);
+    for (size_t w = 0; w < near.size(); ++w)
+        near[w] &= dirty[w];
     bool any = dropped;
     ForEachSlot(near, [&](size_t slot) {
         if (Apart(colliders[liveTriggers[slot]].box, self.reach))
